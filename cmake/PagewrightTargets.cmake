@@ -1,0 +1,131 @@
+# Target helpers shared by every folder: warnings, sanitizers, the Windows side
+# and the registration of tests with their labels.
+
+set(PW_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+set(PW_CORPUS_DIR ${PW_ROOT}/../shared/corpus CACHE PATH "Folder of the real-file test corpus")
+set(PW_WINEPREFIX ${CMAKE_BINARY_DIR}/../wineprefix CACHE PATH "Wine prefix the Windows-side tests run in")
+
+set(PW_WARNINGS -Wall -Wextra)
+set(PW_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(PW_SANITIZER_ENV
+  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+
+# Adds each listed folder that exists: a folder appears when its code does.
+function(pw_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+function(pw_apply_native_flags target)
+  target_compile_options(${target} PRIVATE ${PW_WARNINGS})
+  if(PAGEWRIGHT_SANITIZE)
+    target_compile_options(${target} PRIVATE ${PW_SANITIZE_FLAGS})
+    target_link_options(${target} PRIVATE ${PW_SANITIZE_FLAGS})
+  endif()
+endfunction()
+
+# pw_engine_library(NAME SOURCES... [DEPS libs...])
+# A static library of the portable engine; usable natively and by Wine modules.
+function(pw_engine_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PW_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  pw_apply_native_flags(${name})
+endfunction()
+
+# pw_native_test(NAME SOURCES... [DEPS libs...] [LABELS labels...] [TIMEOUT s])
+# A GoogleTest program of the engine, run natively (under the sanitizers in a
+# sanitized tree). Native tests run only in the sanitized tree.
+function(pw_native_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT PAGEWRIGHT_SANITIZE AND NOT PW_NATIVE_TESTS_EVERYWHERE)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PW_ROOT} ${PW_ROOT}/tests)
+  pw_apply_native_flags(${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "native;${ARG_LABELS}"
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "${PW_SANITIZER_ENV};PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT}")
+endfunction()
+
+if(PAGEWRIGHT_WINDOWS)
+  find_program(PW_WINEGXX wineg++ REQUIRED)
+  find_program(PW_WINE wine REQUIRED)
+  find_program(PW_XVFB Xvfb REQUIRED)
+endif()
+
+# pw_windows_target(TARGET [GUI])
+# Compiles the target with Wine's toolchain (Windows headers, short WCHAR,
+# _WIN32 defines); an executable is linked by winegcc into NAME.exe.so with
+# its launcher NAME.exe.
+function(pw_windows_target target)
+  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+  set(launcher ${PW_ROOT}/cmake/wine-cxx)
+  set_target_properties(${target} PROPERTIES
+    CXX_COMPILER_LAUNCHER ${launcher}
+    C_COMPILER_LAUNCHER ${launcher}
+    RULE_LAUNCH_LINK ${launcher})
+  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+  # Wine modules are shared objects, executables included.
+  target_compile_options(${target} PRIVATE ${PW_WARNINGS} -fshort-wchar -fPIC)
+  target_include_directories(${target} PRIVATE ${PW_ROOT})
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES SUFFIX .exe)
+    if(ARG_GUI)
+      target_link_options(${target} PRIVATE -mwindows)
+    else()
+      target_link_options(${target} PRIVATE -mconsole)
+    endif()
+  endif()
+endfunction()
+
+# pw_win_test(NAME SOURCES... [DEPS libs...] [LABELS labels...] [TIMEOUT s])
+# A GoogleTest program of the Windows side, run under wine in the project's
+# prefix with one persistent wineserver and an Xvfb display for the run.
+function(pw_win_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT PAGEWRIGHT_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PW_ROOT}/tests)
+  pw_windows_target(${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${PW_ROOT}/cmake/wine-session run ${PW_WINEPREFIX} $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES
+    LABELS "win;${ARG_LABELS}"
+    TIMEOUT ${ARG_TIMEOUT}
+    FIXTURES_REQUIRED wine_session
+    ENVIRONMENT "PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT}")
+  pw_wine_session_fixture()
+endfunction()
+
+# The fixture that starts the wineserver and Xvfb once per ctest run.
+function(pw_wine_session_fixture)
+  get_property(done GLOBAL PROPERTY PW_WINE_FIXTURE_DONE)
+  if(done)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY PW_WINE_FIXTURE_DONE TRUE)
+  add_test(NAME wine_session_start COMMAND ${PW_ROOT}/cmake/wine-session start ${PW_WINEPREFIX})
+  add_test(NAME wine_session_stop COMMAND ${PW_ROOT}/cmake/wine-session stop ${PW_WINEPREFIX})
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session LABELS win TIMEOUT 120)
+  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session LABELS win TIMEOUT 60)
+endfunction()
