@@ -32,6 +32,9 @@ endfunction()
 # A static library of the portable engine; usable natively and by Wine modules.
 function(pw_engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return()  # a globbing folder whose code has not arrived yet
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PW_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -43,7 +46,7 @@ endfunction()
 # sanitized tree). Native tests run only in the sanitized tree.
 function(pw_native_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
-  if(NOT PAGEWRIGHT_SANITIZE AND NOT PW_NATIVE_TESTS_EVERYWHERE)
+  if(NOT PAGEWRIGHT_SANITIZE OR NOT ARG_SOURCES)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
