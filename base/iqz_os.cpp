@@ -9,9 +9,10 @@ namespace {
 std::atomic<IQZ_OS*> g_installed_os{nullptr};
 std::atomic<uint32_t> g_ansi_code_page{QZ_DEFAULT_ANSI_CODEPAGE};
 
+// Never destroyed, so that code running at exit still reaches a seam.
 IQZ_OS* DefaultOS() {
-  static CQZ_PosixOS os;
-  return &os;
+  static IQZ_OS* const os = new CQZ_PosixOS;
+  return os;
 }
 
 }  // namespace

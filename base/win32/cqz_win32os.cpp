@@ -238,7 +238,7 @@ bool CQZ_Win32OS::GetRandomBytes(void* buffer, size_t size) {
 }
 
 void QZ_InstallWin32OS() {
-  static CQZ_Win32OS os;
-  QZ_SetOS(&os);
+  static IQZ_OS* const os = new CQZ_Win32OS;  // never destroyed: code at exit may use it
+  QZ_SetOS(os);
   QZ_SetAnsiCodePage(GetACP());
 }
