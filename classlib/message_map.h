@@ -271,17 +271,17 @@ const UINT kUpdateCode = 0xFFFF;
   PW_WINDOW_ENTRY(message, call.result = self->fn(call.wParam, call.lParam);)
 
 // Commands: void fn(); _EX: BOOL fn(UINT id); _RANGE: void fn(UINT id).
-#define ON_COMMAND(id, fn)                                               \
-  { WM_COMMAND, CN_COMMAND, id, id, PW_THUNK(self->fn(); return TRUE;) } \
+#define ON_COMMAND(nID, fn)                                                \
+  { WM_COMMAND, CN_COMMAND, nID, nID, PW_THUNK(self->fn(); return TRUE;) } \
   ,
-#define ON_COMMAND_EX(id, fn)                                             \
-  { WM_COMMAND, CN_COMMAND, id, id, PW_THUNK(return self->fn(call.id);) } \
+#define ON_COMMAND_EX(nID, fn)                                              \
+  { WM_COMMAND, CN_COMMAND, nID, nID, PW_THUNK(return self->fn(call.id);) } \
   ,
-#define ON_COMMAND_RANGE(first, last, fn)                                            \
-  { WM_COMMAND, CN_COMMAND, first, last, PW_THUNK(self->fn(call.id); return TRUE;) } \
+#define ON_COMMAND_RANGE(nFirst, nLast, fn)                                            \
+  { WM_COMMAND, CN_COMMAND, nFirst, nLast, PW_THUNK(self->fn(call.id); return TRUE;) } \
   ,
-#define ON_COMMAND_EX_RANGE(first, last, fn)                                   \
-  { WM_COMMAND, CN_COMMAND, first, last, PW_THUNK(return self->fn(call.id);) } \
+#define ON_COMMAND_EX_RANGE(nFirst, nLast, fn)                                   \
+  { WM_COMMAND, CN_COMMAND, nFirst, nLast, PW_THUNK(return self->fn(call.id);) } \
   ,
 
 // Command-UI updates: void fn(CCmdUI*). A handler that calls ContinueRouting
@@ -289,17 +289,17 @@ const UINT kUpdateCode = 0xFFFF;
 #define PW_UPDATE_THUNK(fn)                                                               \
   PW_THUNK(CCmdUI* ui = static_cast<CCmdUI*>(call.extra); ui->m_bContinueRouting = FALSE; \
            self->fn(ui); return !ui->m_bContinueRouting;)
-#define ON_UPDATE_COMMAND_UI(id, fn) \
-  {WM_COMMAND, classlib_detail::kUpdateCode, id, id, PW_UPDATE_THUNK(fn)},
-#define ON_UPDATE_COMMAND_UI_RANGE(first, last, fn) \
-  {WM_COMMAND, classlib_detail::kUpdateCode, first, last, PW_UPDATE_THUNK(fn)},
+#define ON_UPDATE_COMMAND_UI(nID, fn) \
+  {WM_COMMAND, classlib_detail::kUpdateCode, nID, nID, PW_UPDATE_THUNK(fn)},
+#define ON_UPDATE_COMMAND_UI_RANGE(nFirst, nLast, fn) \
+  {WM_COMMAND, classlib_detail::kUpdateCode, nFirst, nLast, PW_UPDATE_THUNK(fn)},
 
 // Control notifications by WM_COMMAND: void fn(); _RANGE: void fn(UINT id).
-#define ON_CONTROL(code, id, fn)                                   \
-  { WM_COMMAND, code, id, id, PW_THUNK(self->fn(); return TRUE;) } \
+#define ON_CONTROL(code, nID, fn)                                    \
+  { WM_COMMAND, code, nID, nID, PW_THUNK(self->fn(); return TRUE;) } \
   ,
-#define ON_CONTROL_RANGE(code, first, last, fn)                                \
-  { WM_COMMAND, code, first, last, PW_THUNK(self->fn(call.id); return TRUE;) } \
+#define ON_CONTROL_RANGE(code, nFirst, nLast, fn)                                \
+  { WM_COMMAND, code, nFirst, nLast, PW_THUNK(self->fn(call.id); return TRUE;) } \
   ,
 #define ON_CONTROL_REFLECT(code, fn)                                               \
   { WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, PW_THUNK(self->fn(); return TRUE;) } \
@@ -311,28 +311,28 @@ const UINT kUpdateCode = 0xFFFF;
 // WM_NOTIFY: void fn(NMHDR*, LRESULT*); _EX: BOOL fn(UINT id, NMHDR*, LRESULT*);
 // _RANGE: void fn(UINT id, NMHDR*, LRESULT*).
 #define PW_NOTIFY(call) static_cast<NotifyCall*>(call.extra)
-#define ON_NOTIFY(code, id, fn)                                                            \
+#define ON_NOTIFY(code, nID, fn)                                                           \
   {                                                                                        \
-    WM_NOTIFY, static_cast<WORD>(code), id, id,                                            \
+    WM_NOTIFY, static_cast<WORD>(code), nID, nID,                                          \
         PW_THUNK(self->fn(PW_NOTIFY(call)->header, PW_NOTIFY(call)->result); return TRUE;) \
   }                                                                                        \
   ,
-#define ON_NOTIFY_RANGE(code, first, last, fn)                                        \
+#define ON_NOTIFY_RANGE(code, nFirst, nLast, fn)                                      \
   {                                                                                   \
-    WM_NOTIFY, static_cast<WORD>(code), first, last,                                  \
+    WM_NOTIFY, static_cast<WORD>(code), nFirst, nLast,                                \
         PW_THUNK(self->fn(call.id, PW_NOTIFY(call)->header, PW_NOTIFY(call)->result); \
                  return TRUE;)                                                        \
   }                                                                                   \
   ,
-#define ON_NOTIFY_EX(code, id, fn)                                                            \
+#define ON_NOTIFY_EX(code, nID, fn)                                                           \
   {                                                                                           \
-    WM_NOTIFY, static_cast<WORD>(code), id, id,                                               \
+    WM_NOTIFY, static_cast<WORD>(code), nID, nID,                                             \
         PW_THUNK(return self->fn(call.id, PW_NOTIFY(call)->header, PW_NOTIFY(call)->result);) \
   }                                                                                           \
   ,
-#define ON_NOTIFY_EX_RANGE(code, first, last, fn)                                             \
+#define ON_NOTIFY_EX_RANGE(code, nFirst, nLast, fn)                                           \
   {                                                                                           \
-    WM_NOTIFY, static_cast<WORD>(code), first, last,                                          \
+    WM_NOTIFY, static_cast<WORD>(code), nFirst, nLast,                                        \
         PW_THUNK(return self->fn(call.id, PW_NOTIFY(call)->header, PW_NOTIFY(call)->result);) \
   }                                                                                           \
   ,
@@ -350,30 +350,30 @@ const UINT kUpdateCode = 0xFFFF;
   ,
 
 // Control notification shorthands.
-#define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
-#define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
-#define ON_BN_SETFOCUS(id, fn) ON_CONTROL(BN_SETFOCUS, id, fn)
-#define ON_BN_KILLFOCUS(id, fn) ON_CONTROL(BN_KILLFOCUS, id, fn)
-#define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
-#define ON_EN_UPDATE(id, fn) ON_CONTROL(EN_UPDATE, id, fn)
-#define ON_EN_SETFOCUS(id, fn) ON_CONTROL(EN_SETFOCUS, id, fn)
-#define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
-#define ON_EN_MAXTEXT(id, fn) ON_CONTROL(EN_MAXTEXT, id, fn)
-#define ON_EN_HSCROLL(id, fn) ON_CONTROL(EN_HSCROLL, id, fn)
-#define ON_EN_VSCROLL(id, fn) ON_CONTROL(EN_VSCROLL, id, fn)
-#define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
-#define ON_CBN_DBLCLK(id, fn) ON_CONTROL(CBN_DBLCLK, id, fn)
-#define ON_CBN_SETFOCUS(id, fn) ON_CONTROL(CBN_SETFOCUS, id, fn)
-#define ON_CBN_KILLFOCUS(id, fn) ON_CONTROL(CBN_KILLFOCUS, id, fn)
-#define ON_CBN_EDITCHANGE(id, fn) ON_CONTROL(CBN_EDITCHANGE, id, fn)
-#define ON_CBN_EDITUPDATE(id, fn) ON_CONTROL(CBN_EDITUPDATE, id, fn)
-#define ON_CBN_DROPDOWN(id, fn) ON_CONTROL(CBN_DROPDOWN, id, fn)
-#define ON_CBN_CLOSEUP(id, fn) ON_CONTROL(CBN_CLOSEUP, id, fn)
-#define ON_CBN_SELENDOK(id, fn) ON_CONTROL(CBN_SELENDOK, id, fn)
-#define ON_CBN_SELENDCANCEL(id, fn) ON_CONTROL(CBN_SELENDCANCEL, id, fn)
-#define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
-#define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
-#define ON_LBN_SETFOCUS(id, fn) ON_CONTROL(LBN_SETFOCUS, id, fn)
-#define ON_LBN_KILLFOCUS(id, fn) ON_CONTROL(LBN_KILLFOCUS, id, fn)
-#define ON_LBN_SELCANCEL(id, fn) ON_CONTROL(LBN_SELCANCEL, id, fn)
-#define ON_STN_CLICKED(id, fn) ON_CONTROL(STN_CLICKED, id, fn)
+#define ON_BN_CLICKED(nID, fn) ON_CONTROL(BN_CLICKED, nID, fn)
+#define ON_BN_DOUBLECLICKED(nID, fn) ON_CONTROL(BN_DOUBLECLICKED, nID, fn)
+#define ON_BN_SETFOCUS(nID, fn) ON_CONTROL(BN_SETFOCUS, nID, fn)
+#define ON_BN_KILLFOCUS(nID, fn) ON_CONTROL(BN_KILLFOCUS, nID, fn)
+#define ON_EN_CHANGE(nID, fn) ON_CONTROL(EN_CHANGE, nID, fn)
+#define ON_EN_UPDATE(nID, fn) ON_CONTROL(EN_UPDATE, nID, fn)
+#define ON_EN_SETFOCUS(nID, fn) ON_CONTROL(EN_SETFOCUS, nID, fn)
+#define ON_EN_KILLFOCUS(nID, fn) ON_CONTROL(EN_KILLFOCUS, nID, fn)
+#define ON_EN_MAXTEXT(nID, fn) ON_CONTROL(EN_MAXTEXT, nID, fn)
+#define ON_EN_HSCROLL(nID, fn) ON_CONTROL(EN_HSCROLL, nID, fn)
+#define ON_EN_VSCROLL(nID, fn) ON_CONTROL(EN_VSCROLL, nID, fn)
+#define ON_CBN_SELCHANGE(nID, fn) ON_CONTROL(CBN_SELCHANGE, nID, fn)
+#define ON_CBN_DBLCLK(nID, fn) ON_CONTROL(CBN_DBLCLK, nID, fn)
+#define ON_CBN_SETFOCUS(nID, fn) ON_CONTROL(CBN_SETFOCUS, nID, fn)
+#define ON_CBN_KILLFOCUS(nID, fn) ON_CONTROL(CBN_KILLFOCUS, nID, fn)
+#define ON_CBN_EDITCHANGE(nID, fn) ON_CONTROL(CBN_EDITCHANGE, nID, fn)
+#define ON_CBN_EDITUPDATE(nID, fn) ON_CONTROL(CBN_EDITUPDATE, nID, fn)
+#define ON_CBN_DROPDOWN(nID, fn) ON_CONTROL(CBN_DROPDOWN, nID, fn)
+#define ON_CBN_CLOSEUP(nID, fn) ON_CONTROL(CBN_CLOSEUP, nID, fn)
+#define ON_CBN_SELENDOK(nID, fn) ON_CONTROL(CBN_SELENDOK, nID, fn)
+#define ON_CBN_SELENDCANCEL(nID, fn) ON_CONTROL(CBN_SELENDCANCEL, nID, fn)
+#define ON_LBN_SELCHANGE(nID, fn) ON_CONTROL(LBN_SELCHANGE, nID, fn)
+#define ON_LBN_DBLCLK(nID, fn) ON_CONTROL(LBN_DBLCLK, nID, fn)
+#define ON_LBN_SETFOCUS(nID, fn) ON_CONTROL(LBN_SETFOCUS, nID, fn)
+#define ON_LBN_KILLFOCUS(nID, fn) ON_CONTROL(LBN_KILLFOCUS, nID, fn)
+#define ON_LBN_SELCANCEL(nID, fn) ON_CONTROL(LBN_SELCANCEL, nID, fn)
+#define ON_STN_CLICKED(nID, fn) ON_CONTROL(STN_CLICKED, nID, fn)
