@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/cqz_string8.h"
+
 CQZ_ByteBuffer::~CQZ_ByteBuffer() { QZ_Free(data_); }
 
 bool CQZ_ByteBuffer::Fail() {
@@ -65,4 +67,11 @@ void CQZ_ByteBuffer::DetachBuffer() {
   data_ = nullptr;
   size_ = 0;
   capacity_ = 0;
+}
+
+CQZ_String8 CQZ_ByteBuffer::GetByteString() const { return CQZ_String8(data_, size_); }
+
+CQZ_String8& CQZ_String8::operator=(const CQZ_ByteBuffer& buffer) {
+  Load(buffer.GetBuffer(), buffer.GetSize());
+  return *this;
 }

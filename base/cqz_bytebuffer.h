@@ -7,6 +7,8 @@
 
 #include "base/cqz_memorymanager.h"
 
+class CQZ_String8;
+
 // The largest number of bytes a buffer holds: its sizes are signed 32-bit.
 constexpr int32_t QZ_BYTEBUFFER_MAX_SIZE = INT32_MAX;
 // Reserve added beyond a request when the buffer grows, unless a step is given.
@@ -38,6 +40,7 @@ class CQZ_ByteBuffer : public CQZ_Allocated {
   void Clear();
   // Forgets the block without freeing it: the caller has taken GetBuffer ().
   void DetachBuffer();
+  CQZ_String8 GetByteString() const;  // a copy of the contents
 
   uint8_t* GetBuffer() const { return data_; }
   int32_t GetSize() const { return size_; }

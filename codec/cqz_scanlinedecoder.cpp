@@ -5,10 +5,9 @@
 
 int32_t QZ_ComputePitch(int32_t width, int32_t comps, int32_t bpc) {
   if (width <= 0 || comps <= 0 || bpc <= 0) return -1;
-  const int64_t bits = int64_t{width} * comps * bpc;
-  if (bits / comps / bpc != width) return -1;
-  const int64_t bytes = (bits + 7) / 8;
-  return bytes > QZ_MAX_SCANLINE_PITCH ? -1 : static_cast<int32_t>(bytes);
+  const int64_t samples = int64_t{width} * comps;  // below 2^62
+  if (samples > QZ_MAX_SCANLINE_PITCH * 8 / bpc) return -1;
+  return static_cast<int32_t>((samples * bpc + 7) / 8);
 }
 
 namespace {
