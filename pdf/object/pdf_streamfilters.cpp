@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/cqz_stringarray.h"
 #include "codec/fax/cqz_faxmodule.h"
 #include "codec/flate/cqz_flatemodule.h"
 #include "pdf/cpdf_modulemanager.h"
@@ -58,33 +59,26 @@ void EmitWord(uint8_t* out, uint32_t& written, uint32_t value, int count) {
   for (int i = 0; i < count; ++i) out[written++] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
-// One entry of a Filter chain.
-struct FilterStep {
-  CQZ_String8 name;
-  const CPDF_Dictionary* params;
-};
-
-// The chain's entries; -1 when the dictionary names no chain or one longer
-// than any real file's.
-int ListFilters(const CPDF_Dictionary* dict, FilterStep* steps) {
+// The chain's filter names with their DecodeParms; -1 when the dictionary
+// names no chain or one longer than any real file's.
+int ListFilters(const CPDF_Dictionary* dict, CQZ_StringArray& names,
+                const CPDF_Dictionary** params) {
   const CPDF_Object* filter = dict ? dict->GetElementValue("Filter") : nullptr;
   if (!filter) return -1;
   const CPDF_Object* parms = dict->GetElementValue("DecodeParms");
   if (filter->GetType() == PDF_OBJECT_NAME) {
-    steps[0].name = filter->GetString();
-    steps[0].params = parms ? parms->GetDict() : nullptr;
+    if (!names.Add(filter->GetString())) return -1;
+    params[0] = parms ? parms->GetDict() : nullptr;
     return 1;
   }
   const CPDF_Array* filters = filter->AsArray();
-  if (!filters) return -1;
-  int count = filters->GetCount();
-  if (count > PDF_MAX_FILTER_CHAIN) return -1;
+  if (!filters || filters->GetCount() > PDF_MAX_FILTER_CHAIN) return -1;
   const CPDF_Array* parms_array = parms ? parms->AsArray() : nullptr;
-  for (int i = 0; i < count; ++i) {
-    steps[i].name = filters->GetString(i);
-    steps[i].params = parms_array ? parms_array->GetDict(i) : nullptr;
+  for (int i = 0; i < filters->GetCount(); ++i) {
+    if (!names.Add(filters->GetString(i))) return -1;
+    params[i] = parms_array ? parms_array->GetDict(i) : nullptr;
   }
-  return count;
+  return filters->GetCount();
 }
 
 enum class FilterKind { kIdentity, kFlate, kLzw, kAscii85, kAsciiHex, kRunLength, kImage };
@@ -131,28 +125,29 @@ bool PDF_DecodeFilterChain(const uint8_t* data, uint32_t size, const CPDF_Dictio
                            uint8_t*& out_data, uint32_t& out_size, CQZ_String8& image_decoder,
                            const CPDF_Dictionary*& image_params, uint32_t estimated_size,
                            bool image) {
-  FilterStep steps[PDF_MAX_FILTER_CHAIN];
-  int count = ListFilters(dict, steps);
+  CQZ_StringArray names;
+  const CPDF_Dictionary* params[PDF_MAX_FILTER_CHAIN] = {};
+  int count = ListFilters(dict, names, params);
   if (count < 0) return false;
   image_decoder = CQZ_String8();
   image_params = nullptr;
   const uint8_t* current = data;
   uint32_t current_size = size;
   for (int i = 0; i < count; ++i) {
-    FilterKind kind = KindOf(steps[i].name);
+    FilterKind kind = KindOf(names[i]);
     bool last = i == count - 1;
     if (kind == FilterKind::kIdentity) continue;
     if (kind == FilterKind::kImage || (kind == FilterKind::kFlate && image && last)) {
-      image_decoder = kind == FilterKind::kImage ? FullImageFilterName(steps[i].name)
-                                                 : CQZ_String8("FlateDecode");
-      image_params = steps[i].params;
+      image_decoder =
+          kind == FilterKind::kImage ? FullImageFilterName(names[i]) : CQZ_String8("FlateDecode");
+      image_params = params[i];
       break;
     }
     uint8_t* decoded = nullptr;
     uint32_t decoded_size = 0;
     uint32_t estimate = last ? BoundedEstimate(estimated_size, current_size) : 0;
     int32_t result =
-        RunFilter(kind, current, current_size, steps[i].params, estimate, decoded, decoded_size);
+        RunFilter(kind, current, current_size, params[i], estimate, decoded, decoded_size);
     if (current != data) QZ_Free(const_cast<uint8_t*>(current));
     current = decoded;
     current_size = decoded ? decoded_size : 0;
@@ -160,6 +155,7 @@ bool PDF_DecodeFilterChain(const uint8_t* data, uint32_t size, const CPDF_Dictio
     // gave nothing): consumers never see bytes still encoded by it.
     if (result < 0) break;
   }
+  names.RemoveAll();
   out_data = const_cast<uint8_t*>(current);
   out_size = current_size;
   return true;

@@ -366,14 +366,24 @@ CPDF_Object* CPDF_Lexer::ReadDictionary(CPDF_ObjectStore* store, uint32_t objnum
     }
     if (word == ">>") break;
     if (word.GetAt(0) != '/') continue;
-    CQZ_String8 key = PDF_NameDecode(CQZ_String8View(word.GetRawPtr() + 1, word.GetLength() - 1));
+    // The key is kept apart from the word buffer, which the value overwrites;
+    // only keys with escapes need a decoded copy.
+    uint8_t key_bytes[PDF_MAX_WORD_LENGTH];
+    int32_t key_length = word.GetLength() - 1;
+    std::memcpy(key_bytes, word.GetRawPtr() + 1, key_length);
+    CQZ_String8View key(key_bytes, key_length);
+    CQZ_String8 decoded;
+    if (std::memchr(key_bytes, '#', key_length)) {
+      decoded = PDF_NameDecode(key);
+      key = decoded.AsView();
+    }
     CPDF_Object* value = ReadObjectAt(store, objnum, generation, nullptr, depth + 1);
     if (!value) continue;
     if (key.IsEmpty()) {
       value->Release();
       continue;
     }
-    dict->AddValue(key.AsView(), value);
+    dict->AddValue(key, value);
   }
   if (options && (options->flags & PDF_READ_DICT_ONLY)) return dict;
   uint32_t after_dict = position_;

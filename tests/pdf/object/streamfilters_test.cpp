@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "codec/cqz_codecregistry.h"
+#include "codec/cqz_scanlinedecoder.h"
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/cpdf_streamreader.h"
@@ -172,6 +175,107 @@ TEST(PdfTextString, EncodePrefersPdfDocEncoding) {
                                  "x")));
   EXPECT_EQ(ToStd(string.GetBytes()), "\x93x");
   EXPECT_EQ(ToStd(Parse("<FEFF00410042>")->GetUnicodeText()), u"AB");
+}
+
+}  // namespace
+
+namespace {
+
+// The flate and fax filters reach their codec modules through the engine root.
+class PdfCodecFilters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry_ = CQZ_CodecRegistry::Create();
+    CPDF_ModuleManager::Create()->SetCodecRegistry(registry_);
+  }
+  void TearDown() override {
+    CPDF_ModuleManager::Destroy();
+    CQZ_CodecRegistry::Destroy(registry_);
+  }
+
+  static std::string Deflated(const std::string& data) {
+    uint8_t* out = nullptr;
+    uint32_t size = 0;
+    PDF_FlateEncode(reinterpret_cast<const uint8_t*>(data.data()),
+                    static_cast<uint32_t>(data.size()), out, size);
+    std::string encoded(reinterpret_cast<char*>(out), size);
+    QZ_Free(out);
+    return encoded;
+  }
+
+  static ObjectPtr StreamWith(const std::string& dict, const std::string& data) {
+    return StreamOf(
+        dict.substr(0, dict.size() - 2) + " /Length " + std::to_string(data.size()) + ">>", data);
+  }
+
+  CQZ_CodecRegistry* registry_ = nullptr;
+};
+
+TEST_F(PdfCodecFilters, FlateWithAbbreviationsPredictorsAndTheImageFlag) {
+  std::string text = "flate data, flate data, flate data";
+  for (const char* dict : {"<</Filter /FlateDecode>>", "<</Filter [/Fl]>>"})
+    EXPECT_EQ(LoadStream(StreamWith(dict, Deflated(text)).get()).data, text) << dict;
+
+  // PNG "Up" rows of 3 bytes: the second row adds the first.
+  std::string rows("\x02\x01\x02\x03\x02\x01\x01\x01", 8);
+  ObjectPtr predicted = StreamWith(
+      "<</Filter /FlateDecode /DecodeParms <</Predictor 12 /Columns 3>>>>", Deflated(rows));
+  EXPECT_EQ(LoadStream(predicted.get()).data, "\x01\x02\x03\x02\x03\x04");
+
+  ObjectPtr image = StreamWith("<</Filter /FlateDecode>>", Deflated(text));
+  ChainResult left = LoadStream(image.get(), true);
+  EXPECT_EQ(left.image_decoder, "FlateDecode");
+  EXPECT_EQ(left.data, Deflated(text));
+}
+
+// A broken filter keeps what it decoded; consumers never get bytes that are
+// still compressed.
+TEST_F(PdfCodecFilters, FailingFiltersKeepTheirPartialOutput) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += std::to_string(i * 7919 % 10007) + " ";
+  std::string deflated = Deflated(text);
+  ChainResult truncated = LoadStream(
+      StreamWith("<</Filter /FlateDecode>>", deflated.substr(0, deflated.size() / 2)).get());
+  EXPECT_GT(truncated.data.size(), 0u);
+  EXPECT_LT(truncated.data.size(), text.size());
+  EXPECT_EQ(text.compare(0, truncated.data.size(), truncated.data), 0);
+
+  // LZW data that starts with a string code cannot be decoded at all.
+  std::string bad_lzw("\x81\x00\x00", 3);
+  EXPECT_EQ(LoadStream(StreamWith("<</Filter /LZWDecode>>", bad_lzw).get()).data, "");
+  EXPECT_EQ(LoadStream(StreamWith("<</Filter [/AHx /LZW]>>", "810000>").get()).data, "");
+
+  // Run lengths that would decode past the size limit are refused before
+  // anything is allocated.
+  std::string bomb;
+  for (uint32_t i = 0; i < PDF_MAX_DECODED_STREAM_SIZE / 128 + 1; ++i) bomb += "\x81x";
+  uint8_t* out = nullptr;
+  uint32_t size = 0;
+  EXPECT_EQ(PDF_RunLengthDecode(reinterpret_cast<const uint8_t*>(bomb.data()),
+                                static_cast<uint32_t>(bomb.size()), out, size),
+            -1);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(PdfCodecFilters, RowDecodersAndTextOfCompressedStreams) {
+  std::string image(4, '\xF0');
+  std::string deflated = Deflated(image);
+  CQZ_ScanlineDecoder* decoder =
+      PDF_CreateFlateDecoder(reinterpret_cast<const uint8_t*>(deflated.data()),
+                             static_cast<uint32_t>(deflated.size()), 2, 2, 1, 8, nullptr);
+  ASSERT_TRUE(decoder);
+  ASSERT_TRUE(decoder->GetScanline(1));
+  EXPECT_EQ(decoder->GetScanline(1)[1], 0xF0);
+  delete decoder;
+  ObjectPtr fax_params = Parse("<</K -1 /Columns 16 /Rows 2>>");
+  CQZ_ScanlineDecoder* fax = PDF_CreateFaxDecoder(reinterpret_cast<const uint8_t*>(deflated.data()),
+                                                  4, 16, 2, fax_params->GetDict());
+  ASSERT_TRUE(fax);
+  EXPECT_EQ(fax->GetWidth(), 16);
+  delete fax;
+
+  ObjectPtr text = StreamWith("<</Filter /FlateDecode>>", Deflated("\xFE\xFF\x05\xD0"));
+  EXPECT_EQ(ToStd(text->GetUnicodeText()), u"\x05D0");
 }
 
 }  // namespace
