@@ -130,6 +130,10 @@ CPDF_Object* CPDF_ObjectStore::ImportObject(CPDF_Object* source, CQZ_PtrMap& num
   CPDF_Object* copy = direct ? direct->Clone(false) : nullptr;
   if (!copy) return nullptr;
   uint32_t objnum = AddIndirectObject(copy);
+  if (!objnum) {
+    copy->Release();  // no number left to give
+    return nullptr;
+  }
   if (direct->GetObjNum()) {
     direct->ClearModified();
     number_map.SetAt(NumberKey(direct->GetObjNum()), NumberKey(objnum));
@@ -187,7 +191,10 @@ uint32_t CPDF_ObjectStore::ImportTarget(CPDF_ObjectStore* source_store, uint32_t
   CPDF_Object* copy = target ? target->Clone(false) : nullptr;
   if (!copy) copy = new CPDF_Null;
   uint32_t objnum = AddIndirectObject(copy);
-  if (!objnum) return 0;
+  if (!objnum) {
+    if (copy) copy->Release();
+    return 0;
+  }
   number_map.SetAt(NumberKey(source_objnum), NumberKey(objnum));
   if (target) {
     target->ClearModified();
