@@ -59,7 +59,7 @@ write("fax_bitmap_inverted.raw", bytes(b ^ 0xFF for b in bitmap))
 cases = {
     "fax_g4.bin": ("fax_bitmap.raw", "/K -1"),
     "fax_g3_1d.bin": ("fax_bitmap.raw", "/K 0"),
-    "fax_g3_2d.bin": ("fax_bitmap.raw", "/K 4"),
+    "fax_g3_2d_eol.bin": ("fax_bitmap.raw", "/K 4 /EndOfLine true"),
     "fax_g3_aligned_eol.bin": ("fax_bitmap.raw", "/K 0 /EncodedByteAlign true /EndOfLine true"),
     "fax_g4_blackis1.bin": ("fax_bitmap_inverted.raw", "/K -1 /BlackIs1 true"),
 }
