@@ -18,8 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 inline Bytes ReadFixture(const std::string& name) {
   const char* root = std::getenv("PW_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/tests/codec/data/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(root ? root : ".") + "/tests/codec/data/" + name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

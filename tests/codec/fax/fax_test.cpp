@@ -81,8 +81,7 @@ TEST(Fax, WholeImageGroup4DecodeStaysWithinItsSource) {
   // Truncated data: the missing rows stay white, nothing is read beyond it.
   const Bytes half(g4.begin(), g4.begin() + g4.size() / 2);
   position = 0;
-  ASSERT_TRUE(QZ_FaxG4Decode(half.data(), half.size(), &position, dest.data(), kWidth, kHeight,
-                             0));
+  ASSERT_TRUE(QZ_FaxG4Decode(half.data(), half.size(), &position, dest.data(), kWidth, kHeight, 0));
   EXPECT_EQ(position, int32_t(half.size() * 8));
   EXPECT_EQ(Bytes(dest.end() - kRowBytes, dest.end()), Bytes(kRowBytes, 0xFF));
   EXPECT_FALSE(QZ_FaxG4Decode(g4.data(), g4.size(), &position, dest.data(), kWidth, 1, 3));
@@ -122,15 +121,17 @@ TEST(Fax, EncodedCodeWords) {
   Bytes row((kLong + 7) / 8, 0xFF);
   for (int x = 5000; x < 5010; ++x) row[x / 8] &= uint8_t(~(0x80 >> (x % 8)));
   ASSERT_TRUE(module.EncodeG4(row.data(), kLong, 1, int32_t(row.size()), encoded, size));
-  const std::string expected = std::string("001") + "000000011111" + "000000011101" + "10011" +
-                               "0000100" + "1";
+  const std::string expected =
+      std::string("001") + "000000011111" + "000000011101" + "10011" + "0000100" + "1";
   EXPECT_EQ(Bits(encoded, expected.size()), expected);
   QZ_FreeEx(encoded, 0);
 }
 
 TEST(Fax, OneDimensionalMakeupCodes) {
   // 1728 white: make-up 1728 then terminating 0; the next row has no data.
-  const Bytes data = FromBits("010011011" "00110101");
+  const Bytes data = FromBits(
+      "010011011"
+      "00110101");
   CQZ_FaxModule module;
   std::unique_ptr<CQZ_ScanlineDecoder> decoder(
       module.CreateDecoder(data.data(), data.size(), 1728, 2, 0, false, false, false, 0, 0));
@@ -146,7 +147,12 @@ TEST(Fax, OneDimensionalMakeupCodes) {
 TEST(Fax, TwoDimensionalModesAndBlackIs1) {
   // Row 0: vertical 0 against the white reference, a white row. Row 1:
   // horizontal white 3 ("1000") black 2 ("11"), then vertical 0 to the end.
-  const Bytes data = FromBits("1" "001" "1000" "11" "1");
+  const Bytes data = FromBits(
+      "1"
+      "001"
+      "1000"
+      "11"
+      "1");
   CQZ_FaxModule module;
   std::unique_ptr<CQZ_ScanlineDecoder> decoder(
       module.CreateDecoder(data.data(), data.size(), 16, 2, -1, false, false, true, 0, 0));

@@ -30,7 +30,8 @@ std::unique_ptr<CQZ_ScanlineDecoder> Decoder(const Bytes& data, int nComps = 1,
 
 int MaxDifference(const Bytes& a, const Bytes& b) {
   int worst = a.size() == b.size() ? 0 : 256;
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    worst = std::max(worst, std::abs(a[i] - b[i]));
   return worst;
 }
 
@@ -141,14 +142,15 @@ TEST(Jpeg, LoadInfo) {
     int width, height, comps;
     bool transform;
   };
-  for (const Case c : {Case{"jpeg_gray.jpg", 67, 45, 1, false}, Case{"jpeg_rgb.jpg", 67, 45, 3, true},
-                       Case{"jpeg_cmyk.jpg", 16, 8, 4, true}}) {
+  for (const Case c :
+       {Case{"jpeg_gray.jpg", 67, 45, 1, false}, Case{"jpeg_rgb.jpg", 67, 45, 3, true},
+        Case{"jpeg_cmyk.jpg", 16, 8, 4, true}}) {
     SCOPED_TRACE(c.fixture);
     const Bytes data = ReadFixture(c.fixture);
     int32_t width = 0, height = 0, comps = 0, bits = 0;
     bool transform = false;
-    ASSERT_TRUE(module.LoadInfo(data.data(), data.size(), &width, &height, &comps, &bits,
-                                &transform));
+    ASSERT_TRUE(
+        module.LoadInfo(data.data(), data.size(), &width, &height, &comps, &bits, &transform));
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     EXPECT_EQ(comps, c.comps);

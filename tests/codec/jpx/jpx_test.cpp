@@ -22,8 +22,7 @@ JpxDecoder Open(const Bytes& data, Info* info) {
   CQZ_JpxModule module;
   JpxDecoder decoder(module.CreateDecoder(data.data(), data.size()));
   if (decoder) {
-    module.GetImageInfo(decoder.get(), &info->width, &info->height, &info->comps,
-                        &info->colours);
+    module.GetImageInfo(decoder.get(), &info->width, &info->height, &info->comps, &info->colours);
   }
   return decoder;
 }
@@ -145,8 +144,9 @@ Bytes PaletteJp2(const Bytes& codeStream, int width, int height) {
   Bytes file = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
   PutBox(file, "ftyp", {'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' '});
   Bytes header;
-  PutBox(header, "ihdr", {0, 0, uint8_t(height >> 8), uint8_t(height), 0, 0, uint8_t(width >> 8),
-                          uint8_t(width), 0, 1, 7, 7, 0, 0});
+  PutBox(header, "ihdr",
+         {0, 0, uint8_t(height >> 8), uint8_t(height), 0, 0, uint8_t(width >> 8), uint8_t(width), 0,
+          1, 7, 7, 0, 0});
   PutBox(header, "colr", {1, 0, 0, 0, 0, 0, 16});
   Bytes palette = {1, 0, 3, 7, 7, 7};  // 256 entries of 3 channels of 8 bits
   for (int i = 0; i < 256; ++i) {
