@@ -182,6 +182,21 @@ TEST(Jpeg, DamagedDataFailsCleanly) {
   ReadAllRows(decoder.get());
 }
 
+TEST(Jpeg, HugeDeclaredSizeFailsWithinTheMemoryBound) {
+  // A progressive image keeps every coefficient: 60000 x 60000 would take
+  // gigabytes; the library's memory bound makes it fail instead.
+  Bytes data = ReadFixture("jpeg_rgb_progressive.jpg");
+  size_t sof = 0;
+  while (sof + 9 < data.size() && !(data[sof] == 0xFF && data[sof + 1] == 0xC2)) ++sof;
+  ASSERT_LT(sof + 9, data.size());
+  data[sof + 5] = data[sof + 7] = 0xEA;  // height and width 0xEA60 = 60000
+  data[sof + 6] = data[sof + 8] = 0x60;
+  auto decoder = Decoder(data);
+  ASSERT_NE(decoder, nullptr);
+  EXPECT_EQ(decoder->GetWidth(), 60000);
+  EXPECT_EQ(decoder->GetScanline(0), nullptr);
+}
+
 TEST(Jpeg, EncodeRoundTripKeepsColourOrder) {
   CQZ_JpegModule module;
   constexpr int kSize = 16;

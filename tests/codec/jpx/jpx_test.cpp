@@ -173,6 +173,39 @@ TEST(Jpx, PaletteAppliesOnlyWhenTranslatingColour) {
   EXPECT_EQ(Decode(decoder.get(), info, true), coloured);
 }
 
+TEST(Jpx, SyccIsTurnedIntoRgbWhenTranslatingColour) {
+  // The subsampled code-stream in a JP2 file that declares sYCC.
+  Bytes file = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
+  PutBox(file, "ftyp", {'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' '});
+  Bytes header;
+  PutBox(header, "ihdr", {0, 0, 0, 20, 0, 0, 0, 32, 0, 3, 7, 7, 0, 0});
+  PutBox(header, "colr", {1, 0, 0, 0, 0, 0, 18});
+  PutBox(file, "jp2h", header);
+  PutBox(file, "jp2c", ReadFixture("jpx_subsampled.j2k"));
+  Info info;
+  JpxDecoder decoder = Open(file, &info);
+  ASSERT_NE(decoder, nullptr);
+  EXPECT_EQ(info.colours, 3);
+  const Bytes planes = ReadFixture("jpx_subsampled.raw");
+  const Bytes rgb = Decode(decoder.get(), info, true);
+  const Bytes stored = Decode(decoder.get(), info, false);
+  ASSERT_EQ(rgb.size(), size_t(32 * 20 * 3));
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const double luma = planes[y * 32 + x];
+      const double cb = planes[640 + (y / 2) * 16 + x / 2] - 128.0;
+      const double cr = planes[800 + (y / 2) * 16 + x / 2] - 128.0;
+      const double expected[3] = {luma + 1.402 * cr, luma - 0.344136 * cb - 0.714136 * cr,
+                                  luma + 1.772 * cb};
+      for (int c = 0; c < 3; ++c) {
+        const double clamped = std::min(255.0, std::max(0.0, expected[c]));
+        ASSERT_NEAR(rgb[(y * 32 + x) * 3 + c], clamped, 1) << x << "," << y << " " << c;
+      }
+      ASSERT_EQ(stored[(y * 32 + x) * 3], planes[y * 32 + x]);
+    }
+  }
+}
+
 TEST(Jpx, DataThatIsNotJpeg2000FailsAtCreation) {
   Info info;
   const Bytes jp2 = ReadFixture("jpx_rgb.jp2");
