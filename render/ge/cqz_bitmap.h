@@ -65,13 +65,15 @@ class CQZ_Bitmap : public CQZ_BitmapSource {
   bool ConvertColorScale(uint32_t fore, uint32_t back);
 
   // Compositing of rectangles, limited by the optional clip region: another
-  // source, a 1-bit or 8-bit mask painted with a colour, and a solid colour.
-  void CompositeFrom(int left, int top, int width, int height, const CQZ_BitmapSource* source,
+  // source, a 1-bit or 8-bit mask painted with a colour, and a solid colour
+  // (normal blending, no clip). True when done, also when nothing overlaps or
+  // the colour is transparent; false when this bitmap's format cannot take it.
+  bool CompositeFrom(int left, int top, int width, int height, const CQZ_BitmapSource* source,
                      int src_left, int src_top, int blend_mode, const CQZ_ClipRegion* clip);
-  void CompositeMaskFrom(int left, int top, int width, int height, const CQZ_BitmapSource* mask,
+  bool CompositeMaskFrom(int left, int top, int width, int height, const CQZ_BitmapSource* mask,
                          uint32_t argb, int src_left, int src_top, int blend_mode,
                          const CQZ_ClipRegion* clip);
-  void CompositeFill(int left, int top, int width, int height, uint32_t argb);
+  bool CompositeFill(int left, int top, int width, int height, uint32_t argb);
 
   // New bitmap with rows and columns exchanged, optionally mirrored; null when
   // memory is short.

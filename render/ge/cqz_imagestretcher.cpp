@@ -55,6 +55,10 @@ int CQZ_ImageStretcher::Fail() {
 int CQZ_ImageStretcher::Start(IQZ_RowSink* sink, const CQZ_BitmapSource* source, int dest_width,
                               int dest_height, const CQZ_RectI& clip, int flags) {
   failed_ = false;
+  delete engine_;
+  engine_ = nullptr;
+  QZ_Free(line_);
+  line_ = nullptr;
   if (!sink || !source || dest_width == 0 || dest_height == 0 || source->GetWidth() <= 0 ||
       source->GetHeight() <= 0 || dest_width == INT32_MIN || dest_height == INT32_MIN) {
     return Fail();
