@@ -39,9 +39,10 @@ int QZ_BilinearSample(const uint8_t* data, size_t row0, size_t row1, int x0, int
                       int bytes_per_pixel, int channel) {
   const size_t c0 = size_t(x0) * bytes_per_pixel + channel;
   const size_t c1 = size_t(x1) * bytes_per_pixel + channel;
-  const int top = (fx * data[row0 + c1] + (255 - fx) * data[row0 + c0]) / 256;
-  const int bottom = (fx * data[row1 + c1] + (255 - fx) * data[row1 + c0]) / 256;
-  return (top * (255 - fy) + fy * bottom) >> 8;
+  // Weights of 256 in all on each axis, so that flat areas keep their value.
+  const int top = (fx * data[row0 + c1] + (256 - fx) * data[row0 + c0]) >> 8;
+  const int bottom = (fx * data[row1 + c1] + (256 - fx) * data[row1 + c0]) >> 8;
+  return (top * (256 - fy) + fy * bottom) >> 8;
 }
 
 CQZ_Bitmap* CQZ_Bitmap::SwapXY(bool mirror_x, bool mirror_y) const {

@@ -65,6 +65,15 @@ bool CQZ_StretchWeights::Calc(int dest_length, int dest_min, int dest_max, int s
         first = Clamp(first, src_min, src_max - 1);
         w[n++] = kOne;
       }
+      // Every destination pixel is fully covered: the rounding residue goes to
+      // the heaviest weight, so that the weights total exactly 1.0 and a
+      // constant image stays constant.
+      int total = 0, heaviest = 0;
+      for (int k = 0; k < n; ++k) {
+        total += w[k];
+        if (w[k] > w[heaviest]) heaviest = k;
+      }
+      w[heaviest] += kOne - total;
       last = first + n - 1;
     } else {
       const double p = base + scale * (d + 0.5);
