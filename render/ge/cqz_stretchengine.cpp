@@ -168,47 +168,65 @@ bool CQZ_StretchEngine::Init() {
   return hrow_ && sums_ && out_row_;
 }
 
+namespace {
+
+// One source row resampled across the clip: sums of weight x value per
+// channel, shifted back to bytes. The conversion kind is fixed per stretch.
+template <int kKind>
+void ResampleRow(const CQZ_StretchWeights& weights, const uint8_t* src, int step,
+                 const uint32_t* palette, int width, uint8_t* out) {
+  constexpr int kChannels = kKind == 6 ? 4 : kKind >= 4 ? 3 : 1;
+  for (int x = 0; x < width; ++x, out += kChannels) {
+    const int first = weights.First(x), last = weights.Last(x);
+    const int* w = weights.Weights(x) - first;
+    uint32_t sum[4] = {0, 0, 0, 0};
+    for (int i = first; i <= last; ++i) {
+      const uint32_t weight = uint32_t(w[i]);
+      if (kKind == 1) {
+        if ((src[i >> 3] >> (7 - (i & 7))) & 1) sum[0] += weight * 255;
+      } else if (kKind == 3) {
+        sum[0] += weight * src[i];
+      } else if (kKind == 4) {
+        const uint32_t c = palette[src[i]];
+        sum[0] += weight * QZ_ARGBBlue(c);
+        sum[1] += weight * QZ_ARGBGreen(c);
+        sum[2] += weight * QZ_ARGBRed(c);
+      } else if (kKind == 5) {
+        const uint8_t* p = src + size_t(i) * step;
+        sum[0] += weight * p[0];
+        sum[1] += weight * p[1];
+        sum[2] += weight * p[2];
+      } else {
+        const uint8_t* p = src + size_t(i) * 4;
+        const uint32_t e = p[3] * weight / 255;
+        sum[0] += e * p[0];
+        sum[1] += e * p[1];
+        sum[2] += e * p[2];
+        sum[3] += e;
+      }
+    }
+    if (kKind == 6) sum[3] *= 255;
+    for (int c = 0; c < kChannels; ++c) out[c] = uint8_t(std::min<uint32_t>(sum[c] >> 16, 255));
+  }
+}
+
+}  // namespace
+
 void CQZ_StretchEngine::HorizontalPass(int row) {
   const uint8_t* src = source_->GetScanline(row);
   const int step = source_->GetBPP() / 8;
   const int width = clip_.right - clip_.left;
-  uint8_t* out = hrow_;
-  for (int x = 0; x < width; ++x, out += channels_) {
-    const int first = horizontal_.First(x), last = horizontal_.Last(x);
-    const int* w = horizontal_.Weights(x);
-    uint32_t sum[4] = {0, 0, 0, 0};
-    for (int i = first; i <= last; ++i) {
-      const uint32_t weight = uint32_t(w[i - first]);
-      switch (kind_) {
-        case 1:
-          if ((src[i >> 3] >> (7 - (i & 7))) & 1) sum[0] += weight * 255;
-          break;
-        case 3:
-          sum[0] += weight * src[i];
-          break;
-        case 4: {
-          const uint32_t c = palette_[src[i]];
-          sum[0] += weight * QZ_ARGBBlue(c);
-          sum[1] += weight * QZ_ARGBGreen(c);
-          sum[2] += weight * QZ_ARGBRed(c);
-          break;
-        }
-        case 5: {
-          const uint8_t* p = src + size_t(i) * step;
-          for (int c = 0; c < 3; ++c) sum[c] += weight * p[c];
-          break;
-        }
-        case 6: {
-          const uint8_t* p = src + size_t(i) * 4;
-          const uint32_t e = p[3] * weight / 255;
-          for (int c = 0; c < 3; ++c) sum[c] += e * p[c];
-          sum[3] += e;
-          break;
-        }
-      }
-    }
-    if (kind_ == 6) sum[3] *= 255;
-    for (int c = 0; c < channels_; ++c) out[c] = uint8_t(std::min<uint32_t>(sum[c] >> 16, 255));
+  switch (kind_) {
+    case 1:
+      return ResampleRow<1>(horizontal_, src, step, palette_, width, hrow_);
+    case 3:
+      return ResampleRow<3>(horizontal_, src, step, palette_, width, hrow_);
+    case 4:
+      return ResampleRow<4>(horizontal_, src, step, palette_, width, hrow_);
+    case 5:
+      return ResampleRow<5>(horizontal_, src, step, palette_, width, hrow_);
+    default:
+      return ResampleRow<6>(horizontal_, src, step, palette_, width, hrow_);
   }
 }
 
