@@ -1,5 +1,6 @@
 #include "render/ge/cqz_clipregion.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -91,7 +92,13 @@ bool CQZ_ClipRegion::IntersectMask(int left, int top, const CQZ_SharedBitmapRef&
     return false;
   }
   const CQZ_Bitmap& given = *mask.Get();
-  const CQZ_RectI mask_box = {left, top, left + given.GetWidth(), top + given.GetHeight()};
+  const int64_t right = int64_t(left) + given.GetWidth();
+  const int64_t bottom = int64_t(top) + given.GetHeight();
+  if (right > INT32_MAX || bottom > INT32_MAX) {
+    SetEmpty();
+    return false;
+  }
+  const CQZ_RectI mask_box = {left, top, int(right), int(bottom)};
   if (kind_ == QZ_CLIP_RECT) return IntersectMaskRect(box_, mask_box, mask);
   CQZ_RectI box = box_;
   box.Intersect(mask_box);

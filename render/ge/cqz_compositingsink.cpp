@@ -1,6 +1,7 @@
 #include "render/ge/cqz_compositingsink.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "render/ge/cqz_blend.h"
@@ -27,11 +28,17 @@ void CQZ_CompositingSink::Compose(CQZ_Bitmap* target, const CQZ_ClipRegion* clip
   flip_y_ = flip_y;
   CQZ_RectI rect = dest_rect;
   rect.Normalize();
+  const int64_t width = int64_t(rect.right) - rect.left;
+  const int64_t height = int64_t(rect.bottom) - rect.top;
+  if (!target || width > INT32_MAX || height > INT32_MAX) {
+    target_ = nullptr;  // an area beyond the pixel space: the sink stays inert
+    return;
+  }
   left_ = rect.left;
   top_ = rect.top;
-  width_ = rect.right - rect.left;
-  height_ = rect.bottom - rect.top;
-  reach_ = {0, 0, target ? target->GetWidth() : 0, target ? target->GetHeight() : 0};
+  width_ = int(width);
+  height_ = int(height);
+  reach_ = {0, 0, target->GetWidth(), target->GetHeight()};
   reach_.Intersect(rect);
   clip_mask_.Release();
   if (clip) {

@@ -6,10 +6,13 @@
 
 namespace {
 
-// The largest stretch size and the largest 24.8 coefficient the transformer
-// takes: beyond them the sizes and positions leave the 32-bit pixel space.
+// The largest stretch size the transformer takes: beyond it sizes leave the
+// 32-bit pixel space.
 constexpr double kMaxExtent = 1 << 30;
-constexpr double kMaxFixed = double(int64_t(1) << 52);
+// The largest 24.8 coefficients of the sampling matrix: with results of at
+// most 2^28 pixels a side, positions then stay far inside 64 bits.
+constexpr double kMaxFixedLinear = double(int64_t(1) << 32);
+constexpr double kMaxFixedOffset = double(int64_t(1) << 40);
 
 bool IsEmpty(const CQZ_RectI& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -164,8 +167,8 @@ bool CQZ_ImageTransformer::Resample() {
   m.Concat(inverse_);
   m.Concat(1, 0, 0, 1, float(-stretch_rect_.left), float(-stretch_rect_.top));
   const float coefficients[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
-  for (float v : coefficients) {
-    if (!(std::fabs(double(v) * 256) < kMaxFixed)) {
+  for (int i = 0; i < 6; ++i) {
+    if (!(std::fabs(double(coefficients[i]) * 256) < (i < 4 ? kMaxFixedLinear : kMaxFixedOffset))) {
       delete result;
       return false;
     }

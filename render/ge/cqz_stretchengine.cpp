@@ -133,8 +133,8 @@ bool CQZ_StretchEngine::Init() {
     const double base = dest_length < 0 ? dest_length : 0;
     double a = scale * (base + low), b = scale * (base + high);
     if (a > b) std::swap(a, b);
-    from = Clamp(int64_t(std::floor(a)), 0, src_length);
-    to = Clamp(int64_t(std::ceil(b)), 0, src_length);
+    from = int(std::clamp(std::floor(a), 0.0, double(src_length)));
+    to = int(std::clamp(std::ceil(b), 0.0, double(src_length)));
   };
   span(dest_width_, sw, clip_.left, clip_.right, src_rect_.left, src_rect_.right);
   span(dest_height_, sh, clip_.top, clip_.bottom, src_rect_.top, src_rect_.bottom);

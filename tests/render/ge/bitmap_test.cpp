@@ -335,3 +335,40 @@ TEST(Bitmap, AccessorViewsTheSourceBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bitmap, TransferAlphaMaskAndDownSampledRows) {
+  CQZ_Bitmap bits;
+  ASSERT_TRUE(bits.Create(4, 1, QZ_FMT_1BPP));
+  bits.GetWritableScanline(0)[0] = 0x50;  // 0 1 0 1
+  CQZ_Bitmap rgb;
+  ASSERT_TRUE(rgb.Create(6, 1, QZ_FMT_RGB));
+  rgb.Clear(0xFF112233);
+  ASSERT_TRUE(rgb.TransferBitmap(3, 0, 4, 1, &bits, 0, 0));  // converted, cut at the edge
+  EXPECT_EQ(rgb.GetPixel(2, 0), 0xFF112233u);
+  EXPECT_EQ(rgb.GetPixel(3, 0), 0xFF000000u);
+  EXPECT_EQ(rgb.GetPixel(4, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(rgb.GetPixel(5, 0), 0xFF000000u);
+
+  Owned argb = Filled(QZ_FMT_ARGB, 5, 3);
+  const CQZ_RectI clip = {1, 1, 4, 3};
+  Owned alpha(argb->CloneAlphaMask(&clip));
+  ASSERT_TRUE(alpha);
+  EXPECT_EQ(alpha->GetFormat(), QZ_FMT_MASK8);
+  EXPECT_EQ(alpha->GetPixel(2, 1), argb->GetPixel(3, 2) & 0xFF000000);
+  EXPECT_EQ(rgb.CloneAlphaMask(nullptr), nullptr);
+
+  CQZ_Bitmap indexed;
+  ASSERT_TRUE(indexed.Create(4, 1, QZ_FMT_8BPP));
+  ASSERT_TRUE(indexed.SetPaletteEntry(3, 0xFF0A0B0C));
+  indexed.GetWritableScanline(0)[0] = 3;
+  uint8_t row[3 * 8] = {};
+  indexed.DownSampleScanline(0, row, 24, 8, true, 0, 8);  // 8 wide, mirrored
+  EXPECT_EQ(row[21], 0x0C);                               // pixel 0 lands last, as B, G, R
+  EXPECT_EQ(row[22], 0x0B);
+  EXPECT_EQ(row[23], 0x0A);
+  EXPECT_EQ(row[18], 0x0C);
+}
+
+}  // namespace
