@@ -1,8 +1,7 @@
 #include "font_test_support.h"
 
-#include <unistd.h>
+#include "support/python_oracle.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -20,20 +19,6 @@ std::vector<uint8_t> ReadFileBytes(const char* path) {
 }
 
 std::string RunFontTools(const char* font_path, const std::string& snippet) {
-  const std::string script = "/tmp/pw_fonttools_oracle_" + std::to_string(getpid()) + ".py";
-  {
-    std::ofstream out(script);
-    out << "import sys\nfrom fontTools.ttLib import TTFont\nFONT = sys.argv[1]\n"
-        << snippet << "\n";
-  }
-  const std::string command = "/usr/bin/python3 " + script + " '" + font_path + "'";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-  }
-  std::remove(script.c_str());
-  return output;
+  return test_support::RunSystemPython(
+      "import sys\nfrom fontTools.ttLib import TTFont\nFONT = sys.argv[1]\n" + snippet, font_path);
 }
