@@ -13,6 +13,7 @@
 #include "base/cqz_string8.h"
 
 struct CQZ_SubstFont;
+class CQZ_VectorPath;
 
 class CQZ_Font : public CQZ_Allocated {
  public:
@@ -36,6 +37,13 @@ class CQZ_Font : public CQZ_Allocated {
   // units per em); 0 when it cannot be loaded.
   int32_t GetGlyphWidth(uint32_t glyph_index);
 
+  // The outline of a glyph at unit size (1.0 = one em), owned by the caller;
+  // null for a font without a face, a glyph FreeType cannot load or an
+  // empty outline. dest_width: the PDF width in 1/1000 em that a built-in
+  // substitute face is fitted to (0 for none); substitutes asked as italic
+  // are slanted.
+  CQZ_VectorPath* LoadGlyphPath(uint32_t glyph_index, int32_t dest_width);
+
   // Borrowed; valid while the font lives.
   FT_Face GetFace() const { return face_; }
   const CQZ_SubstFont* GetSubstFont() const { return subst_; }
@@ -43,6 +51,7 @@ class CQZ_Font : public CQZ_Allocated {
 
  private:
   void ReleaseFace();
+  FT_Matrix GlyphPathMatrix(uint32_t glyph_index, int32_t dest_width);
 
   FT_Face face_ = nullptr;
   CQZ_SubstFont* subst_ = nullptr;  // owned

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "font_test_support.h"
@@ -9,6 +11,7 @@
 #include "render/font/cqz_fontfolderlookup.h"
 #include "render/font/cqz_substfont.h"
 #include "render/font/cqz_winfontmapper.h"
+#include "render/ge/cqz_vectorpath.h"
 
 namespace {
 
@@ -110,6 +113,95 @@ TEST_F(SharedFaces, FacesOfOneCollectionShareItsData) {
   CQZ_Font again;
   again.LoadSubstitute("WenQuanYi Zen Hei Mono", false, 0, 0, 0, 936);
   EXPECT_EQ(again.GetFace(), mono.GetFace());
+}
+
+}  // namespace
+
+namespace {
+
+struct Box {
+  float left, bottom, right, top;
+};
+
+Box PathBox(const CQZ_VectorPath* path) {
+  Box box = {1e9f, 1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < path->GetPointCount(); ++i) {
+    const QZ_PathPoint& p = path->GetPoints()[i];
+    box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x),
+           std::max(box.top, p.y)};
+  }
+  return box;
+}
+
+TEST(Font, GlyphOutlinesAtUnitSizeMatchAnIndependentReader) {
+  const std::vector<uint8_t> data = ReadFileBytes(kLiberationSans);
+  CQZ_Font font;
+  ASSERT_TRUE(font.LoadEmbedded(data.data(), data.size()));
+  std::istringstream oracle(RunFontTools(kLiberationSans, R"(
+f = TTFont(FONT)
+upem = f['head'].unitsPerEm
+glyf = f['glyf']
+for name in ['A', 'O', 'g', 'ampersand', 'uni00A0']:
+    g = glyf[name]
+    gid = f.getGlyphID(name)
+    if g.numberOfContours == 0:
+        print(gid, 0, 0, 0, 0, 0)
+    else:
+        print(gid, g.numberOfContours, g.xMin / upem, g.yMin / upem, g.xMax / upem, g.yMax / upem)
+)"));
+  uint32_t glyph;
+  int contours;
+  Box expected;
+  int checked = 0;
+  while (oracle >> glyph >> contours >> expected.left >> expected.bottom >> expected.right >>
+         expected.top) {
+    std::unique_ptr<CQZ_VectorPath> path(font.LoadGlyphPath(glyph, 0));
+    ++checked;
+    if (contours == 0) {
+      EXPECT_EQ(path, nullptr) << glyph;
+      continue;
+    }
+    ASSERT_NE(path, nullptr) << glyph;
+    int figures = 0;
+    for (int i = 0; i < path->GetPointCount(); ++i) {
+      figures += (path->GetPoints()[i].flag & QZ_PT_CLOSEFIGURE) != 0;
+    }
+    EXPECT_EQ(figures, contours) << glyph;
+    EXPECT_EQ(path->GetPoints()[0].flag, QZ_PT_MOVETO);
+    const Box box = PathBox(path.get());
+    const float hinting = 1.0f / 64;  // hinted at 64 pixels per em
+    EXPECT_NEAR(box.left, expected.left, hinting) << glyph;
+    EXPECT_NEAR(box.bottom, expected.bottom, hinting) << glyph;
+    EXPECT_NEAR(box.right, expected.right, hinting) << glyph;
+    EXPECT_NEAR(box.top, expected.top, hinting) << glyph;
+  }
+  EXPECT_EQ(checked, 5);
+  EXPECT_EQ(font.LoadGlyphPath(0xFFFFFF, 0), nullptr);
+  CQZ_Font empty;
+  EXPECT_EQ(empty.LoadGlyphPath(36, 0), nullptr);
+}
+
+TEST_F(SharedFaces, BuiltInSubstitutesAreFittedToTheWidthAndSlanted) {
+  CQZ_Font upright;
+  CQZ_Font italic;
+  upright.LoadSubstitute("NoSuchFace", false, 0x20, 0, 0, 0);
+  italic.LoadSubstitute("NoSuchFace-Italic", false, 0x20, 0, -12, 0);
+  ASSERT_NE(upright.GetFace(), nullptr);
+  ASSERT_EQ(upright.GetSubstFont()->flags, QZ_SUBST_MULTIPLEMASTER);
+  const FT_UInt glyph = FT_Get_Name_Index(upright.GetFace(), const_cast<char*>("H"));
+  ASSERT_NE(glyph, 0u);
+  const int32_t advance = upright.GetGlyphWidth(glyph);
+  std::unique_ptr<CQZ_VectorPath> natural(upright.LoadGlyphPath(glyph, 0));
+  std::unique_ptr<CQZ_VectorPath> doubled(upright.LoadGlyphPath(glyph, 2 * advance));
+  std::unique_ptr<CQZ_VectorPath> slanted(italic.LoadGlyphPath(glyph, 0));
+  ASSERT_TRUE(natural && doubled && slanted);
+  const Box a = PathBox(natural.get());
+  const Box b = PathBox(doubled.get());
+  const Box c = PathBox(slanted.get());
+  EXPECT_NEAR(b.right - b.left, 2 * (a.right - a.left), 0.01f);
+  EXPECT_NEAR(b.top - b.bottom, a.top - a.bottom, 0.001f);
+  // 12 % of the height moves the top right.
+  EXPECT_NEAR((c.right - c.left) - (a.right - a.left), 0.12f * a.top, 0.01f);
 }
 
 }  // namespace
