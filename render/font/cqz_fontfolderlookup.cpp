@@ -267,8 +267,9 @@ class CQZ_FontFolderLookup::Font : public IQZ_SystemFont, public CQZ_Allocated {
   uint8_t charset_;
 };
 
-CQZ_FontFolderLookup::CQZ_FontFolderLookup(const CQZ_String8& folders)
-    : folders_(folders.IsEmpty() ? CQZ_String8(kDebianFontFolders) : folders) {}
+CQZ_FontFolderLookup::CQZ_FontFolderLookup(const CQZ_String8& folders, bool local_names)
+    : folders_(folders.IsEmpty() ? CQZ_String8(kDebianFontFolders) : folders),
+      local_names_(local_names) {}
 
 CQZ_FontFolderLookup::~CQZ_FontFolderLookup() {
   for (int32_t i = 0; i < face_count_; ++i) delete faces_[i];
@@ -309,6 +310,7 @@ void CQZ_FontFolderLookup::ScanFile(FT_Library library, const CQZ_String8& path)
       record->directory_offset =
           collection ? CollectionDirectoryOffset(path, static_cast<int32_t>(index)) : 0;
       ReadFamilyNames(face, &record->family, &record->local_family);
+      if (!local_names_) record->local_family = CQZ_String8();
       ReadStyleAndCharsets(face, record);
     }
     FT_Done_Face(face);

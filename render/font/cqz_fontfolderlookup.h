@@ -24,7 +24,11 @@ constexpr int32_t QZ_MAX_FOLDER_COLLECTION_FACES = 64;
 class CQZ_FontFolderLookup : public IQZ_SystemFontLookup, public CQZ_Allocated {
  public:
   // folders: paths separated by ':'; empty for the Debian font folders.
-  explicit CQZ_FontFolderLookup(const CQZ_String8& folders = CQZ_String8());
+  // local_names: also list and match the family names of other languages,
+  // as a system in such a language does; by default only the US English
+  // names, as an English system (and Wine in English) does.
+  explicit CQZ_FontFolderLookup(const CQZ_String8& folders = CQZ_String8(),
+                                bool local_names = false);
   ~CQZ_FontFolderLookup() override;
   CQZ_FontFolderLookup(const CQZ_FontFolderLookup&) = delete;
   CQZ_FontFolderLookup& operator=(const CQZ_FontFolderLookup&) = delete;
@@ -45,6 +49,7 @@ class CQZ_FontFolderLookup : public IQZ_SystemFontLookup, public CQZ_Allocated {
 
   CQZ_Lock lock_;
   CQZ_String8 folders_;
+  bool local_names_;
   bool scanned_ = false;
   Face** faces_ = nullptr;  // owned array of owned faces
   int32_t face_count_ = 0;

@@ -51,8 +51,7 @@ TEST_F(WinFontMapper, Decisions) {
       {"Futura", false, 0x60, 300, -10, 0, "Zelto Sans", 0x03, 200, 0},
       {"Wingbats", false, 0x04, 400, 0, 0, "Zelto Sans", 0x01, 400, 2},
       // CJK: installed names, PostScript aliases, code-page defaults.
-      {"IPAGothic", false, 0x04, 0, 0, 932, "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
-       0x40, 0, 128},
+      {"IPAGothic", false, 0x04, 0, 0, 932, "IPAGothic", 0x40, 0, 128},
       {"KozMinPr6N-Regular", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
       {"HeiseiKakuGo-W5", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
       {"STSong-Light", false, 0x04, 0, 0, 936, "SimSun", 0, 0, 134},
@@ -88,14 +87,24 @@ TEST_F(WinFontMapper, StandardFacesReadTheSubstitutedFonts) {
   EXPECT_FALSE(FT_IS_SFNT(face));  // the Type 1 program of the font package
 }
 
+// As on a Japanese system, whose face names are Japanese.
 TEST_F(WinFontMapper, NonAsciiNamesArePrecededByTheirPostScriptNames) {
-  CQZ_WinFontMapper mapper(&manager_, &lookup_);
+  CQZ_FontFolderLookup japanese_system(CQZ_String8(kTestFontFolders), true);
+  CQZ_WinFontMapper mapper(&manager_, &japanese_system);
   const char* const japanese = "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
   EXPECT_STREQ(mapper.FindInstalledFont("IPAGothic").c_str(), japanese);
   EXPECT_STREQ(mapper.FindInstalledFont(japanese).c_str(), japanese);
   EXPECT_STREQ(mapper.FindInstalledFont("liberation-sans").c_str(), "Liberation Sans");
   EXPECT_TRUE(mapper.FindInstalledFont("Arial").IsEmpty());  // substitutes are not listed
   EXPECT_TRUE(mapper.FindInstalledFont("ABCDEF+NoSuchFace").IsEmpty());
+
+  CQZ_SubstFont subst;
+  FT_Face face = mapper.MapFont("IPAGothic", false, 0x04, 0, 0, 932, &subst);
+  EXPECT_NE(face, nullptr);
+  EXPECT_STREQ(subst.family.c_str(), japanese);
+  EXPECT_EQ(subst.flags, QZ_SUBST_EXACTFACE);
+  EXPECT_EQ(subst.charset, 128);
+  manager_.ReleaseFace(face);
 }
 
 TEST(PostScriptName, NameRecordsAreBoundsChecked) {
