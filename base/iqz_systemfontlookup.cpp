@@ -7,7 +7,7 @@ namespace {
 class CQZ_NoSystemFonts : public IQZ_SystemFontLookup {
  public:
   void EnumerateFamilies(IQZ_SystemFontFamilyVisitor*) override {}
-  IQZ_SystemFont* CreateFont(const QZ_SystemFontRequest&) override { return nullptr; }
+  IQZ_SystemFont* MatchFont(const QZ_SystemFontRequest&) override { return nullptr; }
 };
 
 std::atomic<IQZ_SystemFontLookup*> g_installed_lookup{nullptr};

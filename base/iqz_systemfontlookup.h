@@ -54,7 +54,7 @@ class IQZ_SystemFontLookup {
   virtual void EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) = 0;
   // The font the system picks for the request (it may be another face than
   // the one named), or null when it has none at all. The caller deletes it.
-  virtual IQZ_SystemFont* CreateFont(const QZ_SystemFontRequest& request) = 0;
+  virtual IQZ_SystemFont* MatchFont(const QZ_SystemFontRequest& request) = 0;
 };
 
 // The installed lookup, or one that finds nothing. Null restores that;

@@ -388,7 +388,7 @@ const CQZ_FontFolderLookup::Face* CQZ_FontFolderLookup::MatchByCharset(uint8_t c
   return face_count_ ? faces_[0] : nullptr;
 }
 
-IQZ_SystemFont* CQZ_FontFolderLookup::CreateFont(const QZ_SystemFontRequest& request) {
+IQZ_SystemFont* CQZ_FontFolderLookup::MatchFont(const QZ_SystemFontRequest& request) {
   Scan();
   CQZ_String8 face_name;
   const Face* face = MatchByName(request, &face_name);

@@ -34,7 +34,7 @@ class CQZ_FontFolderLookup : public IQZ_SystemFontLookup, public CQZ_Allocated {
   CQZ_FontFolderLookup& operator=(const CQZ_FontFolderLookup&) = delete;
 
   void EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) override;
-  IQZ_SystemFont* CreateFont(const QZ_SystemFontRequest& request) override;
+  IQZ_SystemFont* MatchFont(const QZ_SystemFontRequest& request) override;
 
   struct Face;
 

@@ -1,5 +1,7 @@
 #include "render/font/cqz_winfontmapper.h"
 
+#include <cstring>
+
 #include "base/iqz_os.h"
 #include "render/font/cqz_substfont.h"
 #include "render/font/qz_fontenginelock.h"
@@ -97,6 +99,56 @@ uint32_t CollectionChecksum(IQZ_SystemFont* font, int64_t collection_size) {
   return sum;
 }
 
+uint32_t ReadBigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// A table directory of a font (its 12-byte header and table records) read
+// from a table at an offset; false when damaged or too large.
+bool ReadTableDirectory(IQZ_SystemFont* font, uint32_t table, int64_t offset, uint8_t* directory,
+                        size_t* size) {
+  if (!font->ReadData(table, offset, directory, 12)) return false;
+  const size_t tables = ReadBigEndian16(directory + 4);
+  if (tables > QZ_MAX_DIRECTORY_TABLES) return false;
+  *size = 12 + 16 * tables;
+  return font->ReadData(table, offset + 12, directory + 12, *size - 12);
+}
+
+// Where the chosen face's table directory starts in its collection. The
+// system gives the face's data from there to the end, so the offset is the
+// difference of the sizes; a system that gives the whole collection instead
+// is answered by finding the directory that equals the face's own.
+uint32_t FindFaceOffset(IQZ_SystemFont* font, int64_t collection_size, int64_t font_size) {
+  const uint32_t by_size = static_cast<uint32_t>(collection_size - font_size);
+  uint8_t header[12];
+  if (!font->ReadData(QZ_FONT_TABLE_COLLECTION, 0, header, sizeof(header))) return by_size;
+  const uint32_t faces = ReadBigEndian32(header + 8);
+  if (faces > QZ_MAX_COLLECTION_DIRECTORIES) return by_size;
+  static const size_t kDirectoryBytes = 12 + 16 * QZ_MAX_DIRECTORY_TABLES;
+  uint8_t* own = static_cast<uint8_t*>(QZ_AllocEx(2 * kDirectoryBytes, QZ_ALLOC_MAYFAIL));
+  if (!own) return by_size;
+  uint8_t* other = own + kDirectoryBytes;
+  size_t own_size = 0;
+  uint32_t found = by_size;
+  bool matched = false;
+  const bool readable = ReadTableDirectory(font, 0, 0, own, &own_size);
+  for (uint32_t i = 0; i < faces && readable && !matched; ++i) {
+    uint8_t entry[4];
+    if (!font->ReadData(QZ_FONT_TABLE_COLLECTION, 12 + 4 * int64_t{i}, entry, 4)) break;
+    const uint32_t offset = ReadBigEndian32(entry);
+    if (offset == by_size) break;  // the sizes tell it
+    size_t other_size = 0;
+    if (ReadTableDirectory(font, QZ_FONT_TABLE_COLLECTION, offset, other, &other_size) &&
+        other_size == own_size && memcmp(own, other, own_size) == 0) {
+      found = offset;
+      matched = true;
+    }
+  }
+  QZ_Free(own);
+  return found;
+}
+
 QZ_SystemFontRequest MakeRequest(const CQZ_String8& face, int32_t weight, bool italic,
                                  int32_t charset, uint8_t pitch_family) {
   return QZ_SystemFontRequest{face, weight, italic, static_cast<uint8_t>(charset), pitch_family};
@@ -123,7 +175,7 @@ class CQZ_WinFontMapper::FamilyCollector : public IQZ_SystemFontFamilyVisitor {
 
  private:
   void AddPostScriptAlias(uint8_t charset) {
-    IQZ_SystemFont* font = lookup_->CreateFont(MakeRequest(last_added_, 0, false, charset, 0));
+    IQZ_SystemFont* font = lookup_->MatchFont(MakeRequest(last_added_, 0, false, charset, 0));
     if (!font) return;
     const CQZ_String8 postscript = QZ_GetFontPostScriptName(font);
     delete font;
@@ -308,7 +360,7 @@ FT_Face CQZ_WinFontMapper::MapFont(const CQZ_String8& name, bool truetype, uint3
 
   const bool italic = (subst->flags & QZ_SUBST_ITALIC) != 0;
   IQZ_SystemFont* font =
-      Lookup()->CreateFont(MakeRequest(base, subst->weight, italic, charset, pitch_family));
+      Lookup()->MatchFont(MakeRequest(base, subst->weight, italic, charset, pitch_family));
   subst->family = font ? font->GetFaceName() : CQZ_String8();
   if (!subst->family.EqualNoCase(base)) {
     if (code_page != 0) {
@@ -316,7 +368,7 @@ FT_Face CQZ_WinFontMapper::MapFont(const CQZ_String8& name, bool truetype, uint3
         charset = QZ_CodePageToCharset(QZ_GetAnsiCodePage());
         if (charset != QZ_CHARSET_ANSI) {
           IQZ_SystemFont* again =
-              Lookup()->CreateFont(MakeRequest(base, subst->weight, italic, charset, 0));
+              Lookup()->MatchFont(MakeRequest(base, subst->weight, italic, charset, 0));
           if (again) {
             delete font;
             font = again;
@@ -362,7 +414,7 @@ FT_Face CQZ_WinFontMapper::LoadSystemFace(IQZ_SystemFont* font, CQZ_SubstFont* s
   }
   if (collection_size > QZ_MAX_SYSTEM_FONT_BYTES || collection_size < font_size) return nullptr;
   const uint32_t checksum = CollectionChecksum(font, collection_size);
-  const uint32_t font_offset = static_cast<uint32_t>(collection_size - font_size);
+  const uint32_t font_offset = FindFaceOffset(font, collection_size, font_size);
   const size_t size = static_cast<size_t>(collection_size);
   FT_Face face = manager_->GetCachedTTCFace(size, checksum, font_offset, &cached);
   if (face) return face;

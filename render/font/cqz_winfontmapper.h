@@ -36,6 +36,11 @@ constexpr int32_t QZ_MAX_INSTALLED_FAMILIES = 65536;
 constexpr int64_t QZ_MAX_SYSTEM_FONT_BYTES = 256 << 20;
 // Bytes of a 'name' table read for a PostScript name at most.
 constexpr int64_t QZ_MAX_NAME_TABLE_BYTES = 1 << 20;
+// Faces of a collection and tables of one face directory the mapper looks
+// through at most to find the chosen face; real fonts have a few dozen tables
+// and collections rarely more than a handful of faces.
+constexpr uint32_t QZ_MAX_COLLECTION_DIRECTORIES = 256;
+constexpr size_t QZ_MAX_DIRECTORY_TABLES = 256;
 // Bytes at the start of a collection summed into its cache checksum.
 constexpr size_t QZ_COLLECTION_CHECKSUM_BYTES = 1024;
 

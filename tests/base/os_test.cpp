@@ -137,14 +137,14 @@ TEST(OS, InstalledSeamServesTheEngine) {
 
 TEST(OS, NoSystemFontsUntilALookupIsInstalled) {
   QZ_SystemFontRequest request = {CQZ_String8("Arial"), 400, false, 0, 0};
-  EXPECT_EQ(QZ_GetSystemFontLookup()->CreateFont(request), nullptr);
+  EXPECT_EQ(QZ_GetSystemFontLookup()->MatchFont(request), nullptr);
 
   class OneFont : public IQZ_SystemFontLookup {
    public:
     void EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) override {
       visitor->OnFamily("Arial", 0, true);
     }
-    IQZ_SystemFont* CreateFont(const QZ_SystemFontRequest&) override { return nullptr; }
+    IQZ_SystemFont* MatchFont(const QZ_SystemFontRequest&) override { return nullptr; }
   } one;
   class Count : public IQZ_SystemFontFamilyVisitor {
    public:

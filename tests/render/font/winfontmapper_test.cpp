@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "font_test_support.h"
+#include "mapper_decisions.h"
 #include "render/font/cqz_fontfolderlookup.h"
 #include "render/font/cqz_substfont.h"
 
@@ -16,61 +17,9 @@ class WinFontMapper : public ::testing::Test {
   CQZ_FontMgr manager_;
 };
 
-// Decisions over the Debian fonts of tools/setup, with the Wine prefix's
-// face substitutes (Arial is Liberation Sans, MS PMincho IPAPMincho, ...).
 TEST_F(WinFontMapper, Decisions) {
-  struct Case {
-    const char* name;
-    bool truetype;
-    uint32_t pdf_flags;
-    int32_t pdf_weight;
-    int32_t italic_angle;
-    uint32_t code_page;
-    const char* family;
-    uint32_t flags;
-    int32_t weight;
-    int32_t charset;
-  } const cases[] = {
-      // Standard fonts go to their Windows faces, aliases only for TrueType.
-      {"Helvetica-Bold", false, 0x20, 0, 0, 0, "Arial", 0, 700, 0},
-      {"Arial,Bold", true, 0x20, 0, 0, 0, "Arial", 0, 700, 0},
-      {"Times-Italic", false, 0x22, 0, 0, 0, "Times New Roman", 0x02, 0, 0},
-      {"Courier", false, 0x21, 0, 0, 0, "Courier New", 0, 0, 0},
-      {"Symbol", false, 0x04, 0, 0, 0, "Zelto Symbol", 0, 0, 2},
-      {"ZapfDingbats", true, 0x04, 0, 0, 0, "Zelto Dingbats", 0, 0, 2},
-      // Installed faces by normalised name, style suffixes, subset tags.
-      {"LiberationSerif", false, 0x22, 0, 0, 0, "Liberation Serif", 0x40, 0, 0},
-      {"ABCDEF+LiberationSans-Bold", false, 0x20, 0, 0, 0, "Liberation Sans", 0x40, 700, 0},
-      {"LiberationSans,Regular", false, 0x20, 0, 0, 0, "Liberation Sans", 0x40, 0, 0},
-      {"LiberationSerif", false, 0x40022, 0, 0, 0, "Liberation Serif", 0x40, 700, 0},
-      // Nothing installed: the built-in faces, fitted to weight and slant.
-      {"LiberationSans,Semibold", false, 0x20, 0, 0, 0, "Liberation Sans", 0x40, 700, 0},
-      {"LiberationSans,Condensed", false, 0x20, 0, 0, 0, "Zelto Sans", 0x01, 0, 0},
-      {"Garamond", false, 0x22, 600, 0, 0, "Zelto Serif", 0x01, 400, 0},
-      {"Garamond-Italic", false, 0x20, 0, -12, 0, "Zelto Sans", 0x03, 0, 0},
-      {"Futura", false, 0x60, 300, -10, 0, "Zelto Sans", 0x03, 200, 0},
-      {"Wingbats", false, 0x04, 400, 0, 0, "Zelto Sans", 0x01, 400, 2},
-      // CJK: installed names, PostScript aliases, code-page defaults.
-      {"IPAGothic", false, 0x04, 0, 0, 932, "IPAGothic", 0x40, 0, 128},
-      {"KozMinPr6N-Regular", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
-      {"HeiseiKakuGo-W5", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
-      {"STSong-Light", false, 0x04, 0, 0, 936, "SimSun", 0, 0, 134},
-      {"HYSMyeongJo-Medium", false, 0x04, 0, 0, 949, "Gulim", 0, 0, 129},
-      {"MSungStd-Light", false, 0x04, 0, 0, 950, "PMingLiU", 0, 0, 136},
-  };
-  for (const Case& c : cases) {
-    CQZ_SubstFont subst;
-    FT_Face face = manager_.FindSubstFont(c.name, c.truetype, c.pdf_flags, c.pdf_weight,
-                                          c.italic_angle, c.code_page, &subst);
-    EXPECT_NE(face, nullptr) << c.name;
-    EXPECT_STREQ(subst.family.c_str(), c.family) << c.name;
-    EXPECT_EQ(subst.flags, c.flags) << c.name;
-    EXPECT_EQ(subst.weight, c.weight) << c.name;
-    EXPECT_EQ(subst.charset, c.charset) << c.name;
-    if (c.flags & QZ_SUBST_MULTIPLEMASTER) {
-      EXPECT_EQ(subst.italic_angle, c.italic_angle) << c.name;
-    }
-    manager_.ReleaseFace(face);
+  for (const QZ_MapperDecision& c : kMapperDecisions) {
+    EXPECT_EQ(MapperDecisionMismatch(&manager_, c), "") << c.name;
   }
   EXPECT_EQ(manager_.GetCachedEntryCount(), 0);
 }
