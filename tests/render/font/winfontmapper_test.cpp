@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "font_test_support.h"
 #include "mapper_decisions.h"
 #include "render/font/cqz_fontfolderlookup.h"
@@ -65,6 +67,70 @@ TEST(PostScriptName, NameRecordsAreBoundsChecked) {
   EXPECT_TRUE(QZ_FindPostScriptNameRecord(table, sizeof(table) - 1).IsEmpty());  // string cut
   EXPECT_TRUE(QZ_FindPostScriptNameRecord(table, 20).IsEmpty());                 // record cut
   EXPECT_TRUE(QZ_FindPostScriptNameRecord(nullptr, 0).IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A system whose one font reports sizes and reads as the case says.
+class HostileSystem : public IQZ_SystemFontLookup {
+ public:
+  struct Font : public IQZ_SystemFont {
+    Font(const HostileSystem* system) : system_(system) {}
+    CQZ_String8 GetFaceName() override { return "Hostile"; }
+    uint8_t GetCharset() override { return 0; }
+    int64_t GetDataSize(uint32_t table) override {
+      if (table == QZ_FONT_TABLE_COLLECTION) return system_->collection_size;
+      return table == 0 ? system_->font_size : -1;
+    }
+    bool ReadData(uint32_t, int64_t, void* buffer, size_t size) override {
+      if (!system_->readable) return false;
+      memset(buffer, 0xFF, size);  // nothing a font engine accepts
+      return true;
+    }
+    const HostileSystem* system_;
+  };
+
+  void EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) override {
+    visitor->OnFamily("Hostile", 0, true);
+  }
+  IQZ_SystemFont* MatchFont(const QZ_SystemFontRequest&) override { return new Font(this); }
+
+  int64_t collection_size = -1;
+  int64_t font_size = -1;
+  bool readable = true;
+};
+
+TEST(WinFontMapperBadSystem, UnusableFontDataGivesNoFace) {
+  struct Case {
+    int64_t collection_size;
+    int64_t font_size;
+    bool readable;
+  } const cases[] = {
+      {-1, -1, true},                              // no data at all
+      {-1, QZ_MAX_SYSTEM_FONT_BYTES + 1, true},    // larger than any font
+      {-1, 4096, false},                           // reads fail
+      {-1, 4096, true},                            // garbage bytes
+      {100, 4096, true},                           // collection smaller than its font
+      {QZ_MAX_SYSTEM_FONT_BYTES + 1, 4096, true},  // collection too large
+      {8192, 4096, false},                         // collection reads fail
+      {8192, 4096, true},                          // garbage collection, absurd face count
+  };
+  for (const Case& c : cases) {
+    HostileSystem system;
+    system.collection_size = c.collection_size;
+    system.font_size = c.font_size;
+    system.readable = c.readable;
+    CQZ_FontMgr manager;
+    manager.SetSystemFontMapper(new CQZ_WinFontMapper(&manager, &system));
+    CQZ_SubstFont subst;
+    EXPECT_EQ(manager.FindSubstFont("Hostile", true, 0x20, 0, 0, 0, &subst), nullptr)
+        << c.collection_size << " " << c.font_size;
+    EXPECT_STREQ(subst.family.c_str(), "Hostile");
+    EXPECT_EQ(subst.flags, QZ_SUBST_EXACTFACE);
+    EXPECT_EQ(manager.GetCachedEntryCount(), 0);
+  }
 }
 
 }  // namespace
