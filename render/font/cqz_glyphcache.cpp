@@ -164,8 +164,14 @@ CQZ_GlyphBitmap* FacelessGlyph(uint32_t glyph_code, const CQZ_AffineMatrix& matr
 // width, the mode and, for fitted substitutes, weight and slant.
 int SizeKey(const CQZ_Font* font, const CQZ_AffineMatrix& m, int32_t dest_width, int anti_alias,
             uint8_t* key) {
-  int32_t values[8] = {Truncate(m.a * 10000.0), Truncate(m.b * 10000.0), Truncate(m.c * 10000.0),
-                       Truncate(m.d * 10000.0), dest_width, anti_alias, 0, 0};
+  int32_t values[8] = {Truncate(m.a * 10000.0),
+                       Truncate(m.b * 10000.0),
+                       Truncate(m.c * 10000.0),
+                       Truncate(m.d * 10000.0),
+                       dest_width,
+                       anti_alias,
+                       0,
+                       0};
   int count = 6;
   const CQZ_SubstFont* subst = font->GetSubstFont();
   if (IsFitted(subst)) {
@@ -288,9 +294,8 @@ CQZ_GlyphBitmapRef CQZ_FaceGlyphCache::LoadGlyphBitmap(CQZ_Font* font, uint32_t 
 }
 
 CQZ_GlyphBitmap* CQZ_FaceGlyphCache::RenderGlyph(CQZ_Font* font, uint32_t glyph_index,
-                                                 const CQZ_AffineMatrix& matrix,
-                                                 int32_t dest_width, int anti_alias,
-                                                 bool* too_large) {
+                                                 const CQZ_AffineMatrix& matrix, int32_t dest_width,
+                                                 int anti_alias, bool* too_large) {
   FT_Face face = font->GetFace();
   if (!face) return FacelessGlyph(glyph_index, matrix);
   CQZ_LockGuard engine(QZ_GetFontEngineLock());
@@ -397,8 +402,8 @@ CQZ_FaceGlyphCache* CQZ_GlyphCacheMgr::GetFaceCache(CQZ_Font* font) {
     }
   }
   CQZ_PtrMap& map = face ? face_map_ : faceless_map_;
-  const void* key = face ? static_cast<const void*>(face)
-                         : reinterpret_cast<const void*>(subst->provider_handle);
+  const void* key =
+      face ? static_cast<const void*>(face) : reinterpret_cast<const void*>(subst->provider_handle);
   void* found = nullptr;
   if (map.Lookup(key, found)) return static_cast<CQZ_FaceGlyphCache*>(found);
   CQZ_FaceGlyphCache* cache = new CQZ_FaceGlyphCache(this, face);

@@ -130,9 +130,8 @@ class CQZ_FaceGlyphCache : public CQZ_Allocated {
   void DropBitmaps();
 
  private:
-  CQZ_GlyphBitmap* RenderGlyph(CQZ_Font* font, uint32_t glyph_index,
-                               const CQZ_AffineMatrix& matrix, int32_t dest_width, int anti_alias,
-                               bool* too_large);
+  CQZ_GlyphBitmap* RenderGlyph(CQZ_Font* font, uint32_t glyph_index, const CQZ_AffineMatrix& matrix,
+                               int32_t dest_width, int anti_alias, bool* too_large);
   void DropBitmapsLocked();
   void DropPathsLocked();
 

@@ -30,7 +30,8 @@ using RunItems = std::unique_ptr<QZ_GlyphRunItem[], RunDeleter>;
 
 bool IsLargeGlyph(const CQZ_AffineMatrix& m) {
   return std::fabs(m.a) + std::fabs(m.b) > kLargestBitmapGlyph ||
-         std::fabs(m.c) + std::fabs(m.d) > kLargestBitmapGlyph || !std::isfinite(m.a + m.b + m.c + m.d);
+         std::fabs(m.c) + std::fabs(m.d) > kLargestBitmapGlyph ||
+         !std::isfinite(m.a + m.b + m.c + m.d);
 }
 
 CQZ_AffineMatrix GlyphMatrix(const QZ_GlyphPosition& g, const CQZ_AffineMatrix& run) {
@@ -204,7 +205,8 @@ int CQZ_OutputDevice::DrawNormalText(int count, const QZ_GlyphPosition* glyphs, 
     const CQZ_AffineMatrix matrix = GlyphMatrix(g, run_matrix);
     if (font->GetFace() && g.adjust && IsLargeGlyph(matrix)) return as_outlines();
     bool too_large = false;
-    item.glyph = face_cache->LoadGlyphBitmap(font, g.glyph_index, matrix, g.width, mode, &too_large);
+    item.glyph =
+        face_cache->LoadGlyphBitmap(font, g.glyph_index, matrix, g.width, mode, &too_large);
     if (too_large) return as_outlines();
   }
   QZ_AdjustGlyphSpacing(items.get(), count);

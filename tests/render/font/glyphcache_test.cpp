@@ -16,8 +16,12 @@ CQZ_AffineMatrix Size(float pixels) { return {pixels, 0, 0, pixels, 0, 0}; }
 
 CQZ_AffineMatrix Rotated(float pixels, float degrees) {
   const float r = degrees * 3.14159265f / 180;
-  return {pixels * std::cos(r), pixels * std::sin(r), -pixels * std::sin(r), pixels * std::cos(r),
-          0, 0};
+  return {pixels * std::cos(r),
+          pixels * std::sin(r),
+          -pixels * std::sin(r),
+          pixels * std::cos(r),
+          0,
+          0};
 }
 
 TEST(GlyphCache, OneRenderingPerFaceMatrixWidthAndMode) {
@@ -68,9 +72,11 @@ TEST(GlyphCache, BitmapsOfEachMode) {
   // The stems are solid in every mode.
   const int middle = gray->bitmap.GetHeight() / 2;
   int solid = 0;
-  for (int x = 0; x < gray->bitmap.GetWidth(); ++x) solid += gray->bitmap.GetScanline(middle)[x] == 255;
+  for (int x = 0; x < gray->bitmap.GetWidth(); ++x)
+    solid += gray->bitmap.GetScanline(middle)[x] == 255;
   EXPECT_GE(solid, 6);
-  EXPECT_EQ(mono->bitmap.GetPixel(0, 0) & 0xFF000000, gray->bitmap.GetScanline(0)[0] > 128 ? 0xFF000000u : 0u);
+  EXPECT_EQ(mono->bitmap.GetPixel(0, 0) & 0xFF000000,
+            gray->bitmap.GetScanline(0)[0] > 128 ? 0xFF000000u : 0u);
 }
 
 TEST(GlyphCache, GrayCoverageFollowsTheSrgbCurve) {
@@ -93,8 +99,8 @@ TEST(GlyphCache, LargeGlyphsAreNotRasterised) {
   CQZ_FaceGlyphCache* cache = manager.GetFaceCache(&f.font);
   const uint32_t l = f.Glyph('l');
   // Narrow but tall, and sheared: the em is small along x only.
-  for (const CQZ_AffineMatrix& m : {CQZ_AffineMatrix{10, 0, 0, 900, 0, 0},
-                                    CQZ_AffineMatrix{10, 0, 900, 10, 0, 0}}) {
+  for (const CQZ_AffineMatrix& m :
+       {CQZ_AffineMatrix{10, 0, 0, 900, 0, 0}, CQZ_AffineMatrix{10, 0, 900, 10, 0, 0}}) {
     bool too_large = false;
     EXPECT_FALSE(cache->LoadGlyphBitmap(&f.font, l, m, 0, QZ_GLYPH_AA_NORMAL, &too_large));
     EXPECT_TRUE(too_large);
