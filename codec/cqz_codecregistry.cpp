@@ -1,6 +1,7 @@
 #include "codec/cqz_codecregistry.h"
 
 #include "codec/basic/cqz_basicmodule.h"
+#include "codec/bmp/cqz_bmpmodule.h"
 #include "codec/fax/cqz_faxmodule.h"
 #include "codec/flate/cqz_flatemodule.h"
 #include "codec/icc/cqz_iccmodule.h"
@@ -17,7 +18,8 @@ CQZ_CodecRegistry::CQZ_CodecRegistry()
       jpegModule(new CQZ_JpegModule),
       jpxModule(new CQZ_JpxModule),
       iccModule(new CQZ_IccModule),
-      flateModule(new CQZ_FlateModule) {}
+      flateModule(new CQZ_FlateModule),
+      bmpModule(new CQZ_BmpModule) {}
 
 CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete basicModule;
@@ -26,4 +28,5 @@ CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete jpxModule;
   delete iccModule;
   delete flateModule;
+  delete bmpModule;
 }
