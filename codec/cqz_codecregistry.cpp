@@ -4,6 +4,7 @@
 #include "codec/bmp/cqz_bmpmodule.h"
 #include "codec/fax/cqz_faxmodule.h"
 #include "codec/flate/cqz_flatemodule.h"
+#include "codec/gif/cqz_gifmodule.h"
 #include "codec/icc/cqz_iccmodule.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
 #include "codec/jpx/cqz_jpxmodule.h"
@@ -19,6 +20,7 @@ CQZ_CodecRegistry::CQZ_CodecRegistry()
       jpxModule(new CQZ_JpxModule),
       iccModule(new CQZ_IccModule),
       flateModule(new CQZ_FlateModule),
+      gifModule(new CQZ_GifModule),
       bmpModule(new CQZ_BmpModule) {}
 
 CQZ_CodecRegistry::~CQZ_CodecRegistry() {
@@ -28,5 +30,6 @@ CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete jpxModule;
   delete iccModule;
   delete flateModule;
+  delete gifModule;
   delete bmpModule;
 }
