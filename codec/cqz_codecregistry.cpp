@@ -8,6 +8,7 @@
 #include "codec/icc/cqz_iccmodule.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
 #include "codec/jpx/cqz_jpxmodule.h"
+#include "codec/png/cqz_pngmodule.h"
 
 CQZ_CodecRegistry* CQZ_CodecRegistry::Create() { return new CQZ_CodecRegistry; }
 
@@ -20,6 +21,7 @@ CQZ_CodecRegistry::CQZ_CodecRegistry()
       jpxModule(new CQZ_JpxModule),
       iccModule(new CQZ_IccModule),
       flateModule(new CQZ_FlateModule),
+      pngModule(new CQZ_PngModule),
       gifModule(new CQZ_GifModule),
       bmpModule(new CQZ_BmpModule) {}
 
@@ -30,6 +32,7 @@ CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete jpxModule;
   delete iccModule;
   delete flateModule;
+  delete pngModule;
   delete gifModule;
   delete bmpModule;
 }
