@@ -9,6 +9,7 @@
 #include "codec/jpeg/cqz_jpegmodule.h"
 #include "codec/jpx/cqz_jpxmodule.h"
 #include "codec/png/cqz_pngmodule.h"
+#include "codec/tiff/cqz_tiffmodule.h"
 
 CQZ_CodecRegistry* CQZ_CodecRegistry::Create() { return new CQZ_CodecRegistry; }
 
@@ -23,7 +24,8 @@ CQZ_CodecRegistry::CQZ_CodecRegistry()
       flateModule(new CQZ_FlateModule),
       pngModule(new CQZ_PngModule),
       gifModule(new CQZ_GifModule),
-      bmpModule(new CQZ_BmpModule) {}
+      bmpModule(new CQZ_BmpModule),
+      tiffModule(new CQZ_TiffModule) {}
 
 CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete basicModule;
@@ -35,4 +37,5 @@ CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete pngModule;
   delete gifModule;
   delete bmpModule;
+  delete tiffModule;
 }
