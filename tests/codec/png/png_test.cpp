@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +54,9 @@ TEST(PngDecoder, MatchesPillowAcrossDepthsPalettesAndAlpha) {
                 "p = rgba.convert('RGB').convert('P', palette=Image.ADAPTIVE, colors=16)\n"
                 "p.save('pal4.png', bits=4)\np.save('pal_trns.png', transparency=3)\n"
                 "p.convert('L').save('gray_trns.png', transparency=128)\n"
-                "rgba.convert('RGB').save('bad_icc.png', icc_profile=b'not a profile at all')\n"));
+                "rgba.convert('RGB').save('bad_icc.png', icc_profile=b'not a profile at all')\n"
+                "from PIL import PngImagePlugin\ninfo = PngImagePlugin.PngInfo()\n"
+                "info.add_text('Comment', 'hello')\nrgba.save('text.png', pnginfo=info)\n"));
   for (const char* name : {"rgba.png", "rgb.png", "gray.png", "gray_alpha.png", "one.png",
                            "pal4.png", "pal_trns.png", "gray_trns.png", "bad_icc.png"}) {
     SCOPED_TRACE(name);
@@ -67,6 +70,23 @@ TEST(PngDecoder, MatchesPillowAcrossDepthsPalettesAndAlpha) {
     EXPECT_EQ(MaxChannelDifference(ToImage(decoder.get(), pixels), PillowDecode(OraclePath(name))),
               0);
   }
+}
+
+TEST(PngDecoder, DecodesFilesWhoseAncillaryChunkIsDamaged) {
+  Bytes file = ReadFileBytes(OraclePath("text.png"));
+  const auto text = std::search(file.begin(), file.end(), "tEXt", "tEXt" + 4);
+  ASSERT_NE(text, file.end());
+  const size_t length = size_t(text[-4]) << 24 | text[-3] << 16 | text[-2] << 8 | text[-1];
+  text[4 + length] ^= 0xFF;  // the chunk's CRC
+  CQZ_PngModule module;
+  const Decoder decoder = Open(module, file);
+  ASSERT_TRUE(decoder) << module.GetLastError();
+  ASSERT_TRUE(RequestRgba(decoder.get()));
+  const uint8_t* pixels = decoder->GetImage();
+  ASSERT_TRUE(pixels) << module.GetLastError();
+  EXPECT_EQ(
+      MaxChannelDifference(ToImage(decoder.get(), pixels), PillowDecode(OraclePath("rgba.png"))),
+      0);
 }
 
 TEST(PngDecoder, ReadsSixteenBitSamplesAsStoredOrSwapped) {
