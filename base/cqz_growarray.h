@@ -92,8 +92,8 @@ class CQZ_TypedArray : public CQZ_Allocated {
     GetData()[index] = value;
     return true;
   }
-  uint8_t* InsertSpaceAt(int32_t index, int32_t count) {
-    return array_.InsertSpaceAt(index, count);
+  T* InsertSpaceAt(int32_t index, int32_t count) {
+    return reinterpret_cast<T*>(array_.InsertSpaceAt(index, count));
   }
   bool RemoveAt(int32_t index, int32_t count = 1) { return array_.RemoveAt(index, count); }
 

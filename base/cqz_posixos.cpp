@@ -24,8 +24,6 @@ constexpr size_t kMaxIoStep = size_t{1} << 30;
 // Bytes converted per iconv call; longer texts loop.
 constexpr size_t kConversionChunk = 4096;
 
-constexpr char16_t kReplacementUnit = 0xFFFD;
-
 // iconv's name of UTF-16 in this machine's byte order, so that char16_t
 // buffers can be read and written directly.
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -189,32 +187,6 @@ bool ConvertWithIconv(const char* to, const char* from, const char* input, size_
   return done;
 }
 
-bool DecodeUtf16Le(CQZ_String8View bytes, CQZ_String16* text) {
-  int32_t units = (bytes.GetLength() + 1) / 2;  // an odd last byte becomes U+FFFD
-  char16_t* out = text->GetBuffer(units);
-  if (!out) return false;
-  const uint8_t* in = bytes.GetRawPtr();
-  for (int32_t i = 0; i < units; ++i) {
-    bool whole = 2 * i + 1 < bytes.GetLength();
-    out[i] = whole ? static_cast<char16_t>(in[2 * i] | in[2 * i + 1] << 8) : kReplacementUnit;
-  }
-  text->ReleaseBuffer(units);
-  return true;
-}
-
-bool EncodeUtf16Le(const CQZ_String16& text, CQZ_String8* bytes) {
-  if (text.GetLength() > QZ_STRING_MAX_LENGTH / 2) return false;
-  int32_t size = 2 * text.GetLength();
-  char* out = bytes->GetBuffer(size);
-  if (!out) return false;
-  for (int32_t i = 0; i < text.GetLength(); ++i) {
-    out[2 * i] = static_cast<char>(text[i] & 0xFF);
-    out[2 * i + 1] = static_cast<char>(text[i] >> 8);
-  }
-  bytes->ReleaseBuffer(size);
-  return true;
-}
-
 }  // namespace
 
 const char* QZ_IconvCodePageName(uint32_t code_page) {
@@ -293,17 +265,17 @@ IQZ_OSLock* CQZ_PosixOS::CreateLock() { return new CQZ_PosixLock; }
 
 bool CQZ_PosixOS::DecodeCodePage(uint32_t code_page, CQZ_String8View bytes, CQZ_String16* text) {
   text->Empty();
-  if (code_page == QZ_CODEPAGE_UTF16LE) return bytes.IsEmpty() || DecodeUtf16Le(bytes, text);
+  if (code_page == QZ_CODEPAGE_UTF16LE) return QZ_DecodeUtf16LE(bytes, text);
   const char* name = QZ_IconvCodePageName(code_page);
   if (!name) return false;
   if (bytes.IsEmpty()) return true;
   return ConvertWithIconv(kNativeUtf16, name, bytes.GetPtr(), bytes.GetLength(), false,
-                          &kReplacementUnit, sizeof(kReplacementUnit), text);
+                          &QZ_REPLACEMENT_UNIT, sizeof(QZ_REPLACEMENT_UNIT), text);
 }
 
 bool CQZ_PosixOS::EncodeCodePage(uint32_t code_page, const CQZ_String16& text, CQZ_String8* bytes) {
   bytes->Empty();
-  if (code_page == QZ_CODEPAGE_UTF16LE) return text.IsEmpty() || EncodeUtf16Le(text, bytes);
+  if (code_page == QZ_CODEPAGE_UTF16LE) return QZ_EncodeUtf16LE(text, bytes);
   const char* name = QZ_IconvCodePageName(code_page);
   if (!name) return false;
   if (text.IsEmpty()) return true;

@@ -18,6 +18,9 @@ constexpr uint32_t QZ_CODEPAGE_UTF16LE = 1200;
 constexpr uint32_t QZ_CODEPAGE_UTF8 = 65001;
 constexpr uint32_t QZ_DEFAULT_ANSI_CODEPAGE = 1252;
 
+// What an invalid byte sequence decodes to.
+constexpr char16_t QZ_REPLACEMENT_UNIT = 0xFFFD;
+
 enum QZ_FileMode : int32_t {
   QZ_FILE_READ = 0,       // an existing file, read only
   QZ_FILE_CREATE = 1,     // a new or truncated file, read and write
@@ -96,3 +99,9 @@ IQZ_OS* QZ_SetOS(IQZ_OS* os);
 // code-page converter's), QZ_DEFAULT_ANSI_CODEPAGE unless set.
 uint32_t QZ_GetAnsiCodePage();
 void QZ_SetAnsiCodePage(uint32_t code_page);
+
+// Code page 1200 for implementations of the seam: little-endian UTF-16 bytes
+// to units (an odd last byte becomes QZ_REPLACEMENT_UNIT) and back. False
+// when memory runs out.
+bool QZ_DecodeUtf16LE(CQZ_String8View bytes, CQZ_String16* text);
+bool QZ_EncodeUtf16LE(const CQZ_String16& text, CQZ_String8* bytes);

@@ -11,9 +11,10 @@ class CQZ_NoSystemFonts : public IQZ_SystemFontLookup {
 
 std::atomic<IQZ_SystemFontLookup*> g_installed_lookup{nullptr};
 
+// Never destroyed, so that code running at exit still finds it.
 IQZ_SystemFontLookup* NoLookup() {
-  static CQZ_NoSystemFonts lookup;
-  return &lookup;
+  static IQZ_SystemFontLookup* const lookup = new CQZ_NoSystemFonts;
+  return lookup;
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ TEST(GrowArray, InsertSpaceAtOpensZeroedRoomOrExtends) {
   for (const Case& c : cases) {
     CQZ_TypedArray<int32_t> array;
     Fill(array, {1, 2, 3});
-    uint8_t* place = array.InsertSpaceAt(c.index, c.count);
+    int32_t* place = array.InsertSpaceAt(c.index, c.count);
     ASSERT_NE(place, nullptr);
-    EXPECT_EQ(place, reinterpret_cast<uint8_t*>(&array[c.index]));
+    EXPECT_EQ(place, &array[c.index]);
     EXPECT_EQ(Contents(array), c.expected) << c.index;
   }
 
