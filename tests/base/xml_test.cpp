@@ -143,6 +143,24 @@ TEST(XmlReader, DeepNestingEndsTheParseAtTheDepthLimit) {
   EXPECT_EQ(depth, QZ_XML_MAX_DEPTH);
 }
 
+TEST(XmlReader, SurvivesDamagedCopiesOfAValidAnswer) {
+  const std::string valid =
+      "<?xml version='1.0'?><r xmlns:n='urn:n' a='&amp;&#x41;'><!-- c --><n:status>ok</n:status>"
+      "<hint>x &lt; y</hint><version>1.2</version><build b=\"3\"/></r>";
+  uint32_t seed = 5;
+  const char alphabet[] = "<>/&;#x='\" :?!-a";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = valid;
+    for (int flips = 0; flips < 3; ++flips) {
+      seed = seed * 1103515245 + 12345;
+      text[(seed >> 8) % text.size()] = alphabet[(seed >> 24) % (sizeof(alphabet) - 1)];
+    }
+    int32_t consumed = -1;
+    Parse(text, &consumed);
+    EXPECT_LE(consumed, static_cast<int32_t>(text.size()));
+  }
+}
+
 TEST(XmlReader, FailedAllocationGivesNull) {
   ScopedFailingAllocation failing;
   EXPECT_EQ(Parse("<a b='1'>x<c/></a>"), nullptr);

@@ -132,7 +132,7 @@ BmpResult DecodeBmp(const Bytes& file, uint32_t chunk = 1u << 30) {
   }
   r.error = module.GetLastError();
   module.Finish(decoder);
-  if (r.image != QZ_PUSH_DONE) return r;
+  if (r.image != QZ_PUSH_DONE || int64_t{r.width} * r.height > (1 << 22)) return r;
   r.rgba.width = r.width;
   r.rgba.height = r.height;
   r.rgba.rgba.assign(size_t(r.width) * r.height * 4, 0);
@@ -283,6 +283,24 @@ TEST(BmpDecoder, RefusesDamagedHeadersAndData) {
     const BmpResult r = DecodeBmp(c.file);
     EXPECT_TRUE(r.header == QZ_PUSH_ERROR || r.image == QZ_PUSH_ERROR);
     EXPECT_EQ(r.error, c.error);
+  }
+}
+
+TEST(BmpDecoder, SurvivesDamagedCopiesOfValidFiles) {
+  BmpSpec rle8{6, 3, 8, 1, 8, 40, {}, {}, {3, 5, 0, 3, 1, 2, 3, 0, 0, 0, 6, 7, 0, 2, 1, 1, 0, 1}};
+  rle8.palette.assign(8, 0x123456);
+  BmpSpec fields{5, 2, 16, 3, 0, 40, {}, {0xF800, 0x07E0, 0x001F}, Pattern(24, 9)};
+  for (const BmpSpec& spec : {rle8, fields}) {
+    const Bytes valid = BuildBmp(spec);
+    uint32_t seed = 17;
+    for (int round = 0; round < 400; ++round) {
+      Bytes file = valid;
+      for (int flips = 0; flips < 3; ++flips) {
+        seed = seed * 1103515245 + 12345;
+        file[(seed >> 8) % file.size()] = static_cast<uint8_t>(seed >> 24);
+      }
+      DecodeBmp(file, round % 2 ? 1 : 1u << 30);  // returns; the sanitizers watch memory
+    }
   }
 }
 

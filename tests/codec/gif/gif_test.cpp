@@ -393,4 +393,23 @@ TEST(GifDecoder, HandlesFramesWithoutPixelsOrWithoutAnEnd) {
   EXPECT_EQ(open.frames[0].order, (std::vector<int32_t>{0, 1}));
 }
 
+TEST(GifDecoder, SurvivesDamagedCopiesOfValidFiles) {
+  const Bytes valid = GifBuilder()
+                          .Header(6, 6, 2)
+                          .Extension(0xFE, {"note"})
+                          .Control(0x05, 7, 3)
+                          .Image(0, 0, 6, 6, 0x40, 2, EncodeLiterals(2, Bytes(36, 2)))
+                          .Image(1, 1, 3, 3, 0x81, 2, EncodeLiterals(2, Bytes(9, 1)))
+                          .Trailer();
+  uint32_t seed = 23;
+  for (int round = 0; round < 600; ++round) {
+    Bytes file = valid;
+    for (int flips = 0; flips < 3; ++flips) {
+      seed = seed * 1103515245 + 12345;
+      file[(seed >> 8) % file.size()] = static_cast<uint8_t>(seed >> 24);
+    }
+    DecodeGif(file, round % 2 ? 3 : 1u << 30);  // returns; the sanitizers watch memory
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "codec/png/cqz_pngmodule.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -342,6 +343,46 @@ TEST(PngProgressive, DecodesInputInPiecesToTheTypeAskedFor) {
   EXPECT_FALSE(module.Input(context, dest, size));
   EXPECT_STREQ(module.GetLastError(), "Read Header Callback Error");
   module.Finish(context);
+}
+
+// Rewrites the CRC of every chunk whose length still fits the file.
+void FixChunkCrcs(Bytes& file) {
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const size_t length =
+        size_t(file[at]) << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+    if (length > file.size() - at - 12) return;
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, &file[at + 4], static_cast<uInt>(length + 4)));
+    for (int i = 0; i < 4; ++i)
+      file[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    at += length + 12;
+  }
+}
+
+TEST(PngDecoder, SurvivesDamagedCopiesOfValidFiles) {
+  const EncodeCase& c = EncodeCases()[2];
+  CQZ_PngModule module;
+  uint8_t* dest = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(module.EncodeToMemory(c.bitmap, dest, size, true));
+  const CodecBuffer owned(dest);
+  uint32_t seed = 31;
+  for (int round = 0; round < 300; ++round) {
+    Bytes file = ToBytes(dest, size);
+    for (int flips = 0; flips < 2; ++flips) {
+      seed = seed * 1103515245 + 12345;
+      file[8 + (seed >> 8) % (file.size() - 8)] = static_cast<uint8_t>(seed >> 24);
+    }
+    FixChunkCrcs(file);  // so that the damage reaches past the checksums
+    const Decoder decoder = Open(module, file);
+    if (!decoder || !RequestRgba(decoder.get())) continue;
+    Bytes row(decoder->GetRowBytes());
+    if (round % 2) {
+      decoder->GetImage();
+    } else {
+      for (int y = 0; y < decoder->GetHeight(); ++y) decoder->ReadScanline(6, y, row.data());
+    }
+  }
 }
 
 }  // namespace

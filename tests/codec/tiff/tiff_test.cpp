@@ -247,4 +247,34 @@ TEST(TiffDecoder, RefusesBitmapsThatDoNotFitAndDamagedData) {
   DecodeTiff(cut);
 }
 
+TEST(TiffDecoder, SurvivesDamagedCopiesOfValidFiles) {
+  ASSERT_TRUE(
+      RunPillow("rgb = Image.radial_gradient('L').resize((20, 12)).convert('RGB')\n"
+                "rgb.save('damaged.tif', save_all=True, compression='tiff_lzw', append_images=["
+                "rgb.convert('P'), rgb.convert('CMYK'), rgb.convert('RGBA')])"));
+  const Bytes valid = ReadFileBytes(OraclePath("damaged.tif"));
+  ASSERT_FALSE(valid.empty());
+  uint32_t seed = 41;
+  for (int round = 0; round < 300; ++round) {
+    Bytes file = valid;
+    for (int flips = 0; flips < 3; ++flips) {
+      seed = seed * 1103515245 + 12345;
+      file[(seed >> 8) % file.size()] = static_cast<uint8_t>(seed >> 24);
+    }
+    CQZ_TiffModule module;
+    MemoryFile stream(file);
+    CQZ_TiffContext* context = module.CreateDecoder(&stream);
+    if (!context) continue;
+    int32_t count = 0, w = 0, h = 0, samples = 0;
+    module.GetFrameCount(context, &count);
+    for (int32_t i = 0; i < std::min(count, 4); ++i) {
+      if (!module.LoadFrameInfo(context, i, &w, &h, &samples) || int64_t{w} * h > (1 << 20))
+        continue;
+      Bytes pixels(size_t(w) * h * 4);
+      module.Decode(context, pixels.data(), w, h, w * 4, 32);
+    }
+    module.DestroyDecoder(context);
+  }
+}
+
 }  // namespace
