@@ -113,6 +113,21 @@ void PutCmykContig(TIFFRGBAImage* image, uint32_t* out, uint32_t, uint32_t, uint
   }
 }
 
+// The same for CMYK in four planes: the reader hands them over in the red,
+// green, blue and alpha slots.
+void PutCmykSeparate(TIFFRGBAImage* image, uint32_t* out, uint32_t, uint32_t, uint32_t w,
+                     uint32_t h, int32_t fromskew, int32_t toskew, unsigned char* c,
+                     unsigned char* m, unsigned char* y, unsigned char* k) {
+  CQZ_TiffContext* context = ContextOf(TIFFClientdata(image->tif));
+  for (; h > 0; --h, out += toskew, c += fromskew, m += fromskew, y += fromskew, k += fromskew) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t r, g, b;
+      QZ_TiffCmykToRgb(context, *c++, *m++, *y++, *k++, &r, &g, &b);
+      *out++ = Pack(r, g, b, 255);
+    }
+  }
+}
+
 // Put routine for 8-bit contiguous RGB with unassociated alpha: the
 // samples as stored, where the reader would premultiply them.
 void PutStraightRgba(TIFFRGBAImage* image, uint32_t* out, uint32_t, uint32_t, uint32_t w,
@@ -125,11 +140,17 @@ void PutStraightRgba(TIFFRGBAImage* image, uint32_t* out, uint32_t, uint32_t, ui
 
 // Returns true when the reader's output is premultiplied.
 bool ChoosePutRoutine(TIFFRGBAImage* image) {
-  const bool eightBitContig = image->isContig && image->bitspersample == 8;
-  if (eightBitContig && image->photometric == PHOTOMETRIC_SEPARATED &&
-      image->samplesperpixel >= 4) {
-    image->put.contig = PutCmykContig;
-    return false;
+  const bool eightBit = image->bitspersample == 8;
+  const bool eightBitContig = image->isContig && eightBit;
+  if (eightBit && image->photometric == PHOTOMETRIC_SEPARATED) {
+    if (image->isContig && image->samplesperpixel >= 4) {
+      image->put.contig = PutCmykContig;
+      return false;
+    }
+    if (!image->isContig && image->samplesperpixel == 4) {
+      image->put.separate = PutCmykSeparate;
+      return false;
+    }
   }
   if (eightBitContig && image->photometric == PHOTOMETRIC_RGB && image->samplesperpixel >= 4 &&
       image->alpha == EXTRASAMPLE_UNASSALPHA) {

@@ -44,20 +44,26 @@ RgbaImage ToImage(CQZ_PngDecoder* decoder, const uint8_t* pixels) {
   return image;
 }
 
+// Files written by Pillow that several tests read.
+bool MakeFixtures() {
+  static const bool made = RunPillow(
+      "import random\nrandom.seed(5)\n"
+      "rgba = Image.frombytes('RGBA', (19, 11), bytes(random.randrange(256) for _ in "
+      "range(19*11*4)))\n"
+      "rgba.save('rgba.png')\nrgba.convert('RGB').save('rgb.png')\n"
+      "rgba.convert('L').save('gray.png')\nrgba.convert('LA').save('gray_alpha.png')\n"
+      "rgba.convert('1').save('one.png')\n"
+      "p = rgba.convert('RGB').convert('P', palette=Image.ADAPTIVE, colors=16)\n"
+      "p.save('pal4.png', bits=4)\np.save('pal_trns.png', transparency=3)\n"
+      "p.convert('L').save('gray_trns.png', transparency=128)\n"
+      "rgba.convert('RGB').save('bad_icc.png', icc_profile=b'not a profile at all')\n"
+      "from PIL import PngImagePlugin\ninfo = PngImagePlugin.PngInfo()\n"
+      "info.add_text('Comment', 'hello')\nrgba.save('text.png', pnginfo=info)\n");
+  return made;
+}
+
 TEST(PngDecoder, MatchesPillowAcrossDepthsPalettesAndAlpha) {
-  ASSERT_TRUE(
-      RunPillow("import random\nrandom.seed(5)\n"
-                "rgba = Image.frombytes('RGBA', (19, 11), bytes(random.randrange(256) for _ in "
-                "range(19*11*4)))\n"
-                "rgba.save('rgba.png')\nrgba.convert('RGB').save('rgb.png')\n"
-                "rgba.convert('L').save('gray.png')\nrgba.convert('LA').save('gray_alpha.png')\n"
-                "rgba.convert('1').save('one.png')\n"
-                "p = rgba.convert('RGB').convert('P', palette=Image.ADAPTIVE, colors=16)\n"
-                "p.save('pal4.png', bits=4)\np.save('pal_trns.png', transparency=3)\n"
-                "p.convert('L').save('gray_trns.png', transparency=128)\n"
-                "rgba.convert('RGB').save('bad_icc.png', icc_profile=b'not a profile at all')\n"
-                "from PIL import PngImagePlugin\ninfo = PngImagePlugin.PngInfo()\n"
-                "info.add_text('Comment', 'hello')\nrgba.save('text.png', pnginfo=info)\n"));
+  ASSERT_TRUE(MakeFixtures());
   for (const char* name : {"rgba.png", "rgb.png", "gray.png", "gray_alpha.png", "one.png",
                            "pal4.png", "pal_trns.png", "gray_trns.png", "bad_icc.png"}) {
     SCOPED_TRACE(name);
@@ -74,6 +80,7 @@ TEST(PngDecoder, MatchesPillowAcrossDepthsPalettesAndAlpha) {
 }
 
 TEST(PngDecoder, DecodesFilesWhoseAncillaryChunkIsDamaged) {
+  ASSERT_TRUE(MakeFixtures());
   Bytes file = ReadFileBytes(OraclePath("text.png"));
   const auto text = std::search(file.begin(), file.end(), "tEXt", "tEXt" + 4);
   ASSERT_NE(text, file.end());
@@ -265,6 +272,7 @@ TEST(PngDecoder, ReadsRowsOfAnyPassAndRestartsWhenGoingBack) {
 }
 
 TEST(PngDecoder, RefusesWhatIsNoPngAndFailsOnDamagedData) {
+  ASSERT_TRUE(MakeFixtures());
   CQZ_PngModule module;
   EXPECT_FALSE(Open(module, Bytes(7, 0x89)));
   EXPECT_STREQ(module.GetLastError(), "Input Stream Error");

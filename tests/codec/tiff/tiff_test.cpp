@@ -128,6 +128,13 @@ TEST(TiffDecoder, ConvertsCmykThroughTheEmbeddedProfileOrTheBuiltInGrid) {
     QZ_CmykToRgb(inks[p * 4], inks[p * 4 + 1], inks[p * 4 + 2], inks[p * 4 + 3], r, g, b);
     ASSERT_EQ(Bytes(&plain[0].bgra[p * 4], &plain[0].bgra[p * 4 + 4]), (Bytes{b, g, r, 255})) << p;
   }
+  // The same inks in four planes (made by libtiff's own copier).
+  const std::string planar = OraclePath("cmyk_planar.tif");
+  ASSERT_EQ(std::system(("tiffcp -p separate " + OraclePath("cmyk.tif") + " " + planar).c_str()),
+            0);
+  const std::vector<Frame> planes = DecodeTiff(ReadFileBytes(planar));
+  ASSERT_TRUE(planes.at(0).ok);
+  EXPECT_EQ(planes[0].bgra, plain[0].bgra);
   const std::vector<Frame> managed = DecodeTiff(ReadFileBytes(OraclePath("cmyk_icc.tif")));
   ASSERT_TRUE(managed.at(0).ok);
   // Exactly the profile's transform, and close to Pillow's conversion
@@ -221,8 +228,11 @@ TEST(TiffEncoder, WritesPagesPillowAndTheDecoderReadBack) {
 }
 
 TEST(TiffDecoder, RefusesBitmapsThatDoNotFitAndDamagedData) {
+  ASSERT_TRUE(
+      RunPillow("Image.radial_gradient('L').resize((9, 7)).convert('RGB').save('fit.tif', "
+                "compression='tiff_lzw')"));
   CQZ_TiffModule module;
-  MemoryFile stream(ReadFileBytes(OraclePath("rgb_raw.tif")));
+  MemoryFile stream(ReadFileBytes(OraclePath("fit.tif")));
   CQZ_TiffContext* context = module.CreateDecoder(&stream);
   ASSERT_TRUE(context);
   int32_t w, h, s;
@@ -242,7 +252,7 @@ TEST(TiffDecoder, RefusesBitmapsThatDoNotFitAndDamagedData) {
   EXPECT_FALSE(opened);
   // Strips cut short, the directory perhaps gone: whatever is reported,
   // nothing is read out of bounds (the sanitizers watch).
-  Bytes cut = ReadFileBytes(OraclePath("rgb_tiff_lzw.tif"));
+  Bytes cut = ReadFileBytes(OraclePath("fit.tif"));
   cut.resize(cut.size() / 2);
   DecodeTiff(cut);
 }
