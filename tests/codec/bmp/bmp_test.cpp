@@ -19,7 +19,7 @@ void Put32(Bytes& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 4, height = 2;
   uint16_t bits = 8;
   uint32_t compression = 0, colorsUsed = 0, infoSize = 40;
@@ -28,7 +28,7 @@ struct BmpSpec {
   Bytes pixels;
 };
 
-Bytes BuildBmp(const BmpSpec& s) {
+Bytes BuildBmp(const BmpLayout& s) {
   Bytes info;
   if (s.infoSize == 12) {
     Put32(info, 12);
@@ -179,28 +179,28 @@ TEST(BmpDecoder, MatchesPillowOnFilesItWrites) {
 }
 
 TEST(BmpDecoder, MatchesPillowOnEncodingsBuiltHere) {
-  BmpSpec four{9, 3, 4, 0, 16, 40, {}, {}, Pattern(3 * 8, 1)};
+  BmpLayout four{9, 3, 4, 0, 16, 40, {}, {}, Pattern(3 * 8, 1)};
   for (uint32_t i = 0; i < 16; ++i) four.palette.push_back(i * 0x0F0D0B);
-  BmpSpec topDown{5, -3, 24, 0, 0, 40, {}, {}, Pattern(3 * 16, 2)};
-  BmpSpec os2{6, 2, 8, 0, 0, 12, {}, {}, Pattern(2 * 8, 3)};
+  BmpLayout topDown{5, -3, 24, 0, 0, 40, {}, {}, Pattern(3 * 16, 2)};
+  BmpLayout os2{6, 2, 8, 0, 0, 12, {}, {}, Pattern(2 * 8, 3)};
   for (uint32_t i = 0; i < 256; ++i) os2.palette.push_back(i * 0x010203);
-  BmpSpec rgb555{5, 2, 16, 0, 0, 40, {}, {}, Pattern(2 * 12, 4)};
-  BmpSpec rgb565{5, 2, 16, 3, 0, 40, {}, {0xF800, 0x07E0, 0x001F}, Pattern(2 * 12, 5)};
-  BmpSpec xbgr{3, 2, 32, 3, 0, 40, {}, {0xFF000000, 0x00FF0000, 0x0000FF00}, Pattern(2 * 12, 6)};
+  BmpLayout rgb555{5, 2, 16, 0, 0, 40, {}, {}, Pattern(2 * 12, 4)};
+  BmpLayout rgb565{5, 2, 16, 3, 0, 40, {}, {0xF800, 0x07E0, 0x001F}, Pattern(2 * 12, 5)};
+  BmpLayout xbgr{3, 2, 32, 3, 0, 40, {}, {0xFF000000, 0x00FF0000, 0x0000FF00}, Pattern(2 * 12, 6)};
   // RLE8: a run of 3, an absolute run of 3 (padded), end of line per row.
-  BmpSpec rle8{
+  BmpLayout rle8{
       6, 3, 8, 1, 8, 40, {}, {}, {3, 5, 0, 3, 1, 2, 3, 0, 0, 0, 6, 7, 0, 0, 2, 4, 0, 0, 0, 1}};
   for (uint32_t i = 0; i < 8; ++i) rle8.palette.push_back(0x102030 * i);
   // RLE4: a run of 5 alternating nibbles, an absolute run of 4, end of line;
   // a run of 8.
-  BmpSpec rle4{
+  BmpLayout rle4{
       9, 2, 4, 2, 16, 40, four.palette, {}, {5, 0x1E, 0, 4, 0x4C, 0x70, 0, 0, 8, 0x23, 0, 0, 0, 1}};
-  const std::pair<const char*, BmpSpec> cases[] = {
+  const std::pair<const char*, BmpLayout> cases[] = {
       {"4-bit", four}, {"top-down", topDown}, {"os2", os2},   {"555", rgb555},
       {"565", rgb565}, {"xbgr", xbgr},        {"rle8", rle8}, {"rle4", rle4}};
-  for (const auto& [name, spec] : cases) {
+  for (const auto& [name, layout] : cases) {
     SCOPED_TRACE(name);
-    const Bytes file = BuildBmp(spec);
+    const Bytes file = BuildBmp(layout);
     const std::string path = OraclePath(std::string(name) + ".bmp");
     WriteFileBytes(path, file);
     const RgbaImage expected = PillowDecode(path);
@@ -209,7 +209,7 @@ TEST(BmpDecoder, MatchesPillowOnEncodingsBuiltHere) {
       const BmpResult r = DecodeBmp(file, chunk);
       ASSERT_EQ(r.image, QZ_PUSH_DONE) << r.error;
       // Pillow scales 5- and 6-bit fields by 255/31, this decoder by shifting.
-      EXPECT_LE(MaxChannelDifference(r.rgba, expected, 3), spec.bits == 16 ? 7 : 0);
+      EXPECT_LE(MaxChannelDifference(r.rgba, expected, 3), layout.bits == 16 ? 7 : 0);
     }
   }
 }
@@ -243,7 +243,7 @@ TEST(BmpDecoder, DeliversRowsInFileOrderWithTheirIndices) {
 
 TEST(BmpDecoder, RefusesDamagedHeadersAndData) {
   auto withHeight = [](int32_t height) {
-    return BmpSpec{4, height, 24, 0, 0, 40, {}, {}, Bytes(12)};
+    return BmpLayout{4, height, 24, 0, 0, 40, {}, {}, Bytes(12)};
   };
   const struct {
     const char* name;
@@ -287,11 +287,11 @@ TEST(BmpDecoder, RefusesDamagedHeadersAndData) {
 }
 
 TEST(BmpDecoder, SurvivesDamagedCopiesOfValidFiles) {
-  BmpSpec rle8{6, 3, 8, 1, 8, 40, {}, {}, {3, 5, 0, 3, 1, 2, 3, 0, 0, 0, 6, 7, 0, 2, 1, 1, 0, 1}};
+  BmpLayout rle8{6, 3, 8, 1, 8, 40, {}, {}, {3, 5, 0, 3, 1, 2, 3, 0, 0, 0, 6, 7, 0, 2, 1, 1, 0, 1}};
   rle8.palette.assign(8, 0x123456);
-  BmpSpec fields{5, 2, 16, 3, 0, 40, {}, {0xF800, 0x07E0, 0x001F}, Pattern(24, 9)};
-  for (const BmpSpec& spec : {rle8, fields}) {
-    const Bytes valid = BuildBmp(spec);
+  BmpLayout fields{5, 2, 16, 3, 0, 40, {}, {0xF800, 0x07E0, 0x001F}, Pattern(24, 9)};
+  for (const BmpLayout& layout : {rle8, fields}) {
+    const Bytes valid = BuildBmp(layout);
     uint32_t seed = 17;
     for (int round = 0; round < 400; ++round) {
       Bytes file = valid;
