@@ -28,6 +28,7 @@ class CDC;
 class CMenu;
 class CGdiObject;
 class CFrameWnd;
+class CControlBar;
 class CDocument;
 class CScrollBar;
 class CBitmap;
