@@ -7,6 +7,7 @@
 #include <string>
 
 #include "classlib/afx_globals.h"
+#include "classlib/cframewnd.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 IMPLEMENT_DYNAMIC(CUserException, CException)
@@ -144,7 +145,8 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 
 BOOL CDialog::Create(const WCHAR* pszTemplateName, CWnd* pParentWnd) {
   m_lpszTemplateName = pszTemplateName;
-  if (IS_INTRESOURCE(pszTemplateName)) m_nIDHelp = LOWORD(reinterpret_cast<UINT_PTR>(pszTemplateName));
+  if (IS_INTRESOURCE(pszTemplateName))
+    m_nIDHelp = LOWORD(reinterpret_cast<UINT_PTR>(pszTemplateName));
   return CreateIndirect(LockResourceTemplate(pszTemplateName), pParentWnd);
 }
 
@@ -195,7 +197,8 @@ void CDialog::OnOK() {
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
-  if (pWndCtrl) ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), 1);
+  if (pWndCtrl)
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), 1);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
@@ -203,9 +206,8 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   // The dialog manager would take every key, so the frames around a child
   // dialog see them first (their accelerators).
   if (GetStyle() & WS_CHILD) {
-    for (CFrameWnd* frame = GetParentFrame(); frame;
-         frame = reinterpret_cast<CWnd*>(frame)->GetParentFrame()) {
-      if (reinterpret_cast<CWnd*>(frame)->PreTranslateMessage(pMsg)) return TRUE;
+    for (CFrameWnd* frame = GetParentFrame(); frame; frame = frame->GetParentFrame()) {
+      if (frame->PreTranslateMessage(pMsg)) return TRUE;
     }
   }
   return ::IsDialogMessageW(m_hWnd, pMsg);

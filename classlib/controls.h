@@ -121,7 +121,9 @@ class CEdit : public CWnd {
     return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(bReadOnly)));
   }
   BOOL GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY)); }
-  void SetModify(BOOL bModified = TRUE) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified)); }
+  void SetModify(BOOL bModified = TRUE) {
+    SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified));
+  }
   void SetPasswordChar(WCHAR ch) { SendMessage(EM_SETPASSWORDCHAR, ch); }
   void SetMargins(UINT nLeft, UINT nRight) {
     SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(nLeft, nRight));
@@ -160,7 +162,9 @@ class CComboBox : public COwnerDrawnControl {
   int FindStringExact(int nStartAfter, const WCHAR* psz) const {
     return Int(CB_FINDSTRINGEXACT, nStartAfter, psz);
   }
-  int SelectString(int nStartAfter, const WCHAR* psz) { return Int(CB_SELECTSTRING, nStartAfter, psz); }
+  int SelectString(int nStartAfter, const WCHAR* psz) {
+    return Int(CB_SELECTSTRING, nStartAfter, psz);
+  }
   DWORD_PTR GetItemData(int nIndex) const {
     return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(nIndex)));
   }
@@ -169,13 +173,19 @@ class CComboBox : public COwnerDrawnControl {
         SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData)));
   }
   void* GetItemDataPtr(int nIndex) const { return reinterpret_cast<void*>(GetItemData(nIndex)); }
-  int SetItemDataPtr(int nIndex, void* p) { return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(p)); }
-  void ShowDropDown(BOOL bShowIt = TRUE) { SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt)); }
+  int SetItemDataPtr(int nIndex, void* p) {
+    return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(p));
+  }
+  void ShowDropDown(BOOL bShowIt = TRUE) {
+    SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt));
+  }
   BOOL GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
   void GetDroppedControlRect(RECT* r) const {
     SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(r));
   }
-  int SetDroppedWidth(UINT nWidth) { return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, nWidth)); }
+  int SetDroppedWidth(UINT nWidth) {
+    return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, nWidth));
+  }
   BOOL LimitText(int nMaxChars) {
     return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars)));
   }
@@ -183,7 +193,8 @@ class CComboBox : public COwnerDrawnControl {
     return static_cast<BOOL>(SendMessage(CB_SETEDITSEL, 0, MAKELONG(nStart, nEnd)));
   }
   int SetItemHeight(int nIndex, UINT cyItemHeight) {
-    return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight));
+    return static_cast<int>(
+        SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight));
   }
   int GetItemHeight(int nIndex) const {
     return static_cast<int>(SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)));
@@ -200,7 +211,8 @@ class CListBox : public COwnerDrawnControl {
   DECLARE_DYNAMIC(CListBox)
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    return classlib_detail::CreateControl(this, L"LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
+    return classlib_detail::CreateControl(this, L"LISTBOX", nullptr, dwStyle, rect, pParentWnd,
+                                          nID);
   }
   int AddString(const WCHAR* psz) { return Int(LB_ADDSTRING, 0, psz); }
   int InsertString(int nIndex, const WCHAR* psz) { return Int(LB_INSERTSTRING, nIndex, psz); }
@@ -219,18 +231,22 @@ class CListBox : public COwnerDrawnControl {
   }
   int GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
   int GetSelItems(int nMaxItems, int* rgIndex) const {
-    return static_cast<int>(
-        SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(nMaxItems), reinterpret_cast<LPARAM>(rgIndex)));
+    return static_cast<int>(SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(nMaxItems),
+                                        reinterpret_cast<LPARAM>(rgIndex)));
   }
   int GetTextLen(int nIndex) const {
     return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(nIndex)));
   }
   void GetText(int nIndex, CString& rString) const;
-  int FindString(int nStartAfter, const WCHAR* psz) const { return Int(LB_FINDSTRING, nStartAfter, psz); }
+  int FindString(int nStartAfter, const WCHAR* psz) const {
+    return Int(LB_FINDSTRING, nStartAfter, psz);
+  }
   int FindStringExact(int nStartAfter, const WCHAR* psz) const {
     return Int(LB_FINDSTRINGEXACT, nStartAfter, psz);
   }
-  int SelectString(int nStartAfter, const WCHAR* psz) { return Int(LB_SELECTSTRING, nStartAfter, psz); }
+  int SelectString(int nStartAfter, const WCHAR* psz) {
+    return Int(LB_SELECTSTRING, nStartAfter, psz);
+  }
   DWORD_PTR GetItemData(int nIndex) const {
     return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(nIndex)));
   }
@@ -239,7 +255,9 @@ class CListBox : public COwnerDrawnControl {
         SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData)));
   }
   void* GetItemDataPtr(int nIndex) const { return reinterpret_cast<void*>(GetItemData(nIndex)); }
-  int SetItemDataPtr(int nIndex, void* p) { return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(p)); }
+  int SetItemDataPtr(int nIndex, void* p) {
+    return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(p));
+  }
   int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
   int SetTopIndex(int nIndex) {
     return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(nIndex)));
@@ -249,7 +267,8 @@ class CListBox : public COwnerDrawnControl {
         SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(r)));
   }
   int SetItemHeight(int nIndex, UINT cyItemHeight) {
-    return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight));
+    return static_cast<int>(
+        SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight));
   }
   int GetItemHeight(int nIndex) const {
     return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)));
@@ -264,7 +283,9 @@ class CListBox : public COwnerDrawnControl {
     return static_cast<int>(SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(nIndex), bScroll));
   }
   int GetCaretIndex() const { return static_cast<int>(SendMessage(LB_GETCARETINDEX)); }
-  void SetHorizontalExtent(int cxExtent) { SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent)); }
+  void SetHorizontalExtent(int cxExtent) {
+    SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent));
+  }
 
  private:
   int Int(UINT message, int w, const WCHAR* psz) const {
@@ -282,7 +303,9 @@ class CListCtrl : public COwnerDrawnControl {
   }
   int InsertColumn(int nCol, const WCHAR* pszHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
                    int nSubItem = -1);
-  BOOL DeleteColumn(int nCol) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol))); }
+  BOOL DeleteColumn(int nCol) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol)));
+  }
   int GetColumnWidth(int nCol) const {
     return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol)));
   }
@@ -293,7 +316,9 @@ class CListCtrl : public COwnerDrawnControl {
   int InsertItem(const LVITEMW* pItem) {
     return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
   }
-  BOOL DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem))); }
+  BOOL DeleteItem(int nItem) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem)));
+  }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
   int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
   BOOL SetItemText(int nItem, int nSubItem, const WCHAR* pszText);
@@ -318,28 +343,39 @@ class CListCtrl : public COwnerDrawnControl {
   POSITION GetFirstSelectedItemPosition() const;
   int GetNextSelectedItem(POSITION& pos) const;
   BOOL EnsureVisible(int nItem, BOOL bPartialOK) {
-    return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK));
+    return static_cast<BOOL>(
+        SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK));
   }
   BOOL GetItemRect(int nItem, RECT* r, UINT nCode) const {
     r->left = static_cast<LONG>(nCode);
-    return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(r)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(r)));
   }
   int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
   HIMAGELIST SetImageList(CImageList* pImageList, int nImageListType) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                                                    reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+                    reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
   }
   DWORD SetExtendedStyle(DWORD dwNewStyle) {
-    return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
+    return static_cast<DWORD>(
+        SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
   }
-  DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
-  BOOL SetBkColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr))); }
-  BOOL SetTextColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr))); }
+  DWORD GetExtendedStyle() const {
+    return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
+  }
+  BOOL SetBkColor(COLORREF cr) {
+    return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr)));
+  }
+  BOOL SetTextColor(COLORREF cr) {
+    return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr)));
+  }
   BOOL SetTextBkColor(COLORREF cr) {
     return static_cast<BOOL>(SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(cr)));
   }
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
-    return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(dwData), reinterpret_cast<LPARAM>(pfnCompare)));
+    return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(dwData),
+                                         reinterpret_cast<LPARAM>(pfnCompare)));
   }
   BOOL RedrawItems(int nFirst, int nLast) {
     return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), nLast));
@@ -354,7 +390,8 @@ class CTreeCtrl : public CWnd {
                                           nID);
   }
   HTREEITEM InsertItem(const TVINSERTSTRUCTW* pInsert) {
-    return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(pInsert)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(pInsert)));
   }
   HTREEITEM InsertItem(const WCHAR* pszItem, HTREEITEM hParent = TVI_ROOT,
                        HTREEITEM hInsertAfter = TVI_LAST);
@@ -365,7 +402,8 @@ class CTreeCtrl : public CWnd {
   }
   BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
   HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const {
-    return reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(hItem)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(hItem)));
   }
   HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
   HTREEITEM GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
@@ -373,7 +411,9 @@ class CTreeCtrl : public CWnd {
   HTREEITEM GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
   HTREEITEM GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
   HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
-  HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXTVISIBLE); }
+  HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const {
+    return GetNextItem(hItem, TVGN_NEXTVISIBLE);
+  }
   HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
   HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
   BOOL Select(HTREEITEM hItem, UINT nCode) {
@@ -404,18 +444,26 @@ class CTreeCtrl : public CWnd {
   }
   BOOL GetItemRect(HTREEITEM hItem, RECT* r, BOOL bTextOnly) const {
     *reinterpret_cast<HTREEITEM*>(r) = hItem;
-    return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(bTextOnly), reinterpret_cast<LPARAM>(r)));
+    return static_cast<BOOL>(
+        SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(bTextOnly), reinterpret_cast<LPARAM>(r)));
   }
   HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
   UINT GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
   HIMAGELIST SetImageList(CImageList* pImageList, int nImageListType) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                                                    reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+                    reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
   }
   void SetIndent(UINT nIndent) { SendMessage(TVM_SETINDENT, nIndent); }
-  SHORT SetItemHeight(SHORT cyHeight) { return static_cast<SHORT>(SendMessage(TVM_SETITEMHEIGHT, static_cast<WPARAM>(cyHeight))); }
-  COLORREF SetBkColor(COLORREF cr) { return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr))); }
-  COLORREF SetTextColor(COLORREF cr) { return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr))); }
+  SHORT SetItemHeight(SHORT cyHeight) {
+    return static_cast<SHORT>(SendMessage(TVM_SETITEMHEIGHT, static_cast<WPARAM>(cyHeight)));
+  }
+  COLORREF SetBkColor(COLORREF cr) {
+    return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr)));
+  }
+  COLORREF SetTextColor(COLORREF cr) {
+    return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr)));
+  }
   HWND EditLabel(HTREEITEM hItem) {
     return reinterpret_cast<HWND>(SendMessage(TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(hItem)));
   }
@@ -433,27 +481,37 @@ class CTabCtrl : public COwnerDrawnControl {
                                           nID);
   }
   LONG InsertItem(int nItem, const WCHAR* pszItem, int nImage = -1);
-  BOOL DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(nItem))); }
+  BOOL DeleteItem(int nItem) {
+    return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(nItem)));
+  }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
   int GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
   int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
-  int SetCurSel(int nItem) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(nItem))); }
+  int SetCurSel(int nItem) {
+    return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(nItem)));
+  }
   BOOL GetItem(int nItem, TCITEMW* pItem) const {
-    return static_cast<BOOL>(SendMessage(TCM_GETITEMW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pItem)));
+    return static_cast<BOOL>(
+        SendMessage(TCM_GETITEMW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pItem)));
   }
   BOOL SetItem(int nItem, TCITEMW* pItem) {
-    return static_cast<BOOL>(SendMessage(TCM_SETITEMW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pItem)));
+    return static_cast<BOOL>(
+        SendMessage(TCM_SETITEMW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pItem)));
   }
   BOOL GetItemRect(int nItem, RECT* r) const {
-    return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(r)));
+    return static_cast<BOOL>(
+        SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(r)));
   }
-  void AdjustRect(BOOL bLarger, RECT* r) { SendMessage(TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(r)); }
+  void AdjustRect(BOOL bLarger, RECT* r) {
+    SendMessage(TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(r));
+  }
   int HitTest(TCHITTESTINFO* pHitTestInfo) const {
     return static_cast<int>(SendMessage(TCM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
   }
   HIMAGELIST SetImageList(CImageList* pImageList) {
     return reinterpret_cast<HIMAGELIST>(
-        SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
+        SendMessage(TCM_SETIMAGELIST, 0,
+                    reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
   }
   CSize SetItemSize(CSize size) {
     return CSize(static_cast<DWORD>(SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy))));
@@ -471,7 +529,9 @@ class CProgressCtrl : public CWnd {
                                           nID);
   }
   void SetRange(short nLower, short nUpper) { SetRange32(nLower, nUpper); }
-  void SetRange32(int nLower, int nUpper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper); }
+  void SetRange32(int nLower, int nUpper) {
+    SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper);
+  }
   void GetRange(int& nLower, int& nUpper) const {
     PBRANGE range = {};
     SendMessage(PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
@@ -479,9 +539,15 @@ class CProgressCtrl : public CWnd {
     nUpper = range.iHigh;
   }
   int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
-  int SetPos(int nPos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPos))); }
-  int OffsetPos(int nPos) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos))); }
-  int SetStep(int nStep) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(nStep))); }
+  int SetPos(int nPos) {
+    return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPos)));
+  }
+  int OffsetPos(int nPos) {
+    return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos)));
+  }
+  int SetStep(int nStep) {
+    return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(nStep)));
+  }
   int StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
 };
 
@@ -521,20 +587,27 @@ class CSpinButtonCtrl : public CWnd {
                                           nID);
   }
   void SetRange(short nLower, short nUpper) { SetRange32(nLower, nUpper); }
-  void SetRange32(int nLower, int nUpper) { SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper); }
+  void SetRange32(int nLower, int nUpper) {
+    SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper);
+  }
   void GetRange(int& nLower, int& nUpper) const {
-    SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&nLower), reinterpret_cast<LPARAM>(&nUpper));
+    SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&nLower),
+                reinterpret_cast<LPARAM>(&nUpper));
   }
   // The position; out of range the control's own answer (with its error flag) is ignored.
   int GetPos() const { return static_cast<int>(SendMessage(UDM_GETPOS32)); }
   int SetPos(int nPos) { return static_cast<int>(SendMessage(UDM_SETPOS32, 0, nPos)); }
   CWnd* SetBuddy(CWnd* pWndBuddy) {
-    return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(SafeHwnd(pWndBuddy)))));
+    return FromHandle(reinterpret_cast<HWND>(
+        SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(SafeHwnd(pWndBuddy)))));
   }
   CWnd* GetBuddy() const { return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY))); }
-  int SetBase(int nBase) { return static_cast<int>(SendMessage(UDM_SETBASE, static_cast<WPARAM>(nBase))); }
+  int SetBase(int nBase) {
+    return static_cast<int>(SendMessage(UDM_SETBASE, static_cast<WPARAM>(nBase)));
+  }
   BOOL SetAccel(int nAccel, UDACCEL* pAccel) {
-    return static_cast<BOOL>(SendMessage(UDM_SETACCEL, static_cast<WPARAM>(nAccel), reinterpret_cast<LPARAM>(pAccel)));
+    return static_cast<BOOL>(
+        SendMessage(UDM_SETACCEL, static_cast<WPARAM>(nAccel), reinterpret_cast<LPARAM>(pAccel)));
   }
 };
 
@@ -546,8 +619,8 @@ class CToolTipCtrl : public CWnd {
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
   // Text from a string resource (nIDText) or given; LPSTR_TEXTCALLBACK asks the owner.
   BOOL AddTool(CWnd* pWnd, UINT nIDText, const RECT* pRectTool = nullptr, UINT_PTR nIDTool = 0);
-  BOOL AddTool(CWnd* pWnd, const WCHAR* pszText = LPSTR_TEXTCALLBACKW, const RECT* pRectTool = nullptr,
-               UINT_PTR nIDTool = 0);
+  BOOL AddTool(CWnd* pWnd, const WCHAR* pszText = LPSTR_TEXTCALLBACKW,
+               const RECT* pRectTool = nullptr, UINT_PTR nIDTool = 0);
   void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
   void UpdateTipText(const WCHAR* pszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
   void UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool = 0);
@@ -557,9 +630,15 @@ class CToolTipCtrl : public CWnd {
   void Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(bActivate)); }
   // Hands a mouse message of a tool's window to the tooltip.
   void RelayEvent(MSG* pMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg)); }
-  void SetDelayTime(UINT nDelay) { SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(nDelay)); }
-  void SetDelayTime(DWORD dwDuration, int iTime) { SendMessage(TTM_SETDELAYTIME, dwDuration, iTime); }
-  int SetMaxTipWidth(int iWidth) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth)); }
+  void SetDelayTime(UINT nDelay) {
+    SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(nDelay));
+  }
+  void SetDelayTime(DWORD dwDuration, int iTime) {
+    SendMessage(TTM_SETDELAYTIME, dwDuration, iTime);
+  }
+  int SetMaxTipWidth(int iWidth) {
+    return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth));
+  }
   void Pop() { SendMessage(TTM_POP); }
   void Update() { SendMessage(TTM_UPDATE); }
 
@@ -574,17 +653,24 @@ class CToolBarCtrl : public CWnd {
   int AddBitmap(int nNumButtons, UINT nBitmapID);
   int AddBitmap(int nNumButtons, HBITMAP hBitmap);
   BOOL AddButtons(int nNumButtons, const TBBUTTON* pButtons) {
-    return static_cast<BOOL>(SendMessage(TB_ADDBUTTONSW, static_cast<WPARAM>(nNumButtons), reinterpret_cast<LPARAM>(pButtons)));
+    return static_cast<BOOL>(SendMessage(TB_ADDBUTTONSW, static_cast<WPARAM>(nNumButtons),
+                                         reinterpret_cast<LPARAM>(pButtons)));
   }
   BOOL InsertButton(int nIndex, const TBBUTTON* pButton) {
-    return static_cast<BOOL>(SendMessage(TB_INSERTBUTTONW, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(pButton)));
+    return static_cast<BOOL>(SendMessage(TB_INSERTBUTTONW, static_cast<WPARAM>(nIndex),
+                                         reinterpret_cast<LPARAM>(pButton)));
   }
-  BOOL DeleteButton(int nIndex) { return static_cast<BOOL>(SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(nIndex))); }
+  BOOL DeleteButton(int nIndex) {
+    return static_cast<BOOL>(SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(nIndex)));
+  }
   int GetButtonCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }
   BOOL GetButton(int nIndex, TBBUTTON* pButton) const {
-    return static_cast<BOOL>(SendMessage(TB_GETBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(pButton)));
+    return static_cast<BOOL>(
+        SendMessage(TB_GETBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(pButton)));
   }
-  int CommandToIndex(UINT nID) const { return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, nID)); }
+  int CommandToIndex(UINT nID) const {
+    return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, nID));
+  }
   BOOL GetButtonInfo(UINT nID, TBBUTTONINFOW* pInfo) const {
     return SendMessage(TB_GETBUTTONINFOW, nID, reinterpret_cast<LPARAM>(pInfo)) != -1;
   }
@@ -592,7 +678,8 @@ class CToolBarCtrl : public CWnd {
     return static_cast<BOOL>(SendMessage(TB_SETBUTTONINFOW, nID, reinterpret_cast<LPARAM>(pInfo)));
   }
   BOOL GetItemRect(int nIndex, RECT* r) const {
-    return static_cast<BOOL>(SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(r)));
+    return static_cast<BOOL>(
+        SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(r)));
   }
   BOOL GetRect(UINT nID, RECT* r) const {
     return static_cast<BOOL>(SendMessage(TB_GETRECT, nID, reinterpret_cast<LPARAM>(r)));
@@ -601,14 +688,28 @@ class CToolBarCtrl : public CWnd {
   BOOL CheckButton(UINT nID, BOOL bCheck = TRUE) { return Flag(TB_CHECKBUTTON, nID, bCheck); }
   BOOL PressButton(UINT nID, BOOL bPress = TRUE) { return Flag(TB_PRESSBUTTON, nID, bPress); }
   BOOL HideButton(UINT nID, BOOL bHide = TRUE) { return Flag(TB_HIDEBUTTON, nID, bHide); }
-  BOOL IsButtonEnabled(UINT nID) const { return static_cast<BOOL>(SendMessage(TB_ISBUTTONENABLED, nID)); }
-  BOOL IsButtonChecked(UINT nID) const { return static_cast<BOOL>(SendMessage(TB_ISBUTTONCHECKED, nID)); }
-  BOOL IsButtonPressed(UINT nID) const { return static_cast<BOOL>(SendMessage(TB_ISBUTTONPRESSED, nID)); }
-  BOOL IsButtonHidden(UINT nID) const { return static_cast<BOOL>(SendMessage(TB_ISBUTTONHIDDEN, nID)); }
+  BOOL IsButtonEnabled(UINT nID) const {
+    return static_cast<BOOL>(SendMessage(TB_ISBUTTONENABLED, nID));
+  }
+  BOOL IsButtonChecked(UINT nID) const {
+    return static_cast<BOOL>(SendMessage(TB_ISBUTTONCHECKED, nID));
+  }
+  BOOL IsButtonPressed(UINT nID) const {
+    return static_cast<BOOL>(SendMessage(TB_ISBUTTONPRESSED, nID));
+  }
+  BOOL IsButtonHidden(UINT nID) const {
+    return static_cast<BOOL>(SendMessage(TB_ISBUTTONHIDDEN, nID));
+  }
   int GetState(UINT nID) const { return static_cast<int>(SendMessage(TB_GETSTATE, nID)); }
-  BOOL SetState(UINT nID, UINT nState) { return static_cast<BOOL>(SendMessage(TB_SETSTATE, nID, nState)); }
-  BOOL SetButtonSize(CSize size) { return static_cast<BOOL>(SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy))); }
-  BOOL SetBitmapSize(CSize size) { return static_cast<BOOL>(SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy))); }
+  BOOL SetState(UINT nID, UINT nState) {
+    return static_cast<BOOL>(SendMessage(TB_SETSTATE, nID, nState));
+  }
+  BOOL SetButtonSize(CSize size) {
+    return static_cast<BOOL>(SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+  }
+  BOOL SetBitmapSize(CSize size) {
+    return static_cast<BOOL>(SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+  }
   CSize GetButtonSize() const { return CSize(static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE))); }
   void AutoSize() { SendMessage(TB_AUTOSIZE); }
   DWORD SetExtendedStyle(DWORD dwExStyle) {
@@ -619,12 +720,20 @@ class CToolBarCtrl : public CWnd {
   HIMAGELIST SetHotImageList(CImageList* p) { return ImageList(TB_SETHOTIMAGELIST, p); }
   HIMAGELIST SetDisabledImageList(CImageList* p) { return ImageList(TB_SETDISABLEDIMAGELIST, p); }
   HWND GetToolTips() const { return reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS)); }
-  void SetToolTips(CToolTipCtrl* pTip) { SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(SafeHwnd(pTip))); }
-  int HitTest(POINT* pt) const { return static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(pt))); }
+  void SetToolTips(CToolTipCtrl* pTip) {
+    SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(SafeHwnd(pTip)));
+  }
+  int HitTest(POINT* pt) const {
+    return static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(pt)));
+  }
   int GetHotItem() const { return static_cast<int>(SendMessage(TB_GETHOTITEM)); }
-  int SetHotItem(int nHot) { return static_cast<int>(SendMessage(TB_SETHOTITEM, static_cast<WPARAM>(nHot))); }
+  int SetHotItem(int nHot) {
+    return static_cast<int>(SendMessage(TB_SETHOTITEM, static_cast<WPARAM>(nHot)));
+  }
   void SetOwner(CWnd* pWnd) { SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(SafeHwnd(pWnd))); }
-  void GetMaxSize(SIZE* pSize) const { SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(pSize)); }
+  void GetMaxSize(SIZE* pSize) const {
+    SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(pSize));
+  }
   void SetRows(int nRows, BOOL bLarger, RECT* r) {
     SendMessage(TB_SETROWS, MAKEWPARAM(nRows, bLarger), reinterpret_cast<LPARAM>(r));
   }
@@ -644,26 +753,33 @@ class CStatusBarCtrl : public COwnerDrawnControl {
   DECLARE_DYNAMIC(CStatusBarCtrl)
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    return classlib_detail::CreateControl(this, STATUSCLASSNAMEW, nullptr, dwStyle, rect, pParentWnd,
-                                          nID);
+    return classlib_detail::CreateControl(this, STATUSCLASSNAMEW, nullptr, dwStyle, rect,
+                                          pParentWnd, nID);
   }
   BOOL SetParts(int nParts, const int* pWidths) {
-    return static_cast<BOOL>(SendMessage(SB_SETPARTS, static_cast<WPARAM>(nParts), reinterpret_cast<LPARAM>(pWidths)));
+    return static_cast<BOOL>(
+        SendMessage(SB_SETPARTS, static_cast<WPARAM>(nParts), reinterpret_cast<LPARAM>(pWidths)));
   }
   int GetParts(int nParts, int* pParts) const {
-    return static_cast<int>(SendMessage(SB_GETPARTS, static_cast<WPARAM>(nParts), reinterpret_cast<LPARAM>(pParts)));
+    return static_cast<int>(
+        SendMessage(SB_GETPARTS, static_cast<WPARAM>(nParts), reinterpret_cast<LPARAM>(pParts)));
   }
   BOOL SetText(const WCHAR* pszText, int nPane, int nType) {
-    return static_cast<BOOL>(SendMessage(SB_SETTEXTW, static_cast<WPARAM>(nPane | nType), reinterpret_cast<LPARAM>(pszText)));
+    return static_cast<BOOL>(SendMessage(SB_SETTEXTW, static_cast<WPARAM>(nPane | nType),
+                                         reinterpret_cast<LPARAM>(pszText)));
   }
   CString GetText(int nPane, int* pType = nullptr) const;
   BOOL GetRect(int nPane, RECT* r) const {
-    return static_cast<BOOL>(SendMessage(SB_GETRECT, static_cast<WPARAM>(nPane), reinterpret_cast<LPARAM>(r)));
+    return static_cast<BOOL>(
+        SendMessage(SB_GETRECT, static_cast<WPARAM>(nPane), reinterpret_cast<LPARAM>(r)));
   }
   void SetMinHeight(int nMin) { SendMessage(SB_SETMINHEIGHT, static_cast<WPARAM>(nMin)); }
-  BOOL SetSimple(BOOL bSimple = TRUE) { return static_cast<BOOL>(SendMessage(SB_SIMPLE, static_cast<WPARAM>(bSimple))); }
+  BOOL SetSimple(BOOL bSimple = TRUE) {
+    return static_cast<BOOL>(SendMessage(SB_SIMPLE, static_cast<WPARAM>(bSimple)));
+  }
   BOOL SetIcon(int nPane, HICON hIcon) {
-    return static_cast<BOOL>(SendMessage(SB_SETICON, static_cast<WPARAM>(nPane), reinterpret_cast<LPARAM>(hIcon)));
+    return static_cast<BOOL>(
+        SendMessage(SB_SETICON, static_cast<WPARAM>(nPane), reinterpret_cast<LPARAM>(hIcon)));
   }
   BOOL GetBorders(int* pBorders) const {
     return static_cast<BOOL>(SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(pBorders)));

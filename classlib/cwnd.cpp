@@ -694,9 +694,8 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
   }
   if (leftOver && !(nFlags & reposNoPosLeftOver) && layout.hDWP) {
     const RECT& r = layout.rect;
-    layout.hDWP = ::DeferWindowPos(layout.hDWP, leftOver, nullptr, r.left, r.top,
-                                   r.right - r.left, r.bottom - r.top,
-                                   SWP_NOACTIVATE | SWP_NOZORDER);
+    layout.hDWP = ::DeferWindowPos(layout.hDWP, leftOver, nullptr, r.left, r.top, r.right - r.left,
+                                   r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
   }
   if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
 }

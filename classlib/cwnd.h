@@ -248,7 +248,12 @@ class CWnd : public CCmdTarget {
   // child nIDLeftOver. reposQuery only computes: *lpRectParam receives the
   // rectangle left over; reposExtra deducts the borders in *lpRectParam
   // from it. lpRectClient replaces the client rectangle as the start.
-  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+  enum RepositionFlags {
+    reposDefault = 0,
+    reposQuery = 1,
+    reposExtra = 2,
+    reposNoPosLeftOver = 0x8000
+  };
   void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags = reposDefault,
                       RECT* lpRectParam = nullptr, const RECT* lpRectClient = nullptr,
                       BOOL bStretch = TRUE);

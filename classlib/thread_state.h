@@ -67,7 +67,7 @@ struct ThreadState {
   CWinThread* thread = nullptr;
   CWnd* creating = nullptr;  // the object of the window being created
   HHOOK creationHook = nullptr;
-  MSG current = {};          // the message being handled, for CWnd::Default
+  MSG current = {};  // the message being handled, for CWnd::Default
   HMENU trackingMenu = nullptr;
   ToolTipState toolTip;
   HandleMap<CWnd, HWND>* windows;
