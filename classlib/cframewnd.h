@@ -48,6 +48,8 @@ class CFrameWnd : public CWnd {
 
   // Views.
   virtual CFrameWnd* GetActiveFrame() { return this; }
+  // The frame's own active view: an MDI main frame has none (its active
+  // child's is GetActiveFrame()->GetActiveView()).
   CView* GetActiveView() const { return m_pViewActive; }
   // Makes the view active: the old one and the new one hear of it through
   // OnActivateView, and with bNotify the new one gets the focus.

@@ -1,5 +1,6 @@
 // The file dialog with a child template, made and cancelled from a timer;
-// a property sheet with one page from an in-memory template, closed with OK.
+// the colour dialog accepted from a timer; a property sheet with one page from an in-memory
+// template, closed with OK.
 #include <vector>
 
 #include "classlib/common_dialogs.h"
@@ -74,6 +75,24 @@ TEST(CommonDialogs, FileDialogWithChildTemplateIsCancelledFromATimer) {
   EXPECT_EQ(dialog.m_hWnd, nullptr);
   EXPECT_TRUE(dialog.GetPathName().IsEmpty());
   g_fileDialog = nullptr;
+}
+
+BOOL CALLBACK AcceptThreadDialog(HWND hWnd, LPARAM) {
+  if (::IsWindowVisible(hWnd)) ::PostMessageW(hWnd, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
+void CALLBACK AcceptTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  ::EnumThreadWindows(::GetCurrentThreadId(), &AcceptThreadDialog, 0);
+}
+
+TEST(CommonDialogs, ColorDialogAcceptedFromATimerAnswersItsInitialColor) {
+  CColorDialog dialog(RGB(0x12, 0x34, 0x56), CC_FULLOPEN);
+  ASSERT_NE(::SetTimer(nullptr, 0, 50, &AcceptTimer), 0u);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetColor(), RGB(0x12, 0x34, 0x56));
+  EXPECT_EQ(dialog.m_cc.lpCustColors, CColorDialog::GetSavedCustomColors());
 }
 
 const int kPageEdit = 401;
