@@ -7,9 +7,6 @@ IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
 namespace {
 
-// The sheet whose window the system is making on this thread.
-thread_local CPropertySheet* t_sheetBeingMade = nullptr;
-
 void SetDialogResult(HWND hWnd, LRESULT* pResult, LRESULT value) {
   *pResult = value;
   ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, value);
@@ -135,13 +132,6 @@ void CPropertySheet::SetTitle(const WCHAR* pszText, UINT nStyle) {
   if (m_hWnd) ::SendMessageW(m_hWnd, PSM_SETTITLEW, nStyle, reinterpret_cast<LPARAM>(pszText));
 }
 
-int CALLBACK CPropertySheet::SheetProc(HWND hWnd, UINT message, LPARAM) {
-  if (message == PSCB_INITIALIZED && t_sheetBeingMade && !t_sheetBeingMade->m_hWnd) {
-    t_sheetBeingMade->SubclassWindow(hWnd);
-  }
-  return 0;
-}
-
 INT_PTR CPropertySheet::DoModal() {
   m_records.clear();
   for (CPropertyPage* page : m_pages) {
@@ -153,18 +143,18 @@ INT_PTR CPropertySheet::DoModal() {
     m_records.push_back(record);
   }
   CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
-  m_psh.dwFlags |= PSH_PROPSHEETPAGE | PSH_USECALLBACK;
+  m_psh.dwFlags |= PSH_PROPSHEETPAGE;
   m_psh.dwFlags &= ~PSH_MODELESS;
   m_psh.hwndParent = owner ? ::GetLastActivePopup(owner->m_hWnd) : nullptr;
   m_psh.hInstance = AfxGetResourceHandle();
   m_psh.pszCaption = m_strCaption;
   m_psh.nPages = static_cast<UINT>(m_records.size());
   m_psh.ppsp = m_records.data();
-  m_psh.pfnCallback = &CPropertySheet::SheetProc;
-  CPropertySheet* outer = t_sheetBeingMade;
-  t_sheetBeingMade = this;
+  // The sheet is the first window the call makes: bound before its first
+  // message, it sees its own activation (which the pages' set-up causes).
+  HookWindowCreate();
   INT_PTR result = ::PropertySheetW(&m_psh);
-  t_sheetBeingMade = outer;
+  UnhookWindowCreate();
   if (m_hWnd) Detach();
   return result > 0 ? IDOK : IDCANCEL;
 }

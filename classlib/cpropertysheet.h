@@ -59,7 +59,6 @@ class CPropertySheet : public CWnd {
   PROPSHEETHEADERW m_psh;
 
  private:
-  static int CALLBACK SheetProc(HWND hWnd, UINT message, LPARAM lParam);
   std::vector<CPropertyPage*> m_pages;
   std::vector<PROPSHEETPAGEW> m_records;
   CString m_strCaption;

@@ -145,15 +145,36 @@ std::vector<WORD> PageTemplate() {
   return words;
 }
 
+// Renames its OK button whenever it is activated.
+class RenamingSheet : public CPropertySheet {
+ public:
+  RenamingSheet() : CPropertySheet(L"Sheet") {}
+  CString okText;
+
+ protected:
+  afx_msg void OnActivate(UINT nState, CWnd*, BOOL) {
+    Default();
+    if (nState == WA_INACTIVE) return;
+    SetDlgItemText(IDOK, L"Accept");
+    GetDlgItemText(IDOK, okText);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(RenamingSheet, CPropertySheet)
+ON_WM_ACTIVATE()
+END_MESSAGE_MAP()
+
 TEST(CommonDialogs, PropertySheetWithAnInMemoryPageEndsWithOK) {
   std::vector<WORD> words = PageTemplate();
   NamePage page(reinterpret_cast<const DLGTEMPLATE*>(words.data()));
-  CPropertySheet sheet(L"Sheet");
+  RenamingSheet sheet;
   sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
   sheet.AddPage(&page);
   EXPECT_EQ(sheet.GetPageCount(), 1);
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_TRUE(page.sheetBound);
+  EXPECT_EQ(sheet.okText, CString(L"Accept"));  // the sheet's own map saw its activation
   EXPECT_EQ(page.applies, 1);
   EXPECT_EQ(page.name, CString(L"new"));  // saved when the page was left
   EXPECT_EQ(sheet.m_hWnd, nullptr);
