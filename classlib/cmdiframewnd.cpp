@@ -147,7 +147,7 @@ void CMDIFrameWnd::OnWindowCommand(UINT nID) {
 }
 
 void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(pCmdUI->m_nID != ID_WINDOW_SPLIT && MDIGetActive() != nullptr);
+  pCmdUI->Enable(MDIGetActive() != nullptr);
 }
 
 // The document frames.
