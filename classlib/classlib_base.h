@@ -30,6 +30,7 @@ class CMenu;
 class CGdiObject;
 class CFrameWnd;
 class CControlBar;
+class CDataExchange;
 class CDocument;
 class CScrollBar;
 class CBitmap;

@@ -243,6 +243,11 @@ class CWnd : public CCmdTarget {
     return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
   }
 
+  // Data exchange: TRUE saves the controls into the members (and
+  // validates), FALSE shows the members; FALSE when a value failed (the
+  // user has been told). The exchange itself is DoDataExchange's.
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
   // Lays out the children with ids nIDFirst..nIDLast (each takes its part
   // of the layout rectangle through WM_SIZEPARENT) and gives what is left to
   // child nIDLeftOver. reposQuery only computes: *lpRectParam receives the
@@ -272,6 +277,7 @@ class CWnd : public CCmdTarget {
   // with UnhookWindowCreate once the creating call has returned.
   void HookWindowCreate();
   static void UnhookWindowCreate();
+  virtual void DoDataExchange(CDataExchange*) {}
 
   // Default handlers: the system's processing of the message.
   afx_msg int OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
