@@ -1,0 +1,209 @@
+// Rebuild of a damaged cross-reference: one pass over the file that records
+// every "n g obj" header and merges the trailer dictionaries it meets.
+#include <algorithm>
+
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/parser/cpdf_parser.h"
+#include "pdf/parser/ipdf_fileread.h"
+#include "pdf/parser/pdf_charclass.h"
+
+namespace {
+
+constexpr char kTrailer[] = "trailer";
+constexpr uint32_t kTrailerLength = 7;
+// Numbers longer than this are no object numbers; saturating here keeps the
+// arithmetic in range.
+constexpr uint64_t kNumberCeiling = uint64_t{PDF_MAX_OBJECT_NUMBER} * 16;
+
+enum RebuildState {
+  kSeekWhitespace,  // 0: waiting for whitespace before a number
+  kAfterWhitespace,
+  kObjectNumber,
+  kAfterObjectNumber,
+  kGeneration,
+  kAfterGeneration,
+  kObjKeyword,
+  kTrailerKeyword,
+};
+
+bool IsDigit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
+
+uint64_t AppendDigit(uint64_t value, uint8_t ch) {
+  value = value * 10 + (ch - '0');
+  return value > kNumberCeiling ? kNumberCeiling : value;
+}
+
+}  // namespace
+
+// The scan's state, kept across the chunks of the file.
+struct CPDF_Parser::RebuildScan {
+  RebuildState state = kSeekWhitespace;
+  uint32_t matched = 0;
+  uint64_t objnum = 0;
+  uint32_t object_start = 0;
+  uint64_t generation = 0;
+  uint32_t generation_start = 0;
+  bool trailer_seen = false;
+  uint32_t trailers_read = 0;
+};
+
+bool CPDF_Parser::RebuildCrossRef() {
+  ResetTables();
+  ReleaseTrailer();
+  uint8_t* chunk = static_cast<uint8_t*>(QZ_Alloc(PDF_REBUILD_CHUNK_SIZE));
+  if (!chunk) return true;
+  RebuildScan scan;
+  const uint32_t length = lexer_.GetLength();
+  const uint32_t header = lexer_.GetHeaderOffset();
+  for (uint32_t base = 0; base < length;) {
+    uint32_t size = std::min(PDF_REBUILD_CHUNK_SIZE, length - base);
+    if (!file_->ReadBlock(chunk, header + base, size)) break;
+    for (uint32_t i = 0; i < size; ++i) ScanRebuildByte(scan, chunk[i], base + i);
+    base += size;
+  }
+  QZ_Free(chunk);
+  SortOffsets();
+  return true;
+}
+
+void CPDF_Parser::ScanRebuildByte(RebuildScan& scan, uint8_t ch, uint32_t position) {
+  const bool white = PDF_IsWhitespace(ch);
+  switch (scan.state) {
+    case kSeekWhitespace:
+      if (white) scan.state = kAfterWhitespace;
+      break;
+    case kAfterWhitespace:
+      if (IsDigit(ch)) {
+        scan.objnum = ch - '0';
+        scan.object_start = position;
+        scan.state = kObjectNumber;
+      } else if (ch == 't') {
+        scan.matched = 1;
+        scan.state = kTrailerKeyword;
+      } else if (!white) {
+        scan.state = kSeekWhitespace;
+      }
+      break;
+    case kObjectNumber:
+      if (IsDigit(ch))
+        scan.objnum = AppendDigit(scan.objnum, ch);
+      else
+        scan.state = white ? kAfterObjectNumber : kSeekWhitespace;
+      break;
+    case kAfterObjectNumber:
+      if (IsDigit(ch)) {
+        scan.generation = ch - '0';
+        scan.generation_start = position;
+        scan.state = kGeneration;
+      } else if (ch == 't') {
+        scan.matched = 1;
+        scan.state = kTrailerKeyword;
+      } else if (!white) {
+        scan.state = kSeekWhitespace;
+      }
+      break;
+    case kGeneration:
+      if (IsDigit(ch))
+        scan.generation = AppendDigit(scan.generation, ch);
+      else
+        scan.state = white ? kAfterGeneration : kSeekWhitespace;
+      break;
+    case kAfterGeneration:
+      if (ch == 'o') {
+        scan.matched = 1;
+        scan.state = kObjKeyword;
+      } else if (IsDigit(ch)) {
+        // "1 0 2 0 obj": the generation was the next object's number.
+        scan.object_start = scan.generation_start;
+        scan.objnum = scan.generation;
+        scan.generation = ch - '0';
+        scan.generation_start = position;
+        scan.state = kGeneration;
+      } else if (!white) {
+        scan.state = kSeekWhitespace;
+      }
+      break;
+    case kObjKeyword:
+      if (ch == 'b' && scan.matched == 1) {
+        scan.matched = 2;
+      } else if (ch == 'j' && scan.matched == 2) {
+        scan.matched = 3;
+      } else {
+        if (scan.matched == 3 && (white || PDF_IsDelimiter(ch)))
+          RecordRebuiltObject(scan.objnum, scan.generation, scan.object_start, scan.trailer_seen);
+        scan.state = kSeekWhitespace;
+      }
+      break;
+    case kTrailerKeyword:
+      if (scan.matched < kTrailerLength && ch == static_cast<uint8_t>(kTrailer[scan.matched])) {
+        ++scan.matched;
+      } else {
+        if (scan.matched == kTrailerLength && (white || PDF_IsDelimiter(ch)) &&
+            scan.trailers_read < PDF_MAX_REBUILD_TRAILERS) {
+          ++scan.trailers_read;
+          if (ReadRebuiltTrailer(position)) scan.trailer_seen = true;
+        }
+        scan.state = kSeekWhitespace;
+      }
+      break;
+  }
+}
+
+void CPDF_Parser::RecordRebuiltObject(uint64_t objnum, uint64_t generation, uint32_t start,
+                                      bool trailer_seen) {
+  if (objnum > PDF_MAX_OBJECT_NUMBER) return;
+  uint32_t n = static_cast<uint32_t>(objnum);
+  uint16_t gen = static_cast<uint16_t>(generation > UINT16_MAX ? UINT16_MAX : generation);
+  AddSortedOffset(start);
+  if (n < static_cast<uint32_t>(offsets_.GetSize()) && offsets_[n] != 0) {
+    if (gen != generations_[n]) rewrite_ = true;
+    // Before any trailer the first header wins; after one, an update
+    // section's header of the same or a newer generation replaces it.
+    if (!trailer_seen || gen < generations_[n]) return;
+    offsets_[n] = start;
+    generations_[n] = gen;
+    return;
+  }
+  if (!EnsureObject(n)) return;
+  offsets_[n] = start;
+  types_[n] = PDF_XREF_IN_FILE;
+  generations_[n] = gen;
+}
+
+bool CPDF_Parser::ReadRebuiltTrailer(uint32_t position) {
+  lexer_.SetPosition(position);
+  CPDF_Object* object = ReadPlainObject(nullptr);
+  if (!object || object->GetType() != PDF_OBJECT_DICTIONARY) {
+    if (object) object->Release();
+    return false;
+  }
+  auto* dict = static_cast<CPDF_Dictionary*>(object);
+  if (!trailer_) {
+    trailer_ = dict;
+    return true;
+  }
+  CPDF_Object* root = dict->GetElement("Root");
+  bool found_root = false;
+  if (root && root->GetType() == PDF_OBJECT_REFERENCE) {
+    uint32_t objnum = static_cast<CPDF_Reference*>(root)->GetRefObjNum();
+    found_root = GetObjectOffset(objnum) != 0;
+  }
+  if (!root || found_root) {
+    int32_t entry = dict->GetStartPosition();
+    while (entry) {
+      CQZ_String8 key;
+      CPDF_Object* value = dict->GetNextElement(entry, key);
+      trailer_->SetAt(key.AsView(), value ? value->Clone() : nullptr);
+    }
+  }
+  dict->Release();
+  return true;
+}
+
+void CPDF_Parser::SortOffsets() {
+  uint32_t* begin = sorted_offsets_.GetData();
+  if (!begin) return;
+  uint32_t* end = begin + sorted_offsets_.GetSize();
+  std::sort(begin, end);
+  sorted_offsets_.SetSize(static_cast<int32_t>(std::unique(begin, end) - begin));
+}
