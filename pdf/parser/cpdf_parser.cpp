@@ -8,6 +8,7 @@
 #include "pdf/object/cpdf_objectstore.h"
 #include "pdf/object/cpdf_streamreader.h"
 #include "pdf/page/cpdf_document.h"
+#include "pdf/parser/cpdf_parser_internal.h"
 #include "pdf/parser/ipdf_fileread.h"
 #include "pdf/security/cpdf_cryptohandler.h"
 #include "pdf/security/cpdf_publickeysecurityhandler.h"
@@ -95,8 +96,9 @@ void CPDF_Parser::ResetTables() {
 }
 
 uint32_t CPDF_Parser::ObjectNumberLimit() const {
-  uint32_t length = lexer_.GetLength();
-  return std::min(PDF_MAX_OBJECT_NUMBER, std::max(PDF_MIN_OBJECT_NUMBER_LIMIT, length));
+  uint64_t limit = uint64_t{lexer_.GetLength()} * PDF_OBJECT_NUMBERS_PER_BYTE;
+  if (limit < PDF_MIN_OBJECT_NUMBER_LIMIT) limit = PDF_MIN_OBJECT_NUMBER_LIMIT;
+  return limit < PDF_MAX_OBJECT_NUMBER ? static_cast<uint32_t>(limit) : PDF_MAX_OBJECT_NUMBER;
 }
 
 bool CPDF_Parser::EnsureObject(uint32_t objnum) {
@@ -190,18 +192,10 @@ int CPDF_Parser::OpenDocument(bool& rebuilt) {
   if (found) {
     AddSortedOffset(lexer_.GetPosition());
     lexer_.ReadWord();
+    // A pointer that is no number is damage like any other: rebuild.
     bool is_number = false;
     CQZ_String8View word = lexer_.ReadWordEx(is_number);
-    if (!is_number) return PDF_PARSE_FORMAT_ERROR;
-    int64_t offset = 0;
-    for (int32_t n = 0; n < word.GetLength() && offset <= UINT32_MAX; ++n) {
-      uint8_t ch = word.GetAt(n);
-      if (ch < '0' || ch > '9') {
-        offset = -1;
-        break;
-      }
-      offset = offset * 10 + (ch - '0');
-    }
+    int64_t offset = is_number ? PDF_ParseUnsignedWord(word) : -1;
     bool loaded = false;
     if (offset > 0 && offset < length) {
       last_xref_offset_ = static_cast<uint32_t>(offset);

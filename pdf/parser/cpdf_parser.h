@@ -49,10 +49,12 @@ constexpr uint32_t PDF_STARTXREF_SEARCH_LIMIT = 4096;
 // number also bounds their memory (about 7 bytes per number).
 constexpr uint32_t PDF_MAX_OBJECT_NUMBER = 16777216;
 // Object numbers every file may use whatever its size; above this the limit
-// is the file's length in bytes, since a real file spends far more than a
-// byte on each object it defines. A header "16777216 0 obj" in a small file
-// therefore cannot grow the tables to hundreds of megabytes.
+// is PDF_OBJECT_NUMBERS_PER_BYTE times the file's length (writers that keep
+// objects in object streams use up to a few numbers per byte of the file). A
+// header "16777216 0 obj" in a small file therefore cannot grow the tables
+// to hundreds of megabytes.
 constexpr uint32_t PDF_MIN_OBJECT_NUMBER_LIMIT = 65536;
+constexpr uint32_t PDF_OBJECT_NUMBERS_PER_BYTE = 8;
 // Cross-reference sections followed through Prev: incremental updates add
 // one each, and a few hundred is already extraordinary. Offsets seen before
 // end the chain too, so a Prev loop cannot run forever.
@@ -146,6 +148,8 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   bool ReadTableEntries(uint32_t start, uint32_t count);
   CPDF_Dictionary* LoadTrailer();
   bool LoadCrossRefStreams(uint32_t offset);
+  // Streams that sections with tables were appended to, newest first.
+  bool LoadOlderCrossRefStreams(uint32_t offset);
   bool LoadCrossRefStream(uint32_t offset, uint32_t& previous, bool main);
   bool ReadStreamEntries(CPDF_Stream* stream);
   // False when the entry names an object stream beyond the tables.

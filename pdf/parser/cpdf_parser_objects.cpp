@@ -8,6 +8,7 @@
 #include "pdf/object/cpdf_streamreader.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
+#include "pdf/parser/cpdf_parser_internal.h"
 #include "pdf/parser/ipdf_fileread.h"
 
 namespace {
@@ -18,23 +19,10 @@ const void* StreamKey(uint32_t objnum) {
   return reinterpret_cast<const void*>(static_cast<uintptr_t>(objnum) << 4);
 }
 
-// A non-negative integer word that fits 32 bits, or -1.
-int64_t WordToNumber(CQZ_String8View word, bool is_number) {
-  if (!is_number || word.IsEmpty()) return -1;
-  int64_t value = 0;
-  for (int32_t n = 0; n < word.GetLength(); ++n) {
-    uint8_t ch = word.GetAt(n);
-    if (ch < '0' || ch > '9') return -1;
-    value = value * 10 + (ch - '0');
-    if (value > UINT32_MAX) return -1;
-  }
-  return value;
-}
-
 int64_t ReadNumberWord(CPDF_Lexer& lexer) {
   bool is_number = false;
   CQZ_String8View word = lexer.ReadWordEx(is_number);
-  return WordToNumber(word, is_number);
+  return is_number ? PDF_ParseUnsignedWord(word) : -1;
 }
 
 // The pair table of a decoded object stream: N and First checked against the

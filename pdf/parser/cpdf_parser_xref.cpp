@@ -7,6 +7,7 @@
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/cpdf_streamreader.h"
 #include "pdf/parser/cpdf_parser.h"
+#include "pdf/parser/cpdf_parser_internal.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ uint64_t LeadingNumber(const uint8_t* bytes, uint32_t length) {
   for (; n < length && IsDigit(bytes[n]); ++n) {
     value = value * 10 + (bytes[n] - '0');
     if (value > UINT32_MAX) return UINT32_MAX;
-  }
-  return value;
-}
-
-// A non-negative integer word, or -1.
-int64_t WordToOffset(CQZ_String8View word) {
-  if (word.IsEmpty()) return -1;
-  int64_t value = 0;
-  for (int32_t n = 0; n < word.GetLength(); ++n) {
-    if (!IsDigit(word.GetAt(n))) return -1;
-    value = value * 10 + (word.GetAt(n) - '0');
-    if (value > UINT32_MAX) return -1;
   }
   return value;
 }
@@ -71,18 +60,36 @@ bool CPDF_Parser::LoadAllCrossRefs(uint32_t offset) {
   table_offsets.Add(offset);
   stream_offsets.Add(static_cast<uint32_t>(PDF_GetDirectInteger(trailer_, "XRefStm")));
   uint32_t previous = static_cast<uint32_t>(PDF_GetDirectInteger(trailer_, "Prev"));
+  // An update with a table may follow sections written as cross-reference
+  // streams: the chain then goes on as streams from there.
+  uint32_t older_streams = 0;
   while (previous != 0 && !SeenSection(previous)) {
+    if (!LoadCrossRefTable(previous, 0, true, false)) {
+      older_streams = previous;
+      break;
+    }
     *table_offsets.InsertSpaceAt(0, 1) = previous;
-    LoadCrossRefTable(previous, 0, true, false);
     CPDF_Dictionary* older = LoadTrailer();
     if (!older) return false;
     previous = static_cast<uint32_t>(PDF_GetDirectInteger(older, "Prev"));
     *stream_offsets.InsertSpaceAt(0, 1) = static_cast<uint32_t>(older->GetInteger("XRefStm"));
     older->Release();
   }
+  if (older_streams && !LoadOlderCrossRefStreams(older_streams)) return false;
   for (int32_t i = 0; i < table_offsets.GetSize(); ++i) {
-    if (!LoadCrossRefTable(table_offsets[i], stream_offsets[i], false, i == 0)) return false;
+    if (!LoadCrossRefTable(table_offsets[i], stream_offsets[i], false, i == 0 && !older_streams))
+      return false;
   }
+  return true;
+}
+
+bool CPDF_Parser::LoadOlderCrossRefStreams(uint32_t offset) {
+  uint32_t previous = 0;
+  if (!LoadCrossRefStream(offset, previous, false)) return false;
+  while (previous != 0 && !SeenSection(previous)) {
+    if (!LoadCrossRefStream(previous, previous, false)) return false;
+  }
+  if (object_streams_.IsEmpty()) object_streams_.InitHashTable(kObjectStreamBuckets);
   return true;
 }
 
@@ -102,8 +109,8 @@ bool CPDF_Parser::LoadCrossRefTable(uint32_t offset, uint32_t stream_offset, boo
       lexer_.SetPosition(saved);
       break;
     }
-    int64_t start = WordToOffset(word);
-    int64_t count = WordToOffset(lexer_.ReadKeyword().AsView());
+    int64_t start = PDF_ParseUnsignedWord(word);
+    int64_t count = PDF_ParseUnsignedWord(lexer_.ReadKeyword().AsView());
     if (start < 0 || count < 0) return false;
     if (first) {
       start = 0;
@@ -176,9 +183,7 @@ bool CPDF_Parser::LoadCrossRefStreams(uint32_t offset) {
   SeenSection(offset);
   uint32_t previous = 0;
   if (!LoadCrossRefStream(offset, previous, true)) return false;
-  while (previous != 0 && !SeenSection(previous)) {
-    if (!LoadCrossRefStream(previous, previous, false)) return false;
-  }
+  if (previous != 0 && !SeenSection(previous) && !LoadOlderCrossRefStreams(previous)) return false;
   if (object_streams_.IsEmpty()) object_streams_.InitHashTable(kObjectStreamBuckets);
   xref_stream_ = true;
   return true;

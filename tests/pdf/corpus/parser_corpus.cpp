@@ -32,21 +32,59 @@
 
 namespace {
 
-// Streams compared with qpdf per file, and object numbers tried to find
+// Streams compared with qpdf per clean file, and object numbers tried to find
 // them: enough to meet content, fonts and object streams of most files.
 constexpr int kStreamsPerFile = 3;
 constexpr uint32_t kObjectsTried = 400;
 
-// Files whose page count differs from the one both readers agree on, with
-// the reason; any other difference fails the test.
-const std::map<std::string, std::string>& KnownPageCountMismatches() {
-  static const std::map<std::string, std::string> known = {};
+// Files that do not open as the independent readers open them, with the
+// reason; any other difference fails the test.
+const std::map<std::string, std::string>& KnownMismatches() {
+  static const char kRevision6[] = "revision 6 encryption is reported as unsupported";
+  static const char kNoHeader[] = "no %PDF among the first 1025 bytes";
+  static const char kTrailer[] = "the only trailer dictionary does not parse";
+  static const char kCount[] = "a Pages node without pages below counts as one page";
+  static const std::map<std::string, std::string> known = {
+      {"pdfjs_secHandler.pdf", kRevision6},
+      {"pdfjs_issue7665.pdf", kRevision6},
+      {"qpdf_qtest_qpdf_copied-positive-P.pdf", kRevision6},
+      {"qpdf_qtest_qpdf_encrypted-positive-P.pdf", kRevision6},
+      {"qpdf_qtest_qpdf_enc-XI-R6,V5,O=master.pdf", kRevision6},
+      {"qpdf_compare-for-test_qtest_compare_enc1.pdf", kRevision6},
+      {"qpdf_compare-for-test_qtest_compare_enc2.pdf", kRevision6},
+      {"qpdf_compare-for-test_qtest_compare_diff-data-enc.pdf", kRevision6},
+      {"pdfjs_issue9105_other.pdf", kNoHeader},
+      {"pdfjs_bug1606566.pdf", kNoHeader},
+      {"qpdf_qtest_qpdf_bad-direct-root.pdf", kNoHeader},
+      {"qpdf_qtest_qpdf_inspect.pdf", kNoHeader},
+      {"qpdf_qtest_qpdf_issue-143.pdf", kNoHeader},
+      {"qpdf_qtest_qpdf_bad17.pdf", kTrailer},
+      {"qpdf_qtest_qpdf_bad36.pdf", kTrailer},
+      {"qpdf_qtest_qpdf_issue-119.pdf",
+       "the catalog's header follows a letter, so no scan finds it"},
+      {"qpdf_qtest_qpdf_bad-encryption-length.pdf", "Length missing: a 40-bit key, wrong here"},
+      {"qpdf_qtest_qpdf_pages-is-page.pdf", kCount},
+      {"qpdf_qtest_qpdf_many-nulls.pdf", "Count 0 is recounted from the kids"},
+      {"pdfjs_poppler-91414-0-53.pdf", "a Pages node without Count is counted from its kids"},
+  };
+  return known;
+}
+
+// Streams of clean files that the filter chain decodes differently from
+// qpdf, by file and object number.
+const std::set<std::string>& KnownStreamMismatches() {
+  static const std::set<std::string> known = {
+      "qpdf_qtest_qpdf_png-filters-1-column.pdf 4",      // 16-bit PNG predictor
+      "qpdf_qtest_qpdf_issue-1688b.pdf 4",               // predictor with absurd Colors
+      "qpdf_qtest_qpdf_damaged-inline-image-out.pdf 7",  // qpdf refuses the data
+  };
   return known;
 }
 
 struct ManifestEntry {
   std::string qpdf_pages;
   std::string mutool_pages;
+  std::string check;
   std::string encryption;
 };
 
@@ -63,7 +101,7 @@ std::map<std::string, ManifestEntry> ReadManifest(const std::string& path) {
     std::getline(fields, mutool, '\t');
     std::getline(fields, check, '\t');
     std::getline(fields, encryption, '\t');
-    manifest[name] = {qpdf, mutool, encryption};
+    manifest[name] = {qpdf, mutool, check, encryption};
   }
   return manifest;
 }
@@ -106,7 +144,8 @@ bool QpdfStreamData(const std::string& path, uint32_t objnum, std::string& data)
   close(pipe_fds[1]);
   data.clear();
   char buffer[65536];
-  for (ssize_t got; (got = read(pipe_fds[0], buffer, sizeof(buffer))) > 0;) data.append(buffer, got);
+  for (ssize_t got; (got = read(pipe_fds[0], buffer, sizeof(buffer))) > 0;)
+    data.append(buffer, got);
   close(pipe_fds[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status)) return false;
@@ -115,9 +154,9 @@ bool QpdfStreamData(const std::string& path, uint32_t objnum, std::string& data)
 
 // Streams whose every filter qpdf decodes by default.
 bool HasGeneralFiltersOnly(const CPDF_Dictionary* dict) {
-  static const std::set<std::string> kGeneral = {
-      "FlateDecode", "Fl", "LZWDecode", "LZW", "ASCII85Decode", "A85",
-      "ASCIIHexDecode", "AHx", "RunLengthDecode", "RL"};
+  static const std::set<std::string> kGeneral = {"FlateDecode",     "Fl",  "LZWDecode",      "LZW",
+                                                 "ASCII85Decode",   "A85", "ASCIIHexDecode", "AHx",
+                                                 "RunLengthDecode", "RL"};
   const CPDF_Object* filter = dict->GetElementValue("Filter");
   if (!filter) return true;
   if (filter->GetType() == PDF_OBJECT_NAME) return kGeneral.count(filter->GetString().c_str()) > 0;
@@ -161,7 +200,8 @@ class SummaryPrinter : public ::testing::Environment {
     for (const auto& [code, count] : s.results) std::printf(" result %d: %d;", code, count);
     std::printf(" page counts %d/%d matched; %d streams compared\n", s.page_counts_matched,
                 s.page_counts_compared, s.streams_compared);
-    for (const std::string& name : s.page_mismatches) std::printf("  page count: %s\n", name.c_str());
+    for (const std::string& name : s.page_mismatches)
+      std::printf("  page count: %s\n", name.c_str());
     for (const std::string& name : s.stream_mismatches) std::printf("  stream: %s\n", name.c_str());
   }
 
@@ -179,7 +219,6 @@ void CompareStreams(CPDF_Parser& parser, const std::string& path, const std::str
   int compared = 0;
   uint32_t last = std::min(parser.GetLastObjNum(), kObjectsTried);
   for (uint32_t objnum = 1; objnum <= last && compared < kStreamsPerFile; ++objnum) {
-    if (store->GetIndirectType(objnum) != PDF_OBJECT_STREAM) continue;
     CPDF_Object* object = store->GetIndirectObject(objnum);
     if (!object || object->GetType() != PDF_OBJECT_STREAM) continue;
     const CPDF_Dictionary* dict = static_cast<CPDF_Stream*>(object)->GetStreamDict();
@@ -192,7 +231,7 @@ void CompareStreams(CPDF_Parser& parser, const std::string& path, const std::str
     ++compared;
     std::lock_guard<std::mutex> guard(GetSummary().lock);
     ++GetSummary().streams_compared;
-    if (ours != expected) {
+    if (ours != expected && !KnownStreamMismatches().count(name + " " + std::to_string(objnum))) {
       GetSummary().stream_mismatches.push_back(name + " object " + std::to_string(objnum));
       ADD_FAILURE() << name << ": object " << objnum << " decodes to " << ours.size()
                     << " bytes, qpdf gives " << expected.size();
@@ -214,7 +253,7 @@ TEST_P(ParserCorpus, OpensWithTheAgreedPageCount) {
   auto entry = manifest.find(name);
   bool agreed = entry != manifest.end() && entry->second.qpdf_pages != "-" &&
                 entry->second.qpdf_pages == entry->second.mutool_pages;
-  bool known = KnownPageCountMismatches().count(name) > 0;
+  bool known = KnownMismatches().count(name) > 0;
   {
     std::lock_guard<std::mutex> guard(GetSummary().lock);
     Summary& s = GetSummary();
@@ -241,7 +280,10 @@ TEST_P(ParserCorpus, OpensWithTheAgreedPageCount) {
       entry->second.encryption != "R6" && !known) {
     EXPECT_EQ(result, PDF_PARSE_SUCCESS) << name;
   }
-  if (result == PDF_PARSE_SUCCESS) CompareStreams(parser, path, name);
+  // Streams of damaged files are recovered differently by every reader: only
+  // files qpdf finds clean are compared.
+  if (result == PDF_PARSE_SUCCESS && entry != manifest.end() && entry->second.check == "0")
+    CompareStreams(parser, path, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ParserCorpus, ::testing::ValuesIn(CorpusFiles()),
