@@ -161,6 +161,8 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   // True when a dictionary was read at the position.
   bool ReadRebuiltTrailer(uint32_t position);
   void SortOffsets();
+  void RecoverStreamSections();
+  void EnterObjectStreamMembers(uint32_t stream_objnum);
 
   CPDF_Object* ParseFromObjectStream(CPDF_ObjectStore* store, uint32_t objnum,
                                      const CPDF_ReadOptions* options);
@@ -193,5 +195,9 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
 
 // Offset of "%PDF" among the first PDF_MAX_HEADER_OFFSET + 1 offsets, or -1.
 int32_t PDF_FindHeaderOffset(IPDF_FileRead* file);
+// The object numbers of the pairs of a decoded object stream, as many as N
+// names and the pair table holds.
+void PDF_ReadObjectStreamNumbers(const CPDF_StreamReader& reader,
+                                 CQZ_TypedArray<uint32_t>& numbers);
 // The unsigned value of count bytes, most significant first (count <= 8).
 uint64_t PDF_ReadBigEndian(const uint8_t* bytes, int count);

@@ -68,6 +68,25 @@ bool LocateInObjectStream(CPDF_Lexer& lexer, const ObjectStreamLayout& layout, u
 
 }  // namespace
 
+void PDF_ReadObjectStreamNumbers(const CPDF_StreamReader& reader,
+                                 CQZ_TypedArray<uint32_t>& numbers) {
+  ObjectStreamLayout layout;
+  if (!reader.GetData() || !GetLayout(&reader, layout)) return;
+  auto* file = new CPDF_MemoryFileRead(reader.GetData(), reader.GetSize());
+  if (!file) return;
+  {
+    CPDF_Lexer lexer;
+    if (lexer.Attach(file, 0)) {
+      for (uint32_t i = 0; i < layout.count && lexer.GetPosition() < layout.first; ++i) {
+        int64_t number = ReadNumberWord(lexer);
+        if (number < 0 || ReadNumberWord(lexer) < 0) break;
+        numbers.Add(static_cast<uint32_t>(number));
+      }
+    }
+  }
+  file->Release();
+}
+
 CPDF_Object* CPDF_Parser::ParseIndirectObject(CPDF_ObjectStore* store, uint32_t objnum,
                                               const CPDF_ReadOptions* options) {
   switch (GetObjectType(objnum)) {

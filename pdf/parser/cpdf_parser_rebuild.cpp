@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_streamreader.h"
 #include "pdf/parser/cpdf_parser.h"
 #include "pdf/parser/ipdf_fileread.h"
 #include "pdf/parser/pdf_charclass.h"
@@ -62,8 +63,61 @@ bool CPDF_Parser::RebuildCrossRef() {
     base += size;
   }
   QZ_Free(chunk);
+  RecoverStreamSections();
   SortOffsets();
   return true;
+}
+
+void CPDF_Parser::RecoverStreamSections() {
+  // Files written with cross-reference streams have no "trailer" keyword and
+  // keep most objects, the catalog often among them, in object streams: the
+  // newest cross-reference stream's dictionary serves as the trailer, and
+  // every object stream's members are entered where nothing defines them.
+  CPDF_CryptoHandler* crypto = lexer_.GetCryptoHandler();
+  lexer_.SetCryptoHandler(nullptr);
+  CPDF_ReadOptions dict_only = {PDF_READ_DICT_ONLY};
+  uint32_t newest_xref = 0;
+  CPDF_Dictionary* candidate = nullptr;
+  CQZ_TypedArray<uint32_t> object_streams;
+  for (uint32_t objnum = 1; objnum < static_cast<uint32_t>(types_.GetSize()); ++objnum) {
+    if (types_[objnum] != PDF_XREF_IN_FILE) continue;
+    CPDF_Object* object = ParseIndirectObjectAt(nullptr, offsets_[objnum], objnum, &dict_only);
+    CPDF_Dictionary* dict = object ? object->GetDict() : nullptr;
+    CQZ_String8 type = dict ? dict->GetString("Type") : CQZ_String8();
+    if (type.Equal("ObjStm")) object_streams.Add(objnum);
+    if (!trailer_ && type.Equal("XRef") && dict->KeyExist("Root") &&
+        offsets_[objnum] >= newest_xref) {
+      newest_xref = offsets_[objnum];
+      if (candidate) candidate->Release();
+      candidate = static_cast<CPDF_Dictionary*>(dict->Clone());
+    }
+    if (object) object->Release();
+  }
+  if (!trailer_) trailer_ = candidate;
+  for (int32_t i = 0; i < object_streams.GetSize(); ++i)
+    EnterObjectStreamMembers(object_streams[i]);
+  lexer_.SetCryptoHandler(crypto);
+}
+
+void CPDF_Parser::EnterObjectStreamMembers(uint32_t stream_objnum) {
+  CPDF_Object* object =
+      ParseIndirectObjectAt(nullptr, offsets_[stream_objnum], stream_objnum, nullptr);
+  if (object && object->GetType() == PDF_OBJECT_STREAM) {
+    CPDF_StreamReader reader;
+    reader.LoadStream(object, false, 0, false);
+    CQZ_TypedArray<uint32_t> members;
+    PDF_ReadObjectStreamNumbers(reader, members);
+    for (int32_t i = 0; i < members.GetSize(); ++i) {
+      uint32_t member = members[i];
+      if (member == stream_objnum || GetObjectType(member) != PDF_XREF_FREE ||
+          !EnsureObject(member))
+        continue;
+      types_[member] = PDF_XREF_IN_OBJSTREAM;
+      offsets_[member] = stream_objnum;
+      types_[stream_objnum] = PDF_XREF_OBJSTREAM;
+    }
+  }
+  if (object) object->Release();
 }
 
 void CPDF_Parser::ScanRebuildByte(RebuildScan& scan, uint8_t ch, uint32_t position) {
