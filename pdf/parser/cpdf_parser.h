@@ -162,6 +162,9 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   bool ReadRebuiltTrailer(uint32_t position);
   void SortOffsets();
   void RecoverStreamSections();
+  // Whether the object at the offset names an object stream or a
+  // cross-reference stream before the next known offset.
+  bool MayBeStreamSection(uint32_t offset);
   void EnterObjectStreamMembers(uint32_t stream_objnum);
 
   CPDF_Object* ParseFromObjectStream(CPDF_ObjectStore* store, uint32_t objnum,

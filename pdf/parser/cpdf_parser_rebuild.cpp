@@ -63,8 +63,8 @@ bool CPDF_Parser::RebuildCrossRef() {
     base += size;
   }
   QZ_Free(chunk);
-  RecoverStreamSections();
   SortOffsets();
+  RecoverStreamSections();
   return true;
 }
 
@@ -80,7 +80,7 @@ void CPDF_Parser::RecoverStreamSections() {
   CPDF_Dictionary* candidate = nullptr;
   CQZ_TypedArray<uint32_t> object_streams;
   for (uint32_t objnum = 1; objnum < static_cast<uint32_t>(types_.GetSize()); ++objnum) {
-    if (types_[objnum] != PDF_XREF_IN_FILE) continue;
+    if (types_[objnum] != PDF_XREF_IN_FILE || !MayBeStreamSection(offsets_[objnum])) continue;
     CPDF_Object* object = ParseIndirectObjectAt(nullptr, offsets_[objnum], objnum, &dict_only);
     CPDF_Dictionary* dict = object ? object->GetDict() : nullptr;
     CQZ_String8 type = dict ? dict->GetString("Type") : CQZ_String8();
@@ -97,6 +97,20 @@ void CPDF_Parser::RecoverStreamSections() {
   for (int32_t i = 0; i < object_streams.GetSize(); ++i)
     EnterObjectStreamMembers(object_streams[i]);
   lexer_.SetCryptoHandler(crypto);
+}
+
+bool CPDF_Parser::MayBeStreamSection(uint32_t offset) {
+  // Only the object's own bytes are searched, so the test costs one pass
+  // over the file in all; objects are parsed only when the names occur.
+  static const CQZ_String8View kNames[] = {"/ObjStm", "/XRef"};
+  int32_t next = FindNextSortedOffset(offset);
+  uint32_t end = next >= 0 ? sorted_offsets_[next] : lexer_.GetLength();
+  if (end <= offset) return false;
+  uint32_t saved = lexer_.GetPosition();
+  lexer_.SetPosition(offset);
+  bool found = lexer_.FindAnyWord(kNames, 2, true, end - offset) >= 0;
+  lexer_.SetPosition(saved);
+  return found;
 }
 
 void CPDF_Parser::EnterObjectStreamMembers(uint32_t stream_objnum) {
