@@ -94,9 +94,10 @@ void CPDF_Parser::RecoverStreamSections() {
     if (object) object->Release();
   }
   if (!trailer_) trailer_ = candidate;
+  // Object stream data is decrypted like any stream's.
+  lexer_.SetCryptoHandler(crypto);
   for (int32_t i = 0; i < object_streams.GetSize(); ++i)
     EnterObjectStreamMembers(object_streams[i]);
-  lexer_.SetCryptoHandler(crypto);
 }
 
 bool CPDF_Parser::MayBeStreamSection(uint32_t offset) {
