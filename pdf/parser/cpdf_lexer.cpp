@@ -328,19 +328,22 @@ CPDF_Object* CPDF_Lexer::ReadObjectAt(CPDF_ObjectStore* store, uint32_t objnum, 
 }
 
 CPDF_Object* CPDF_Lexer::ReadNumberOrReference(CPDF_ObjectStore* store, bool type_only) {
-  CQZ_String8 first(GetWord());
+  // Kept on the stack: numbers are the commonest words of every file.
+  uint8_t first_bytes[PDF_MAX_WORD_LENGTH];
+  std::memcpy(first_bytes, word_, word_length_);
+  CQZ_String8View first(first_bytes, static_cast<int32_t>(word_length_));
   uint32_t after_first = position_;
   ReadWord();
   if (word_is_number_) {
     ReadWord();
     if (GetWord() == "R") {
       if (type_only) return static_cast<CPDF_Object*>(TypeResult(PDF_OBJECT_REFERENCE));
-      return new CPDF_Reference(store, static_cast<uint32_t>(WordToInteger(first.AsView())));
+      return new CPDF_Reference(store, static_cast<uint32_t>(WordToInteger(first)));
     }
   }
   position_ = after_first;
   if (type_only) return static_cast<CPDF_Object*>(TypeResult(PDF_OBJECT_NUMBER));
-  return new CPDF_Number(first.AsView());
+  return new CPDF_Number(first);
 }
 
 CPDF_Object* CPDF_Lexer::ReadArray(CPDF_ObjectStore* store, uint32_t objnum, uint32_t generation,
