@@ -2,6 +2,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
+#include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
@@ -76,7 +77,38 @@ bool CPDF_OpenSSLRecipientDecryptor::AddPKCS12(const uint8_t* data, uint32_t siz
   bool parsed = bundle && PKCS12_parse(bundle, password.c_str(), &key, &cert, nullptr);
   PKCS12_free(bundle);
   ERR_clear_error();
-  auto* identity = parsed && cert && key ? new Identity : nullptr;
+  if (!parsed) {
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return false;
+  }
+  return AddIdentity(cert, key);
+}
+
+bool CPDF_OpenSSLRecipientDecryptor::AddCertificateAndKeyBlob(const uint8_t* certificate,
+                                                              uint32_t certificate_size,
+                                                              const uint8_t* key_blob,
+                                                              uint32_t key_blob_size) {
+  if (!certificate || !key_blob || certificate_size == 0 || key_blob_size == 0 ||
+      certificate_size > PDF_MAX_RECIPIENT_ENVELOPE_SIZE ||
+      key_blob_size > PDF_MAX_RECIPIENT_ENVELOPE_SIZE)
+    return false;
+  LoadProviders();
+  const unsigned char* cursor = certificate;
+  X509* cert = d2i_X509(nullptr, &cursor, static_cast<long>(certificate_size));
+  EVP_PKEY* key = nullptr;
+  OSSL_DECODER_CTX* decoder = OSSL_DECODER_CTX_new_for_pkey(&key, "MSBLOB", nullptr, "RSA",
+                                                            EVP_PKEY_KEYPAIR, nullptr, nullptr);
+  const unsigned char* data = key_blob;
+  size_t remaining = key_blob_size;
+  if (decoder) OSSL_DECODER_from_data(decoder, &data, &remaining);
+  OSSL_DECODER_CTX_free(decoder);
+  ERR_clear_error();
+  return AddIdentity(cert, key);
+}
+
+bool CPDF_OpenSSLRecipientDecryptor::AddIdentity(X509* cert, EVP_PKEY* key) {
+  auto* identity = cert && key ? new Identity : nullptr;
   if (!identity || !identities_.Add(identity)) {
     delete identity;
     X509_free(cert);

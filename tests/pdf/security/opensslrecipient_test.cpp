@@ -40,7 +40,8 @@ class Fixtures {
                          "openssl req -x509 -newkey rsa:2048 -nodes -keyout $id.key -out $id.pem "
                          "-subj /CN=$id -days 3650 && "
                          "openssl pkcs12 -export -inkey $id.key -in $id.pem -out $id.pfx "
-                         "-passout pass: || exit 1; done; "
+                         "-passout pass: && openssl x509 -in $id.pem -outform DER -out $id.der && "
+                         "openssl rsa -in $id.key -outform MSBLOB -out $id.blob || exit 1; done; "
                          "for alg in aes256 des3 rc2; do openssl cms -encrypt -binary -in "
                          "record.bin -outform DER -$alg -recip one.pem -out $alg.der "
                          "-provider legacy -provider default || exit 1; done";
@@ -66,8 +67,18 @@ TEST(OpenSSLRecipientTest, EnvelopesOpenWithTheMatchingIdentityOnly) {
   Fixtures fixtures;
   if (!fixtures.ok()) GTEST_SKIP() << "openssl could not make the fixtures";
   CPDF_OpenSSLRecipientDecryptor first;
+  CPDF_OpenSSLRecipientDecryptor from_blob;
   CPDF_OpenSSLRecipientDecryptor second;
   ASSERT_TRUE(AddIdentity(first, fixtures.Get("one.pfx")));
+  std::string certificate = fixtures.Get("one.der");
+  std::string blob = fixtures.Get("one.blob");
+  ASSERT_TRUE(from_blob.AddCertificateAndKeyBlob(
+      reinterpret_cast<const uint8_t*>(certificate.data()),
+      static_cast<uint32_t>(certificate.size()), reinterpret_cast<const uint8_t*>(blob.data()),
+      static_cast<uint32_t>(blob.size())));
+  EXPECT_FALSE(from_blob.AddCertificateAndKeyBlob(
+      reinterpret_cast<const uint8_t*>(certificate.data()),
+      static_cast<uint32_t>(certificate.size()), reinterpret_cast<const uint8_t*>("junk"), 4));
   ASSERT_TRUE(AddIdentity(second, fixtures.Get("two.pfx")));
   EXPECT_FALSE(AddIdentity(second, "not a PKCS#12 block"));
   for (const char* algorithm : {"aes256", "des3", "rc2"}) {
@@ -78,6 +89,9 @@ TEST(OpenSSLRecipientTest, EnvelopesOpenWithTheMatchingIdentityOnly) {
     ASSERT_TRUE(first.Decrypt(bytes, static_cast<uint32_t>(envelope.size()), record, length))
         << algorithm;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(record), length), fixtures.Get("record.bin"))
+        << algorithm;
+    length = sizeof(record);
+    EXPECT_TRUE(from_blob.Decrypt(bytes, static_cast<uint32_t>(envelope.size()), record, length))
         << algorithm;
     length = sizeof(record);
     EXPECT_FALSE(second.Decrypt(bytes, static_cast<uint32_t>(envelope.size()), record, length));
