@@ -129,6 +129,7 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   struct RebuildScan;
 
   int OpenDocument(bool& rebuilt);
+  void StripTrailer();
   int SetupSecurity();
   int CreateSecurityHandler(const CQZ_String8& filter);
   void ReleaseTrailer();
