@@ -49,7 +49,21 @@ uint64_t PDF_ReadBigEndian(const uint8_t* bytes, int count) {
 
 CPDF_Parser::CPDF_Parser() = default;
 
-CPDF_Parser::~CPDF_Parser() { CloseParser(); }
+CPDF_Parser::~CPDF_Parser() {
+  CloseParser();
+  WipePassword();
+}
+
+void CPDF_Parser::SetPassword(const CQZ_String8& password) {
+  WipePassword();
+  password_ = CQZ_String8(password.AsView());
+  password_.LockBuffer();
+}
+
+void CPDF_Parser::WipePassword() {
+  if (char* bytes = password_.LockBuffer()) PDF_WipeMemory(bytes, password_.GetLength());
+  password_.Empty();
+}
 
 void CPDF_Parser::CloseParser() {
   delete document_;
