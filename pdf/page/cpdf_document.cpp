@@ -100,15 +100,13 @@ CPDF_Dictionary* CPDF_Document::FindPageNode(CPDF_Dictionary* pages, int index) 
     CPDF_Array* kids = node->GetArray("Kids");
     if (!kids) return remaining == 0 ? node : nullptr;
     ancestors[depth] = node;
-    // A node whose Count equals its number of kids has leaves only: the page
-    // is the kid at the remaining index, and its siblings' numbers are
-    // entered as stored, without loading them.
-    if (node->GetInteger("Count") == kids->GetCount() && remaining < kids->GetCount()) {
+    // When the kid before the remaining index is the page before the wanted
+    // one, a leaf at that index is the wanted page: sequential access needs
+    // no pass over the siblings.
+    if (remaining > 0 && remaining < kids->GetCount() && page_list_[index - 1] != 0 &&
+        IsReferenceTo(kids->GetElement(remaining - 1), page_list_[index - 1])) {
       CPDF_Dictionary* kid = kids->GetDict(remaining);
-      if (kid && kid != node && !kid->GetArray("Kids")) {
-        EnterLeaves(kids, index - remaining);
-        return kid;
-      }
+      if (kid && kid != node && !kid->GetArray("Kids")) return kid;
     }
     CPDF_Dictionary* next = nullptr;
     for (int i = 0; i < kids->GetCount() && !next; ++i) {
@@ -132,14 +130,6 @@ CPDF_Dictionary* CPDF_Document::FindPageNode(CPDF_Dictionary* pages, int index) 
     node = next;
   }
   return nullptr;
-}
-
-void CPDF_Document::EnterLeaves(const CPDF_Array* kids, int first_index) {
-  for (int k = 0; k < kids->GetCount() && first_index + k < GetPageCount(); ++k) {
-    const CPDF_Object* kid = kids->GetElement(k);
-    if (page_list_[first_index + k] == 0 && kid && kid->GetType() == PDF_OBJECT_REFERENCE)
-      page_list_[first_index + k] = static_cast<const CPDF_Reference*>(kid)->GetRefObjNum();
-  }
 }
 
 int CPDF_Document::GetPageIndex(uint32_t objnum) {
@@ -176,8 +166,9 @@ int CPDF_Document::FindPageIndexInTree(CPDF_Dictionary* node, int& skip, uint32_
     // Only leaves below: compare the stored references without loading.
     for (int i = 0; i < count; ++i) {
       if (!IsReferenceTo(kids->GetElement(i), objnum)) continue;
-      EnterLeaves(kids, running);
-      return running + i;
+      int index = running + i;
+      if (index >= 0 && index < GetPageCount()) page_list_[index] = objnum;
+      return index;
     }
     skip = 0;
     running += count;

@@ -12,7 +12,6 @@
 #include "base/cqz_string8.h"
 #include "pdf/object/cpdf_objectstore.h"
 
-class CPDF_Array;
 class CPDF_Dictionary;
 class IPDF_Parser;
 
@@ -62,9 +61,6 @@ class CPDF_Document : public CQZ_Allocated {
   CPDF_Dictionary* FindPageNode(CPDF_Dictionary* pages, int index);
   int FindPageIndexInTree(CPDF_Dictionary* node, int& skip, uint32_t objnum, int& running,
                           int depth, CQZ_PtrMap& visited);
-  // Enters the kids' referenced numbers as pages first_index and on, where
-  // the list does not know them yet.
-  void EnterLeaves(const CPDF_Array* kids, int first_index);
   // Largest page count the document can hold: every page is an object.
   int PageCountLimit();
 
