@@ -76,8 +76,8 @@ void DecodeFast(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
 #if defined(__GNUC__)
 // Stand-in until the fax module supplies the Group 4 decoder: MMR data then
 // fails to decode.
-__attribute__((weak)) bool QZ_FaxG4Decode(const uint8_t*, uint32_t, uint64_t&, uint8_t*, int, int,
-                                          int) {
+__attribute__((weak)) bool QZ_FaxG4Decode(const uint8_t*, uint32_t, int32_t*, uint8_t*, int32_t,
+                                          int32_t, int32_t) {
   return false;
 }
 #endif
@@ -155,16 +155,20 @@ void CQZ_Jbig2GenericRegionProc::DecodeGeneral(CQZ_Jbig2ArithDecoder* decoder,
 CQZ_Jbig2Image* CQZ_Jbig2GenericRegionProc::DecodeMmr(CQZ_Jbig2Stream* stream) {
   CQZ_Jbig2Image* image = NewRegion();
   if (!image || !image->data) return image;
-  uint64_t bit = uint64_t(stream->byte_position) * 8 + stream->bit_position;
-  if (!QZ_FaxG4Decode(stream->data, stream->size, bit, image->data, gbw, gbh, image->stride)) {
+  // Bit positions are 32-bit: data beyond 256 MB cannot be MMR-coded.
+  uint64_t start = uint64_t(stream->byte_position) * 8 + stream->bit_position;
+  int32_t bit = int32_t(start);
+  if (start > INT32_MAX ||
+      !QZ_FaxG4Decode(stream->data, stream->size, &bit, image->data, gbw, gbh, image->stride)) {
     QZ_Jbig2Delete(image);
     return nullptr;
   }
   size_t bytes = size_t(int64_t(image->stride) * image->height);
   for (size_t i = 0; i < bytes; ++i) image->data[i] = uint8_t(~image->data[i]);
-  bit = std::min<uint64_t>(bit, uint64_t(stream->size) * 8);
-  stream->byte_position = uint32_t(bit / 8);
-  stream->bit_position = uint32_t(bit % 8);
+  uint64_t end =
+      std::min<uint64_t>(uint64_t(std::max(bit, int32_t(start))), uint64_t(stream->size) * 8);
+  stream->byte_position = uint32_t(end / 8);
+  stream->bit_position = uint32_t(end % 8);
   return image;
 }
 

@@ -52,8 +52,8 @@ struct CQZ_Jbig2RefinementRegionProc {
 };
 
 // Whole-image Group 4 decoding of the fax module: height rows of width pixels
-// into dest (1 is white), reading bits from bit_position on, never at or past
-// src_size bytes; bit_position ends where decoding stopped. False when no
-// decoder is available.
-bool QZ_FaxG4Decode(const uint8_t* src, uint32_t src_size, uint64_t& bit_position, uint8_t* dest,
-                    int width, int height, int dest_pitch);
+// into dest (1 is white), reading bits from *bit_position on within src_size
+// bytes and leaving *bit_position where decoding stopped. False when it
+// cannot decode.
+bool QZ_FaxG4Decode(const uint8_t* src, uint32_t src_size, int32_t* bit_position, uint8_t* dest,
+                    int32_t width, int32_t height, int32_t dest_pitch);

@@ -86,8 +86,8 @@ inline TestPage DecodeTestPage(TestJbig2Allocator& allocator, const std::vector<
   page.pitch = (width + 7) / 8;
   page.pixels.assign(size_t(page.pitch) * height, 0);
   CQZ_Jbig2Context* context = CQZ_Jbig2Context::Create(
-      &allocator, globals.empty() ? nullptr : globals.data(), uint32_t(globals.size()),
-      data.data(), uint32_t(data.size()), stream_type);
+      &allocator, globals.empty() ? nullptr : globals.data(), uint32_t(globals.size()), data.data(),
+      uint32_t(data.size()), stream_type);
   page.result = context->DecodePage(page.pixels.data(), width, height, page.pitch);
   CQZ_Jbig2Context::Destroy(context);
   return page;
