@@ -209,15 +209,12 @@ int CQZ_Jbig2Context::DecodeRandomAccess() {
 }
 
 int CQZ_Jbig2Context::ProcessSegmentData(CQZ_Jbig2Segment* segment, uint32_t data_start) {
-  // A segment with a known length reads only its own data.
-  uint32_t full_size = stream->size;
-  if (segment->data_length != kJbig2UnknownDataLength)
-    stream->size =
-        uint32_t(std::min<uint64_t>(full_size, uint64_t(data_start) + segment->data_length));
   stream->byte_position = data_start;
   stream->bit_position = 0;
+  if (segment->data_length == kJbig2UnknownDataLength) return ProcessSegment(segment);
+  // A segment with a known length reads only its own data.
+  CQZ_Jbig2StreamWindow window(stream, segment->data_length);
   int result = ProcessSegment(segment);
-  stream->size = full_size;
   return result;
 }
 

@@ -101,3 +101,23 @@ struct CQZ_Jbig2Stream {
     return true;
   }
 };
+
+// Narrows a stream for a scope to count bytes from its position (fewer when
+// the data ends first): reads beyond them see the end of the data.
+class CQZ_Jbig2StreamWindow {
+ public:
+  CQZ_Jbig2StreamWindow(CQZ_Jbig2Stream* stream, uint32_t count)
+      : stream_(stream), full_size_(stream->size) {
+    uint64_t end = uint64_t(stream->byte_position) + count;
+    if (end < full_size_) stream->size = uint32_t(end);
+  }
+  ~CQZ_Jbig2StreamWindow() { stream_->size = full_size_; }
+  CQZ_Jbig2StreamWindow(const CQZ_Jbig2StreamWindow&) = delete;
+  CQZ_Jbig2StreamWindow& operator=(const CQZ_Jbig2StreamWindow&) = delete;
+
+  uint32_t End() const { return stream_->size; }
+
+ private:
+  CQZ_Jbig2Stream* stream_;
+  uint32_t full_size_;
+};

@@ -156,16 +156,18 @@ CQZ_Jbig2Image* ReadCollective(const CQZ_Jbig2SymbolDictProc& proc, CQZ_Jbig2Str
     return image;
   }
   // The coded bitmap is bmsize bytes: decode within them, then go past them.
-  uint32_t full_size = stream->size;
-  uint64_t end = std::min<uint64_t>(full_size, uint64_t(stream->byte_position) + uint32_t(bmsize));
-  stream->size = uint32_t(end);
-  CQZ_Jbig2GenericRegionProc mmr(proc.allocator);
-  mmr.mmr = 1;
-  mmr.gbw = width;
-  mmr.gbh = height;
-  CQZ_Jbig2Image* image = mmr.DecodeMmr(stream);
-  stream->size = full_size;
-  stream->byte_position = uint32_t(end);
+  CQZ_Jbig2Image* image;
+  uint32_t end;
+  {
+    CQZ_Jbig2StreamWindow window(stream, uint32_t(bmsize));
+    end = window.End();
+    CQZ_Jbig2GenericRegionProc mmr(proc.allocator);
+    mmr.mmr = 1;
+    mmr.gbw = width;
+    mmr.gbh = height;
+    image = mmr.DecodeMmr(stream);
+  }
+  stream->byte_position = end;
   stream->bit_position = 0;
   return image;
 }
@@ -353,27 +355,27 @@ CQZ_Jbig2SymbolDict* CQZ_Jbig2SymbolDictProc::DecodeHuffman(CQZ_Jbig2Stream* str
           if (!stream->ReadBits(id_bits, id)) return fail(too_short);
           if (value(b15, rdx) != 0 || value(b15, rdy) != 0 || value(b1, bmsize) != 0)
             return fail(nullptr);
+          // The refinement is coded in the next bmsize bytes.
           stream->Align();
-          uint32_t start = stream->byte_position;
           if (id >= table.Known() || !table.all[id]) return fail(nullptr);
-          {
-            CQZ_Jbig2ArithDecoder decoder(allocator, stream);
-            symbol = RefineSymbol(*this, table.all[id], w, h, rdx, rdy, &decoder, grcontexts);
-          }
-          stream->Align();
-          stream->Skip(2);
-          if (symbol && int64_t(stream->byte_position) - start != bmsize) {
-            QZ_Jbig2Delete(symbol);
+          if (bmsize < 0 || uint32_t(bmsize) > stream->Remaining())
             return fail(
                 "symbol dictionary decoding procedure (huffman):bytes processed by generic "
                 "refinement region decoding procedure doesn't equal SBHUFFRSIZE.");
+          uint32_t end;
+          {
+            CQZ_Jbig2StreamWindow window(stream, uint32_t(bmsize));
+            end = window.End();
+            CQZ_Jbig2ArithDecoder decoder(allocator, stream);
+            symbol = RefineSymbol(*this, table.all[id], w, h, rdx, rdy, &decoder, grcontexts);
           }
+          stream->byte_position = end;
+          stream->bit_position = 0;
         } else {
           CQZ_Jbig2TextRegionProc text(allocator);
           SetAggregation(*this, table, w, h, uint32_t(instances), text);
           CQZ_Jbig2SymbolCodes codes(allocator);
-          if (!codes.InitFixed(table.Known(),
-                               int32_t(std::max<uint32_t>(1, QZ_Jbig2CodeLength(table.Known())))))
+          if (!codes.InitFixed(table.Known(), int32_t(id_bits)))
             return fail(nullptr);
           text.sbsymcodes = &codes;
           text.sbhufffs = b6;

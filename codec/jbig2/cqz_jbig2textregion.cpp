@@ -118,24 +118,26 @@ struct HuffmanReader {
       TooShort();
       return nullptr;
     }
+    // The refinement is coded in the next bmsize bytes.
     stream->Align();
-    uint32_t start = stream->byte_position;
-    CQZ_Jbig2Image* image;
-    {
-      CQZ_Jbig2ArithDecoder decoder(proc.allocator, stream);
-      image = RefineSymbol(proc, symbol, deltas, &decoder, grcontexts,
-                           "text region decoding procedure (huffman): Invalid RDWI or RDHI value.");
-    }
-    stream->Align();
-    stream->Skip(2);
-    if (image && int64_t(stream->byte_position) - start != bmsize) {
+    if (bmsize < 0 || uint32_t(bmsize) > stream->Remaining()) {
       proc.allocator->ReportError(
           "%s",
           "text region decoding procedure (huffman):bytes processed by generic refinement region "
           "decoding procedure doesn't equal SBHUFFRSIZE.");
-      QZ_Jbig2Delete(image);
       return nullptr;
     }
+    CQZ_Jbig2Image* image;
+    uint32_t end;
+    {
+      CQZ_Jbig2StreamWindow window(stream, uint32_t(bmsize));
+      end = window.End();
+      CQZ_Jbig2ArithDecoder decoder(proc.allocator, stream);
+      image = RefineSymbol(proc, symbol, deltas, &decoder, grcontexts,
+                           "text region decoding procedure (huffman): Invalid RDWI or RDHI value.");
+    }
+    stream->byte_position = end;
+    stream->bit_position = 0;
     return image;
   }
   void TooShort() {
