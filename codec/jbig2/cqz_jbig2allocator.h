@@ -39,10 +39,11 @@ constexpr int64_t kJbig2MaxImagePixels = int64_t(1) << 28;
 // Arithmetic decoding never runs out of data, so the pixels a decode may
 // produce (regions, symbols, patterns, bit planes, placed instances and
 // halftone cells) are budgeted: this many per pixel of the page, plus a floor
-// for dictionaries decoded before the page is known. Real streams stay far
-// below (a page is typically produced about once or twice over).
+// for symbol dictionaries (a few thousand symbols of some hundred pixels on a
+// real page). Real streams stay far below: a page is typically produced about
+// once or twice over.
 constexpr int64_t kJbig2PixelBudgetPerPagePixel = 16;
-constexpr int64_t kJbig2PixelBudgetFloor = int64_t(1) << 26;
+constexpr int64_t kJbig2PixelBudgetFloor = int64_t(1) << 24;
 
 // Allocates an object of type T through the allocator; its constructor takes
 // the allocator as its first argument and stores it as its first field.
