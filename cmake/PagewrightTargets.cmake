@@ -132,3 +132,25 @@ function(pw_wine_session_fixture)
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session LABELS win TIMEOUT 120)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session LABELS win TIMEOUT 60)
 endfunction()
+
+# pw_windows_resources(TARGET file.rc...)
+# Compiles resource scripts with wrc (UTF-8 scripts with #pragma code_page(65001))
+# into .res files that winegcc links into the target's module.
+function(pw_windows_resources target)
+  if(NOT PAGEWRIGHT_WINDOWS)
+    return()
+  endif()
+  find_program(PW_WRC wrc REQUIRED)
+  foreach(rc ${ARGN})
+    get_filename_component(rc_path ${rc} ABSOLUTE)
+    get_filename_component(rc_name ${rc} NAME_WE)
+    set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res)
+    add_custom_command(OUTPUT ${res}
+      COMMAND ${PW_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} -I/usr/include/wine/wine/windows
+              -o ${res} ${rc_path}
+      DEPENDS ${rc_path}
+      COMMENT "Compiling resources ${rc}")
+    set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    target_sources(${target} PRIVATE ${res})
+  endforeach()
+endfunction()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/fax/cqz_faxmodule.h"
 #include "codec/jbig2/cqz_jbig2context.h"
 #include "codec/jbig2/cqz_jbig2segment.h"
 
@@ -72,15 +73,6 @@ void DecodeFast(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
 }
 
 }  // namespace
-
-#if defined(__GNUC__)
-// Stand-in until the fax module supplies the Group 4 decoder: MMR data then
-// fails to decode.
-__attribute__((weak)) bool QZ_FaxG4Decode(const uint8_t*, uint32_t, int32_t*, uint8_t*, int32_t,
-                                          int32_t, int32_t) {
-  return false;
-}
-#endif
 
 void CQZ_Jbig2GenericRegionProc::SetNominalAt() {
   for (int i = 0; i < 8; ++i) gbat[i] = kNominalAt[gbtemplate & 3][i];

@@ -50,10 +50,3 @@ struct CQZ_Jbig2RefinementRegionProc {
 
   CQZ_Jbig2Image* Decode(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts);
 };
-
-// Whole-image Group 4 decoding of the fax module: height rows of width pixels
-// into dest (1 is white), reading bits from *bit_position on within src_size
-// bytes and leaving *bit_position where decoding stopped. False when it
-// cannot decode.
-bool QZ_FaxG4Decode(const uint8_t* src, uint32_t src_size, int32_t* bit_position, uint8_t* dest,
-                    int32_t width, int32_t height, int32_t dest_pitch);

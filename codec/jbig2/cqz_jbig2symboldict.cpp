@@ -375,8 +375,7 @@ CQZ_Jbig2SymbolDict* CQZ_Jbig2SymbolDictProc::DecodeHuffman(CQZ_Jbig2Stream* str
           CQZ_Jbig2TextRegionProc text(allocator);
           SetAggregation(*this, table, w, h, uint32_t(instances), text);
           CQZ_Jbig2SymbolCodes codes(allocator);
-          if (!codes.InitFixed(table.Known(), int32_t(id_bits)))
-            return fail(nullptr);
+          if (!codes.InitFixed(table.Known(), int32_t(id_bits))) return fail(nullptr);
           text.sbsymcodes = &codes;
           text.sbhufffs = b6;
           text.sbhuffds = b8;

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "codec/jbig2/cqz_jbig2genericregion.h"
 #include "tests/codec/jbig2/jbig2_test_support.h"
 
 namespace {
@@ -80,15 +79,6 @@ int Mismatches(const TestPage& a, const TestPage& b) {
   return count;
 }
 
-// Whether the Group 4 decoder is linked in: one all-white row coded as a
-// single vertical-0 code.
-bool MmrAvailable() {
-  const uint8_t data[] = {0x80};
-  uint8_t row[4] = {};
-  int32_t bit = 0;
-  return QZ_FaxG4Decode(data, 1, &bit, row, 8, 1, 4);
-}
-
 std::vector<Image> ExtractImages(const std::string& extractor, const std::string& pdf,
                                  const std::string& work) {
   mkdir(work.c_str(), 0700);
@@ -129,9 +119,8 @@ TEST(Jbig2Corpus, MatchesIndependentDecoder) {
   ASSERT_EQ(reference_images.size(), 1u);
   TestPage family = RunOracle(reference_images[0], scratch + "/reference");
   ASSERT_FALSE(family.pixels.empty());
-  const bool mmr = MmrAvailable();
 
-  int matched = 0, matched_family = 0, both_failed = 0, oracle_failed = 0, no_mmr = 0, files = 0;
+  int matched = 0, matched_family = 0, both_failed = 0, oracle_failed = 0, files = 0;
   for (const std::string& name : names) {
     if (name.size() < 4 || name.substr(name.size() - 4) != ".pdf") continue;
     std::string pdf = folder + "/" + name;
@@ -152,8 +141,6 @@ TEST(Jbig2Corpus, MatchesIndependentDecoder) {
       TestPage oracle = RunOracle(image, work);
       if (!oracle.pixels.empty() && ours.result == 0 && Mismatches(ours, oracle) == 0) {
         ++matched;
-      } else if (ours.result != 0 && !mmr) {
-        ++no_mmr;  // until the Group 4 decoder is linked in
       } else if (in_family) {
         EXPECT_EQ(ours.result, 0) << error;
         EXPECT_EQ(Mismatches(ours, family), 0);
@@ -169,8 +156,8 @@ TEST(Jbig2Corpus, MatchesIndependentDecoder) {
   EXPECT_EQ(system(("rm -rf '" + scratch + "'").c_str()), 0);
   std::printf(
       "%d images match jbig2dec, %d the family picture where jbig2dec differs; "
-      "%d failed in both decoders, %d only in jbig2dec; %d need MMR\n",
-      matched, matched_family, both_failed, oracle_failed, no_mmr);
+      "%d failed in both decoders, %d only in jbig2dec\n",
+      matched, matched_family, both_failed, oracle_failed);
   EXPECT_GT(matched, 0);
 }
 

@@ -1,0 +1,37 @@
+// Chained hash map from pointer to pointer, for the engine's caches and
+// registries. Keys are hashed by their address bits shifted right by 4.
+#pragma once
+
+#include "base/cqz_hashtable.h"
+
+struct CQZ_PtrMapNode {
+  CQZ_PtrMapNode* next;
+  void* key;
+  void* value;
+};
+
+class CQZ_PtrMap : public CQZ_HashTable<CQZ_PtrMapNode> {
+ public:
+  // block_size: nodes allocated at a time.
+  explicit CQZ_PtrMap(int32_t block_size = 10) : CQZ_HashTable(block_size) {}
+
+  bool Lookup(const void* key, void*& value) const;
+
+  // The value slot of key, inserted with a null value when absent; null only
+  // when the insertion cannot allocate. Set a value by storing through it.
+  void** operator[](const void* key);
+
+  // False, with the map unchanged, when the insertion cannot allocate.
+  bool SetAt(const void* key, void* value);
+
+  // True when an entry was removed.
+  bool RemoveKey(const void* key);
+
+  // Returns the entry at position and advances position to the next entry,
+  // or to null after the last. Removing the entry just returned is safe.
+  void GetNextAssoc(void*& position, void*& key, void*& value) const;
+
+ private:
+  uint32_t BucketOfKey(const void* key) const;
+  CQZ_PtrMapNode** FindKey(const void* key) const;
+};

@@ -1,0 +1,88 @@
+#include "classlib/afx_globals.h"
+
+#include <deque>
+#include <mutex>
+
+#include "classlib/cwinapp.h"
+#include "classlib/cwnd.h"
+#include "classlib/thread_state.h"
+
+namespace {
+
+HINSTANCE g_resourceHandle = nullptr;
+
+}  // namespace
+
+CWinThread* AfxGetThread() {
+  CWinThread* thread = classlib_detail::CurrentThreadState().thread;
+  return thread;
+}
+
+CWnd* AfxGetMainWnd() {
+  CWinThread* thread = AfxGetThread();
+  if (thread && thread->GetMainWnd()) return thread->GetMainWnd();
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetMainWnd() : nullptr;
+}
+
+HINSTANCE AfxGetInstanceHandle() {
+  CWinApp* app = AfxGetApp();
+  return app && app->m_hInstance ? app->m_hInstance : ::GetModuleHandleW(nullptr);
+}
+
+HINSTANCE AfxGetResourceHandle() {
+  return g_resourceHandle ? g_resourceHandle : AfxGetInstanceHandle();
+}
+
+void AfxSetResourceHandle(HINSTANCE hInstResource) { g_resourceHandle = hInstResource; }
+
+int AfxMessageBox(const WCHAR* pszText, UINT nType, UINT nIDHelp) {
+  CWinApp* app = AfxGetApp();
+  if (app) return app->DoMessageBox(pszText, nType, nIDHelp);
+  return ::MessageBoxW(nullptr, pszText, nullptr, nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+  CString text;
+  text.LoadString(nIDPrompt);
+  return AfxMessageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
+}
+
+const WCHAR* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground,
+                                 HICON hIcon) {
+  // Names are kept for the life of the process; a deque never moves them.
+  static std::mutex lock;
+  static std::deque<CString> names;
+  CString name;
+  name.Format(L"PwWnd:%x:%p:%p:%p", nClassStyle, hCursor, hbrBackground, hIcon);
+  std::lock_guard<std::mutex> guard(lock);
+  for (const CString& known : names) {
+    if (known == name) return known;
+  }
+  WNDCLASSW wc = {};
+  HINSTANCE instance = AfxGetInstanceHandle();
+  if (!::GetClassInfoW(instance, name, &wc)) {
+    wc.style = nClassStyle;
+    wc.lpfnWndProc = ::DefWindowProcW;  // windows are bound to their objects when created
+    wc.hInstance = instance;
+    wc.hCursor = hCursor;
+    wc.hbrBackground = hbrBackground;
+    wc.hIcon = hIcon;
+    wc.lpszClassName = name;
+    if (!::RegisterClassW(&wc)) return nullptr;
+  }
+  names.push_back(name);
+  return names.back();
+}
+
+CWaitCursor::CWaitCursor() {
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
+}
+
+CWaitCursor::~CWaitCursor() {
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
+}
+
+void CWaitCursor::Restore() {
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
+}

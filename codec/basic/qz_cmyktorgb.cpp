@@ -1,0 +1,67 @@
+#include "codec/basic/qz_cmyktorgb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPoints = 9;
+
+// R, G, B per grid point, C slowest and K fastest.
+const uint8_t kGrid[kPoints * kPoints * kPoints * kPoints * 3] = {
+#include "qz_cmykgrid_data.inc"
+};
+
+// Grid coordinates of one ink: the nearest index, the other bracketing index
+// and the distance to the nearest point (0 to 4096, one step being 8192).
+struct InkPosition {
+  int nearest;
+  int other;
+  int distance;
+};
+
+InkPosition Locate(uint8_t ink) {
+  constexpr int kGridStep = 8192;
+  const int v = ink * 256;
+  const int nearest = (v + kGridStep / 2) / kGridStep;
+  const int below = v / kGridStep;
+  const int other = below == nearest ? below + 1 : below;
+  return {nearest, other, std::abs(v - nearest * kGridStep)};
+}
+
+const uint8_t* Point(int c, int m, int y, int k) {
+  return kGrid + (((c * kPoints + m) * kPoints + y) * kPoints + k) * 3;
+}
+
+uint8_t InkByte(float ink) {
+  if (!(ink > 0.0f)) return 0;  // NaN too
+  if (ink >= 1.0f) return 255;
+  return static_cast<uint8_t>(std::lround(ink * 255.0f));
+}
+
+}  // namespace
+
+void QZ_CmykToRgb(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t& r, uint8_t& g, uint8_t& b) {
+  const InkPosition p[4] = {Locate(c), Locate(m), Locate(y), Locate(k)};
+  const int n[4] = {p[0].nearest, p[1].nearest, p[2].nearest, p[3].nearest};
+  const uint8_t* base = Point(n[0], n[1], n[2], n[3]);
+  int sum[3] = {base[0] * 256, base[1] * 256, base[2] * 256};
+  for (int ink = 0; ink < 4; ++ink) {
+    if (!p[ink].distance) continue;
+    int index[4] = {n[0], n[1], n[2], n[3]};
+    index[ink] = p[ink].other;
+    const uint8_t* step = Point(index[0], index[1], index[2], index[3]);
+    for (int ch = 0; ch < 3; ++ch) sum[ch] += p[ink].distance * (step[ch] - base[ch]) / 32;
+  }
+  r = static_cast<uint8_t>(std::clamp(sum[0], 0, 255 * 256) / 256);
+  g = static_cast<uint8_t>(std::clamp(sum[1], 0, 255 * 256) / 256);
+  b = static_cast<uint8_t>(std::clamp(sum[2], 0, 255 * 256) / 256);
+}
+
+void QZ_CmykToRgbF(float c, float m, float y, float k, float& r, float& g, float& b) {
+  uint8_t rb, gb, bb;
+  QZ_CmykToRgb(InkByte(c), InkByte(m), InkByte(y), InkByte(k), rb, gb, bb);
+  r = rb * (1.0f / 255.0f);
+  g = gb * (1.0f / 255.0f);
+  b = bb * (1.0f / 255.0f);
+}
