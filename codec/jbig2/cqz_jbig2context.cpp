@@ -330,6 +330,9 @@ int CQZ_Jbig2Context::ProcessSegment(CQZ_Jbig2Segment* segment) {
 }
 
 int CQZ_Jbig2Context::ProcessPageInfoSegment() {
+  // Only the page data has a page: page information among the global
+  // segments (and so any region there) is invalid.
+  if (!page_image) return QZ_Jbig2Fail(allocator, QZ_JBIG2_ERR_SYNTAX, "segment syntax error.");
   CQZ_Jbig2PageInfo* info = QZ_Jbig2New<CQZ_Jbig2PageInfo>(allocator);
   if (!info) return QZ_JBIG2_ERR_LIMIT;
   uint16_t striping;

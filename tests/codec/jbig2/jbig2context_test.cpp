@@ -88,6 +88,17 @@ TEST(Jbig2Context, PageDataEdgeCases) {
   }
 }
 
+TEST(Jbig2Context, GlobalSegmentsHaveNoPage) {
+  TestStream page;
+  page.PageInfo(0, 8, 2);
+  TestStream globals;
+  globals.PageInfo(0, 8, 2).Segment(1, 38, {}, GenericRegion(Letter(), 0, 0, 0));
+  TestJbig2Allocator allocator;
+  EXPECT_EQ(DecodeTestPage(allocator, page.bytes, 8, 2, globals.bytes).result,
+            QZ_JBIG2_ERR_SYNTAX);
+  EXPECT_TRUE(allocator.HasError("segment syntax error."));
+}
+
 TEST(Jbig2Context, ImmediateRegionsComposeOntoThePage) {
   // A 5 x 7 letter at (3, 1) on a black 8 x 9 page, its last column cut off.
   for (uint8_t op : {QZ_JBIG2_COMPOSE_OR, QZ_JBIG2_COMPOSE_REPLACE, QZ_JBIG2_COMPOSE_XOR}) {
