@@ -8,31 +8,7 @@
 
 namespace {
 
-constexpr int kAt = 100;  // marks an adaptive pixel in the offset tables
-
-struct Offset {
-  int8_t dx, dy;  // dx == kAt: adaptive pixel dy
-};
-
-// Context pixels, bit 0 first.
-const Offset kTemplate0[16] = {{-1, 0}, {-2, 0}, {-3, 0},  {-4, 0},  {kAt, 0}, {2, -1},
-                               {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {kAt, 1}, {kAt, 2},
-                               {1, -2}, {0, -2}, {-1, -2}, {kAt, 3}};
-const Offset kTemplate1[13] = {{-1, 0},  {-2, 0},  {-3, 0}, {kAt, 0}, {2, -1}, {1, -1}, {0, -1},
-                               {-1, -1}, {-2, -1}, {2, -2}, {1, -2},  {0, -2}, {-1, -2}};
-const Offset kTemplate2[10] = {{-1, 0},  {-2, 0},  {kAt, 0}, {1, -1}, {0, -1},
-                               {-1, -1}, {-2, -1}, {1, -2},  {0, -2}, {-1, -2}};
-const Offset kTemplate3[10] = {{-1, 0}, {-2, 0}, {-3, 0},  {-4, 0},  {kAt, 0},
-                               {1, -1}, {0, -1}, {-1, -1}, {-2, -1}, {-3, -1}};
-struct TemplateInfo {
-  const Offset* offsets;
-  int count;
-  uint32_t tp_context;
-};
-const TemplateInfo kTemplates[4] = {{kTemplate0, 16, 0x9B25},
-                                    {kTemplate1, 13, 0x0795},
-                                    {kTemplate2, 10, 0x00E5},
-                                    {kTemplate3, 10, 0x0195}};
+const uint32_t kTpContexts[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
 
 const int32_t kNominalAt[4][8] = {{3, -1, -3, -1, 2, -2, -2, -2}, {3, -1}, {2, -1}, {2, -1}};
 
@@ -72,6 +48,48 @@ void DecodeFast(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
   }
 }
 
+// Decoder for any adaptive pixels and skipping: the template's fixed pixels
+// come from sliding windows as above (row above shifted to bit S1, the one
+// above that to bit S2), the adaptive pixels are read one by one and placed
+// at their bits.
+template <int N0, int S1, int N1, int L1, int S2, int N2, int L2, int kAtCount>
+void DecodeGeneral(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
+                   CQZ_Jbig2Image* image, const CQZ_Jbig2GenericRegionProc& proc,
+                   const int (&at_bits)[kAtCount]) {
+  const int32_t width = image->width;
+  const uint32_t tp_context = kTpContexts[proc.gbtemplate];
+  int ltp = 0;
+  for (int32_t y = 0; y < image->height; ++y) {
+    uint8_t* row = image->Row(y);
+    if (proc.tpgdon) ltp ^= decoder->Decode(&contexts[tp_context]);
+    if (ltp) {
+      image->CopyRow(y, y - 1);
+      continue;
+    }
+    memset(row, 0, image->stride);
+    const uint8_t* above = y >= 1 ? image->Row(y - 1) : nullptr;
+    const uint8_t* above2 = y >= 2 ? image->Row(y - 2) : nullptr;
+    uint32_t w0 = 0, w1 = 0, w2 = 0;
+    for (int k = 0; k < N1; ++k) w1 |= RowPixel(above, width, L1 - k) << k;
+    for (int k = 0; k < N2; ++k) w2 |= RowPixel(above2, width, L2 - k) << k;
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t pixel = 0;
+      if (!proc.useskip || !proc.skip->GetPixel(x, y)) {
+        uint32_t context = w2 << S2 | w1 << S1 | w0;
+        for (int i = 0; i < kAtCount; ++i)
+          context |= uint32_t(image->GetPixel(int64_t(x) + proc.gbat[2 * i],
+                                              int64_t(y) + proc.gbat[2 * i + 1]))
+                     << at_bits[i];
+        pixel = uint32_t(decoder->Decode(&contexts[context]));
+        if (pixel) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      }
+      w0 = ((w0 << 1) | pixel) & ((1u << N0) - 1);
+      w1 = ((w1 << 1) | RowPixel(above, width, x + 1 + L1)) & ((1u << N1) - 1);
+      if (N2) w2 = ((w2 << 1) | RowPixel(above2, width, x + 1 + L2)) & ((1u << N2) - 1);
+    }
+  }
+}
+
 }  // namespace
 
 void CQZ_Jbig2GenericRegionProc::SetNominalAt() {
@@ -96,9 +114,23 @@ CQZ_Jbig2Image* CQZ_Jbig2GenericRegionProc::DecodeArith(CQZ_Jbig2ArithDecoder* d
   if (gbtemplate > 3) return nullptr;
   CQZ_Jbig2Image* image = NewRegion();
   if (!image || !image->data) return image;
-  uint32_t tp = kTemplates[gbtemplate].tp_context;
+  uint32_t tp = kTpContexts[gbtemplate];
   if (useskip || !IsNominalAt()) {
-    DecodeGeneral(decoder, contexts, image);
+    static const int kAt0[4] = {4, 10, 11, 15}, kAt1[1] = {3}, kAt2[1] = {2}, kAt3[1] = {4};
+    switch (gbtemplate) {
+      case 0:
+        DecodeGeneral<4, 5, 5, 2, 12, 3, 1>(decoder, contexts, image, *this, kAt0);
+        break;
+      case 1:
+        DecodeGeneral<3, 4, 5, 2, 9, 4, 2>(decoder, contexts, image, *this, kAt1);
+        break;
+      case 2:
+        DecodeGeneral<2, 3, 4, 1, 7, 3, 1>(decoder, contexts, image, *this, kAt2);
+        break;
+      default:
+        DecodeGeneral<4, 5, 5, 1, 0, 0, 0>(decoder, contexts, image, *this, kAt3);
+        break;
+    }
     return image;
   }
   switch (gbtemplate) {
@@ -116,32 +148,6 @@ CQZ_Jbig2Image* CQZ_Jbig2GenericRegionProc::DecodeArith(CQZ_Jbig2ArithDecoder* d
       break;
   }
   return image;
-}
-
-void CQZ_Jbig2GenericRegionProc::DecodeGeneral(CQZ_Jbig2ArithDecoder* decoder,
-                                               CQZ_Jbig2ArithContext* contexts,
-                                               CQZ_Jbig2Image* image) {
-  const TemplateInfo& info = kTemplates[gbtemplate];
-  int ltp = 0;
-  for (int32_t y = 0; y < gbh; ++y) {
-    if (tpgdon) ltp ^= decoder->Decode(&contexts[info.tp_context]);
-    if (ltp) {
-      image->CopyRow(y, y - 1);
-      continue;
-    }
-    memset(image->Row(y), 0, image->stride);
-    for (int32_t x = 0; x < gbw; ++x) {
-      if (useskip && skip->GetPixel(x, y)) continue;
-      uint32_t context = 0;
-      for (int i = 0; i < info.count; ++i) {
-        const Offset& o = info.offsets[i];
-        int64_t dx = o.dx == kAt ? gbat[2 * o.dy] : o.dx;
-        int64_t dy = o.dx == kAt ? gbat[2 * o.dy + 1] : o.dy;
-        context |= uint32_t(image->GetPixel(x + dx, y + dy)) << i;
-      }
-      if (decoder->Decode(&contexts[context])) image->SetPixel(x, y, 1);
-    }
-  }
 }
 
 CQZ_Jbig2Image* CQZ_Jbig2GenericRegionProc::DecodeMmr(CQZ_Jbig2Stream* stream) {

@@ -30,8 +30,6 @@ struct CQZ_Jbig2GenericRegionProc {
  private:
   CQZ_Jbig2Image* NewRegion();
   bool IsNominalAt() const;
-  void DecodeGeneral(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
-                     CQZ_Jbig2Image* image);
 };
 
 struct CQZ_Jbig2RefinementRegionProc {

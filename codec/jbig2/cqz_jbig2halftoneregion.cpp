@@ -70,12 +70,12 @@ CQZ_Jbig2Image* CQZ_Jbig2HalftoneRegionProc::DecodeMmr(CQZ_Jbig2Stream* stream) 
 CQZ_Jbig2Image* CQZ_Jbig2HalftoneRegionProc::Decode(CQZ_Jbig2ArithDecoder* decoder,
                                                     CQZ_Jbig2ArithContext* contexts,
                                                     CQZ_Jbig2Stream* stream) {
+  if (!CQZ_Jbig2Image::SizeAllowed(hbw, hbh) || hgw > INT32_MAX || hgh > INT32_MAX ||
+      int64_t(hgw) * hgh > kJbig2MaxGridCells)
+    return nullptr;
   int64_t cells = int64_t(hgw) * hgh;
   uint32_t hbpp = QZ_Jbig2CodeLength(hnumpats);
   if (hbpp == 0) hbpp = 1;
-  if (!CQZ_Jbig2Image::SizeAllowed(hbw, hbh) || hgw > INT32_MAX || hgh > INT32_MAX ||
-      cells > kJbig2MaxGridCells)
-    return nullptr;
   // The region, then one pattern drawn per cell.
   if (budget && !budget->Charge(int64_t(hbw) * hbh + cells * (1 + int64_t(hpw) * hph)))
     return nullptr;
