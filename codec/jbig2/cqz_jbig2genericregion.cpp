@@ -255,7 +255,7 @@ int CQZ_Jbig2Context::ProcessGenericRegionSegment(CQZ_Jbig2Segment* segment) {
   proc.tpgdon = (flags >> 3) & 1;
   int at_count = proc.mmr ? 0 : proc.gbtemplate == 0 ? 8 : 2;
   for (int i = 0; header && i < at_count; ++i) {
-    int8_t value;
+    int8_t value = 0;
     header = stream->ReadSignedByte(value);
     proc.gbat[i] = value;
   }
