@@ -94,8 +94,7 @@ TEST(Jbig2Context, GlobalSegmentsHaveNoPage) {
   TestStream globals;
   globals.PageInfo(0, 8, 2).Segment(1, 38, {}, GenericRegion(Letter(), 0, 0, 0));
   TestJbig2Allocator allocator;
-  EXPECT_EQ(DecodeTestPage(allocator, page.bytes, 8, 2, globals.bytes).result,
-            QZ_JBIG2_ERR_SYNTAX);
+  EXPECT_EQ(DecodeTestPage(allocator, page.bytes, 8, 2, globals.bytes).result, QZ_JBIG2_ERR_SYNTAX);
   EXPECT_TRUE(allocator.HasError("segment syntax error."));
 }
 
@@ -253,11 +252,15 @@ TEST(Jbig2Context, HalftoneFaults) {
 }
 
 // A symbol dictionary of one height class holding the given symbols (equal
-// heights; width 0 makes an empty symbol), all exported.
-std::vector<uint8_t> SymbolDict(const std::vector<TestBitmap>& symbols, int32_t height) {
+// heights; width 0 makes an empty symbol), all exported. The flags give the
+// generic template (bits 10 and 11) and the context bits 8 and 9.
+std::vector<uint8_t> SymbolDict(const std::vector<TestBitmap>& symbols, int32_t height,
+                                uint16_t flags = 0) {
+  const int gbtemplate = (flags >> 10) & 3;
+  const int nominal[4][8] = {{3, -1, -3, -1, 2, -2, -2, -2}, {3, -1}, {2, -1}, {2, -1}};
   TestStream s;
-  s.U16(0);
-  for (int v : kNominalAt0) s.U8(uint8_t(v));
+  s.U16(flags);
+  for (int i = 0; i < (gbtemplate == 0 ? 8 : 2); ++i) s.U8(uint8_t(nominal[gbtemplate][i]));
   s.U32(uint32_t(symbols.size())).U32(uint32_t(symbols.size()));
   TestMqEncoder encoder;
   std::vector<CQZ_Jbig2ArithContext> iadh(512), iadw(512), iaex(512), gb(65536);
@@ -266,12 +269,70 @@ std::vector<uint8_t> SymbolDict(const std::vector<TestBitmap>& symbols, int32_t 
   for (const TestBitmap& symbol : symbols) {
     encoder.EncodeInt(iadw.data(), symbol.width - width);
     width = symbol.width;
-    if (symbol.width) EncodeGenericRegion(encoder, gb.data(), symbol, 0, kNominalAt0, false);
+    if (symbol.width)
+      EncodeGenericRegion(encoder, gb.data(), symbol, gbtemplate, nominal[gbtemplate], false);
   }
   encoder.EncodeInt(iadw.data(), 0, true);
   encoder.EncodeInt(iaex.data(), 0);
   encoder.EncodeInt(iaex.data(), int64_t(symbols.size()));
   return s.Append(encoder.Finish()).bytes;
+}
+
+TEST(Jbig2Context, SymbolDictionaryFaults) {
+  struct Case {
+    const char* name;
+    TestStream stream;
+    int result;
+    const char* message;
+  };
+  std::vector<Case> cases;
+  {
+    TestStream s;
+    s.PageInfo(0, 8, 8).Segment(1, 0, {}, TestStream().U16(0x0001).U32(70000).U32(1).bytes);
+    cases.push_back({"70000 exported symbols", s, QZ_JBIG2_ERR_LIMIT,
+                     "symbol dictionary segment : too many export/new symbols."});
+  }
+  {
+    TestStream s;
+    s.PageInfo(0, 8, 8).Segment(5, 0, {3}, SymbolDict({Letter()}, 7));
+    cases.push_back({"missing referred segment", s, QZ_JBIG2_ERR_SYNTAX,
+                     "symbol dictionary segment : can't find refered to segments"});
+  }
+  {
+    // Retained contexts of template 1 (8192) cannot seed template 0 (65536).
+    TestStream s;
+    s.PageInfo(0, 8, 8).Segment(1, 0, {}, SymbolDict({Letter()}, 7, 0x0400 | 0x0200));
+    s.Segment(2, 0, {1}, SymbolDict({Letter()}, 7, 0x0100));
+    cases.push_back({"kept contexts too small", s, QZ_JBIG2_ERR_SYNTAX,
+                     "symbol dictionary segment : retained contexts do not fit."});
+  }
+  {
+    TestStream s;
+    s.PageInfo(0, 8, 8).Segment(1, 0, {}, TestStream().U16(0x0009).U32(1).U32(1).bytes);
+    cases.push_back({"Huffman DH selector 2", s, QZ_JBIG2_ERR_SYNTAX,
+                     "symbol dictionary segment : SDHUFFDH=2 or SDHUFFDW=2 is not permitted."});
+  }
+  {
+    TestStream s;
+    s.PageInfo(0, 8, 8).Segment(1, 0, {}, TestStream().U16(0x000D).U32(1).U32(1).bytes);
+    cases.push_back({"user table missing", s, QZ_JBIG2_ERR_SYNTAX,
+                     "symbol dictionary segment : SDHUFFDH can't find user supplied table."});
+  }
+  {
+    TestStream text = RegionInfo(8, 8, 0, 0, 0);
+    text.U16(0x0001).U16(0x0002).U32(1);
+    TestStream s;
+    s.PageInfo(0, 8, 8).Segment(1, 6, {}, text.bytes);
+    cases.push_back({"text FS selector 2", s, QZ_JBIG2_ERR_SYNTAX,
+                     "text region segment : SBHUFFFS=2 or SBHUFFRDW=2 or SBHUFFRDH=2 or "
+                     "SBHUFFRDX=2 or SBHUFFRDY=2 is not permitted"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestJbig2Allocator allocator;
+    EXPECT_EQ(DecodeTestPage(allocator, c.stream.bytes, 8, 8).result, c.result);
+    EXPECT_TRUE(allocator.HasError(c.message));
+  }
 }
 
 struct Instance {
@@ -378,6 +439,41 @@ TEST(Jbig2Context, TextRegionFaults) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   }
+}
+
+TEST(Jbig2Context, KeptContextsContinueTheArithmeticState) {
+  // Two letters coded as one context run: the second dictionary starts from
+  // the first one's contexts, so it decodes only when they are carried over.
+  TestMqEncoder first_encoder, second_encoder;
+  std::vector<CQZ_Jbig2ArithContext> gb(65536);
+  auto encode = [&](TestMqEncoder& encoder, int skipped_inputs) {
+    std::vector<CQZ_Jbig2ArithContext> iadh(512), iadw(512), iaex(512);
+    encoder.EncodeInt(iadh.data(), 7);
+    encoder.EncodeInt(iadw.data(), 5);
+    EncodeGenericRegion(encoder, gb.data(), Letter(), 0, kNominalAt0, false);
+    encoder.EncodeInt(iadw.data(), 0, true);
+    encoder.EncodeInt(iaex.data(), skipped_inputs);  // export only the new symbol
+    encoder.EncodeInt(iaex.data(), 1);
+    return encoder.Finish();
+  };
+  auto header = [](uint16_t flags) {
+    TestStream h;
+    h.U16(flags);
+    for (int v : kNominalAt0) h.U8(uint8_t(v));
+    return h.U32(1).U32(1);
+  };
+  std::vector<uint8_t> first = encode(first_encoder, 0);
+  std::vector<uint8_t> second = encode(second_encoder, 1);  // contexts as the first left
+  TestStream s;
+  s.PageInfo(0, 24, 22).Segment(1, 0, {}, header(0x0200).Append(first).bytes);
+  s.Segment(2, 0, {1}, header(0x0100).Append(second).bytes);
+  s.Segment(3, 6, {2}, TextRegion(24, 22, 20, {{0, 10}}, 0));
+  TestJbig2Allocator allocator;
+  TestPage page = DecodeTestPage(allocator, s.bytes, 24, 22);
+  ASSERT_EQ(page.result, 0) << (allocator.errors.empty() ? "" : allocator.errors[0]);
+  TestBitmap letter = Letter();
+  for (int y = 0; y < 22; ++y)
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(page.Pixel(x, y), letter.At(x - 10, y - 14));
 }
 
 }  // namespace
