@@ -214,8 +214,7 @@ int CQZ_Jbig2Context::ProcessSegmentData(CQZ_Jbig2Segment* segment, uint32_t dat
   if (segment->data_length == kJbig2UnknownDataLength) return ProcessSegment(segment);
   // A segment with a known length reads only its own data.
   CQZ_Jbig2StreamWindow window(stream, segment->data_length);
-  int result = ProcessSegment(segment);
-  return result;
+  return ProcessSegment(segment);
 }
 
 bool CQZ_Jbig2Context::AppendSegment(CQZ_Jbig2Segment* segment) {

@@ -71,8 +71,7 @@ const Standard kStandardTables[16] = {
 
 }  // namespace
 
-bool QZ_Jbig2AssignCodes(IQZ_Jbig2Allocator*, const int32_t* lengths, uint32_t count,
-                         uint32_t* codes) {
+bool QZ_Jbig2AssignCodes(const int32_t* lengths, uint32_t count, uint32_t* codes) {
   uint32_t length_count[kJbig2MaxPrefixLength + 1] = {};
   int32_t max_length = 0;
   for (uint32_t i = 0; i < count; ++i) {
@@ -131,7 +130,7 @@ void CQZ_Jbig2HuffmanTable::InitFromLines(const CQZ_Jbig2HuffmanLine* lines, uin
   }
   ntemp = count;
   htoob = oob;
-  ok = QZ_Jbig2AssignCodes(allocator, preflen, ntemp, codes);
+  ok = QZ_Jbig2AssignCodes(preflen, ntemp, codes);
 }
 
 void CQZ_Jbig2HuffmanTable::InitStandard(QZ_Jbig2StandardTable table) {
@@ -187,7 +186,7 @@ bool CQZ_Jbig2HuffmanTable::ParseUserTable(CQZ_Jbig2Stream* stream) {
   if (!stream->ReadBitsLenient(prefix_bits, prefix) || !add_line(prefix, 32, high)) return false;
   if (htoob && (!stream->ReadBitsLenient(prefix_bits, prefix) || !add_line(prefix, 0, 0)))
     return false;
-  return QZ_Jbig2AssignCodes(allocator, preflen, ntemp, codes);
+  return QZ_Jbig2AssignCodes(preflen, ntemp, codes);
 }
 
 int CQZ_Jbig2HuffmanDecoder::DecodeValue(const CQZ_Jbig2HuffmanTable* table, int32_t& value) {
@@ -234,7 +233,7 @@ bool CQZ_Jbig2SymbolCodes::Decode(CQZ_Jbig2Stream* stream, uint32_t symbol_count
     uint32_t bits;
     run_lengths[i] = stream->ReadBitsLenient(4, bits) ? int32_t(bits) : 0;
   }
-  if (!QZ_Jbig2AssignCodes(allocator, run_lengths, kRunCodes, run_codes) || !Allocate(symbol_count))
+  if (!QZ_Jbig2AssignCodes(run_lengths, kRunCodes, run_codes) || !Allocate(symbol_count))
     return false;
   uint32_t i = 0;
   while (i < symbol_count) {
@@ -266,7 +265,7 @@ bool CQZ_Jbig2SymbolCodes::Decode(CQZ_Jbig2Stream* stream, uint32_t symbol_count
     if (repeat > symbol_count - i) return false;  // a run past the last symbol
     for (uint32_t k = 0; k < repeat; ++k) lengths[i++] = length;
   }
-  return QZ_Jbig2AssignCodes(allocator, lengths, count, codes) && BuildLookup();
+  return QZ_Jbig2AssignCodes(lengths, count, codes) && BuildLookup();
 }
 
 bool CQZ_Jbig2SymbolCodes::InitFixed(uint32_t symbol_count, int32_t length) {

@@ -73,8 +73,7 @@ struct CQZ_Jbig2HuffmanTable {
 // Assigns canonical prefix codes to count lengths (0 means no code); false
 // when a length is outside 0 to kJbig2MaxPrefixLength or the lengths
 // over-subscribe the code space.
-bool QZ_Jbig2AssignCodes(IQZ_Jbig2Allocator* allocator, const int32_t* lengths, uint32_t count,
-                         uint32_t* codes);
+bool QZ_Jbig2AssignCodes(const int32_t* lengths, uint32_t count, uint32_t* codes);
 
 struct CQZ_Jbig2HuffmanDecoder {
   IQZ_Jbig2Allocator* allocator;

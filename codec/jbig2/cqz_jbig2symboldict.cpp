@@ -44,7 +44,8 @@ template <class ReadRun>
 bool ReadExportFlags(uint32_t total, uint8_t* flags, ReadRun read_run) {
   uint32_t index = 0;
   uint8_t current = 0;
-  // Runs of 0 are valid but never more than one between two real runs.
+  // Runs of 0 are valid, so the number of runs is bounded, not only the
+  // symbols they cover.
   for (uint64_t runs = 0; index < total; ++runs) {
     int32_t run;
     if (runs > 2 * uint64_t(total) + 2 || !read_run(run) || run < 0 ||
