@@ -150,7 +150,7 @@ CQZ_Jbig2Image* ReadCollective(const CQZ_Jbig2SymbolDictProc& proc, CQZ_Jbig2Str
     }
     CQZ_Jbig2Image* image = CQZ_Jbig2Image::New(proc.allocator, width, height);
     if (!image) return nullptr;
-    for (int32_t y = 0; y < height; ++y) {
+    for (int32_t y = 0; image->data && y < height; ++y) {
       memcpy(image->Row(y), stream->data + stream->byte_position, size_t(row_bytes));
       stream->byte_position += uint32_t(row_bytes);
     }
