@@ -44,6 +44,10 @@ constexpr int64_t kJbig2MaxImagePixels = int64_t(1) << 28;
 // once or twice over.
 constexpr int64_t kJbig2PixelBudgetPerPagePixel = 16;
 constexpr int64_t kJbig2PixelBudgetFloor = int64_t(1) << 24;
+// What each decoded region, symbol, refinement or placed instance costs on top
+// of its pixels: its setup and coded numbers are work too, so floods of tiny
+// objects are bounded as well.
+constexpr int64_t kJbig2PixelBudgetPerObject = 256;
 
 // Allocates an object of type T through the allocator; its constructor takes
 // the allocator as its first argument and stores it as its first field.
@@ -84,4 +88,6 @@ struct CQZ_Jbig2Budget {
     pixels_left -= pixels;
     return true;
   }
+  // One decoded object of that many pixels.
+  bool ChargeObject(int64_t pixels) { return Charge(kJbig2PixelBudgetPerObject + pixels); }
 };

@@ -105,7 +105,7 @@ bool CQZ_Jbig2GenericRegionProc::IsNominalAt() const {
 
 CQZ_Jbig2Image* CQZ_Jbig2GenericRegionProc::NewRegion() {
   if (!CQZ_Jbig2Image::SizeAllowed(gbw, gbh)) return nullptr;
-  if (budget && !budget->Charge(int64_t(gbw) * gbh)) return nullptr;
+  if (budget && !budget->ChargeObject(int64_t(gbw) * gbh)) return nullptr;
   return CQZ_Jbig2Image::New(allocator, gbw, gbh);
 }
 
@@ -173,7 +173,7 @@ CQZ_Jbig2Image* CQZ_Jbig2GenericRegionProc::DecodeMmr(CQZ_Jbig2Stream* stream) {
 CQZ_Jbig2Image* CQZ_Jbig2RefinementRegionProc::Decode(CQZ_Jbig2ArithDecoder* decoder,
                                                       CQZ_Jbig2ArithContext* contexts) {
   if (!CQZ_Jbig2Image::SizeAllowed(grw, grh)) return nullptr;
-  if (budget && !budget->Charge(int64_t(grw) * grh)) return nullptr;
+  if (budget && !budget->ChargeObject(int64_t(grw) * grh)) return nullptr;
   CQZ_Jbig2Image* image = CQZ_Jbig2Image::New(allocator, grw, grh);
   if (!image || !image->data) return image;
   image->Fill(0);

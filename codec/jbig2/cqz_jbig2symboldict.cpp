@@ -78,7 +78,7 @@ CQZ_Jbig2SymbolDict* BuildResult(const CQZ_Jbig2SymbolDictProc& proc, SymbolTabl
       table.all[i] = nullptr;  // moved
     } else if (symbol) {
       int64_t pixels = int64_t(symbol->width) * symbol->height;
-      symbol = proc.budget && !proc.budget->Charge(pixels) ? nullptr : symbol->Copy();
+      symbol = proc.budget && !proc.budget->ChargeObject(pixels) ? nullptr : symbol->Copy();
       if (!symbol) {
         QZ_Jbig2Delete(dict);
         return nullptr;

@@ -149,7 +149,8 @@ struct HuffmanReader {
 
 template <class Reader>
 CQZ_Jbig2Image* CQZ_Jbig2TextRegionProc::Decode(Reader& reader) {
-  if (!CQZ_Jbig2Image::SizeAllowed(sbw, sbh) || (budget && !budget->Charge(int64_t(sbw) * sbh)))
+  if (!CQZ_Jbig2Image::SizeAllowed(sbw, sbh) ||
+      (budget && !budget->ChargeObject(int64_t(sbw) * sbh)))
     return nullptr;
   CQZ_Jbig2Image* region = CQZ_Jbig2Image::New(allocator, sbw, sbh);
   if (!region) return nullptr;
@@ -198,7 +199,7 @@ CQZ_Jbig2Image* CQZ_Jbig2TextRegionProc::Decode(Reader& reader) {
       if (ri && !refined) return fail();
       const CQZ_Jbig2Image* ib = refined ? refined : symbol;
       int64_t wi = ib->width, hi = ib->height;
-      if (budget && !budget->Charge(1 + wi * hi)) {
+      if (budget && !budget->ChargeObject(wi * hi)) {
         QZ_Jbig2Delete(refined);
         return fail();
       }
