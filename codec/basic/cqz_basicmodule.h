@@ -15,6 +15,5 @@ class CQZ_BasicModule : public CQZ_Allocated {
   // output would not fit 32 bits.
   virtual bool RunLengthEncode(const uint8_t* src, uint32_t srcSize, uint8_t*& dest,
                                uint32_t& destSize);
-  virtual bool A85Encode(const uint8_t* src, uint32_t srcSize, uint8_t*& dest,
-                         uint32_t& destSize);
+  virtual bool A85Encode(const uint8_t* src, uint32_t srcSize, uint8_t*& dest, uint32_t& destSize);
 };

@@ -41,8 +41,7 @@ uint8_t InkByte(float ink) {
 
 }  // namespace
 
-void QZ_CmykToRgb(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t& r, uint8_t& g,
-                  uint8_t& b) {
+void QZ_CmykToRgb(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t& r, uint8_t& g, uint8_t& b) {
   const InkPosition p[4] = {Locate(c), Locate(m), Locate(y), Locate(k)};
   const int n[4] = {p[0].nearest, p[1].nearest, p[2].nearest, p[3].nearest};
   const uint8_t* base = Point(n[0], n[1], n[2], n[3]);

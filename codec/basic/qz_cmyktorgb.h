@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-void QZ_CmykToRgb(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t& r, uint8_t& g,
-                  uint8_t& b);
+void QZ_CmykToRgb(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t& r, uint8_t& g, uint8_t& b);
 
 // Inks and results as 0 to 1; inks outside that range (and NaN) are clamped.
 void QZ_CmykToRgbF(float c, float m, float y, float k, float& r, float& g, float& b);

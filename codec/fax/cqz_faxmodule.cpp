@@ -81,8 +81,8 @@ CQZ_ScanlineDecoder* CQZ_FaxModule::CreateDecoder(const uint8_t* src, uint32_t s
                                                   bool endOfLine, bool encodedByteAlign,
                                                   bool blackIs1, int32_t columns, int32_t rows) {
   auto* decoder = new CQZ_FaxScanlineDecoder;
-  if (decoder && !decoder->Create(src, srcSize, columns ? columns : width, rows ? rows : height,
-                                  K, endOfLine, encodedByteAlign, blackIs1)) {
+  if (decoder && !decoder->Create(src, srcSize, columns ? columns : width, rows ? rows : height, K,
+                                  endOfLine, encodedByteAlign, blackIs1)) {
     delete decoder;
     return nullptr;
   }

@@ -23,10 +23,10 @@ class CQZ_FaxModule : public CQZ_Allocated {
   // two-dimensional, K = 0 one-dimensional, K > 0 mixed with a tag bit per
   // row. columns and rows of 0 take width and height. Null when the columns
   // are out of bounds or memory runs out. Owned by the caller.
-  virtual CQZ_ScanlineDecoder* CreateDecoder(const uint8_t* src, uint32_t srcSize,
-                                             int32_t width, int32_t height, int32_t K,
-                                             bool endOfLine, bool encodedByteAlign,
-                                             bool blackIs1, int32_t columns, int32_t rows);
+  virtual CQZ_ScanlineDecoder* CreateDecoder(const uint8_t* src, uint32_t srcSize, int32_t width,
+                                             int32_t height, int32_t K, bool endOfLine,
+                                             bool encodedByteAlign, bool blackIs1, int32_t columns,
+                                             int32_t rows);
 
   // Group 4 coding of height rows of width pixels, rows pitch bytes apart
   // (same pixel convention), into a new buffer freed by the caller with

@@ -71,8 +71,9 @@ void PutRun(BitWriter& out, int32_t run, int color) {
 
 void EncodeRow(BitWriter& out, const uint8_t* row, const uint8_t* reference, int32_t width) {
   // Vertical codes for a1 - b1 = -3 .. 3.
-  static const struct { uint8_t code, length; } kVertical[7] = {
-      {0x02, 7}, {0x02, 6}, {0x02, 3}, {0x01, 1}, {0x03, 3}, {0x03, 6}, {0x03, 7}};
+  static const struct {
+    uint8_t code, length;
+  } kVertical[7] = {{0x02, 7}, {0x02, 6}, {0x02, 3}, {0x01, 1}, {0x03, 3}, {0x03, 6}, {0x03, 7}};
   int32_t a0 = -1;
   int color = kWhite;
   while (a0 < width) {

@@ -82,11 +82,17 @@ Mode ReadMode(QZ_FaxBitReader& bits, int32_t* delta) {
   if (zeros == 7) return Mode::kEndOfLine;
   if (bit < 0) return Mode::kEndOfData;
   switch (zeros) {
-    case 0: *delta = 0; return Mode::kVertical;
-    case 2: return Mode::kHorizontal;
-    case 3: return Mode::kPass;
-    case 6: return Mode::kExtension;
-    default: break;
+    case 0:
+      *delta = 0;
+      return Mode::kVertical;
+    case 2:
+      return Mode::kHorizontal;
+    case 3:
+      return Mode::kPass;
+    case 6:
+      return Mode::kExtension;
+    default:
+      break;
   }
   const int sign = bits.ReadBit();
   if (sign < 0) return Mode::kEndOfData;
@@ -111,14 +117,13 @@ int32_t QZ_FaxFindBit(const uint8_t* row, int32_t bitCount, int32_t start, int v
   return std::min(index * 8 + FirstOneBit(byte), bitCount);
 }
 
-void QZ_FaxFindB1B2(const uint8_t* reference, int32_t width, int32_t a0, int color,
-                    int32_t* b1, int32_t* b2) {
+void QZ_FaxFindB1B2(const uint8_t* reference, int32_t width, int32_t a0, int color, int32_t* b1,
+                    int32_t* b2) {
   const int referenceColor = a0 < 0 ? kWhite : ColorAt(reference, a0);
   int32_t first = QZ_FaxFindBit(reference, width, a0 + 1, !referenceColor);
   if (referenceColor != color) first = QZ_FaxFindBit(reference, width, first, referenceColor);
   *b1 = first;
-  *b2 = first < width ? QZ_FaxFindBit(reference, width, first, !ColorAt(reference, first))
-                      : width;
+  *b2 = first < width ? QZ_FaxFindBit(reference, width, first, !ColorAt(reference, first)) : width;
 }
 
 void QZ_FaxFillBlack(uint8_t* row, int32_t width, int32_t start, int32_t end) {

@@ -33,8 +33,8 @@ class QZ_FaxBitReader {
 int32_t QZ_FaxFindBit(const uint8_t* row, int32_t bitCount, int32_t start, int value);
 
 // Reference changes b1 and b2 for a0 and the current colour (1 white).
-void QZ_FaxFindB1B2(const uint8_t* reference, int32_t width, int32_t a0, int color,
-                    int32_t* b1, int32_t* b2);
+void QZ_FaxFindB1B2(const uint8_t* reference, int32_t width, int32_t a0, int color, int32_t* b1,
+                    int32_t* b2);
 
 // Clears bits [start, end) (clipped to the row) to black.
 void QZ_FaxFillBlack(uint8_t* row, int32_t width, int32_t start, int32_t end);

@@ -252,9 +252,8 @@ bool QZ_FlateUncompress(const uint8_t* src, uint32_t srcSize, uint32_t estimated
 
 CQZ_ScanlineDecoder* CQZ_FlateModule::CreateDecoder(const uint8_t* src, uint32_t srcSize,
                                                     int32_t width, int32_t height, int32_t nComps,
-                                                    int32_t bpc, int32_t predictor,
-                                                    int32_t colors, int32_t bitsPerComponent,
-                                                    int32_t columns) {
+                                                    int32_t bpc, int32_t predictor, int32_t colors,
+                                                    int32_t bitsPerComponent, int32_t columns) {
   QZ_PredictorParams params;
   if (!QZ_SetupPredictor(predictor, colors, bitsPerComponent, columns, &params)) return nullptr;
   auto* decoder = new CQZ_FlateScanlineDecoder;

@@ -14,9 +14,9 @@ class CQZ_FlateModule : public CQZ_Allocated {
 
   // A row decoder over src, which must outlive it; null when the image or
   // predictor parameters are out of bounds. Owned by the caller.
-  virtual CQZ_ScanlineDecoder* CreateDecoder(const uint8_t* src, uint32_t srcSize,
-                                             int32_t width, int32_t height, int32_t nComps,
-                                             int32_t bpc, int32_t predictor, int32_t colors,
+  virtual CQZ_ScanlineDecoder* CreateDecoder(const uint8_t* src, uint32_t srcSize, int32_t width,
+                                             int32_t height, int32_t nComps, int32_t bpc,
+                                             int32_t predictor, int32_t colors,
                                              int32_t bitsPerComponent, int32_t columns);
 
   // Decodes the whole of src into a new buffer (freed by the caller with

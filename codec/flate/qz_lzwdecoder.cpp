@@ -14,9 +14,11 @@ constexpr uint32_t kNoCode = 0xFFFFFFFF;
 
 class LzwDecoder {
  public:
-  LzwDecoder(const uint8_t* src, uint32_t srcSize, bool earlyChange, uint8_t* dest,
-             uint32_t limit)
-      : src_(src), srcBits_(uint64_t{srcSize} * 8), dest_(dest), limit_(limit),
+  LzwDecoder(const uint8_t* src, uint32_t srcSize, bool earlyChange, uint8_t* dest, uint32_t limit)
+      : src_(src),
+        srcBits_(uint64_t{srcSize} * 8),
+        dest_(dest),
+        limit_(limit),
         earlyChange_(earlyChange ? 1 : 0) {}
 
   QZ_LzwResult Run(QZ_LzwOutput* output);
@@ -137,8 +139,8 @@ QZ_LzwResult LzwDecoder::Run(QZ_LzwOutput* output) {
 
 }  // namespace
 
-QZ_LzwResult QZ_LzwDecode(const uint8_t* src, uint32_t srcSize, bool earlyChange,
-                          uint8_t* dest, uint32_t limit, QZ_LzwOutput* output) {
+QZ_LzwResult QZ_LzwDecode(const uint8_t* src, uint32_t srcSize, bool earlyChange, uint8_t* dest,
+                          uint32_t limit, QZ_LzwOutput* output) {
   // The decoder's tables are too large for the stack of a worker thread.
   void* place = QZ_AllocEx(sizeof(LzwDecoder), QZ_ALLOC_MAYFAIL);
   if (!place) return QZ_LzwResult::kOutputLimit;

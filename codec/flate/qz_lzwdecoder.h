@@ -19,5 +19,5 @@ struct QZ_LzwOutput {
 // Decodes src. dest null counts the output only; otherwise at most limit
 // bytes are written to dest. Fails with kOutputLimit when the output would
 // pass limit.
-QZ_LzwResult QZ_LzwDecode(const uint8_t* src, uint32_t srcSize, bool earlyChange,
-                          uint8_t* dest, uint32_t limit, QZ_LzwOutput* output);
+QZ_LzwResult QZ_LzwDecode(const uint8_t* src, uint32_t srcSize, bool earlyChange, uint8_t* dest,
+                          uint32_t limit, QZ_LzwOutput* output);

@@ -39,8 +39,8 @@ void UnpredictPackedSamples(const QZ_PredictorParams& params, uint8_t* row) {
 
 }  // namespace
 
-bool QZ_SetupPredictor(int32_t predictor, int32_t colors, int32_t bitsPerComponent,
-                       int32_t columns, QZ_PredictorParams* params) {
+bool QZ_SetupPredictor(int32_t predictor, int32_t colors, int32_t bitsPerComponent, int32_t columns,
+                       QZ_PredictorParams* params) {
   *params = QZ_PredictorParams();
   if (predictor == 2) {
     params->kind = QZ_PredictorKind::kTiff;
@@ -75,11 +75,20 @@ void QZ_PngUnfilterRow(const QZ_PredictorParams& params, const uint8_t* raw,
     const uint8_t upperLeft = i >= bpp ? previous[i - bpp] : 0;
     uint8_t predicted = 0;
     switch (type) {
-      case 1: predicted = left; break;
-      case 2: predicted = up; break;
-      case 3: predicted = static_cast<uint8_t>((int{left} + up) >> 1); break;
-      case 4: predicted = Paeth(left, up, upperLeft); break;
-      default: break;
+      case 1:
+        predicted = left;
+        break;
+      case 2:
+        predicted = up;
+        break;
+      case 3:
+        predicted = static_cast<uint8_t>((int{left} + up) >> 1);
+        break;
+      case 4:
+        predicted = Paeth(left, up, upperLeft);
+        break;
+      default:
+        break;
     }
     dest[i] = static_cast<uint8_t>(in[i] + predicted);
   }

@@ -20,8 +20,8 @@ struct QZ_PredictorParams {
 
 // Fills params from the stream parameters; false when a predictor is asked
 // for with colours, bits or columns outside the bounds PDF allows.
-bool QZ_SetupPredictor(int32_t predictor, int32_t colors, int32_t bitsPerComponent,
-                       int32_t columns, QZ_PredictorParams* params);
+bool QZ_SetupPredictor(int32_t predictor, int32_t colors, int32_t bitsPerComponent, int32_t columns,
+                       QZ_PredictorParams* params);
 
 // Undoes the PNG filter named by raw[0] over raw[1 .. rowBytes] into dest
 // against the previous unfiltered row; unknown types copy the bytes.

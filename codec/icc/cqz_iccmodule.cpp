@@ -23,17 +23,28 @@ cmsHPROFILE OpenProfile(const uint8_t* data, uint32_t size) {
 
 int32_t SpaceCode(cmsColorSpaceSignature space) {
   switch (space) {
-    case cmsSigXYZData: return QZ_ICC_XYZ;
-    case cmsSigLabData: return QZ_ICC_LAB;
-    case cmsSigYCbCrData: return QZ_ICC_YCBCR;
-    case cmsSigYxyData: return QZ_ICC_YXY;
-    case cmsSigHsvData: return QZ_ICC_HSV;
-    case cmsSigHlsData: return QZ_ICC_HLS;
-    case cmsSigGrayData: return QZ_ICC_GRAY;
-    case cmsSigRgbData: return QZ_ICC_RGB;
-    case cmsSigCmykData: return QZ_ICC_CMYK;
-    case cmsSigCmyData: return QZ_ICC_CMY;
-    default: return QZ_ICC_UNKNOWN;
+    case cmsSigXYZData:
+      return QZ_ICC_XYZ;
+    case cmsSigLabData:
+      return QZ_ICC_LAB;
+    case cmsSigYCbCrData:
+      return QZ_ICC_YCBCR;
+    case cmsSigYxyData:
+      return QZ_ICC_YXY;
+    case cmsSigHsvData:
+      return QZ_ICC_HSV;
+    case cmsSigHlsData:
+      return QZ_ICC_HLS;
+    case cmsSigGrayData:
+      return QZ_ICC_GRAY;
+    case cmsSigRgbData:
+      return QZ_ICC_RGB;
+    case cmsSigCmykData:
+      return QZ_ICC_CMYK;
+    case cmsSigCmyData:
+      return QZ_ICC_CMY;
+    default:
+      return QZ_ICC_UNKNOWN;
   }
 }
 
@@ -41,10 +52,20 @@ int32_t SpaceCode(cmsColorSpaceSignature space) {
 // space the system does not draw in.
 bool OutputFormat(cmsColorSpaceSignature space, cmsUInt32Number* format, int32_t* channels) {
   switch (space) {
-    case cmsSigCmykData: *format = TYPE_CMYK_8; *channels = 4; return true;
-    case cmsSigGrayData: *format = TYPE_GRAY_8; *channels = 1; return true;
-    case cmsSigRgbData: *format = TYPE_BGR_8; *channels = 3; return true;
-    default: return false;
+    case cmsSigCmykData:
+      *format = TYPE_CMYK_8;
+      *channels = 4;
+      return true;
+    case cmsSigGrayData:
+      *format = TYPE_GRAY_8;
+      *channels = 1;
+      return true;
+    case cmsSigRgbData:
+      *format = TYPE_BGR_8;
+      *channels = 3;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -60,21 +81,19 @@ CQZ_IccTransform* BuildTransform(cmsHPROFILE source, cmsHPROFILE destination, in
   cmsUInt32Number outFormat = 0;
   int32_t outChannels = 0;
   const cmsColorSpaceSignature sourceSpace = source ? cmsGetColorSpace(source) : cmsSigXYZData;
-  const bool valid =
-      source && destination && nComps > 0 &&
-      static_cast<int32_t>(cmsChannelsOf(sourceSpace)) == nComps &&
-      OutputFormat(cmsGetColorSpace(destination), &outFormat, &outChannels);
+  const bool valid = source && destination && nComps > 0 &&
+                     static_cast<int32_t>(cmsChannelsOf(sourceSpace)) == nComps &&
+                     OutputFormat(cmsGetColorSpace(destination), &outFormat, &outChannels);
   const bool isLab = sourceSpace == cmsSigLabData;
-  const cmsUInt32Number inFormat =
-      isLab ? TYPE_Lab_DBL : (CHANNELS_SH(nComps) | BYTES_SH(1));
+  const cmsUInt32Number inFormat = isLab ? TYPE_Lab_DBL : (CHANNELS_SH(nComps) | BYTES_SH(1));
   // No cache: a transform shared between threads must not keep state.
-  cmsHTRANSFORM transform =
-      valid ? cmsCreateTransform(source, inFormat, destination, outFormat, ValidIntent(intent),
-                                 cmsFLAGS_NOCACHE)
-            : nullptr;
-  auto* record = transform ? static_cast<CQZ_IccTransform*>(
-                                 QZ_AllocEx(sizeof(CQZ_IccTransform), QZ_ALLOC_MAYFAIL))
-                           : nullptr;
+  cmsHTRANSFORM transform = valid ? cmsCreateTransform(source, inFormat, destination, outFormat,
+                                                       ValidIntent(intent), cmsFLAGS_NOCACHE)
+                                  : nullptr;
+  auto* record =
+      transform
+          ? static_cast<CQZ_IccTransform*>(QZ_AllocEx(sizeof(CQZ_IccTransform), QZ_ALLOC_MAYFAIL))
+          : nullptr;
   if (!record) {
     if (transform) cmsDeleteTransform(transform);
     if (source) cmsCloseProfile(source);

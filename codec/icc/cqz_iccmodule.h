@@ -51,8 +51,8 @@ class CQZ_IccModule : public CQZ_Allocated {
                               float* destValues);
   // A run of pixels: nComps bytes each in (doubles for a Lab source), the
   // destination's bytes out.
-  virtual void TranslateScanline(CQZ_IccTransform* transform, uint8_t* dest,
-                                 const uint8_t* src, int32_t pixels);
+  virtual void TranslateScanline(CQZ_IccTransform* transform, uint8_t* dest, const uint8_t* src,
+                                 int32_t pixels);
 };
 
 // Components per pixel the transform reads and writes.

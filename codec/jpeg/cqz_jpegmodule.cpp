@@ -27,7 +27,7 @@ void DestroyRecord(JpegDecodeState* state) {
 // Creates the record, installs the source over data and reads the header.
 // keepColorSpace stops the YCbCr-to-RGB conversion of 3-component images.
 bool ReadJpegHeader(JpegDecodeState* state, const uint8_t* data, uint32_t size,
-                bool keepColorSpace) {
+                    bool keepColorSpace) {
   DestroyRecord(state);
   memset(&state->info, 0, sizeof(state->info));
   QZ_JpegInitError(&state->error);
@@ -112,7 +112,8 @@ class CQZ_JpegScanlineDecoder : public CQZ_ScanlineDecoder {
 
  protected:
   bool v_Rewind() override {
-    if ((started_ || !state_.created) && !ReadJpegHeader(&state_, src_, srcSize_, keepColorSpace_)) {
+    if ((started_ || !state_.created) &&
+        !ReadJpegHeader(&state_, src_, srcSize_, keepColorSpace_)) {
       return false;
     }
     outputWidth = CeilDiv(origWidth, downScale);
@@ -133,8 +134,8 @@ class CQZ_JpegScanlineDecoder : public CQZ_ScanlineDecoder {
 
   void v_DownScale(int32_t destWidth, int32_t destHeight) override {
     // A zero destination asks for the smallest output.
-    const int32_t ratio = std::min(origWidth / std::max(destWidth, 1),
-                                   origHeight / std::max(destHeight, 1));
+    const int32_t ratio =
+        std::min(origWidth / std::max(destWidth, 1), origHeight / std::max(destHeight, 1));
     const int32_t previous = downScale;
     downScale = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
     outputWidth = CeilDiv(origWidth, downScale);
@@ -169,9 +170,8 @@ void TermDestination(j_compress_ptr) {}
 boolean EmptyOutputBuffer(j_compress_ptr info) {
   auto* state = static_cast<JpegEncodeState*>(info->client_data);
   const size_t grown = state->capacity * 2;
-  void* larger = grown <= QZ_JPEG_MAX_ENCODED
-                     ? QZ_ReallocEx(state->buffer, grown, QZ_ALLOC_MAYFAIL)
-                     : nullptr;
+  void* larger =
+      grown <= QZ_JPEG_MAX_ENCODED ? QZ_ReallocEx(state->buffer, grown, QZ_ALLOC_MAYFAIL) : nullptr;
   if (!larger) info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
   state->buffer = static_cast<uint8_t*>(larger);
   state->destination.next_output_byte = state->buffer + state->capacity;
@@ -295,9 +295,8 @@ bool PushStart(JpegDecodeState* state, int32_t scale) {
 
 }  // namespace
 
-CQZ_ScanlineDecoder* CQZ_JpegModule::CreateDecoder(const uint8_t* src, uint32_t srcSize,
-                                                   int32_t, int32_t, int32_t nComps,
-                                                   bool colorTransform) {
+CQZ_ScanlineDecoder* CQZ_JpegModule::CreateDecoder(const uint8_t* src, uint32_t srcSize, int32_t,
+                                                   int32_t, int32_t nComps, bool colorTransform) {
   auto* decoder = new CQZ_JpegScanlineDecoder;
   if (decoder && !decoder->Create(src, srcSize, nComps, colorTransform)) {
     delete decoder;
@@ -306,9 +305,8 @@ CQZ_ScanlineDecoder* CQZ_JpegModule::CreateDecoder(const uint8_t* src, uint32_t 
   return decoder;
 }
 
-bool CQZ_JpegModule::LoadInfo(const uint8_t* src, uint32_t srcSize, int32_t* width,
-                              int32_t* height, int32_t* nComps, int32_t* bitsPerComponent,
-                              bool* colorTransform) {
+bool CQZ_JpegModule::LoadInfo(const uint8_t* src, uint32_t srcSize, int32_t* width, int32_t* height,
+                              int32_t* nComps, int32_t* bitsPerComponent, bool* colorTransform) {
   QZ_JpegFindStartOfImage(&src, &srcSize);
   JpegDecodeState state{};
   if (!ReadJpegHeader(&state, src, srcSize, false)) return false;
@@ -384,8 +382,8 @@ void CQZ_JpegModule::Input(QZ_JpegPushContext* context, const uint8_t* data, uin
   source.bytes_in_buffer = size;
 }
 
-int32_t CQZ_JpegModule::ReadHeader(QZ_JpegPushContext* context, int32_t* width,
-                                   int32_t* height, int32_t* nComps) {
+int32_t CQZ_JpegModule::ReadHeader(QZ_JpegPushContext* context, int32_t* width, int32_t* height,
+                                   int32_t* nComps) {
   const int32_t result = PushReadHeader(&context->state);
   if (result == 0) {
     *width = static_cast<int32_t>(context->state.info.image_width);

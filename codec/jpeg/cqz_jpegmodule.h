@@ -25,9 +25,8 @@ class CQZ_JpegModule : public CQZ_Allocated {
   // A row decoder over src (which must outlive it); width and height are
   // ignored, the header's size counts. Null when the header cannot be read
   // or the image has fewer than nComps components. Owned by the caller.
-  virtual CQZ_ScanlineDecoder* CreateDecoder(const uint8_t* src, uint32_t srcSize,
-                                             int32_t width, int32_t height, int32_t nComps,
-                                             bool colorTransform);
+  virtual CQZ_ScanlineDecoder* CreateDecoder(const uint8_t* src, uint32_t srcSize, int32_t width,
+                                             int32_t height, int32_t nComps, bool colorTransform);
   // Reads the header only. colorTransform tells a YCbCr or YCCK image.
   virtual bool LoadInfo(const uint8_t* src, uint32_t srcSize, int32_t* width, int32_t* height,
                         int32_t* nComps, int32_t* bitsPerComponent, bool* colorTransform);

@@ -20,7 +20,8 @@ boolean ResyncToRestart(j_decompress_ptr, int) { return FALSE; }
 void SkipInputData(j_decompress_ptr info, long count) {
   if (count <= 0) return;
   jpeg_source_mgr* source = info->src;
-  if (static_cast<size_t>(count) > source->bytes_in_buffer) ErrorExit(reinterpret_cast<j_common_ptr>(info));
+  if (static_cast<size_t>(count) > source->bytes_in_buffer)
+    ErrorExit(reinterpret_cast<j_common_ptr>(info));
   source->next_input_byte += count;
   source->bytes_in_buffer -= count;
 }

@@ -29,8 +29,8 @@ OPJ_SIZE_T ReadSource(void* buffer, OPJ_SIZE_T count, void* user) {
 
 OPJ_OFF_T SkipSource(OPJ_OFF_T count, void* user) {
   auto* source = static_cast<MemorySource*>(user);
-  const int64_t target = std::clamp<int64_t>(int64_t(source->position) + count, 0,
-                                             int64_t(source->size));
+  const int64_t target =
+      std::clamp<int64_t>(int64_t(source->position) + count, 0, int64_t(source->size));
   const OPJ_OFF_T skipped = target - int64_t(source->position);
   source->position = static_cast<uint64_t>(target);
   return skipped;
@@ -80,20 +80,84 @@ struct OpenedImage {
            image && image->numcomps > 0 && image->x1 > image->x0 && image->y1 > image->y0;
   }
 
-  bool Decode() {
-    return opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
-  }
+  bool Decode() { return opj_decode(codec, stream, image) && opj_end_decompress(codec, stream); }
 };
 
-int32_t ColourCount(OPJ_COLOR_SPACE space) {
-  switch (space) {
-    case OPJ_CLRSPC_GRAY: return 1;
-    case OPJ_CLRSPC_SRGB:
-    case OPJ_CLRSPC_SYCC:
-    case OPJ_CLRSPC_EYCC: return 3;
-    case OPJ_CLRSPC_CMYK: return 4;
-    default: return 0;
+uint32_t ReadBig32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// A box of a JP2 file: its type and its contents.
+struct Box {
+  uint32_t type;
+  const uint8_t* body;
+  uint64_t size;
+};
+
+// The box at data[*offset] within size bytes; false at the end or when the
+// box does not fit.
+bool NextBox(const uint8_t* data, uint64_t size, uint64_t* offset, Box* box) {
+  if (size - *offset < 8) return false;
+  const uint8_t* p = data + *offset;
+  uint64_t length = ReadBig32(p);
+  uint64_t header = 8;
+  if (length == 1) {
+    if (size - *offset < 16) return false;
+    length = (uint64_t{ReadBig32(p + 8)} << 32) | ReadBig32(p + 12);
+    header = 16;
+  } else if (length == 0) {
+    length = size - *offset;
   }
+  if (length < header || length > size - *offset) return false;
+  *box = {ReadBig32(p + 4), p + header, length - header};
+  *offset += length;
+  return true;
+}
+
+bool FindBox(const uint8_t* data, uint64_t size, uint32_t type, Box* found) {
+  uint64_t offset = 0;
+  while (NextBox(data, size, &offset, found)) {
+    if (found->type == type) return true;
+  }
+  return false;
+}
+
+// Colour channels of an enumerated colour space, or of an ICC profile's
+// colour space signature.
+int32_t ChannelsOfSpace(uint32_t space) {
+  switch (space) {
+    case 17:
+    case 0x47524159:
+      return 1;  // grey, 'GRAY'
+    case 16:
+    case 18:
+    case 24:
+    case 0x52474220:
+      return 3;  // sRGB, sYCC, eYCC, 'RGB '
+    case 12:
+    case 0x434D594B:
+      return 4;  // CMYK, 'CMYK'
+    default:
+      return 0;
+  }
+}
+
+// The colour channels declared by a JP2 file's colour specification box; 0
+// when there is none that tells.
+int32_t Jp2ColourCount(const uint8_t* data, uint32_t size) {
+  Box header, colour;
+  if (!FindBox(data, size, 0x6A703268, &header) ||                // 'jp2h'
+      !FindBox(header.body, header.size, 0x636F6C72, &colour) ||  // 'colr'
+      colour.size < 3) {
+    return 0;
+  }
+  const uint8_t method = colour.body[0];
+  if (method == 1 && colour.size >= 7) return ChannelsOfSpace(ReadBig32(colour.body + 3));
+  // An ICC profile follows; its colour space signature is at byte 16.
+  if ((method == 2 || method == 3) && colour.size >= 3 + 20) {
+    return ChannelsOfSpace(ReadBig32(colour.body + 3 + 16));
+  }
+  return 0;
 }
 
 // One component as 8-bit samples over the image grid: unsigned, scaled from
@@ -188,7 +252,7 @@ CQZ_JpxDecoder* CQZ_JpxModule::CreateDecoder(const uint8_t* src, uint32_t srcSiz
               static_cast<int32_t>(width),
               static_cast<int32_t>(height),
               static_cast<int32_t>(image->numcomps),
-              isJp2 ? ColourCount(image->color_space) : 0};
+              isJp2 ? Jp2ColourCount(src, srcSize) : 0};
   return decoder;
 }
 

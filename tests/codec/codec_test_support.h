@@ -2,6 +2,7 @@
 // parsing for the oracles' outputs, and ownership of codec result buffers.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -17,8 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 inline Bytes ReadFixture(const std::string& name) {
   const char* root = std::getenv("PW_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/tests/codec/data/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(root ? root : ".") + "/tests/codec/data/" + name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -31,13 +31,30 @@ struct Pnm {
 
 inline Pnm ParsePnm(const Bytes& file) {
   Pnm image;
-  std::string header(file.begin(), file.begin() + std::min<size_t>(file.size(), 64));
-  std::istringstream in(header);
-  std::string magic;
-  in >> magic >> image.width >> image.height >> image.maxval;
+  size_t pos = 0;
+  // The next header token, skipping white space and comment lines.
+  auto token = [&]() {
+    std::string text;
+    while (pos < file.size()) {
+      const char c = char(file[pos]);
+      if (c == '#') {
+        while (pos < file.size() && file[pos] != '\n') ++pos;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        ++pos;
+        if (!text.empty()) break;
+      } else {
+        text += c;
+        ++pos;
+      }
+    }
+    return text;
+  };
+  const std::string magic = token();
+  image.width = std::stoi(token());
+  image.height = std::stoi(token());
+  image.maxval = std::stoi(token());
   image.channels = magic == "P6" ? 3 : 1;
-  const size_t start = static_cast<size_t>(in.tellg()) + 1;
-  image.pixels.assign(file.begin() + start, file.end());
+  image.pixels.assign(file.begin() + pos, file.end());
   return image;
 }
 

@@ -59,7 +59,7 @@ write("fax_bitmap_inverted.raw", bytes(b ^ 0xFF for b in bitmap))
 cases = {
     "fax_g4.bin": ("fax_bitmap.raw", "/K -1"),
     "fax_g3_1d.bin": ("fax_bitmap.raw", "/K 0"),
-    "fax_g3_2d.bin": ("fax_bitmap.raw", "/K 4"),
+    "fax_g3_2d_eol.bin": ("fax_bitmap.raw", "/K 4 /EndOfLine true"),
     "fax_g3_aligned_eol.bin": ("fax_bitmap.raw", "/K 0 /EncodedByteAlign true /EndOfLine true"),
     "fax_g4_blackis1.bin": ("fax_bitmap_inverted.raw", "/K -1 /BlackIs1 true"),
 }
@@ -123,3 +123,18 @@ run("opj_decompress", "-i", "jpx_gray16.jp2", "-o", "jpx_gray16_expected.pgm")
 run("opj_decompress", "-i", "jpx_rgba.jp2", "-o", "jpx_rgba_expected.raw")
 for name in ("jpx_gray.pgm", "jpx_rgb.ppm", "jpx_gray16.pgm", "jpx_rgba.pam"):
     os.remove(name)
+
+# Signed samples and subsampled components (raw planar data).
+write("jpx_signed.raw", bytes((x * 9 - y * 4 - 60) & 0xFF for y in range(XH) for x in range(XW)))
+run("opj_compress", "-n", "3", "-i", "jpx_signed.raw", "-o", "jpx_signed.j2k",
+    "-F", f"{XW},{XH},1,8,s")
+run("opj_decompress", "-i", "jpx_signed.j2k", "-o", "jpx_signed_expected.raw")
+SW, SH = 32, 20
+planes = bytes((x * 7 + y) & 0xFF for y in range(SH) for x in range(SW))
+planes += bytes(100 + x * 3 for y in range(SH // 2) for x in range(SW // 2))
+planes += bytes(50 + y * 5 for y in range(SH // 2) for x in range(SW // 2))
+write("jpx_subsampled.raw", planes)
+run("opj_compress", "-n", "3", "-i", "jpx_subsampled.raw", "-o", "jpx_subsampled.j2k",
+    "-F", f"{SW},{SH},3,8,u@1x1:2x2:2x2")
+# The coding is lossless: the input planes are the expected samples.
+os.remove("jpx_signed.raw")

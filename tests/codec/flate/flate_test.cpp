@@ -40,9 +40,9 @@ Decoded DecodeBuffer(bool lzw, const Bytes& src, bool earlyChange, int predictor
   CQZ_FlateModule module;
   uint8_t* dest = nullptr;
   uint32_t size = 0;
-  const int32_t consumed = module.FlateOrLZWDecode(lzw, src.data(), src.size(), earlyChange,
-                                                   predictor, colors, bpc, columns, 0, limit,
-                                                   dest, size);
+  const int32_t consumed =
+      module.FlateOrLZWDecode(lzw, src.data(), src.size(), earlyChange, predictor, colors, bpc,
+                              columns, 0, limit, dest, size);
   CodecBuffer owned(dest);
   return {consumed, dest ? ToBytes(dest, size) : Bytes()};
 }
@@ -52,8 +52,7 @@ Bytes DecodeRows(const Bytes& src, int width, int height, int comps, int bpc, in
                  int colors, int predictorBpc, int columns) {
   CQZ_FlateModule module;
   std::unique_ptr<CQZ_ScanlineDecoder> decoder(module.CreateDecoder(
-      src.data(), src.size(), width, height, comps, bpc, predictor, colors, predictorBpc,
-      columns));
+      src.data(), src.size(), width, height, comps, bpc, predictor, colors, predictorBpc, columns));
   EXPECT_NE(decoder, nullptr);
   if (!decoder) return {};
   Bytes rows;
@@ -198,8 +197,8 @@ TEST(Flate, TiffPredictorForEveryBitDepth) {
   struct Case {
     int colors, bpc, columns;
   };
-  for (const Case c : {Case{3, 8, 10}, Case{1, 1, 13}, Case{3, 2, 7}, Case{2, 4, 5},
-                       Case{3, 16, 4}, Case{1, 16, 3}}) {
+  for (const Case c : {Case{3, 8, 10}, Case{1, 1, 13}, Case{3, 2, 7}, Case{2, 4, 5}, Case{3, 16, 4},
+                       Case{1, 16, 3}}) {
     SCOPED_TRACE(testing::Message() << c.colors << " colours " << c.bpc << " bits");
     const int rowBytes = (c.colors * c.bpc * c.columns + 7) / 8;
     const Bytes image = Pattern(rowBytes * 6, c.bpc);
@@ -235,9 +234,8 @@ TEST(Flate, PredictorValuesWithoutPredictionAndBadParameters) {
 }
 
 TEST(Lzw, DecodesPublishedExampleAndIndependentEncoderOutput) {
-  const Decoded example =
-      DecodeBuffer(true, Bytes{0x80, 0x0B, 0x60, 0x50, 0x22, 0x0C, 0x0C, 0x85, 0x01}, true, 1,
-                   1, 8, 1);
+  const Decoded example = DecodeBuffer(
+      true, Bytes{0x80, 0x0B, 0x60, 0x50, 0x22, 0x0C, 0x0C, 0x85, 0x01}, true, 1, 1, 8, 1);
   EXPECT_EQ(example.data, (Bytes{0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x41, 0x2D, 0x2D, 0x2D, 0x42}));
   EXPECT_EQ(example.consumed, 9);
 
@@ -256,8 +254,7 @@ TEST(Lzw, StringCodeWithoutPreviousCodeFails) {
   // 9-bit codes 258 then 257: 1000 0001 0 | 1000 0000 1.
   EXPECT_EQ(DecodeBuffer(true, Bytes{0x81, 0x40, 0x40}, true, 1, 1, 8, 1).consumed, -1);
   // After a clear code too: 65, 256, 258.
-  EXPECT_EQ(DecodeBuffer(true, Bytes{0x20, 0xC0, 0x20, 0x40}, true, 1, 1, 8, 1).consumed,
-            -1);
+  EXPECT_EQ(DecodeBuffer(true, Bytes{0x20, 0xC0, 0x20, 0x40}, true, 1, 1, 8, 1).consumed, -1);
 }
 
 }  // namespace
