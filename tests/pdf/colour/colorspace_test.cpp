@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codec/basic/qz_cmyktorgb.h"
@@ -189,6 +191,36 @@ TEST_F(PdfColorSpace, ArraysAreCachedAndSharedOnce) {
   EXPECT_EQ(other->GetBaseCS(), first->GetBaseCS());  // the base is shared through the cache
   EXPECT_EQ(first->GetMaxIndex(), 1);
   EXPECT_EQ(first->GetArray(), doc.Get(1));
+}
+
+// The display and the print worker load the same spaces at once: each array
+// is made once and both get it. A long tint program makes every load slow
+// enough for the two to meet.
+TEST_F(PdfColorSpace, CacheIsSharedBetweenThreads) {
+  constexpr int kSpaces = 20;
+  std::string program = "{";
+  for (int i = 0; i < 5000; ++i) program += " 1 add";
+  program += " }";
+  std::string text = StreamObject(1000, "/FunctionType 4 /Domain [0 1] /Range [0 1]", program);
+  for (int i = 1; i <= kSpaces; ++i) text += Object(i, "[/Separation /S /DeviceGray 1000 0 R]");
+  Document doc(text);
+  for (int i = 1; i <= kSpaces; ++i) doc.Get(i);  // objects loaded: the threads meet in the cache
+  std::vector<CPDF_ColorSpace*> seen[2];
+  std::atomic<int> ready{0};
+  auto load = [&doc, &ready](std::vector<CPDF_ColorSpace*>& out) {
+    ++ready;
+    while (ready < 2) {
+    }
+    for (int i = 1; i <= kSpaces; ++i) out.push_back(doc->LoadColorSpace(doc.Get(i)));
+  };
+  std::thread display(load, std::ref(seen[0]));
+  std::thread printer(load, std::ref(seen[1]));
+  display.join();
+  printer.join();
+  for (int i = 0; i < kSpaces; ++i) {
+    ASSERT_TRUE(seen[0][i]);
+    EXPECT_EQ(seen[0][i], seen[1][i]) << i;
+  }
 }
 
 TEST_F(PdfColorSpace, RefusesBadDefinitions) {
