@@ -492,6 +492,20 @@ TEST_F(PdfColorSpace, IccBasedAgreesWithColourManagementCalculator) {
   }
 }
 
+TEST_F(PdfColorSpace, IccProfileOfOtherComponentsIsNotUsed) {
+  // A CMYK profile declared with three components: the module refuses it and
+  // the alternate converts.
+  std::string profile = ReadFile("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+  if (profile.empty()) GTEST_SKIP() << "no CMYK profile";
+  Document doc(StreamObject(2, "/N 3 /Alternate /DeviceRGB", profile) +
+               Object(1, "[/ICCBased 2 0 R]"));
+  CPDF_ColorSpace* space = SpaceOf(doc);
+  ASSERT_TRUE(space);
+  RGB rgb;
+  EXPECT_TRUE(ToRGB(space, {0.1f, 0.2f, 0.3f}, rgb));
+  ExpectRGB(rgb, {0.1f, 0.2f, 0.3f}, "alternate");
+}
+
 TEST_F(PdfColorSpace, PatternColours) {
   Document doc(Object(1, "[/Pattern /DeviceRGB]"));
   CPDF_ColorSpace* space = SpaceOf(doc);
