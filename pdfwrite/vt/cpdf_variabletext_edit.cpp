@@ -98,7 +98,7 @@ void CPDF_VariableText::DeleteSectionRange(CPDF_VTSection& section, const CPDF_W
   const int32_t all = section.GetWordCount();
   int32_t first, last;
   if (r.begin >= section.BeginPlace()) {
-    first = r.begin.word + 1;
+    first = PDF_VTNext(r.begin.word);
     last = r.end > section.EndPlace() ? all - 1 : r.end.word;
   } else {
     first = 0;
@@ -117,11 +117,11 @@ bool CPDF_VariableText::RemoveEmptySection(int32_t index) {
 
 void CPDF_VariableText::MergeNextSection(const CPDF_WordPlace& place) {
   CPDF_WordPlace p = NormalizeLineStart(place, 1);
-  CPDF_VTSection* next = GetSection(place.section + 1);
+  CPDF_VTSection* next = GetSection(PDF_VTNext(place.section));
   if (!next) return;
   if (CPDF_VTSection* target = GetSection(p.section)) {
     // The words move over; the emptied section is then removed.
-    int32_t at = std::clamp(p.word + 1, 0, target->GetWordCount());
+    int32_t at = std::clamp(PDF_VTNext(p.word), 0, target->GetWordCount());
     int32_t moved = 0;
     for (; moved < next->GetWordCount(); ++moved) {
       CPDF_VTWordInfo** slot = target->words.InsertSpaceAt(at + moved, 1);
@@ -136,7 +136,7 @@ void CPDF_VariableText::MergeNextSection(const CPDF_WordPlace& place) {
 void CPDF_VariableText::TrimRight(const CPDF_WordPlace& place) {
   CPDF_WordPlace p = NormalizeLineStart(place, 1);
   if (CPDF_VTSection* section = GetSection(place.section))
-    char_count_ -= section->DeleteWords(p.word + 1, section->GetWordCount() - 1);
+    char_count_ -= section->DeleteWords(PDF_VTNext(p.word), section->GetWordCount() - 1);
 }
 
 bool CPDF_VariableText::AtCharLimit() const {
@@ -170,7 +170,11 @@ void CPDF_VariableText::Clear() {
 void CPDF_VariableText::SetText(const CQZ_String16& text, int32_t charset,
                                 const CPDF_VTSectionProps* section_props,
                                 const CPDF_VTWordProps* word_props) {
-  DeleteRange({GetFirstPlace(), GetLastPlace()});
+  // All text goes, whether or not the lines are laid out: the places of lines
+  // from an older layout would miss characters added since.
+  for (int32_t s = sections_.GetSize() - 1; s >= 1; --s) DeleteSection(s);
+  if (CPDF_VTSection* first = GetSection(0))
+    char_count_ -= first->DeleteWords(0, first->GetWordCount() - 1);
   CPDF_VTSectionInfo info;
   MakeSectionInfo(info, section_props, word_props);
   if (CPDF_VTSection* first = GetSection(0)) {
@@ -222,7 +226,7 @@ CPDF_WordPlace CPDF_VariableText::InsertChar(const CPDF_WordPlace& place, uint16
     word->font_index =
         provider_ ? provider_->GetCharFontIndex(character, charset, DefaultFontIndex()) : -1;
   }
-  return AddWord({place.section, place.line, place.word + 1}, word);
+  return AddWord({place.section, place.line, PDF_VTNext(place.word)}, word);
 }
 
 CPDF_WordPlace CPDF_VariableText::InsertBreak(const CPDF_WordPlace& place,
@@ -241,7 +245,7 @@ CPDF_WordPlace CPDF_VariableText::InsertBreak(const CPDF_WordPlace& place,
   CPDF_VTSection* new_section = GetSection(added.section);
   if (sections_.GetSize() == sections_before || !new_section) return place;
   // The characters after the break move to the new section.
-  const int32_t first = std::max(w.word + 1, 0);
+  const int32_t first = std::max(PDF_VTNext(w.word), 0);
   const int32_t count = old_section->GetWordCount() - first;
   if (count > 0) {
     CPDF_VTWordInfo** slot = new_section->words.InsertSpaceAt(0, count);
@@ -283,7 +287,8 @@ CPDF_WordPlace CPDF_VariableText::DeleteRange(const CPDF_WordRange& range) {
     DeleteSectionRange(*sections_[s], r);
   if (range.begin.section != range.end.section) {
     const int32_t top = std::min(range.end.section, sections_.GetSize() - 1);
-    for (int32_t s = top; s >= range.begin.section + 1; --s) RemoveEmptySection(s);
+    const int32_t bottom = std::max(range.begin.section, -1) + 1;
+    for (int32_t s = top; s >= bottom; --s) RemoveEmptySection(s);
     if (!ends_section) MergeNextSection(range.begin);
   }
   return range.begin;

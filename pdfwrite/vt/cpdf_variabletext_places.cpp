@@ -157,8 +157,9 @@ CPDF_WordPlace CPDF_VariableText::GetPlaceBelow(const CPDF_WordPlace& place, flo
   const CPDF_VTSection* section = GetSection(place.section);
   if (!section) return place;
   const float x = px - layout_rect_.left;
-  if (place.line + 1 < section->lines.GetCount() && place.line + 1 >= 0)
-    return LineSearch(*section, place.line + 1, x - section->info.rect.left);
+  const int32_t below = PDF_VTNext(place.line);
+  if (below >= 0 && below < section->lines.GetCount() && below != place.line)
+    return LineSearch(*section, below, x - section->info.rect.left);
   const CPDF_VTSection* next = GetSection(place.section + 1);
   if (next && next->lines.GetCount() > 0) return LineSearch(*next, 0, x - next->info.rect.left);
   return place;
@@ -218,7 +219,8 @@ CPDF_WordPlace CPDF_VariableText::IndexToPlace(int32_t k) const {
     int32_t end = base + section.GetWordCount();
     if (k == end) return section.EndPlace();
     if (k < end) {
-      CPDF_WordPlace place{i, 0, std::max(k - base - 1, -1)};
+      const int64_t word = static_cast<int64_t>(k) - base - 1;
+      CPDF_WordPlace place{i, 0, static_cast<int32_t>(std::max<int64_t>(word, -1))};
       section.FindLine(place);
       return place;
     }

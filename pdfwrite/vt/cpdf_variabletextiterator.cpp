@@ -17,7 +17,7 @@ int32_t CPDF_VariableTextIterator::PrevWord() {
 int32_t CPDF_VariableTextIterator::NextLine() {
   const CPDF_VTSection* section = engine_->GetSection(place_.section);
   if (!section) return 0;
-  if (place_.line + 1 < section->lines.GetCount()) {
+  if (place_.line < section->lines.GetCount() - 1) {
     place_ = {place_.section, place_.line + 1, -1};
     return 1;
   }
@@ -39,7 +39,7 @@ int32_t CPDF_VariableTextIterator::PrevLine() {
 }
 
 int32_t CPDF_VariableTextIterator::NextSection() {
-  if (!engine_->GetSection(place_.section + 1)) return 0;
+  if (place_.section == INT32_MAX || !engine_->GetSection(place_.section + 1)) return 0;
   place_ = {place_.section + 1, 0, -1};
   return 1;
 }

@@ -4,6 +4,7 @@
 // top; internal rectangles hold the lower edge (larger y) in bottom.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "base/cqz_growarray.h"
@@ -30,6 +31,11 @@ struct CPDF_WordPlace {
   bool operator<=(const CPDF_WordPlace& o) const { return Compare(o) <= 0; }
   bool operator>=(const CPDF_WordPlace& o) const { return Compare(o) >= 0; }
 };
+
+// value + 1 and value - 1, held at the ends of the 32-bit range: places
+// come from callers and may hold any value.
+inline int32_t PDF_VTNext(int32_t value) { return value < INT32_MAX ? value + 1 : value; }
+inline int32_t PDF_VTPrev(int32_t value) { return value > INT32_MIN ? value - 1 : value; }
 
 // Two places in order: the constructor swaps them when the second is smaller.
 struct CPDF_WordRange {

@@ -46,6 +46,14 @@ TEST_F(EditTest, SetTextSplitsSectionsAndHonoursLimits) {
   }
 }
 
+TEST_F(EditTest, SetTextReplacesTextThatWasNeverLaidOut) {
+  Start("ab");
+  vt_.SetText(Text16("cd\nef"), 1, nullptr, nullptr);
+  vt_.SetText(Text16("gh"), 1, nullptr, nullptr);
+  EXPECT_EQ(DumpText(vt_), "gh");
+  EXPECT_EQ(vt_.GetCharCount(), 2);
+}
+
 TEST_F(EditTest, CountsAndIndexesCountBreaksAsCharacters) {
   Start("ab\nc");
   EXPECT_EQ(vt_.GetCharCount(), 4);
@@ -175,6 +183,74 @@ TEST_F(EditTest, TextBeyondTheEngineLimitIsCut) {
   Start(std::string(kMaxVariableTextChars + 10, 'a'), 0);
   EXPECT_EQ(vt_.GetCharCount(), kMaxVariableTextChars);
   EXPECT_EQ(vt_.InsertChar({0, 0, 0}, 'b', 1, nullptr), CPDF_WordPlace(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditTest, ExtremePlacesAreBounded) {
+  const CPDF_WordPlace places[] = {
+      {INT32_MAX, INT32_MAX, INT32_MAX},
+      {INT32_MIN, INT32_MIN, INT32_MIN},
+      {0, INT32_MAX, 0},
+      {0, 0, INT32_MAX},
+      {0, INT32_MIN, INT32_MIN},
+      {1, -1, INT32_MAX},
+  };
+  for (const CPDF_WordPlace& p : places) {
+    vt_.Clear();
+    Start("ab\ncd");
+    vt_.GetPrevPlace(p);
+    vt_.GetNextPlace(p);
+    vt_.GetPlaceAbove(p, 3, 3);
+    vt_.GetPlaceBelow(p, 3, 3);
+    vt_.GetLineEnd(p);
+    vt_.GetSectionEnd(p);
+    EXPECT_LE(vt_.PlaceToIndex(p), vt_.GetCharCount());
+    CPDF_VariableTextIterator* it = vt_.GetIterator();
+    it->SetPlace(p);
+    it->NextLine();
+    it->SetPlace(p);
+    it->NextSection();
+    it->SetPlace(p);
+    it->PrevLine();
+    vt_.DeleteForward(p);
+    vt_.DeleteBackward(p);
+    vt_.DeleteRange({p, vt_.GetLastPlace()});
+    vt_.DeleteRange({vt_.GetFirstPlace(), p});
+    vt_.InsertBreak(p, nullptr, nullptr);
+    vt_.InsertChar(p, 'X', 1, nullptr);
+    vt_.LayoutAll();
+    EXPECT_GE(vt_.GetCharCount(), 0);
+    EXPECT_LE(vt_.GetCharCount(), 7);
+  }
+  EXPECT_EQ(vt_.IndexToPlace(INT32_MIN), CPDF_WordPlace(0, 0, -1));
+}
+
+TEST(VariableTextRich, WordPropertiesDriveMeasuringAndScripts) {
+  FixedWidthProvider provider;
+  CPDF_VariableText vt;
+  vt.SetProvider(&provider);
+  vt.SetRichText(1);
+  vt.SetWordWrap(1);
+  vt.SetLayoutRect({0, 20, 0, 100});
+  vt.Initialize();
+  // Superscript at size 20: advances use half the size, the line's ascent
+  // the whole size, and the character sits an ascent above the baseline.
+  CPDF_VTWordProps superscript{0, 20, 0, 1, 0, 0, 100};
+  CPDF_VTSectionProps indented{0, 30, 0};  // no room left: nothing wraps
+  vt.SetText(Text16("abcdefgh"), 1, &indented, &superscript);
+  vt.LayoutAll();
+  EXPECT_EQ(DumpLines(vt), "0-7");
+  CPDF_VariableTextIterator* it = vt.GetIterator();
+  it->SetPlace({0, 0, 1});
+  CPDF_VTWordDesc word;
+  ASSERT_TRUE(it->GetWord(word));
+  EXPECT_FLOAT_EQ(word.x, 35);  // indent 30 + one advance of 5
+  EXPECT_FLOAT_EQ(word.y, 100 - (16 - 8));
+  EXPECT_FLOAT_EQ(word.font_size, 10);
+  EXPECT_EQ(word.props.script_type, 1);
 }
 
 }  // namespace
