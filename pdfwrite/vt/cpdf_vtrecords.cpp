@@ -28,25 +28,6 @@ CPDF_WordRange::CPDF_WordRange(const CPDF_WordPlace& a, const CPDF_WordPlace& b)
 
 CPDF_VTWordInfo::~CPDF_VTWordInfo() { QZ_Free(props); }
 
-CPDF_VTWordInfo* CPDF_VTWordInfo::Clone() const {
-  CPDF_VTWordInfo* copy = new CPDF_VTWordInfo;
-  if (!copy) return nullptr;
-  copy->character = character;
-  copy->charset = charset;
-  copy->x = x;
-  copy->y = y;
-  copy->tail = tail;
-  copy->font_index = font_index;
-  if (props) {
-    copy->props = CopyRecord(props);
-    if (!copy->props) {
-      delete copy;
-      return nullptr;
-    }
-  }
-  return copy;
-}
-
 CPDF_WordPlace CPDF_VTLine::PrevPlace(const CPDF_WordPlace& p) const {
   if (p.word > info.end_word) return EndPlace();
   return {place.section, place.line, p.word - 1};

@@ -73,9 +73,6 @@ class CPDF_VTWordInfo : public CQZ_Allocated {
   CPDF_VTWordInfo& operator=(const CPDF_VTWordInfo&) = delete;
   virtual ~CPDF_VTWordInfo();
 
-  // A copy with its own copy of the properties; null when memory runs out.
-  CPDF_VTWordInfo* Clone() const;
-
   uint16_t character = 0;
   int32_t charset = 0;
   float x = 0;     // left edge
