@@ -57,8 +57,9 @@ int CQZ_GdiDisplayDriver::BlendThroughReadBack(const CQZ_Bitmap* source, uint32_
     return 0;
   }
   const bool done =
-      mask ? back.CompositeMaskFrom(0, 0, width, height, source, argb, src_left, src_top, 0, nullptr)
-           : back.CompositeFrom(0, 0, width, height, source, src_left, src_top, 0, nullptr);
+      mask
+          ? back.CompositeMaskFrom(0, 0, width, height, source, argb, src_left, src_top, 0, nullptr)
+          : back.CompositeFrom(0, 0, width, height, source, src_left, src_top, 0, nullptr);
   if (!done) return 0;
   return GdiSetDIBits(&back, CQZ_RectI{0, 0, width, height}, area.left, area.top) ? 1 : 0;
 }
@@ -72,8 +73,8 @@ int CQZ_GdiDisplayDriver::SetBitmap(const CQZ_BitmapSource* source, uint32_t arg
   const int src_height = src_rect.bottom - src_rect.top;
   if (bitmap->IsAlphaMask() && bitmap->GetBPP() == 1 && (argb >> 24) == 255) {
     const CQZ_RectI clip = {left, top, left + src_width, top + src_height};
-    return StretchBitmap(bitmap, argb, left - src_rect.left, top - src_rect.top,
-                         bitmap->GetWidth(), bitmap->GetHeight(), clip, 0);
+    return StretchBitmap(bitmap, argb, left - src_rect.left, top - src_rect.top, bitmap->GetWidth(),
+                         bitmap->GetHeight(), clip, 0);
   }
   if (bitmap->IsAlphaMask() || bitmap->HasAlpha()) {
     return BlendThroughReadBack(bitmap, argb, src_rect, left, top);
@@ -82,15 +83,15 @@ int CQZ_GdiDisplayDriver::SetBitmap(const CQZ_BitmapSource* source, uint32_t arg
 }
 
 int CQZ_GdiDisplayDriver::StretchInSoftware(const CQZ_Bitmap* bitmap, uint32_t argb, int left,
-                                            int top, int width, int height,
-                                            const CQZ_RectI& clip, int flags) {
+                                            int top, int width, int height, const CQZ_RectI& clip,
+                                            int flags) {
   CQZ_RectI relative = clip;
   relative.Normalize();
   const int origin_x = width < 0 ? left + width : left;
   const int origin_y = height < 0 ? top + height : top;
   const CQZ_RectI visible = relative;
-  relative = CQZ_RectI{relative.left - origin_x, relative.top - origin_y,
-                       relative.right - origin_x, relative.bottom - origin_y};
+  relative = CQZ_RectI{relative.left - origin_x, relative.top - origin_y, relative.right - origin_x,
+                       relative.bottom - origin_y};
   std::unique_ptr<CQZ_Bitmap> part(bitmap->StretchTo(width, height, flags, &relative));
   if (!part) return 1;  // nothing visible
   const CQZ_RectI whole = {0, 0, part->GetWidth(), part->GetHeight()};

@@ -35,7 +35,7 @@ COLORREF ToColorRef(uint32_t argb) {
 
 int ToDevice(float v) {
   const int rounded = QZ_Round(v);
-  return rounded > QZ_GDI_MAX_COORD ? QZ_GDI_MAX_COORD
+  return rounded > QZ_GDI_MAX_COORD    ? QZ_GDI_MAX_COORD
          : rounded < -QZ_GDI_MAX_COORD ? -QZ_GDI_MAX_COORD
                                        : rounded;
 }
@@ -65,8 +65,7 @@ int FeatureLevel(HDC hdc) {
 
 }  // namespace
 
-CQZ_GdiDriver::CQZ_GdiDriver(HDC hdc, int device_class)
-    : m_hDC(hdc), m_nDeviceClass(device_class) {
+CQZ_GdiDriver::CQZ_GdiDriver(HDC hdc, int device_class) : m_hDC(hdc), m_nDeviceClass(device_class) {
   const CQZ_WinPlatformData* platform = QZ_GetWinPlatformData();
   SetStretchBltMode(hdc, !platform || platform->m_bWin2000 ? HALFTONE : COLORONCOLOR);
   BITMAP selected = {};
@@ -80,7 +79,8 @@ CQZ_GdiDriver::CQZ_GdiDriver(HDC hdc, int device_class)
     m_nHeight = ::GetDeviceCaps(hdc, VERTRES);
     m_nBitsPerPixel = ::GetDeviceCaps(hdc, BITSPIXEL);
   }
-  m_nRenderCaps = device_class == QZ_DEVICE_DISPLAY ? QZ_RC_GET_BITS | QZ_RC_WINDOWS : QZ_RC_WINDOWS;
+  m_nRenderCaps =
+      device_class == QZ_DEVICE_DISPLAY ? QZ_RC_GET_BITS | QZ_RC_WINDOWS : QZ_RC_WINDOWS;
 }
 
 int CQZ_GdiDriver::GetDeviceCaps(int id) const {
@@ -121,8 +121,8 @@ HPEN QZ_CreateGdiPen(const CQZ_StrokeStyle* style, const CQZ_AffineMatrix* matri
     pen_style |= kJoins[style->line_join >= 0 && style->line_join <= 2 ? style->line_join : 0];
     dash_count = DWORD(std::min(style->dash_count, kMaxGdiDashes));
     for (DWORD i = 0; i < dash_count; ++i) {
-      const float dash = matrix ? matrix->TransformDistance(style->dash_array[i])
-                                : style->dash_array[i];
+      const float dash =
+          matrix ? matrix->TransformDistance(style->dash_array[i]) : style->dash_array[i];
       const int rounded = ToDevice(dash);
       dashes[i] = DWORD(rounded < 1 ? 1 : rounded);
     }
@@ -132,8 +132,8 @@ HPEN QZ_CreateGdiPen(const CQZ_StrokeStyle* style, const CQZ_AffineMatrix* matri
   HPEN pen = ExtCreatePen(pen_style, DWORD(std::ceil(width)), &brush, dash_count,
                           dash_count ? dashes : nullptr);
   if (!pen && dash_count) {
-    pen = ExtCreatePen(pen_style & ~DWORD(PS_USERSTYLE), DWORD(std::ceil(width)), &brush, 0,
-                       nullptr);
+    pen =
+        ExtCreatePen(pen_style & ~DWORD(PS_USERSTYLE), DWORD(std::ceil(width)), &brush, 0, nullptr);
   }
   return pen;
 }
@@ -270,7 +270,8 @@ int CQZ_GdiDriver::SetClipPathFill(const CQZ_VectorPath* path, const CQZ_AffineM
     return 1;
   }
   QZ_BuildGdiPath(m_hDC, path, matrix);
-  SetPolyFillMode(m_hDC, (fill_mode & QZ_FILL_RULE_MASK) == QZ_FILL_ALTERNATE ? ALTERNATE : WINDING);
+  SetPolyFillMode(m_hDC,
+                  (fill_mode & QZ_FILL_RULE_MASK) == QZ_FILL_ALTERNATE ? ALTERNATE : WINDING);
   SelectClipPath(m_hDC, RGN_AND);
   return 1;
 }

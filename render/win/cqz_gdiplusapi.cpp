@@ -28,8 +28,9 @@ constexpr BYTE kTypeClose = 0x80;
 // pens and dashes and no content under a small matrix is distorted.
 void ClampPoint(QZ_GdipPoint& p, const CQZ_AffineMatrix* matrix, const CQZ_AffineMatrix* inverse) {
   auto clamp = [](float v) {
-    return v > QZ_GDIPLUS_MAX_COORD ? QZ_GDIPLUS_MAX_COORD
-                                    : v < -QZ_GDIPLUS_MAX_COORD ? -QZ_GDIPLUS_MAX_COORD : v;
+    return v > QZ_GDIPLUS_MAX_COORD    ? QZ_GDIPLUS_MAX_COORD
+           : v < -QZ_GDIPLUS_MAX_COORD ? -QZ_GDIPLUS_MAX_COORD
+                                       : v;
   };
   float x = p.X, y = p.Y;
   if (matrix) matrix->TransformPoint(x, y);
@@ -56,14 +57,13 @@ bool ConvertPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix,
     ClampPoint(p, matrix, inverse);
     const int kind = in[i].flag & QZ_PT_TYPE;
     BYTE type = kind == QZ_PT_MOVETO || i == 0 ? kTypeStart
-                : kind == QZ_PT_LINETO          ? kTypeLine
-                                                : kTypeBezier;
+                : kind == QZ_PT_LINETO         ? kTypeLine
+                                               : kTypeBezier;
     if (type == kTypeStart) ++*subpaths;
-    const bool lone_line =
-        type == kTypeLine && (in[i - 1].flag & QZ_PT_TYPE) == QZ_PT_MOVETO &&
-        !(in[i - 1].flag & QZ_PT_CLOSEFIGURE) &&
-        (i + 1 == count ||
-         ((in[i + 1].flag & QZ_PT_TYPE) == QZ_PT_MOVETO && !(in[i + 1].flag & QZ_PT_CLOSEFIGURE)));
+    const bool lone_line = type == kTypeLine && (in[i - 1].flag & QZ_PT_TYPE) == QZ_PT_MOVETO &&
+                           !(in[i - 1].flag & QZ_PT_CLOSEFIGURE) &&
+                           (i + 1 == count || ((in[i + 1].flag & QZ_PT_TYPE) == QZ_PT_MOVETO &&
+                                               !(in[i + 1].flag & QZ_PT_CLOSEFIGURE)));
     if (lone_line && p.X == (*points)[i - 1].X && p.Y == (*points)[i - 1].Y) {
       p.X += 0.01f;  // a zero-length line still gets its caps
     } else if (in[i].flag & QZ_PT_CLOSEFIGURE) {
@@ -108,9 +108,9 @@ void CQZ_GdiplusApi::Load(const WCHAR* path) {
   }
   HMODULE module = LoadLibraryW(path);
   if (!module) return;
-#define QZ_GDIPLUS_BIND(name)                                                          \
-  m_##name = reinterpret_cast<decltype(m_##name)>(                                 \
-      reinterpret_cast<void*>(GetProcAddress(module, #name)));                       \
+#define QZ_GDIPLUS_BIND(name)                                  \
+  m_##name = reinterpret_cast<decltype(m_##name)>(             \
+      reinterpret_cast<void*>(GetProcAddress(module, #name))); \
   if (!m_##name) return;
   QZ_GDIPLUS_ENTRY_POINTS(QZ_GDIPLUS_BIND)
 #undef QZ_GDIPLUS_BIND
@@ -146,8 +146,8 @@ int QZ_GdipDashPattern(const CQZ_StrokeStyle& style, float pen_width, float* out
   float carry_dash = 0, carry_gap = 0;
   for (int i = 0; i < style.dash_count; i += 2) {
     float dash = style.dash_array[i] / pen_width;
-    float gap = (i + 1 < style.dash_count ? style.dash_array[i + 1] : style.dash_array[i]) /
-                pen_width;
+    float gap =
+        (i + 1 < style.dash_count ? style.dash_array[i + 1] : style.dash_array[i]) / pen_width;
     if (extended_caps) {
       dash += 1;
       gap -= 1;
@@ -215,9 +215,8 @@ int CQZ_GdiplusApi::DrawPath(HDC hdc, const CQZ_VectorPath* path, const CQZ_Affi
   if (anti_alias) m_GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
   m_GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
   GpMatrix* world = nullptr;
-  if (matrix &&
-      m_GdipCreateMatrix2(matrix->a, matrix->b, matrix->c, matrix->d, matrix->e, matrix->f,
-                          &world) == Ok) {
+  if (matrix && m_GdipCreateMatrix2(matrix->a, matrix->b, matrix->c, matrix->d, matrix->e,
+                                    matrix->f, &world) == Ok) {
     m_GdipSetWorldTransform(graphics, world);
   }
   QZ_GdipPoint from, to;
@@ -250,8 +249,8 @@ int CQZ_GdiplusApi::DrawPath(HDC hdc, const CQZ_VectorPath* path, const CQZ_Affi
             int end = start + 1;
             while (end < count && (types[end] & 0x7F) != kTypeStart) ++end;
             GpPath* piece = nullptr;
-            if (m_GdipCreatePath2(AsPointF(points.GetData() + start), types.GetData() + start, end - start,
-                                  rule, &piece) == Ok) {
+            if (m_GdipCreatePath2(AsPointF(points.GetData() + start), types.GetData() + start,
+                                  end - start, rule, &piece) == Ok) {
               m_GdipDrawPath(graphics, pen, piece);
               m_GdipDeletePath(piece);
             }
@@ -361,8 +360,7 @@ CQZ_Bitmap* CQZ_GdiplusApi::LoadBitmapFile(const WCHAR* path) const {
   CQZ_Bitmap* result = nullptr;
   BitmapData data = {};
   GpRect whole = {0, 0, INT(width), INT(height)};
-  if (width > 0 && height > 0 && pitch > 0 &&
-      uint64_t(pitch) * height <= QZ_BITMAP_MAX_BYTES &&
+  if (width > 0 && height > 0 && pitch > 0 && uint64_t(pitch) * height <= QZ_BITMAP_MAX_BYTES &&
       m_GdipBitmapLockBits(image, &whole, ImageLockModeRead, lock_format, &data) == Ok) {
     QZ_BitmapInfo info = {};
     info.header.biSize = sizeof(BITMAPINFOHEADER);

@@ -29,28 +29,40 @@ constexpr float QZ_GDIPLUS_MAX_COORD = 50000.0f;
 constexpr float QZ_GDIPLUS_THIN_SQUARED = 2.25f;
 
 // The entry points, in table order.
-#define QZ_GDIPLUS_ENTRY_POINTS(X)                                                               \
-  X(GdipCreatePath2) X(GdipSetPenDashStyle) X(GdipSetPenDashArray) X(GdipSetPenDashCap197819)    \
-  X(GdipSetPenLineJoin) X(GdipSetPenWidth) X(GdipCreateFromHDC) X(GdipSetPageUnit)               \
-  X(GdipSetSmoothingMode) X(GdipCreateSolidFill) X(GdipFillPath) X(GdipDeleteBrush)              \
-  X(GdipCreatePen1) X(GdipSetPenMiterLimit) X(GdipDrawPath) X(GdipDeletePen) X(GdipDeletePath)   \
-  X(GdipDeleteGraphics) X(GdipCreateBitmapFromFileICM) X(GdipGetImageHeight)                     \
-  X(GdipGetImageWidth) X(GdipGetImagePixelFormat) X(GdipBitmapLockBits)                          \
-  X(GdipGetImagePaletteSize) X(GdipGetImagePalette) X(GdipBitmapUnlockBits) X(GdipDisposeImage)  \
-  X(GdipFillRectangle) X(GdipCreateBitmapFromScan0) X(GdipSetImagePalette)                       \
-  X(GdipSetInterpolationMode) X(GdipDrawImagePointsI) X(GdipCreateBitmapFromGdiDib)              \
-  X(GdiplusStartup) X(GdipDrawLineI) X(GdipResetClip) X(GdipCreatePath) X(GdipAddPathPath)       \
-  X(GdipSetPathFillMode) X(GdipSetClipPath) X(GdipGetClip) X(GdipCreateRegion)                   \
-  X(GdipGetClipBoundsI) X(GdipSetClipRegion) X(GdipWidenPath) X(GdipAddPathLine)                 \
-  X(GdipAddPathRectangle) X(GdipDeleteRegion) X(GdipGetDC) X(GdipReleaseDC)                      \
-  X(GdipSetPenLineCap197819) X(GdipSetPenDashOffset) X(GdipResetPath) X(GdipCreateRegionPath)    \
-  X(GdipCreateFont) X(GdipCreateFontFamilyFromName) X(GdipSetTextRenderingHint)                  \
-  X(GdipDrawDriverString) X(GdipCreateMatrix2) X(GdipDeleteMatrix) X(GdipSetWorldTransform)      \
-  X(GdipResetWorldTransform) X(GdipDeleteFontFamily) X(GdipDeleteFont)                           \
-  X(GdipNewPrivateFontCollection) X(GdipDeletePrivateFontCollection)                             \
-  X(GdipPrivateAddMemoryFont) X(GdipSetTextContrast) X(GdipSetPixelOffsetMode)                   \
-  X(GdipGetImageGraphicsContext) X(GdipDrawImageI) X(GdipDrawImageRectI) X(GdipDrawString)       \
-  X(GdipSetPenTransform)
+#define QZ_GDIPLUS_ENTRY_POINTS(X)                                                                 \
+  X(GdipCreatePath2)                                                                               \
+  X(GdipSetPenDashStyle) X(GdipSetPenDashArray) X(GdipSetPenDashCap197819) X(GdipSetPenLineJoin)   \
+      X(GdipSetPenWidth) X(GdipCreateFromHDC) X(GdipSetPageUnit) X(GdipSetSmoothingMode) X(        \
+          GdipCreateSolidFill) X(GdipFillPath) X(GdipDeleteBrush) X(GdipCreatePen1)                \
+          X(GdipSetPenMiterLimit) X(GdipDrawPath) X(GdipDeletePen) X(GdipDeletePath) X(            \
+              GdipDeleteGraphics) X(GdipCreateBitmapFromFileICM) X(GdipGetImageHeight)             \
+              X(GdipGetImageWidth) X(GdipGetImagePixelFormat) X(GdipBitmapLockBits) X(             \
+                  GdipGetImagePaletteSize) X(GdipGetImagePalette) X(GdipBitmapUnlockBits)          \
+                  X(GdipDisposeImage) X(GdipFillRectangle) X(GdipCreateBitmapFromScan0) X(         \
+                      GdipSetImagePalette) X(GdipSetInterpolationMode) X(GdipDrawImagePointsI)     \
+                      X(GdipCreateBitmapFromGdiDib) X(GdiplusStartup) X(GdipDrawLineI) X(          \
+                          GdipResetClip) X(GdipCreatePath) X(GdipAddPathPath)                      \
+                          X(GdipSetPathFillMode) X(GdipSetClipPath) X(GdipGetClip) X(              \
+                              GdipCreateRegion) X(GdipGetClipBoundsI) X(GdipSetClipRegion)         \
+                              X(GdipWidenPath) X(GdipAddPathLine) X(GdipAddPathRectangle) X(       \
+                                  GdipDeleteRegion) X(GdipGetDC) X(GdipReleaseDC)                  \
+                                  X(GdipSetPenLineCap197819) X(GdipSetPenDashOffset) X(            \
+                                      GdipResetPath) X(GdipCreateRegionPath) X(GdipCreateFont)     \
+                                      X(GdipCreateFontFamilyFromName) X(GdipSetTextRenderingHint)  \
+                                          X(GdipDrawDriverString) X(GdipCreateMatrix2)             \
+                                              X(GdipDeleteMatrix) X(GdipSetWorldTransform)         \
+                                                  X(GdipResetWorldTransform)                       \
+                                                      X(GdipDeleteFontFamily) X(GdipDeleteFont)    \
+                                                          X(GdipNewPrivateFontCollection) X(       \
+                                                              GdipDeletePrivateFontCollection)     \
+                                                              X(GdipPrivateAddMemoryFont) X(       \
+                                                                  GdipSetTextContrast)             \
+                                                                  X(GdipSetPixelOffsetMode) X(     \
+                                                                      GdipGetImageGraphicsContext) \
+                                                                      X(GdipDrawImageI) X(         \
+                                                                          GdipDrawImageRectI)      \
+                                                                          X(GdipDrawString) X(     \
+                                                                              GdipSetPenTransform)
 
 namespace qz_gdiplus {
 using namespace Gdiplus;

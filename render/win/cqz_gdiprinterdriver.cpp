@@ -34,16 +34,15 @@ int CQZ_GdiPrinterDriver::GetDeviceCaps(int id) const {
   return CQZ_GdiDriver::GetDeviceCaps(id);
 }
 
-int CQZ_GdiPrinterDriver::SetBitmap(const CQZ_BitmapSource* source, uint32_t, const CQZ_RectI& src_rect,
-                                    int left, int top, int) {
+int CQZ_GdiPrinterDriver::SetBitmap(const CQZ_BitmapSource* source, uint32_t,
+                                    const CQZ_RectI& src_rect, int left, int top, int) {
   if (Refused(source)) return 0;
   CQZ_BitmapAccessor view(source);
   return view.GetBitmap() && GdiSetDIBits(view.GetBitmap(), src_rect, left, top) ? 1 : 0;
 }
 
-int CQZ_GdiPrinterDriver::StretchBitmap(const CQZ_BitmapSource* source, uint32_t, int left,
-                                        int top, int width, int height, const CQZ_RectI&,
-                                        int flags) {
+int CQZ_GdiPrinterDriver::StretchBitmap(const CQZ_BitmapSource* source, uint32_t, int left, int top,
+                                        int width, int height, const CQZ_RectI&, int flags) {
   if (Refused(source)) return 0;
   CQZ_BitmapAccessor view(source);
   const CQZ_Bitmap* bitmap = view.GetBitmap();
@@ -116,8 +115,7 @@ CQZ_Bitmap* QZ_TransformBitmap1bpp(const CQZ_BitmapSource* source, const CQZ_Aff
   const bool mask = bitmap->IsAlphaMask();
   std::memset(copy->GetBuffer(), mask ? 0 : 0xFF, size_t(copy->GetPitch()) * copy->GetHeight());
   CQZ_AffineMatrix to_copy;
-  to_copy.Set(m2.a / width, m2.b / width, -m2.c / height, -m2.d / height, m2.c + m2.e,
-              m2.d + m2.f);
+  to_copy.Set(m2.a / width, m2.b / width, -m2.c / height, -m2.d / height, m2.c + m2.e, m2.d + m2.f);
   to_copy.Translate(-box.left, -box.top);
   CQZ_AffineMatrix inverse;
   if (!inverse.SetReverse(to_copy)) {

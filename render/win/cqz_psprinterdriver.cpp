@@ -8,6 +8,8 @@
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_vectorpath.h"
 
+#undef DrawText  // the generator's operation, not the Win32 call
+
 bool CQZ_PSPassThroughOutput::SendEscape(const char* buffer, int size) {
   return ExtEscape(m_hDC, PASSTHROUGH, size, buffer, 0, nullptr) > 0;
 }
@@ -101,8 +103,8 @@ void CQZ_PSPrinterDriver::RestoreState(bool keep_saved) {
   m_gen.RestoreState(keep_saved);
 }
 
-int CQZ_PSPrinterDriver::SetClipPathFill(const CQZ_VectorPath* path,
-                                         const CQZ_AffineMatrix* matrix, int fill_mode) {
+int CQZ_PSPrinterDriver::SetClipPathFill(const CQZ_VectorPath* path, const CQZ_AffineMatrix* matrix,
+                                         int fill_mode) {
   return m_gen.SetClipPathFill(path, matrix, fill_mode);
 }
 

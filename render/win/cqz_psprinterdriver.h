@@ -5,11 +5,14 @@
 // region as its first clip.
 #pragma once
 
+// The generator comes before the Windows headers, whose DrawText macro
+// would rename its text operation.
+#include "render/ps/cqz_psgenerator.h"
+#include "render/ps/cqz_psoutput.h"
+
 #include <windows.h>
 
 #include "render/ge/iqz_devicedriver.h"
-#include "render/ps/cqz_psgenerator.h"
-#include "render/ps/cqz_psoutput.h"
 
 // Bytes of PostScript one PASSTHROUGH escape carries after its 16-bit count.
 constexpr int QZ_PASSTHROUGH_CHUNK = 1024;

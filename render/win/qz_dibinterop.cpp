@@ -19,7 +19,8 @@ int QZ_BuildBitmapInfo(const CQZ_Bitmap* bitmap, QZ_BitmapInfo* info) {
   for (int i = 0; i < entries; ++i) {
     // The palette's values as they are (the reserved byte carries the
     // alpha), else black to white.
-    const uint32_t value = palette ? palette[i] : uint32_t(i * (entries == 2 ? 0xFFFFFF : 0x010101));
+    const uint32_t value =
+        palette ? palette[i] : uint32_t(i * (entries == 2 ? 0xFFFFFF : 0x010101));
     std::memcpy(&info->colors[i], &value, sizeof(value));
   }
   return int(sizeof(BITMAPINFOHEADER)) + entries * int(sizeof(RGBQUAD));
@@ -90,8 +91,8 @@ CQZ_Bitmap* QZ_HBITMAPToBitmap(HDC hdc, HBITMAP handle) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   if (dc && GetDIBits(dc, handle, 0, 0, nullptr, &info, DIB_RGB_COLORS)) {
-    const LONG height = info.bmiHeader.biHeight < 0 ? -info.bmiHeader.biHeight
-                                                    : info.bmiHeader.biHeight;
+    const LONG height =
+        info.bmiHeader.biHeight < 0 ? -info.bmiHeader.biHeight : info.bmiHeader.biHeight;
     BITMAPINFOHEADER& header = info.bmiHeader;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;

@@ -217,7 +217,10 @@ struct TextScene {
   }
 };
 
-// Pixels whose colour differs clearly, against the pixels with ink.
+// Pixels of the raster page that differ clearly (a channel by more than
+// 128, more than a half-covered edge pixel) from the gs pixel and all its
+// neighbours, so that edges one pixel apart do not count; and the pixels
+// with ink in the raster page.
 struct Difference {
   int mismatched = 0;
   int inked = 0;
@@ -227,11 +230,18 @@ Difference Compare(const CQZ_Bitmap& raster, const RgbImage& gs) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const uint32_t p = raster.GetPixel(x, y);
-      const uint8_t* q = &gs.pixels[(size_t(y) * kWidth + x) * 3];
-      const int diff = std::max({std::abs(QZ_ARGBRed(p) - q[0]), std::abs(QZ_ARGBGreen(p) - q[1]),
-                                 std::abs(QZ_ARGBBlue(p) - q[2])});
-      d.mismatched += diff > 96;
       d.inked += (p & 0xFFFFFF) != 0xFFFFFF;
+      bool close = false;
+      for (int dy = -1; dy <= 1 && !close; ++dy) {
+        for (int dx = -1; dx <= 1 && !close; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight) continue;
+          const uint8_t* q = &gs.pixels[(size_t(ny) * kWidth + nx) * 3];
+          close = std::max({std::abs(QZ_ARGBRed(p) - q[0]), std::abs(QZ_ARGBGreen(p) - q[1]),
+                            std::abs(QZ_ARGBBlue(p) - q[2])}) <= 128;
+        }
+      }
+      d.mismatched += !close;
     }
   }
   return d;
@@ -280,7 +290,7 @@ void ExpectSamePage(Scene scene, int level, const char* name) {
   Difference d = Compare(*raster.Bitmap(), image);
   if (getenv("PW_KEEP_PS")) DumpBoth(*raster.Bitmap(), image, name);
   EXPECT_GT(d.inked, 1000) << name;
-  EXPECT_LT(d.mismatched * 100, d.inked * 6) << name << ": " << d.mismatched << " of " << d.inked;
+  EXPECT_LT(d.mismatched * 100, d.inked) << name << ": " << d.mismatched << " of " << d.inked;
 }
 
 TEST_F(PSGhostscript, PagesMatchTheRasterDriver) {
