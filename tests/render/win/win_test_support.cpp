@@ -1,7 +1,9 @@
 #include "win_test_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "codec/cqz_codecregistry.h"
 #include "render/font/cqz_graphicsmodule.h"
@@ -92,6 +94,24 @@ Difference Compare(const CQZ_Bitmap& reference, const MemoryPage& page, int widt
     }
   }
   return d;
+}
+
+void DumpPages(const CQZ_Bitmap& reference, const MemoryPage& page, int width, int height,
+               const char* name) {
+  const char* folder = getenv("PW_DUMP_PAGES");
+  if (!folder) return;
+  const std::string path = std::string(folder) + "/" + name + ".ppm";
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return;
+  fprintf(file, "P6\n%d %d\n255\n", width * 2, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width * 2; ++x) {
+      const uint32_t p = x < width ? reference.GetPixel(x, y) : page.Pixel(x - width, y);
+      const uint8_t rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+      fwrite(rgb, 1, 3, file);
+    }
+  }
+  fclose(file);
 }
 
 }  // namespace win_test

@@ -44,5 +44,9 @@ struct Difference {
   int inked = 0;
 };
 Difference Compare(const CQZ_Bitmap& reference, const MemoryPage& page, int width, int height);
+// With PW_DUMP_PAGES set, writes the two pages side by side as NAME.ppm
+// into that folder, for looking at a mismatch.
+void DumpPages(const CQZ_Bitmap& reference, const MemoryPage& page, int width, int height,
+               const char* name);
 
 }  // namespace win_test
