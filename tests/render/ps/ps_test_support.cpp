@@ -57,11 +57,13 @@ GhostscriptRun RunGhostscript(const std::string& ps, const std::string& argument
   return run;
 }
 
-RgbImage RenderWithGhostscript(const std::string& ps) {
+RgbImage RenderWithGhostscript(const std::string& ps, int dpi) {
   const std::string output = TempPath(".ppm");
   RgbImage image;
   GhostscriptRun run = RunGhostscript(
-      ps, "-sDEVICE=ppmraw -r72 -dGraphicsAlphaBits=4 -dTextAlphaBits=4 -sOutputFile=" + output);
+      ps, "-sDEVICE=ppmraw -r" + std::to_string(dpi) +
+              " -dFirstPage=1 -dLastPage=1 -dGraphicsAlphaBits=4 -dTextAlphaBits=4 -sOutputFile=" +
+              output);
   std::ifstream in(output, std::ios::binary);
   // The header's fields, skipping the comment line gs writes.
   auto field = [&in]() {

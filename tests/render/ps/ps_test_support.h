@@ -30,14 +30,15 @@ struct GhostscriptRun {
 // Runs gs with the arguments over the file text.
 GhostscriptRun RunGhostscript(const std::string& ps, const std::string& arguments);
 
-// An RGB raster of the page as gs renders it at 72 dpi, anti-aliased like
-// the raster driver; empty (with gs's words in log) when gs fails.
+// An RGB raster of the (first) page as gs renders it at the resolution,
+// anti-aliased like the raster driver; empty (with gs's words in log) when
+// gs fails.
 struct RgbImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // R, G, B rows top-down
   std::string log;              // what gs said
 };
-RgbImage RenderWithGhostscript(const std::string& ps);
+RgbImage RenderWithGhostscript(const std::string& ps, int dpi = 72);
 
 }  // namespace ps_test

@@ -12,66 +12,14 @@
 #include "render/ge/cqz_vectorpath.h"
 #include "render/win/cqz_hdcdevice.h"
 #include "support/win_gtest.h"
+#include "win_scenes.h"
 #include "win_test_support.h"
 
 using namespace win_test;
 
 namespace {
 
-constexpr int kWidth = 200, kHeight = 150;
-
-std::unique_ptr<CQZ_VectorPath> Polygon(std::vector<std::pair<float, float>> points,
-                                        bool close = true) {
-  auto path = std::make_unique<CQZ_VectorPath>();
-  path->SetPointCount(int(points.size()));
-  for (size_t i = 0; i < points.size(); ++i) {
-    int flag = i == 0 ? QZ_PT_MOVETO : QZ_PT_LINETO;
-    if (close && i + 1 == points.size()) flag |= QZ_PT_CLOSEFIGURE;
-    path->SetPoint(int(i), points[i].first, points[i].second, flag);
-  }
-  return path;
-}
-
-template <typename Fill>
-std::unique_ptr<CQZ_Bitmap> MakeBitmap(int width, int height, int format, Fill fill) {
-  auto bitmap = std::make_unique<CQZ_Bitmap>();
-  EXPECT_TRUE(bitmap->Create(width, height, format));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, fill(x, y));
-  }
-  return bitmap;
-}
-
-void PathScene(CQZ_OutputDevice& device) {
-  auto ring = Polygon({{10, 10}, {70, 10}, {70, 70}, {10, 70}});
-  auto hole = Polygon({{25, 25}, {55, 25}, {55, 55}, {25, 55}});
-  ring->Append(*hole, nullptr);
-  device.DrawPath(ring.get(), nullptr, nullptr, 0xFFD02020, 0, QZ_FILL_ALTERNATE);
-  CQZ_AffineMatrix right;
-  right.Set(1, 0, 0, 1, 70, 0);
-  device.DrawPath(ring.get(), &right, nullptr, 0xFF2040C0, 0, QZ_FILL_WINDING);
-  CQZ_StrokeStyle dashed;
-  dashed.line_width = 3;
-  dashed.SetDashCount(2);
-  dashed.dash_array[0] = 8;
-  dashed.dash_array[1] = 6;
-  auto zigzag = Polygon({{10, 90}, {50, 130}, {90, 90}, {130, 130}}, false);
-  device.DrawPath(zigzag.get(), nullptr, &dashed, 0, 0xFF008000, 0);
-  auto triangle = Polygon({{0, 0}, {20, 0}, {10, 15}});
-  CQZ_AffineMatrix twice;
-  twice.Set(2, 0, 0, 2, 150, 20);
-  CQZ_StrokeStyle thin;
-  thin.line_width = 1.5f;
-  device.DrawPath(triangle.get(), &twice, &thin, 0xFFFFC000, 0xFF000000, QZ_FILL_WINDING);
-  device.SaveState();
-  auto diamond = Polygon({{170, 80}, {195, 110}, {170, 140}, {145, 110}});
-  device.SetClipPathFill(diamond.get(), nullptr, QZ_FILL_WINDING);
-  CQZ_RectI all = {0, 0, kWidth, kHeight};
-  device.FillRect(all, 0xFF800080);
-  device.RestoreState(false);
-  auto dot = Polygon({{100, 60}, {110, 60}, {110, 70}, {100, 70}});
-  device.DrawPath(dot.get(), nullptr, nullptr, 0xFF000000, 0, QZ_FILL_WINDING);
-}
+constexpr int kWidth = kSceneWidth, kHeight = kSceneHeight;
 
 void BitmapScene(CQZ_OutputDevice& device) {
   auto rgb = MakeBitmap(30, 20, QZ_FMT_RGB,

@@ -10,6 +10,7 @@
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_outputdevice.h"
 #include "support/win_gtest.h"
+#include "win_scenes.h"
 #include "win_test_support.h"
 
 using namespace win_test;
@@ -17,16 +18,6 @@ using namespace win_test;
 namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
-
-template <typename Fill>
-std::unique_ptr<CQZ_Bitmap> MakeBitmap(int width, int height, int format, Fill fill) {
-  auto bitmap = std::make_unique<CQZ_Bitmap>();
-  EXPECT_TRUE(bitmap->Create(width, height, format));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, fill(x, y));
-  }
-  return bitmap;
-}
 
 // Colours that tell every corner and direction apart.
 uint32_t Corners(int x, int y) { return QZ_ARGB(255, x * 12, y * 20, x < 5 ? 255 : 0); }
