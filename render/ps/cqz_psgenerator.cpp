@@ -126,7 +126,7 @@ int CQZ_PSGenerator::SetClipPathFill(const CQZ_VectorPath* path, const CQZ_Affin
 
 int CQZ_PSGenerator::SetClipPathStroke(const CQZ_VectorPath* path, const CQZ_AffineMatrix* matrix,
                                        const CQZ_StrokeStyle* style) {
-  if (!EnsureStarted()) return 0;
+  if (!style || !EnsureStarted()) return 0;
   SetStrokeState(style);
   if (matrix) {
     CQZ_TextBuilder text;

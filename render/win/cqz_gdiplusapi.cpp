@@ -222,7 +222,15 @@ int CQZ_GdiplusApi::DrawPath(HDC hdc, const CQZ_VectorPath* path, const CQZ_Affi
   QZ_GdipPoint from, to;
   if (path->GetPointCount() == 4 && !style && fill_mode &&
       QZ_GdipFindThinLine(points.GetData(), matrix, &from, &to)) {
-    if (GpPen* pen = CreatePen(nullptr, nullptr, fill_argb)) {
+    // A one-pixel line between the corners rounded in device space: rounded
+    // in path space they could move by many pixels under a large matrix.
+    if (matrix) {
+      matrix->TransformPoint(from.X, from.Y);
+      matrix->TransformPoint(to.X, to.Y);
+      m_GdipResetWorldTransform(graphics);
+    }
+    GpPen* pen = nullptr;
+    if (m_GdipCreatePen1(fill_argb, 1.0f, UnitPixel, &pen) == Ok) {
       m_GdipDrawLineI(graphics, pen, QZ_Round(from.X), QZ_Round(from.Y), QZ_Round(to.X),
                       QZ_Round(to.Y));
       m_GdipDeletePen(pen);

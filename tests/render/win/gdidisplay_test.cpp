@@ -125,6 +125,20 @@ TEST(GdiDisplayWithoutGdiplus, ThinFillsAndZeroLengthSegmentsStayVisible) {
   round.line_width = 3;
   device.GetDriver()->DrawPath(point.get(), nullptr, &round, 0, 0xFF000000, 0);
   EXPECT_EQ(page.Pixel(30, 30), 0xFF000000u);
+  // A dashed line from far outside is cut to the device before GDI dashes
+  // it, so its dashes start where the cut does; one wholly outside draws
+  // nothing.
+  CQZ_StrokeStyle dashed;
+  dashed.SetDashCount(2);
+  dashed.dash_array[0] = dashed.dash_array[1] = 4;
+  auto across = Polygon({{-1e7f, 35}, {1e7f, 35}}, false);
+  auto outside = Polygon({{-1e7f, -5}, {1e7f, -5}}, false);
+  device.GetDriver()->DrawPath(across.get(), nullptr, &dashed, 0, 0xFF0000FF, 0);
+  device.GetDriver()->DrawPath(outside.get(), nullptr, &dashed, 0, 0xFF0000FF, 0);
+  int on = 0;
+  for (int x = 0; x < 40; ++x) on += page.Pixel(x, 35) == 0xFF0000FFu;
+  EXPECT_GE(on, 16);
+  EXPECT_LE(on, 24);
   StopModule();
 }
 

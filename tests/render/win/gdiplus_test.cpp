@@ -84,8 +84,9 @@ TEST(GdiplusBinding, FourPointShapesThatCollapseToALine) {
 }
 
 // Content under a tiny matrix is drawn whole: path coordinates are kept in
-// range after the transform, not before it.
-TEST(GdiplusBinding, LargePathCoordinatesUnderASmallMatrix) {
+// range after the transform, not before it; and a shape that collapses to
+// a line is rounded after the transform too.
+TEST(GdiplusBinding, CoordinatesAreKeptInRangeAndRoundedInDeviceSpace) {
   ASSERT_TRUE(StartModule(true));
   MemoryPage page(100, 100);
   {
@@ -100,8 +101,20 @@ TEST(GdiplusBinding, LargePathCoordinatesUnderASmallMatrix) {
     CQZ_VectorPath huge;
     huge.AppendRect(-1e8f, 60, 1e8f, 100);
     device.GetDriver()->DrawPath(&huge, nullptr, nullptr, 0xFF00FF00, 0, QZ_FILL_WINDING);
+    // A sliver under a large matrix becomes a line where the sliver is.
+    CQZ_VectorPath sliver;
+    sliver.SetPointCount(4);
+    sliver.SetPoint(0, 0.3f, 0.3f, QZ_PT_MOVETO);
+    sliver.SetPoint(1, 0.9f, 0.3f, QZ_PT_LINETO);
+    sliver.SetPoint(2, 0.905f, 0.305f, QZ_PT_LINETO);
+    sliver.SetPoint(3, 0.3f, 0.3f, QZ_PT_LINETO | QZ_PT_CLOSEFIGURE);
+    CQZ_AffineMatrix large;
+    large.Set(100, 0, 0, 100, 0, 0);
+    device.GetDriver()->DrawPath(&sliver, &large, nullptr, 0xFFFF0000, 0, QZ_FILL_WINDING);
   }
   EXPECT_EQ(page.Pixel(50, 90) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(page.Pixel(50, 30) & 0xFFFFFF, 0xFF0000u) << "the collapsed shape's line";
+  EXPECT_EQ(page.Pixel(50, 0) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(page.Pixel(90, 90) & 0xFFFFFF, 0x00FF00u);
   // The stroked square's far edges sit at 90.
   int blue = 0;
