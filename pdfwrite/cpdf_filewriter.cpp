@@ -487,6 +487,10 @@ void CPDF_FileWriter::EncryptString(CQZ_String8& bytes, uint32_t objnum, uint16_
   auto* data = reinterpret_cast<const uint8_t*>(bytes.c_str());
   uint32_t size = static_cast<uint32_t>(bytes.GetLength());
   uint32_t encrypted_size = crypto_->EncryptGetSize(objnum, generation, data, size);
+  if (encrypted_size == 0) {
+    bytes.Empty();
+    return;
+  }
   CQZ_String8 encrypted;
   char* out = encrypted.GetBuffer(static_cast<int32_t>(encrypted_size));
   if (!out || !crypto_->EncryptContent(objnum, generation, data, size,
@@ -597,6 +601,10 @@ bool CPDF_FileWriter::WriteIncrementalUpdate(bool no_copy) {
     uint64_t start = output_->GetPosition();
     if (!WriteStoredObject(objnum, 0) || !RecordObject(objnum, start)) return false;
   }
+  // Nothing changed: the copy is the update, and an empty section would be
+  // a damaged one.
+  if (!complete && written_.GetSize() == 0 && parser_->GetFreedObjects().GetSize() == 0)
+    return true;
   return parser_->IsXRefStream() ? WriteCrossRefStream(prev, complete)
                                  : WriteCrossRefTable(prev, complete);
 }
