@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "../writer_test_support.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_objectstore.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
+#include "pdf/parser/pdf_syntax.h"
 #include "pdfwrite/cpdf_filewriter.h"
 
 namespace {
@@ -90,6 +93,36 @@ void ExpectLikeSource(const CorpusFile& file, const std::string& source, const s
   }
 }
 
+// An object's text: a real written with no fraction reads back as an
+// integer, which the text does not tell apart.
+std::string Text(const CPDF_Object* object) {
+  CQZ_TextBuilder text;
+  PDF_SerializeObject(text, object);
+  return std::string(reinterpret_cast<const char*>(text.GetBuffer()),
+                     static_cast<size_t>(text.GetSize()));
+}
+
+// The saved copy read back by the engine: the change is there, and every
+// object that lived in an object stream (written as an object of its own,
+// encrypted again in an encrypted file) reads as it did.
+void ExpectSameObjects(CPDF_Parser& source, const std::string& saved, const std::string& trace) {
+  SCOPED_TRACE(trace);
+  CPDF_Parser copy;
+  ASSERT_EQ(copy.StartParse(CQZ_String8(saved.c_str())), PDF_PARSE_SUCCESS);
+  EXPECT_EQ(copy.GetDocument()->GetRoot()->GetString("Lang"), CQZ_String8("he"));
+  CPDF_ObjectStore* source_store = source.GetDocument()->GetStore();
+  CPDF_ObjectStore* copy_store = copy.GetDocument()->GetStore();
+  for (uint32_t objnum = 1; objnum < source.GetXRefSize(); ++objnum) {
+    if (source.GetObjectType(objnum) != PDF_XREF_IN_OBJSTREAM ||
+        copy.GetObjectType(objnum) == PDF_XREF_FREE)
+      continue;
+    CPDF_Object* before = source_store->GetIndirectObject(objnum);
+    CPDF_Object* after = copy_store->GetIndirectObject(objnum);
+    ASSERT_TRUE(before && after) << objnum;
+    EXPECT_EQ(Text(before), Text(after)) << objnum;
+  }
+}
+
 TEST(WriterCorpus, SavedCopiesReadLikeTheirSources) {
   if (CorpusDir().empty() || !writer_test::HaveTool("qpdf") || !writer_test::HaveTool("pdftotext"))
     GTEST_SKIP() << "needs the corpus, qpdf and pdftotext";
@@ -98,6 +131,8 @@ TEST(WriterCorpus, SavedCopiesReadLikeTheirSources) {
     std::string source = CorpusDir() + "/pdf/" + file.name;
     CPDF_Parser parser;
     if (parser.StartParse(CQZ_String8(source.c_str())) != PDF_PARSE_SUCCESS) continue;
+    // One change, so that the incremental update has an object to write.
+    parser.GetDocument()->GetRoot()->SetAtString("Lang", "he");
     for (uint32_t flags : {0u, static_cast<uint32_t>(PDF_WRITE_INCREMENTAL)}) {
       const char* mode = flags ? "incremental" : "full";
       std::string saved = writer_test::ScratchPath(std::string(mode) + ".pdf");
@@ -107,6 +142,7 @@ TEST(WriterCorpus, SavedCopiesReadLikeTheirSources) {
         continue;
       }
       ExpectLikeSource(file, source, saved, mode);
+      ExpectSameObjects(parser, saved, file.name + " " + mode);
       ++saved_count;
     }
   }
