@@ -88,6 +88,28 @@ bool Contains(const std::string& bytes, const std::string& part) {
   return bytes.find(part) != std::string::npos;
 }
 
+TEST(FileWriterFullSave, StreamLengthIsTheBytesWrittenWhateverTheSourceSaid) {
+  // A filtered stream is written as it stands, under its real length; the
+  // declared Length of 50 and the indirect one of 9 are both wrong.
+  const std::string data("x\x9c\x03\x00\x00\x00\x00\x01", 8);  // no bytes, compressed
+  std::string source = BuildPdf(
+      {kCatalog, kOnePageTree, kPage,
+       "<</Length 50/Filter/FlateDecode>>stream\n" + data + "\nendstream",
+       "<</Type/XObject/Subtype/Form/BBox[0 0 1 1]/Length 6 0 R>>stream\nq Q\nendstream", "9"},
+      "/Root 1 0 R");
+  source.replace(source.find("/Contents 4 0 R"), 15,
+                 "/Contents 4 0 R/Resources<</XObject<</X 5 0 R>>>>");
+  OpenedPdf pdf(source);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  std::string path = ScratchPath("lengths.pdf");
+  CPDF_FileWriter writer(pdf.document());
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
+  EXPECT_TRUE(QpdfChecksClean(path));
+  std::string saved = ReadFile(path);
+  EXPECT_TRUE(
+      Contains(saved, "<</Length 8/Filter/FlateDecode>>stream\r\n" + data + "\r\nendstream"));
+}
+
 TEST(FileWriterFullSave, NewDocumentIsCatalogTreeAndInfo) {
   CPDF_Document document(nullptr);
   document.CreateNewDoc();
