@@ -161,7 +161,7 @@ bool CPDF_FileWriter::WriteDocument(bool incremental, bool no_copy) {
     last_objnum_ = parser_->GetXRefSize() - 1;
   if (!offsets_.SetSize(0) || !offsets_.SetSize(static_cast<int32_t>(last_objnum_) + 1))
     return false;
-  std::memset(offsets_.GetData(), 0, sizeof(uint64_t) * (last_objnum_ + 1));
+  std::memset(offsets_.GetData(), 0, sizeof(uint32_t) * (last_objnum_ + 1));
   written_.SetSize(0);
   encrypt_failed_ = false;
   keep_generations_ = incremental && parser_ && !rewrite_all_;
@@ -181,7 +181,7 @@ bool CPDF_FileWriter::WriteFullDocument() {
   text << "xref\r\n0 " << static_cast<int32_t>(last_objnum_ + 1) << "\r\n0000000000 65535 f\r\n";
   char entry[24];
   for (uint32_t objnum = 1; objnum <= last_objnum_; ++objnum) {
-    uint64_t offset = offsets_[objnum];
+    uint32_t offset = offsets_[objnum];
     if (offset)
       std::snprintf(entry, sizeof(entry), "%010u 00000 n\r\n", XRefOffset(offset));
     else
@@ -330,7 +330,7 @@ bool CPDF_FileWriter::CopyRawObject(uint32_t objnum, bool& copied) {
 }
 
 bool CPDF_FileWriter::RecordObject(uint32_t objnum, uint64_t start) {
-  offsets_[objnum] = start;
+  offsets_[objnum] = static_cast<uint32_t>(start);
   return written_.Add(objnum);
 }
 

@@ -143,9 +143,9 @@ class CPDF_FileWriter {
   CPDF_FileOutput* output_ = nullptr;
   // Highest object number written: the store's or the source's.
   uint32_t last_objnum_ = 0;
-  // Output position of each object's first byte (0: not written) for the
-  // full save; the numbers written by an incremental update.
-  CQZ_TypedArray<uint64_t> offsets_;
+  // Output position of each object's first byte, 0 for none (positions
+  // stay below PDF_MAX_WRITTEN_FILE_SIZE), and the numbers written.
+  CQZ_TypedArray<uint32_t> offsets_;
   CQZ_TypedArray<uint8_t> reachable_;
   CQZ_TypedArray<uint32_t> written_;
 };
