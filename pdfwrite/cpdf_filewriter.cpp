@@ -159,6 +159,9 @@ bool CPDF_FileWriter::WriteDocument(bool incremental, bool no_copy) {
   last_objnum_ = store->GetLastObjNum();
   if (parser_ && parser_->GetXRefSize() > 0 && parser_->GetXRefSize() - 1 > last_objnum_)
     last_objnum_ = parser_->GetXRefSize() - 1;
+  // The tables are dense arrays: numbers past the parser's own limit are
+  // refused rather than sized.
+  if (last_objnum_ > PDF_MAX_OBJECT_NUMBER) return false;
   if (!offsets_.SetSize(0) || !offsets_.SetSize(static_cast<int32_t>(last_objnum_) + 1))
     return false;
   std::memset(offsets_.GetData(), 0, sizeof(uint32_t) * (last_objnum_ + 1));
