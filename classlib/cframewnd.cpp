@@ -19,6 +19,8 @@ ON_WM_SETFOCUS()
 ON_WM_ERASEBKGND()
 ON_WM_INITMENUPOPUP()
 ON_WM_DROPFILES()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -177,10 +179,6 @@ void CFrameWnd::ActivateFrame(int nCmdShow) {
     ShowWindow(nCmdShow);
     BringWindowToTop();
   }
-}
-
-void CFrameWnd::RecalcLayout(BOOL) {
-  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {
