@@ -75,7 +75,9 @@ void CControlBar::PostNcDestroy() {
 
 void CControlBar::SetBarStyle(DWORD dwStyle) {
   if (m_dwStyle == dwStyle) return;
+  DWORD old = m_dwStyle;
   m_dwStyle = dwStyle;
+  OnBarStyleChange(old, dwStyle);
   if (m_hWnd) {  // borders and gripper live in the non-client area
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

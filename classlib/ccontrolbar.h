@@ -73,6 +73,8 @@ class CControlBar : public CWnd {
   virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
 
   void SetBarStyle(DWORD dwStyle);
+  // Called by SetBarStyle when the style changes.
+  virtual void OnBarStyleChange(DWORD, DWORD) {}
   DWORD GetBarStyle() const { return m_dwStyle; }
   void SetBorders(int cxLeft = 0, int cyTop = 0, int cxRight = 0, int cyBottom = 0);
   void SetBorders(const RECT& r) { SetBorders(r.left, r.top, r.right, r.bottom); }

@@ -6,33 +6,11 @@
 
 namespace {
 
-// The window style of a floating frame, for the outline of its borders.
-const DWORD kFloatFrameStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
-const DWORD kFloatFrameExStyle = WS_EX_TOOLWINDOW;
-
 // The point of a mouse message of the capturing window, in screen coordinates.
 CPoint ScreenPointOf(const MSG& msg) {
   CPoint point(msg.lParam);
   ::ClientToScreen(msg.hwnd, &point);
   return point;
-}
-
-// Inverts a frame of the given thickness around the inside of rect.
-void InvertFrame(HDC hdc, const CRect& rect, CSize size) {
-  if (rect.IsRectEmpty()) return;
-  static const WORD kHalftone[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-  HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, kHalftone);
-  HBRUSH brush = ::CreatePatternBrush(pattern);
-  HGDIOBJ old = ::SelectObject(hdc, brush);
-  int w = rect.Width();
-  int h = rect.Height();
-  ::PatBlt(hdc, rect.left, rect.top, w, size.cy, PATINVERT);
-  ::PatBlt(hdc, rect.left, rect.bottom - size.cy, w, size.cy, PATINVERT);
-  ::PatBlt(hdc, rect.left, rect.top + size.cy, size.cx, h - 2 * size.cy, PATINVERT);
-  ::PatBlt(hdc, rect.right - size.cx, rect.top + size.cy, size.cx, h - 2 * size.cy, PATINVERT);
-  ::SelectObject(hdc, old);
-  ::DeleteObject(brush);
-  ::DeleteObject(pattern);
 }
 
 }  // namespace
@@ -42,7 +20,7 @@ CDockContext::CDockContext(CControlBar* pBar) : m_pBar(pBar), m_pDockSite(pBar->
 CDockContext::~CDockContext() = default;
 
 void CDockContext::AddFrameBorders(CRect& rect) const {
-  ::AdjustWindowRectEx(&rect, kFloatFrameStyle, FALSE, kFloatFrameExStyle);
+  CMiniFrameWnd::CalcBorders(&rect, WS_THICKFRAME | WS_CAPTION);
 }
 
 BOOL CDockContext::IsHorzOutline() const {
@@ -156,9 +134,7 @@ void CDockContext::DrawFocusRect(BOOL bRemoveRect) {
   }
   if (bRemoveRect) rect.SetRectEmpty();
   if (!m_pDC || (rect == m_rectLast && size == m_sizeLast)) return;
-  HDC hdc = m_pDC->GetSafeHdc();
-  InvertFrame(hdc, m_rectLast, m_sizeLast);  // drawing twice erases
-  InvertFrame(hdc, rect, size);
+  m_pDC->DrawDragRect(rect, size, m_rectLast, m_sizeLast);  // drawing twice erases
   m_rectLast = rect;
   m_sizeLast = size;
 }

@@ -319,3 +319,7 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, const WCHAR* pszClassName, const W
                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                         SafeHwnd(pParentWnd), id);
 }
+
+void CMiniFrameWnd::CalcBorders(RECT* lpClientRect, DWORD dwStyle, DWORD dwExStyle) {
+  ::AdjustWindowRectEx(lpClientRect, dwStyle | WS_POPUP, FALSE, dwExStyle | WS_EX_TOOLWINDOW);
+}

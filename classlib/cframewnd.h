@@ -159,6 +159,12 @@ class CMiniFrameWnd : public CFrameWnd {
   BOOL CreateEx(DWORD dwExStyle, const WCHAR* pszClassName, const WCHAR* pszWindowName,
                 DWORD dwStyle, const RECT& rect, CWnd* pParentWnd = nullptr, UINT nID = 0);
   DWORD GetMiniStyle() const { return m_dwMiniStyle; }
+  void ModifyMiniStyle(DWORD dwRemove, DWORD dwAdd) {
+    m_dwMiniStyle = (m_dwMiniStyle & ~dwRemove) | dwAdd;
+  }
+  // Grows a client rectangle to the window of a small frame with these styles.
+  static void CalcBorders(RECT* lpClientRect, DWORD dwStyle = WS_THICKFRAME | WS_CAPTION,
+                          DWORD dwExStyle = 0);
 
  private:
   DWORD m_dwMiniStyle = 0;  // the MFS_ flags, kept out of the window style

@@ -77,15 +77,22 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
                         UINT nID) {
   PrepareCreate(pParentWnd, dwStyle);
   SetBorders(rcBorders);
+  // The control always has its tooltip (it is made only at creation);
+  // CBRS_TOOLTIPS activates it.
   DWORD style = (dwStyle & ~CBRS_ALL) | WS_CHILD | (dwCtrlStyle & 0xFFFF) | CCS_NOPARENTALIGN |
-                CCS_NOMOVEY | CCS_NORESIZE | CCS_NODIVIDER;
-  if (dwStyle & CBRS_TOOLTIPS) style |= TBSTYLE_TOOLTIPS;
+                CCS_NOMOVEY | CCS_NORESIZE | CCS_NODIVIDER | TBSTYLE_TOOLTIPS;
   if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEW, nullptr, style, CRect(0, 0, 0, 0), pParentWnd, nID)) {
     return FALSE;
   }
   SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
   if (GetOwner()) SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(GetOwner()->m_hWnd));
+  OnBarStyleChange(0, m_dwStyle);
   return TRUE;
+}
+
+void CToolBar::OnBarStyleChange(DWORD, DWORD dwNewStyle) {
+  HWND tip = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS));
+  if (tip) ::SendMessageW(tip, TTM_ACTIVATE, (dwNewStyle & CBRS_TOOLTIPS) != 0, 0);
 }
 
 CToolBarCtrl& CToolBar::GetToolBarCtrl() const {

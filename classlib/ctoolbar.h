@@ -70,6 +70,8 @@ class CToolBar : public CControlBar {
   CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* pTI) const override;
+  // Tooltips follow CBRS_TOOLTIPS.
+  void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
 
   int m_nMRUWidth;  // the floating width last committed
 

@@ -295,8 +295,29 @@ TEST_F(ControlBars, IdleUpdateSetsButtonsAndPanes) {
     EXPECT_EQ(got & button.clear, 0u) << button.id;
   }
 
-  frame->SetMessageText(ID_TB_SECOND);  // the fly-by prompt: the first line
+  // Fly-by: the prompt of the button under the mouse (the string's first
+  // line), the idle message once the mouse has left.
+  CRect second;
+  a.GetItemRect(1, &second);
+  MSG move = {};
+  move.hwnd = a.m_hWnd;
+  move.message = WM_MOUSEMOVE;
+  move.lParam = MAKELPARAM(second.CenterPoint().x, second.CenterPoint().y);
+  a.PreTranslateMessage(&move);
   EXPECT_EQ(status.GetPaneText(0), L"Second command");
+  MSG leave = move;
+  leave.message = WM_MOUSELEAVE;
+  a.PreTranslateMessage(&leave);
+  EXPECT_EQ(status.GetPaneText(0), L"");
+
+  // Tooltips: the string's second line, asked of the frame.
+  HWND tip = a.GetToolBarCtrl().GetToolTips();
+  ASSERT_NE(tip, nullptr);
+  NMTTDISPINFOW info = {};
+  info.hdr = {tip, ID_TB_FIRST, TTN_GETDISPINFOW};
+  frame->SendMessage(WM_NOTIFY, ID_TB_FIRST, reinterpret_cast<LPARAM>(&info));
+  ASSERT_NE(info.lpszText, nullptr);
+  EXPECT_EQ(CString(info.lpszText), L"First");
 }
 
 TEST_F(ControlBars, ToolbarButtonsFromTheResource) {
