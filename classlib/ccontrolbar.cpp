@@ -55,8 +55,14 @@ void CControlBar::PrepareCreate(CWnd* pParentWnd, DWORD dwStyle) {
   if (!m_hWndOwner) m_hWndOwner = SafeHwnd(pParentWnd);
 }
 
-int CControlBar::OnCreate(LPCREATESTRUCT) {
+int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {
   if (Default() == -1) return -1;
+  // A bar made without PrepareCreate still belongs to the frame it was made in.
+  CWnd* parent = FromHandle(lpcs->hwndParent);
+  if (!m_pDockSite && parent) {
+    m_pDockSite = parent->AsFrameWnd() ? parent->AsFrameWnd() : parent->GetParentFrame();
+  }
+  if (!m_hWndOwner) m_hWndOwner = lpcs->hwndParent;
   if (m_pDockSite) m_pDockSite->AddControlBar(this);
   return 0;
 }
@@ -175,6 +181,9 @@ DWORD CControlBar::RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout) {
   DWORD style = GetStyle();
   if (!(m_nStateFlags & (delayShow | delayHide))) return style;
   bool show = (m_nStateFlags & delayShow) != 0;
+  if (lpLayout && !lpLayout->hDWP) {  // a query changes nothing
+    return show ? (style | WS_VISIBLE) : (style & ~WS_VISIBLE);
+  }
   m_nStateFlags &= ~(delayShow | delayHide);
   UINT flags = (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
                SWP_NOACTIVATE;

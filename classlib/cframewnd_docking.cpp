@@ -76,6 +76,13 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, const RECT
   CFrameWnd* oldFloating =
       old && old->m_bFloating && old != pDockBar ? old->GetParentFrame() : nullptr;
   if (!pBar->m_pDockSite) pBar->m_pDockSite = this;
+  AddControlBar(pBar);
+  if (!pDockBar->m_bFloating) {  // the bar's old places on other sides are forgotten
+    for (const auto& entry : dwDockBarMap) {
+      CDockBar* other = AsDockBar(GetControlBar(entry[0]));
+      if (other && other != pDockBar) other->RemovePlaceHolder(pBar);
+    }
+  }
   pDockBar->DockControlBar(pBar, lpRect);
   if (oldFloating) {
     if (old->GetDockedCount() == 0) {

@@ -208,6 +208,12 @@ TEST_F(ControlBars, FloatingWrapsTheToolbarAndRedockingReturnsToThePlace) {
   EXPECT_GT(window.Height(), oneRow.cy);
   EXPECT_LT(window.Width(), oneRow.cx);
 
+  frame->ShowControlBar(&a, FALSE, FALSE);  // its frame hides and shows with it
+  EXPECT_FALSE(mini->IsWindowVisible());
+  frame->ShowControlBar(&a, TRUE, FALSE);
+  EXPECT_TRUE(mini->IsWindowVisible());
+  EXPECT_TRUE(a.IsWindowVisible());
+
   HWND miniWnd = mini->m_hWnd;
   a.m_pDockContext->ToggleDocking();
   EXPECT_FALSE(a.IsFloating());
