@@ -8,6 +8,7 @@
 #include "classlib/cdialogbar.h"
 #include "classlib/cdockbar.h"
 #include "classlib/cdockcontext.h"
+#include "classlib/cmdiframewnd.h"
 #include "classlib/cminidockframewnd.h"
 #include "classlib/cstatusbar.h"
 #include "classlib/ctoolbar.h"
@@ -382,6 +383,35 @@ TEST_F(ControlBars, DialogBarTakesItsTemplateSizeAndPassesCommandsOn) {
   EXPECT_EQ(frame->barButtonClicks, 1);
   frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
   EXPECT_TRUE(::IsWindowEnabled(button));  // it has a handler
+}
+
+TEST(ControlBarsMdi, BarsSurroundTheClientAfterTheApplicationsIdleUpdate) {
+  auto* frame = new CMDIFrameWnd;
+  ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+  frame->ShowWindow(SW_SHOWNOACTIVATE);
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, kToolBarStyle));
+  ASSERT_TRUE(bar.LoadToolBar(IDR_TESTTOOLBAR));
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame));
+  const UINT indicators[] = {0, ID_PANE_PAGE};
+  ASSERT_TRUE(status.SetIndicators(indicators, 2));
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(&bar);  // laid out at the next idle time
+  TestApp& app = TheTestApp();
+  app.m_pMainWnd = frame;
+  app.OnIdle(0);
+  CRect mdi = RectIn(*CWnd::FromHandle(frame->m_hWndMDIClient), *frame);
+  CRect top = RectIn(*frame->GetControlBar(AFX_IDW_DOCKBAR_TOP), *frame);
+  CRect bottom = RectIn(status, *frame);
+  EXPECT_EQ(top.Height(), RectIn(bar, *frame).Height() + 1);
+  EXPECT_EQ(mdi.top, top.bottom);
+  EXPECT_EQ(mdi.bottom, bottom.top);
+  EXPECT_TRUE(bar.GetButtonStyle(0) & TBBS_DISABLED);  // no handler anywhere
+  app.m_pMainWnd = nullptr;
+  frame->DestroyWindow();
+  DropQuitMessage();
 }
 
 }  // namespace
