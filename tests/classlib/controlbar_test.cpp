@@ -254,6 +254,40 @@ TEST_F(ControlBars, DraggingDocksWhereTheOutlineIsAndEscapeCancels) {
   EXPECT_EQ(placed.TopLeft(), CPoint(RectIn(b, *top).right + 10, RectIn(b, *top).top));
 }
 
+TEST_F(ControlBars, ResizingTheFloatingFrameWrapsTheToolbar) {
+  MakeToolBar(a, {});
+  frame->DockControlBar(&a);
+  frame->RecalcLayout();
+  frame->FloatControlBar(&a, CPoint(300, 300));
+  CFrameWnd* mini = a.GetParentFrame();
+  ASSERT_NE(mini, frame);
+  CRect outer, client, first;
+  mini->GetWindowRect(&outer);
+  mini->GetClientRect(&client);
+  a.GetItemRect(0, &first);
+  // The right edge dragged in to two buttons' width.
+  int borders = outer.Width() - client.Width();
+  CPoint grab(outer.right - 1, outer.CenterPoint().y);
+  CPoint to(outer.left + 2 * first.Width() + borders - 1, grab.y);
+  PostMouse(a, WM_MOUSEMOVE, to);
+  PostMouse(a, WM_LBUTTONUP, to);
+  a.m_pDockContext->StartResize(HTRIGHT, grab);
+  CRect bar;
+  a.GetWindowRect(&bar);
+  EXPECT_EQ(bar.Width(), 2 * first.Width());
+  EXPECT_EQ(a.m_nMRUWidth, bar.Width());
+  CRect r3, r4;
+  a.GetItemRect(3, &r3);
+  a.GetItemRect(4, &r4);
+  EXPECT_GT(r4.top, r3.top);
+  EXPECT_GT(r3.top, first.top);
+  CRect resized;
+  mini->GetWindowRect(&resized);
+  mini->GetClientRect(&client);
+  EXPECT_EQ(resized.left, outer.left);  // the left edge stays
+  EXPECT_EQ(client.Size(), bar.Size());
+}
+
 TEST_F(ControlBars, IdleUpdateSetsButtonsAndPanes) {
   CStatusBar status;
   ASSERT_TRUE(status.Create(frame));
