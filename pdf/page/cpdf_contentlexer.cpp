@@ -25,13 +25,15 @@ bool AllNumeric(CQZ_String8View word) {
   return true;
 }
 
-// The image's bytes per row times rows, 0 when a dimension is not positive
-// or the size cannot be held.
+// The image's bytes per row times rows: 0 when a dimension is not positive,
+// the decoded-stream limit when the product passes it (the data present
+// then decides).
 uint32_t ExpectedSize(int64_t width, int64_t height, int64_t components, int64_t bits) {
   if (width <= 0 || height <= 0 || components <= 0 || bits <= 0) return 0;
-  if (width > INT32_MAX || height > INT32_MAX || components > 64 || bits > 32) return 0;
+  const int64_t limit = PDF_MAX_DECODED_STREAM_SIZE;
+  if (width > limit || components > 64 || bits > 32) return limit;
   int64_t row = (components * bits * width + 7) / 8;
-  if (row > PDF_MAX_DECODED_STREAM_SIZE / height) return 0;
+  if (row > limit / height) return limit;
   return static_cast<uint32_t>(row * height);
 }
 
@@ -323,6 +325,8 @@ CPDF_Stream* CPDF_ContentLexer::ReadInlineStream(IPDF_ResourceLoader* loader, CP
       // Undecodable data is kept as written, up to the EI that ends it.
       used = consumed >= 0 ? static_cast<uint32_t>(consumed) : FindEndOfImage() - position_;
       data_size = used < available ? used : available;
+      // The whitespace that separates undecodable data from EI is not data.
+      if (consumed < 0 && data_size && PDF_IsWhitespace(start[data_size - 1])) --data_size;
       data = CopyBytes(start, data_size);
     }
     position_ += used < available ? used : available;

@@ -31,23 +31,27 @@ uint32_t Tag(CQZ_String8View name) {
   return value;
 }
 
-// Content parses running on this thread, outermost first: their depth and
-// the object budget of the outermost one, which nested parses share.
+// Content parses running on this thread: their depth and the budgets of
+// the outermost one, which nested parses share.
 struct ContentNesting {
   int32_t depth = 0;
   int64_t* objects_left = nullptr;
+  int64_t* forms_left = nullptr;
 };
 thread_local ContentNesting g_nesting;
 
 class NestingScope {
  public:
-  explicit NestingScope(int64_t* objects_left) : outermost_(g_nesting.depth == 0) {
-    if (outermost_) g_nesting.objects_left = objects_left;
+  NestingScope(int64_t* objects_left, int64_t* forms_left) : outermost_(g_nesting.depth == 0) {
+    if (outermost_) {
+      g_nesting.objects_left = objects_left;
+      g_nesting.forms_left = forms_left;
+    }
     ++g_nesting.depth;
   }
   ~NestingScope() {
     --g_nesting.depth;
-    if (outermost_) g_nesting.objects_left = nullptr;
+    if (outermost_) g_nesting.objects_left = g_nesting.forms_left = nullptr;
   }
   NestingScope(const NestingScope&) = delete;
   NestingScope& operator=(const NestingScope&) = delete;
@@ -172,7 +176,7 @@ bool CPDF_StreamContentParser::Initialize(CPDF_Document* document, CPDF_Dictiona
 uint32_t CPDF_StreamContentParser::ParseContent(const uint8_t* data, uint32_t size,
                                                 int32_t max_objects) {
   if (g_nesting.depth >= PDF_MAX_CONTENT_NESTING) return size;
-  NestingScope scope(&objects_left_);
+  NestingScope scope(&objects_left_, &forms_left_);
   CPDF_ContentLexer lexer(data, size);
   lexer_ = &lexer;
   compat_depth_ = 0;
@@ -320,6 +324,14 @@ void CPDF_StreamContentParser::SetGraphicStates(CPDF_PageObject* object, bool co
   if (color) object->color_state.Assign(cur_state_->color_state);
   if (text) object->text_state.Assign(cur_state_->text_state);
   if (graph) object->graph_state.Assign(cur_state_->graph_state);
+}
+
+bool CPDF_StreamContentParser::TakeFormBudget() {
+  int64_t* left = g_nesting.forms_left;
+  if (!left) return true;
+  if (*left <= 0) return false;
+  --*left;
+  return true;
 }
 
 bool CPDF_StreamContentParser::AddObject(CPDF_PageObject* object) {

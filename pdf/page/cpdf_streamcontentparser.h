@@ -48,6 +48,10 @@ constexpr int32_t PDF_MAX_CONTENT_NESTING = 24;
 // form drawn many times by forms drawn many times would otherwise multiply
 // without bound.
 constexpr int64_t PDF_MAX_PARSE_OBJECTS = 1 << 22;
+// Form contents one outermost parse may interpret: a form that draws itself
+// twice nests to an exponential number of parses even within the depth
+// limit. Real pages draw at most a few thousand forms.
+constexpr int64_t PDF_MAX_PARSE_FORMS = 1 << 16;
 
 class CPDF_StreamContentParser : public CQZ_Allocated {
  public:
@@ -126,10 +130,14 @@ class CPDF_StreamContentParser : public CQZ_Allocated {
   // The last n numbers, oldest first.
   int32_t GetNumbers(float* values, int32_t n);
 
-  // Gives a new object the current states; true once the object is in the
-  // holder (else it was deleted).
+  // Gives a new object the current general state, clip and mark, and the
+  // colour, text and graph states asked for.
   void SetGraphicStates(CPDF_PageObject* object, bool color, bool text, bool graph);
+  // Appends to the holder within the object budget; true once the object is
+  // in the holder (else it was deleted).
   bool AddObject(CPDF_PageObject* object);
+  // Counts one form content against the budget; false when it is spent.
+  bool TakeFormBudget();
   CQZ_AffineMatrix GetUserMatrix() const;
   void ConvertUserSpace(float& x, float& y) const;
   void ConvertTextSpace(float& x, float& y) const;
@@ -255,5 +263,6 @@ class CPDF_StreamContentParser : public CQZ_Allocated {
   int32_t resource_missing_ = 0;
   CQZ_TypedArray<CPDF_FullState*> state_stack_;
   int64_t objects_left_ = PDF_MAX_PARSE_OBJECTS;
+  int64_t forms_left_ = PDF_MAX_PARSE_FORMS;
   bool stopped_ = false;
 };

@@ -20,6 +20,15 @@ namespace {
 // Points the path under construction grows by.
 constexpr int32_t kPathGrowStep = 257;
 
+// Numbers each path-construction operator takes; -1 for other words.
+int32_t PathOperandCount(CQZ_String8View word) {
+  if (word == "m" || word == "l") return 2;
+  if (word == "c") return 6;
+  if (word == "v" || word == "y" || word == "re") return 4;
+  if (word == "h") return 0;
+  return -1;
+}
+
 bool IsIdentity(const CQZ_AffineMatrix& m) {
   return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0;
 }
@@ -121,17 +130,20 @@ void CPDF_StreamContentParser::AddPathObject(int32_t fill_type, bool stroke) {
 }
 
 void CPDF_StreamContentParser::ParsePathObject() {
-  float numbers[6] = {};
+  float numbers[7] = {};
   int32_t count = 0;
   uint32_t after_last = lexer_->GetPosition();
   for (;;) {
     CPDF_ContentLexer::Token token = lexer_->NextToken();
     if (token == CPDF_ContentLexer::kNumber) {
-      if (count < 6) numbers[count++] = QZ_StringToFloat(lexer_->GetWord());
+      if (count == 7) break;
+      numbers[count++] = QZ_StringToFloat(lexer_->GetWord());
       continue;
     }
     if (token != CPDF_ContentLexer::kKeyword) break;
     CQZ_String8View word = lexer_->GetWord();
+    // An operator short of numbers leaves the run: the general loop skips it.
+    if (count != PathOperandCount(word)) break;
     if (word == "m") {
       AddPathPoint(numbers[0], numbers[1], QZ_PT_MOVETO);
     } else if (word == "l") {
@@ -150,10 +162,8 @@ void CPDF_StreamContentParser::ParsePathObject() {
       AddPathPoint(numbers[2], numbers[3], QZ_PT_BEZIERTO);
     } else if (word == "h") {
       ClosePath();
-    } else if (word == "re") {
-      AddPathRect(numbers[0], numbers[1], numbers[2], numbers[3]);
     } else {
-      break;
+      AddPathRect(numbers[0], numbers[1], numbers[2], numbers[3]);
     }
     count = 0;
     after_last = lexer_->GetPosition();
@@ -322,6 +332,7 @@ void CPDF_StreamContentParser::Handle_ExecuteXObject() {
 }
 
 void CPDF_StreamContentParser::AddForm(CPDF_Stream* stream) {
+  if (!TakeFormBudget()) return;
   if (options_.form_objects) {
     AddFormObject(stream);
   } else {
