@@ -21,9 +21,10 @@ class CPDF_CountedRef {
 
   // Shares the other's record; self-assignment is safe.
   void Assign(const CPDF_CountedRef& other) {
-    if (other.data_) ++other.data_->ref_count;
+    Data* data = other.data_;
+    if (data) ++data->ref_count;
     Release();
-    data_ = other.data_;
+    data_ = data;
   }
   // Drops this reference; the record goes with its last reference.
   void Release() {
