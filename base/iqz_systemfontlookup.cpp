@@ -6,7 +6,8 @@ namespace {
 
 class CQZ_NoSystemFonts : public IQZ_SystemFontLookup {
  public:
-  bool FindFont(const QZ_SystemFontRequest&, CQZ_String8*, int32_t*) override { return false; }
+  void EnumerateFamilies(IQZ_SystemFontFamilyVisitor*) override {}
+  IQZ_SystemFont* MatchFont(const QZ_SystemFontRequest&) override { return nullptr; }
 };
 
 std::atomic<IQZ_SystemFontLookup*> g_installed_lookup{nullptr};

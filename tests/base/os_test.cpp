@@ -136,25 +136,27 @@ TEST(OS, InstalledSeamServesTheEngine) {
 }
 
 TEST(OS, NoSystemFontsUntilALookupIsInstalled) {
-  QZ_SystemFontRequest request = {CQZ_String8("Arial"), 400, false, 0};
-  CQZ_String8 data;
-  int32_t index = -1;
-  EXPECT_FALSE(QZ_GetSystemFontLookup()->FindFont(request, &data, &index));
+  QZ_SystemFontRequest request = {CQZ_String8("Arial"), 400, false, 0, 0};
+  EXPECT_EQ(QZ_GetSystemFontLookup()->MatchFont(request), nullptr);
 
   class OneFont : public IQZ_SystemFontLookup {
    public:
-    bool FindFont(const QZ_SystemFontRequest& request, CQZ_String8* data, int32_t* index) override {
-      if (!request.face_name.Equal("Arial")) return false;
-      *data = "font bytes";
-      *index = 0;
-      return true;
+    void EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) override {
+      visitor->OnFamily("Arial", 0, true);
     }
+    IQZ_SystemFont* MatchFont(const QZ_SystemFontRequest&) override { return nullptr; }
   } one;
+  class Count : public IQZ_SystemFontFamilyVisitor {
+   public:
+    void OnFamily(CQZ_String8View, uint8_t, bool) override { ++families; }
+    int families = 0;
+  } count;
   IQZ_SystemFontLookup* previous = QZ_SetSystemFontLookup(&one);
-  EXPECT_TRUE(QZ_GetSystemFontLookup()->FindFont(request, &data, &index));
-  EXPECT_EQ(index, 0);
+  QZ_GetSystemFontLookup()->EnumerateFamilies(&count);
+  EXPECT_EQ(count.families, 1);
   QZ_SetSystemFontLookup(previous);
-  EXPECT_FALSE(QZ_GetSystemFontLookup()->FindFont(request, &data, &index));
+  QZ_GetSystemFontLookup()->EnumerateFamilies(&count);
+  EXPECT_EQ(count.families, 1);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The font mapper's decisions over the Debian fonts of tools/setup, the same
+// through the native font stand-in and through GDI under wine (whose prefix
+// substitutes Arial with Liberation Sans, MS PMincho with IPAPMincho, ...).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "render/font/cqz_fontmgr.h"
+#include "render/font/cqz_substfont.h"
+
+struct QZ_MapperDecision {
+  const char* name;
+  bool truetype;
+  uint32_t pdf_flags;
+  int32_t pdf_weight;
+  int32_t italic_angle;
+  uint32_t code_page;
+  const char* family;
+  uint32_t flags;
+  int32_t weight;
+  int32_t charset;
+};
+
+const QZ_MapperDecision kMapperDecisions[] = {
+    // Standard fonts go to their Windows faces, aliases only for TrueType.
+    {"Helvetica-Bold", false, 0x20, 0, 0, 0, "Arial", 0, 700, 0},
+    {"Arial,Bold", true, 0x20, 0, 0, 0, "Arial", 0, 700, 0},
+    {"Times-Italic", false, 0x22, 0, 0, 0, "Times New Roman", 0x02, 0, 0},
+    {"Courier", false, 0x21, 0, 0, 0, "Courier New", 0, 0, 0},
+    {"Symbol", false, 0x04, 0, 0, 0, "Zelto Symbol", 0, 0, 2},
+    {"ZapfDingbats", true, 0x04, 0, 0, 0, "Zelto Dingbats", 0, 0, 2},
+    // Installed faces by normalised name, style suffixes, subset tags.
+    {"LiberationSerif", false, 0x22, 0, 0, 0, "Liberation Serif", 0x40, 0, 0},
+    {"ABCDEF+LiberationSans-Bold", false, 0x20, 0, 0, 0, "Liberation Sans", 0x40, 700, 0},
+    {"LiberationSans,Regular", false, 0x20, 0, 0, 0, "Liberation Sans", 0x40, 0, 0},
+    {"LiberationSerif", false, 0x40022, 0, 0, 0, "Liberation Serif", 0x40, 700, 0},
+    {"LiberationSans,Semibold", false, 0x20, 0, 0, 0, "Liberation Sans", 0x40, 700, 0},
+    // Nothing installed: the built-in faces, fitted to weight and slant.
+    {"LiberationSans,Condensed", false, 0x20, 0, 0, 0, "Zelto Sans", 0x01, 0, 0},
+    {"Garamond", false, 0x22, 600, 0, 0, "Zelto Serif", 0x01, 400, 0},
+    {"Garamond-Italic", false, 0x20, 0, -12, 0, "Zelto Sans", 0x03, 0, 0},
+    {"Futura", false, 0x60, 300, -10, 0, "Zelto Sans", 0x03, 200, 0},
+    {"Wingbats", false, 0x04, 400, 0, 0, "Zelto Sans", 0x01, 400, 2},
+    // CJK: installed names, PostScript aliases, code-page defaults.
+    {"IPAGothic", false, 0x04, 0, 0, 932, "IPAGothic", 0x40, 0, 128},
+    {"KozMinPr6N-Regular", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
+    {"HeiseiKakuGo-W5", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
+    {"STSong-Light", false, 0x04, 0, 0, 936, "SimSun", 0, 0, 134},
+    {"HYSMyeongJo-Medium", false, 0x04, 0, 0, 949, "Gulim", 0, 0, 129},
+    {"MSungStd-Light", false, 0x04, 0, 0, 950, "PMingLiU", 0, 0, 136},
+};
+
+// What the manager decides for the case that differs from it; empty when
+// nothing does. The face is released again.
+inline std::string MapperDecisionMismatch(CQZ_FontMgr* manager, const QZ_MapperDecision& c) {
+  CQZ_SubstFont subst;
+  FT_Face face = manager->FindSubstFont(c.name, c.truetype, c.pdf_flags, c.pdf_weight,
+                                        c.italic_angle, c.code_page, &subst);
+  const bool fitted = (c.flags & QZ_SUBST_MULTIPLEMASTER) != 0;
+  std::string mismatch;
+  if (!face) mismatch += " no face;";
+  if (!subst.family.Equal(c.family))
+    mismatch += std::string(" family ") + subst.family.c_str() + ";";
+  if (subst.flags != c.flags) mismatch += " flags " + std::to_string(subst.flags) + ";";
+  if (subst.weight != c.weight) mismatch += " weight " + std::to_string(subst.weight) + ";";
+  if (subst.charset != c.charset) mismatch += " charset " + std::to_string(subst.charset) + ";";
+  if (fitted && subst.italic_angle != c.italic_angle) mismatch += " italic angle;";
+  manager->ReleaseFace(face);
+  return mismatch;
+}
