@@ -1,0 +1,74 @@
+// One open PDF document: its object store, catalog, Info dictionary and ID
+// strings, and the page list that maps page indices to page objects, filled
+// lazily while the page tree is walked.
+#pragma once
+
+#include <cstdint>
+
+#include "base/cqz_growarray.h"
+#include "base/cqz_keyeddatalist.h"
+#include "base/cqz_memorymanager.h"
+#include "base/cqz_ptrmap.h"
+#include "base/cqz_string8.h"
+#include "pdf/object/cpdf_objectstore.h"
+
+class CPDF_Dictionary;
+class IPDF_Parser;
+
+// Levels of the page tree the walks descend: real trees are a handful of
+// levels deep (balanced trees of a million pages need about ten); anything
+// deeper is a damaged or hostile file, and the limit keeps recursion off the
+// stack limit.
+constexpr int PDF_MAX_PAGE_TREE_DEPTH = 64;
+
+class CPDF_Document : public CQZ_Allocated {
+ public:
+  // A null parser gives a document made from nothing.
+  explicit CPDF_Document(IPDF_Parser* parser);
+  ~CPDF_Document();
+  CPDF_Document(const CPDF_Document&) = delete;
+  CPDF_Document& operator=(const CPDF_Document&) = delete;
+
+  CPDF_ObjectStore* GetStore() { return &store_; }
+  IPDF_Parser* GetParser() const { return store_.GetParser(); }
+  CQZ_KeyedDataList* GetAttachedData() { return &attached_data_; }
+
+  // Finds the catalog, Info and IDs and sizes the page list.
+  void LoadCatalog();
+  // Borrowed from the store; null when missing.
+  CPDF_Dictionary* GetRoot() const { return root_; }
+  CPDF_Dictionary* GetInfo() const { return info_; }
+  const CQZ_String8& GetID1() const { return id1_; }
+  const CQZ_String8& GetID2() const { return id2_; }
+
+  int GetPageCount() const { return page_list_.GetSize(); }
+  // The page dictionary, borrowed from the store; null outside the page
+  // count or when the tree does not lead to it.
+  CPDF_Dictionary* GetPage(int index);
+  // The page index of the object, -1 when it is not a page of the tree; 0
+  // for a document without a page tree.
+  int GetPageIndex(uint32_t objnum);
+  // Whether a page other than the given one uses the content stream.
+  bool IsContentShared(uint32_t content_objnum, const CPDF_Dictionary* page);
+  uint32_t GetUserPermissions() const;
+  // True when the answer is known; is_form then tells whether the object is
+  // a form XObject.
+  bool IsFormStream(uint32_t objnum, bool& is_form);
+
+ private:
+  int CountPages();
+  int CountPageNodes(CPDF_Dictionary* node, int depth, CQZ_PtrMap& visited);
+  CPDF_Dictionary* FindPageNode(CPDF_Dictionary* pages, int index);
+  int FindPageIndexInTree(CPDF_Dictionary* node, int& skip, uint32_t objnum, int& running,
+                          int depth, CQZ_PtrMap& visited);
+  // Largest page count the document can hold: every page is an object.
+  int PageCountLimit();
+
+  CQZ_KeyedDataList attached_data_;
+  CPDF_ObjectStore store_;
+  CPDF_Dictionary* root_ = nullptr;
+  CPDF_Dictionary* info_ = nullptr;
+  CQZ_String8 id1_;
+  CQZ_String8 id2_;
+  CQZ_TypedArray<uint32_t> page_list_;
+};
