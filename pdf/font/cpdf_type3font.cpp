@@ -92,7 +92,7 @@ CPDF_Type3Char* CPDF_Type3Font::LoadChar(uint32_t code) {
 }
 
 CPDF_Type3Char* CPDF_Type3Font::ParseChar(uint32_t code, CPDF_Stream* procedure) {
-  if (t_glyph_nesting >= PDF_MAX_TYPE3_GLYPH_NESTING) return nullptr;
+  if (!loader_ || t_glyph_nesting >= PDF_MAX_TYPE3_GLYPH_NESTING) return nullptr;
   CPDF_Type3Char* glyph = new CPDF_Type3Char;
   if (!glyph) return nullptr;
   CPDF_Dictionary* resources = font_resources_ ? font_resources_ : page_resources_;

@@ -22,14 +22,15 @@ class CPDF_Type3Font : public CPDF_SimpleFont {
   ~CPDF_Type3Font() override;
 
   // The glyph of the code, parsed on first request; null when the font has
-  // no procedure for it or it is being parsed (a glyph that shows itself).
+  // no procedure for it, no loader yet, or the glyph is being parsed (a
+  // glyph that shows itself).
   // The font owns it and keeps it while the font lives.
   CPDF_Type3Char* LoadChar(uint32_t code);
   // The resources of the page that uses the font, for fonts without their
   // own (borrowed; the document's).
   void SetPageResources(CPDF_Dictionary* resources);
   // The loader through which glyph procedures reach the document's
-  // resources (borrowed); without one they are parsed without resources.
+  // resources (borrowed); glyphs are parsed only once one is set.
   void SetResourceLoader(IPDF_ResourceLoader* loader);
   const CQZ_AffineMatrix& GetFontMatrix() const { return font_matrix_; }
   CPDF_Dictionary* GetFontResources() const { return font_resources_; }
