@@ -58,8 +58,11 @@ bool CPDF_ToUnicodeMap::MakeValue(const char16_t* units, int32_t count, uint32_t
 }
 
 void CPDF_ToUnicodeMap::Add(uint32_t code, uint32_t value) {
-  if (pending_.GetSize() >= PDF_MAX_TOUNICODE_CODES) return;
-  pending_.Add(Entry{code, static_cast<uint32_t>(pending_.GetSize()), value});
+  const int32_t count = pending_.GetSize();
+  if (count >= PDF_MAX_TOUNICODE_CODES) return;
+  // Grows by doubling: a map may hold up to a million codes.
+  if (!pending_.SetSize(count + 1, std::max(count, 16))) return;
+  pending_[count] = Entry{code, static_cast<uint32_t>(count), value};
 }
 
 void CPDF_ToUnicodeMap::AddDestination(uint32_t code, const char16_t* units, int32_t count) {
