@@ -6,6 +6,7 @@
 
 // After windows.h, which they build on.
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <cstddef>
@@ -28,6 +29,8 @@ class CDC;
 class CMenu;
 class CGdiObject;
 class CFrameWnd;
+class CControlBar;
+class CDataExchange;
 class CDocument;
 class CScrollBar;
 class CBitmap;

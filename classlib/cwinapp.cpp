@@ -1,6 +1,8 @@
 #include "classlib/cwinapp.h"
 
+#include "classlib/cdoctemplate.h"
 #include "classlib/command_ids.h"
+#include "classlib/common_dialogs.h"
 #include "classlib/cwnd.h"
 #include "classlib/thread_state.h"
 
@@ -72,8 +74,12 @@ CWinApp::CWinApp(const WCHAR* pszAppName) {
 }
 
 CWinApp::~CWinApp() {
+  delete m_pDocManager;
+  m_pDocManager = nullptr;
   delete m_pRecentFileList;
   m_pRecentFileList = nullptr;
+  if (m_hDevMode) ::GlobalFree(m_hDevMode);
+  if (m_hDevNames) ::GlobalFree(m_hDevNames);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -100,7 +106,82 @@ int CWinApp::Run() {
   return CWinThread::Run();
 }
 
-CDocument* CWinApp::OpenDocumentFile(const WCHAR*) { return nullptr; }
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+  if (!m_pDocManager) m_pDocManager = new CDocManager;
+  m_pDocManager->AddDocTemplate(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+  return m_pDocManager ? m_pDocManager->GetFirstDocTemplatePosition() : nullptr;
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
+  return m_pDocManager->GetNextDocTemplate(pos);
+}
+
+CDocument* CWinApp::OpenDocumentFile(const WCHAR* pszFileName) {
+  return m_pDocManager ? m_pDocManager->OpenDocumentFile(pszFileName) : nullptr;
+}
+
+BOOL CWinApp::SaveAllModified() { return !m_pDocManager || m_pDocManager->SaveAllModified(); }
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+  if (m_pDocManager) m_pDocManager->CloseAllDocuments(bEndSession);
+}
+
+BOOL CWinApp::DoPromptFileName(CString& fileName, const WCHAR* pszTitle, DWORD lFlags,
+                               BOOL bOpenFileDialog, CDocTemplate* pTemplate) {
+  CDocManager fallback;  // the file dialog works without templates too
+  CDocManager* manager = m_pDocManager ? m_pDocManager : &fallback;
+  return manager->DoPromptFileName(fileName, pszTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
+void CWinApp::OnFileNew() {
+  if (m_pDocManager) m_pDocManager->OnFileNew();
+}
+
+void CWinApp::OnFileOpen() {
+  if (m_pDocManager) m_pDocManager->OnFileOpen();
+}
+
+void CWinApp::SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld) {
+  if (bFreeOld) {
+    if (m_hDevNames && m_hDevNames != hDevNames) ::GlobalFree(m_hDevNames);
+    if (m_hDevMode && m_hDevMode != hDevMode) ::GlobalFree(m_hDevMode);
+  }
+  m_hDevNames = static_cast<HGLOBAL>(hDevNames);
+  m_hDevMode = static_cast<HGLOBAL>(hDevMode);
+}
+
+void CWinApp::UpdatePrinterSelection(BOOL bForceDefaults) {
+  if (m_hDevNames && !bForceDefaults) return;
+  CPrintDialog defaults(FALSE);
+  if (defaults.GetDefaults()) SelectPrinter(defaults.m_pd.hDevNames, defaults.m_pd.hDevMode);
+}
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGW* pPrintDlg) {
+  UpdatePrinterSelection(FALSE);
+  if (!m_hDevNames) return FALSE;
+  pPrintDlg->hDevNames = m_hDevNames;
+  pPrintDlg->hDevMode = m_hDevMode;
+  return TRUE;
+}
+
+INT_PTR CWinApp::DoPrintDialog(CPrintDialog* pPD) {
+  UpdatePrinterSelection(FALSE);
+  pPD->m_pd.hDevMode = m_hDevMode;
+  pPD->m_pd.hDevNames = m_hDevNames;
+  INT_PTR result = pPD->DoModal();
+  // The dialog may have replaced the handles (and freed the ones it was given).
+  m_hDevMode = pPD->m_pd.hDevMode;
+  m_hDevNames = pPD->m_pd.hDevNames;
+  return result;
+}
+
+void CWinApp::OnFilePrintSetup() {
+  CPrintDialog dialog(TRUE);
+  DoPrintDialog(&dialog);
+}
 
 void CWinApp::AddToRecentFileList(const WCHAR* pszPathName) {
   if (m_pRecentFileList) m_pRecentFileList->Add(pszPathName);

@@ -10,6 +10,10 @@
 #include "classlib/crecentfilelist.h"
 #include "classlib/cwinthread.h"
 
+class CDocTemplate;
+class CDocManager;
+class CPrintDialog;
+
 class CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
  public:
@@ -21,9 +25,26 @@ class CWinApp : public CWinThread {
   int ExitInstance() override;  // saves the recent-file list
   int Run() override;
 
-  // Opening documents belongs to the document templates; without any the
-  // answer is null.
+  // Documents: the templates are the application's (deleted with it). A
+  // file already open is shown rather than opened again; without templates
+  // the answer is null.
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
   virtual CDocument* OpenDocumentFile(const WCHAR* pszFileName);
+  // Asks every document about its unsaved changes; FALSE when one cancels.
+  virtual BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL bEndSession);
+  BOOL DoPromptFileName(CString& fileName, const WCHAR* pszTitle, DWORD lFlags,
+                        BOOL bOpenFileDialog, CDocTemplate* pTemplate);
+
+  // The printer: the selection the application keeps (the system's default
+  // until set-up picks another). Handles given to SelectPrinter become the
+  // application's.
+  void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
+  BOOL GetPrinterDeviceDefaults(PRINTDLGW* pPrintDlg);
+  // Runs the dialog on the application's printer and keeps what was chosen.
+  virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
   virtual void AddToRecentFileList(const WCHAR* pszPathName);
   virtual int DoMessageBox(const WCHAR* pszPrompt, UINT nType, UINT nIDPrompt);
   // nCode 1 shows the wait cursor (counted), -1 ends one, 0 shows it again.
@@ -78,8 +99,16 @@ class CWinApp : public CWinThread {
   const WCHAR* m_pszRegistryKey = nullptr;
   const WCHAR* m_pszProfileName = nullptr;
   CRecentFileList* m_pRecentFileList = nullptr;
+  CDocManager* m_pDocManager = nullptr;
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
 
  protected:
+  // The standard commands a program maps to ID_FILE_NEW, ID_FILE_OPEN and
+  // ID_FILE_PRINT_SETUP.
+  afx_msg void OnFileNew();
+  afx_msg void OnFileOpen();
+  afx_msg void OnFilePrintSetup();
   afx_msg void OnAppExit();
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
   afx_msg BOOL OnOpenRecentFile(UINT nID);
@@ -88,6 +117,7 @@ class CWinApp : public CWinThread {
  private:
   friend int AfxWinMain(HINSTANCE, HINSTANCE, WCHAR*, int);
   void SetNames();
+  void UpdatePrinterSelection(BOOL bForceDefaults);
   CString m_strAppName;
   CString m_strExeName;
   CString m_strRegistryKey;

@@ -195,17 +195,30 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const WCHAR* pszClassName, const WCHAR* psz
     PostNcDestroy();
     return FALSE;
   }
-  ThreadState& state = CurrentThreadState();
-  HHOOK hook = ::SetWindowsHookExW(WH_CBT, &CreationHook::Proc, nullptr, ::GetCurrentThreadId());
-  state.creating = this;
+  HookWindowCreate();
   HWND created = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName,
                                    static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,
                                    cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  state.creating = nullptr;
-  ::UnhookWindowsHookEx(hook);
+  UnhookWindowCreate();
   // A failed creation has ended in WM_NCDESTROY and PostNcDestroy, which may
   // have deleted this object: it is not touched again.
   return created != nullptr;
+}
+
+void CWnd::HookWindowCreate() {
+  ThreadState& state = CurrentThreadState();
+  if (!state.creationHook) {
+    state.creationHook =
+        ::SetWindowsHookExW(WH_CBT, &CreationHook::Proc, nullptr, ::GetCurrentThreadId());
+  }
+  state.creating = this;
+}
+
+void CWnd::UnhookWindowCreate() {
+  ThreadState& state = CurrentThreadState();
+  state.creating = nullptr;
+  if (state.creationHook) ::UnhookWindowsHookEx(state.creationHook);
+  state.creationHook = nullptr;
 }
 
 BOOL CWnd::DestroyWindow() {
@@ -641,4 +654,48 @@ BOOL CScrollBar::GetScrollInfo(SCROLLINFO* pInfo, UINT nMask) const {
   pInfo->cbSize = sizeof(SCROLLINFO);
   pInfo->fMask = nMask;
   return ::GetScrollInfo(m_hWnd, SB_CTL, pInfo);
+}
+
+void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags,
+                          RECT* lpRectParam, const RECT* lpRectClient, BOOL bStretch) {
+  bool query = (nFlags & ~reposNoPosLeftOver) == reposQuery;
+  AFX_SIZEPARENTPARAMS layout = {};
+  layout.bStretch = bStretch;
+  if (lpRectClient) {
+    layout.rect = *lpRectClient;
+  } else {
+    GetClientRect(&layout.rect);
+  }
+  if (!query) layout.hDWP = ::BeginDeferWindowPos(8);
+  HWND leftOver = nullptr;
+  for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+    UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
+    if (id == nIDLeftOver) {
+      leftOver = child;
+    } else if (id >= nIDFirst && id <= nIDLast && CWnd::FromHandlePermanent(child)) {
+      ::SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
+  }
+  if (query) {
+    if (lpRectParam) {
+      if (bStretch) {
+        *lpRectParam = layout.rect;
+      } else {  // the size the bars need around the left-over area
+        ::SetRect(lpRectParam, 0, 0, layout.sizeTotal.cx, layout.sizeTotal.cy);
+      }
+    }
+    return;
+  }
+  if ((nFlags & reposExtra) && lpRectParam) {
+    layout.rect.left += lpRectParam->left;
+    layout.rect.top += lpRectParam->top;
+    layout.rect.right -= lpRectParam->right;
+    layout.rect.bottom -= lpRectParam->bottom;
+  }
+  if (leftOver && !(nFlags & reposNoPosLeftOver) && layout.hDWP) {
+    const RECT& r = layout.rect;
+    layout.hDWP = ::DeferWindowPos(layout.hDWP, leftOver, nullptr, r.left, r.top, r.right - r.left,
+                                   r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
+  }
+  if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
 }

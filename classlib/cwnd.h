@@ -78,8 +78,9 @@ class CWnd : public CCmdTarget {
     return ::PostMessageW(m_hWnd, message, wParam, lParam);
   }
 
-  // Frames (the nearest frame window among the ancestors).
+  // Frames (the nearest frame window among the ancestors) and control bars.
   virtual CFrameWnd* AsFrameWnd() { return nullptr; }
+  virtual CControlBar* AsControlBar() { return nullptr; }
   CFrameWnd* GetParentFrame() const;
   CWnd* GetTopLevelParent() const;
   CWnd* GetTopLevelOwner() const;
@@ -242,6 +243,26 @@ class CWnd : public CCmdTarget {
     return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
   }
 
+  // Data exchange: TRUE saves the controls into the members (and
+  // validates), FALSE shows the members; FALSE when a value failed (the
+  // user has been told). The exchange itself is DoDataExchange's.
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+  // Lays out the children with ids nIDFirst..nIDLast (each takes its part
+  // of the layout rectangle through WM_SIZEPARENT) and gives what is left to
+  // child nIDLeftOver. reposQuery only computes: *lpRectParam receives the
+  // rectangle left over; reposExtra deducts the borders in *lpRectParam
+  // from it. lpRectClient replaces the client rectangle as the start.
+  enum RepositionFlags {
+    reposDefault = 0,
+    reposQuery = 1,
+    reposExtra = 2,
+    reposNoPosLeftOver = 0x8000
+  };
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags = reposDefault,
+                      RECT* lpRectParam = nullptr, const RECT* lpRectClient = nullptr,
+                      BOOL bStretch = TRUE);
+
   // Called after the window's last message: the object may delete itself.
   virtual void PostNcDestroy() {}
   // Called when an existing window becomes bound to this object.
@@ -251,6 +272,13 @@ class CWnd : public CCmdTarget {
   static LRESULT CALLBACK WindowProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
+  // Binds the next window the system creates on this thread to this object
+  // (dialogs and MDI children, whose windows are made by the system). Pair
+  // with UnhookWindowCreate once the creating call has returned.
+  void HookWindowCreate();
+  static void UnhookWindowCreate();
+  virtual void DoDataExchange(CDataExchange*) {}
+
   // Default handlers: the system's processing of the message.
   afx_msg int OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
   afx_msg BOOL OnNcCreate(LPCREATESTRUCT) { return static_cast<BOOL>(Default()); }

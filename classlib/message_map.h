@@ -25,8 +25,21 @@
 // Sent at idle time to the main window and its descendants: WPARAM TRUE asks
 // command-UI states to be disabled where no handler exists.
 #define WM_IDLEUPDATECMDUI 0x0363
+// Sent by RepositionBars to each bar: LPARAM is the AFX_SIZEPARENTPARAMS.
+#define WM_SIZEPARENT 0x0361
+// Sent to the descendants of a frame when its views are first shown.
+#define WM_INITIALUPDATE 0x0364
 // Posted to a thread to run its idle processing once more.
 #define WM_KICKIDLE 0x036A
+
+// The layout of WM_SIZEPARENT: each bar takes its part of rect (and adds
+// its size to sizeTotal); hDWP is null when the layout is only a query.
+struct AFX_SIZEPARENTPARAMS {
+  HDWP hDWP;
+  RECT rect;
+  SIZE sizeTotal;
+  BOOL bStretch;
+};
 
 // What an entry's function receives and returns.
 struct MessageCall {

@@ -66,7 +66,8 @@ struct ThreadState {
 
   CWinThread* thread = nullptr;
   CWnd* creating = nullptr;  // the object of the window being created
-  MSG current = {};          // the message being handled, for CWnd::Default
+  HHOOK creationHook = nullptr;
+  MSG current = {};  // the message being handled, for CWnd::Default
   HMENU trackingMenu = nullptr;
   ToolTipState toolTip;
   HandleMap<CWnd, HWND>* windows;

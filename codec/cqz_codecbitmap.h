@@ -12,4 +12,8 @@ struct CQZ_CodecBitmap {
   int32_t pitch = 0;         // bytes from one row to the next
   int32_t bitsPerPixel = 0;  // 1, 8, 24 or 32
   bool hasPalette = false;
+  // With hasPalette: 2 (1-bit) or 256 (8-bit) colours 0xAARRGGBB, borrowed.
+  const uint32_t* palette = nullptr;
+  bool hasAlpha = false;  // 32 bits: A is alpha (ARGB), else an unused byte
+  bool isMask = false;    // 1 or 8 bits of coverage, no palette
 };

@@ -1,11 +1,15 @@
 #include "codec/cqz_codecregistry.h"
 
 #include "codec/basic/cqz_basicmodule.h"
+#include "codec/bmp/cqz_bmpmodule.h"
 #include "codec/fax/cqz_faxmodule.h"
 #include "codec/flate/cqz_flatemodule.h"
+#include "codec/gif/cqz_gifmodule.h"
 #include "codec/icc/cqz_iccmodule.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
 #include "codec/jpx/cqz_jpxmodule.h"
+#include "codec/png/cqz_pngmodule.h"
+#include "codec/tiff/cqz_tiffmodule.h"
 
 CQZ_CodecRegistry* CQZ_CodecRegistry::Create() { return new CQZ_CodecRegistry; }
 
@@ -17,7 +21,11 @@ CQZ_CodecRegistry::CQZ_CodecRegistry()
       jpegModule(new CQZ_JpegModule),
       jpxModule(new CQZ_JpxModule),
       iccModule(new CQZ_IccModule),
-      flateModule(new CQZ_FlateModule) {}
+      flateModule(new CQZ_FlateModule),
+      pngModule(new CQZ_PngModule),
+      gifModule(new CQZ_GifModule),
+      bmpModule(new CQZ_BmpModule),
+      tiffModule(new CQZ_TiffModule) {}
 
 CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete basicModule;
@@ -26,4 +34,8 @@ CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete jpxModule;
   delete iccModule;
   delete flateModule;
+  delete pngModule;
+  delete gifModule;
+  delete bmpModule;
+  delete tiffModule;
 }

@@ -1,0 +1,129 @@
+// Frame windows: the window around one or more views, with a menu,
+// accelerators, an icon and a title that follows the active document.
+// Commands reach the active view (and through it its document) first, then
+// the frame, then the application. A frame's object is made with new and
+// deletes itself when its window is gone.
+#pragma once
+
+#include "classlib/command_ids.h"
+#include "classlib/cwnd.h"
+
+class CView;
+class CDocTemplate;
+
+// What a frame needs to make its view: given to LoadFrame and handed on to
+// the view's creation.
+struct CCreateContext {
+  CRuntimeClass* m_pNewViewClass = nullptr;
+  CDocument* m_pCurrentDoc = nullptr;
+  CDocTemplate* m_pNewDocTemplate = nullptr;
+  CView* m_pLastView = nullptr;
+  CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+// Frame styles kept in the window style's class-specific bits.
+#define FWS_ADDTOTITLE 0x00008000L   // the document's name goes into the title
+#define FWS_PREFIXTITLE 0x00040000L  // "document - application" rather than the reverse
+#define FWS_SNAPTOBARS 0x00200000L
+
+class CFrameWnd : public CWnd {
+  DECLARE_DYNCREATE(CFrameWnd)
+ public:
+  static const CRect rectDefault;  // the system's default position and size
+
+  CFrameWnd();
+  ~CFrameWnd() override;
+  CFrameWnd* AsFrameWnd() override { return this; }
+
+  // The frame of resource nIDResource: its menu, accelerator table, icon and
+  // title (the string's first line) come from resources of that id.
+  virtual BOOL LoadFrame(UINT nIDResource,
+                         DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                         CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+  BOOL Create(const WCHAR* pszClassName, const WCHAR* pszWindowName,
+              DWORD dwStyle = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
+              CWnd* pParentWnd = nullptr, const WCHAR* pszMenuName = nullptr, DWORD dwExStyle = 0,
+              CCreateContext* pContext = nullptr);
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  // Views.
+  virtual CFrameWnd* GetActiveFrame() { return this; }
+  // The frame's own active view: an MDI main frame has none (its active
+  // child's is GetActiveFrame()->GetActiveView()).
+  CView* GetActiveView() const { return m_pViewActive; }
+  // Makes the view active: the old one and the new one hear of it through
+  // OnActivateView, and with bNotify the new one gets the focus.
+  void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+  virtual CDocument* GetActiveDocument();
+  CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+  // Makes the first view active, sends every view its initial update and
+  // shows the frame (with bMakeVisible).
+  void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+  virtual void ActivateFrame(int nCmdShow = -1);
+
+  // Layout: the bars take their places, the view the rest.
+  virtual void RecalcLayout(BOOL bNotify = TRUE);
+  CControlBar* GetControlBar(UINT nID);
+
+  // Title.
+  virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+  void UpdateFrameTitleForDocument(const WCHAR* pszDocName);
+  void SetTitle(const WCHAR* pszTitle) { m_strTitle = pszTitle; }
+  CString GetTitle() const { return m_strTitle; }
+  // The menu shown while this frame is active (MDI frames swap menus).
+  virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
+  HMENU GetDefaultMenu() const { return m_hMenuDefault; }
+
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void PostNcDestroy() override { delete this; }
+
+  HMENU m_hMenuDefault = nullptr;  // the menu of LoadFrame; destroyed with the frame
+  HACCEL m_hAccelTable = nullptr;
+  BOOL m_bAutoMenuEnable = TRUE;  // menu items without a handler are disabled
+  int m_nWindow = -1;             // the window's number among its document's (":2"), -1 for none
+  UINT m_nIDHelp = 0;
+  CRect m_rectBorder;  // space kept free around the view
+
+ protected:
+  virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  // Loads the frame's accelerator table once.
+  BOOL LoadAccelTable(const WCHAR* pszResourceName);
+  // The window class registered for a frame with the icon of nIDResource.
+  static const WCHAR* FrameClassName(UINT nIDResource, UINT nClassStyle);
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnDestroy();
+  afx_msg void OnClose();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnDropFiles(HDROP hDropInfo);
+  DECLARE_MESSAGE_MAP()
+
+  CView* m_pViewActive = nullptr;
+  CString m_strTitle;
+};
+
+// A frame with a small caption (a tool window), for floating palettes.
+#define MFS_SYNCACTIVE 0x00000100L
+#define MFS_4THICKFRAME 0x00000200L
+#define MFS_THICKFRAME 0x00000400L
+#define MFS_MOVEFRAME 0x00000800L
+#define MFS_BLOCKSYSMENU 0x00001000L
+
+class CMiniFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMiniFrameWnd)
+ public:
+  CMiniFrameWnd() = default;
+  BOOL Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DWORD dwStyle,
+              const RECT& rect, CWnd* pParentWnd = nullptr, UINT nID = 0);
+  BOOL CreateEx(DWORD dwExStyle, const WCHAR* pszClassName, const WCHAR* pszWindowName,
+                DWORD dwStyle, const RECT& rect, CWnd* pParentWnd = nullptr, UINT nID = 0);
+  DWORD GetMiniStyle() const { return m_dwMiniStyle; }
+
+ private:
+  DWORD m_dwMiniStyle = 0;  // the MFS_ flags, kept out of the window style
+};

@@ -1,0 +1,313 @@
+#include "classlib/cmdiframewnd.h"
+
+#include "classlib/afx_globals.h"
+#include "classlib/cdoctemplate.h"
+#include "classlib/cdocument.h"
+#include "classlib/cview.h"
+
+IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+ON_COMMAND_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnWindowCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT, OnUpdateWindowCommand)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+namespace {
+
+bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
+
+}  // namespace
+
+// The main frame.
+
+HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
+  int count = hMenuBar ? ::GetMenuItemCount(hMenuBar) : 0;
+  return count >= 2 ? ::GetSubMenu(hMenuBar, count - 2) : nullptr;
+}
+
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
+  return CreateClient(lpcs, CMenu::FromHandle(GetWindowMenuPopup(lpcs->hMenu)));
+}
+
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
+  CLIENTCREATESTRUCT client = {pWindowMenu ? pWindowMenu->m_hMenu : nullptr,
+                               AFX_IDM_FIRST_MDICHILD};
+  m_hWndMDIClient = ::CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
+      0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
+      AfxGetInstanceHandle(), &client);
+  return m_hWndMDIClient != nullptr;
+}
+
+LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
+}
+
+void CMDIFrameWnd::RecalcLayout(BOOL bNotify) {
+  if (m_hWndMDIClient) CFrameWnd::RecalcLayout(bNotify);
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
+  BOOL maximized = FALSE;
+  HWND active = m_hWndMDIClient
+                    ? reinterpret_cast<HWND>(::SendMessageW(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
+                                                            reinterpret_cast<LPARAM>(&maximized)))
+                    : nullptr;
+  if (pbMaximized) *pbMaximized = active ? maximized : FALSE;
+  CWnd* wnd = active ? FromHandlePermanent(active) : nullptr;
+  return dynamic_cast<CMDIChildWnd*>(wnd);
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
+  ::SendMessageW(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(SafeHwnd(pWndActivate)),
+                 0);
+}
+
+CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu) {
+  HMENU previous = reinterpret_cast<HMENU>(
+      ::SendMessageW(m_hWndMDIClient, WM_MDISETMENU,
+                     reinterpret_cast<WPARAM>(pFrameMenu ? pFrameMenu->m_hMenu : nullptr),
+                     reinterpret_cast<LPARAM>(pWindowMenu ? pWindowMenu->m_hMenu : nullptr)));
+  ::DrawMenuBar(m_hWnd);
+  return CMenu::FromHandle(previous);
+}
+
+HMENU CMDIFrameWnd::SetMenuAndWindowList(HMENU hMenu) {
+  if (!hMenu || !m_hWndMDIClient) return nullptr;
+  if (::GetMenu(m_hWnd) == hMenu) return hMenu;
+  CMenu* previous =
+      MDISetMenu(CMenu::FromHandle(hMenu), CMenu::FromHandle(GetWindowMenuPopup(hMenu)));
+  return previous ? previous->m_hMenu : nullptr;
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+  CMDIChildWnd* active = MDIGetActive();
+  return active ? static_cast<CFrameWnd*>(active) : this;
+}
+
+void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
+  if (CMDIChildWnd* active = MDIGetActive()) {
+    active->OnUpdateFrameMenu(TRUE, active, hMenuAlt);
+  } else {
+    SetMenuAndWindowList(hMenuAlt ? hMenuAlt : m_hMenuDefault);
+  }
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+  BOOL maximized = FALSE;
+  CMDIChildWnd* active = MDIGetActive(&maximized);
+  CDocument* doc = active ? active->GetActiveDocument() : nullptr;
+  // A maximised child's name is shown by the system in brackets.
+  if (bAddToTitle && doc && !maximized) {
+    UpdateFrameTitleForDocument(doc->GetTitle());
+  } else {
+    UpdateFrameTitleForDocument(nullptr);
+  }
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  CMDIChildWnd* active = MDIGetActive();
+  if (active && active->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
+  if (IsKeyMessage(pMsg->message) && m_hWndMDIClient &&
+      ::TranslateMDISysAccel(m_hWndMDIClient, pMsg)) {
+    return TRUE;
+  }
+  return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CMDIFrameWnd::OnWindowCommand(UINT nID) {
+  switch (nID) {
+    case ID_WINDOW_ARRANGE:
+      MDIIconArrange();
+      break;
+    case ID_WINDOW_CASCADE:
+      MDICascade();
+      break;
+    case ID_WINDOW_TILE_HORZ:
+      MDITile(MDITILE_HORIZONTAL);
+      break;
+    case ID_WINDOW_TILE_VERT:
+      MDITile(MDITILE_VERTICAL);
+      break;
+    default:
+      break;
+  }
+}
+
+void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(MDIGetActive() != nullptr);
+}
+
+// The document frames.
+
+BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                             CCreateContext* pContext) {
+  m_nIDHelp = nIDResource;
+  if (pContext && pContext->m_pNewDocTemplate) {
+    m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+    m_hAccelShared = pContext->m_pNewDocTemplate->m_hAccelTable;
+  }
+  return Create(FrameClassName(nIDResource, CS_DBLCLKS), nullptr, dwDefaultStyle, rectDefault,
+                dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
+}
+
+BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_CHILD;
+  return CFrameWnd::PreCreateWindow(cs);
+}
+
+BOOL CMDIChildWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DWORD dwStyle,
+                          const RECT& rect, CMDIFrameWnd* pParentWnd, CCreateContext* pContext) {
+  if (!pParentWnd) pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  if (!pParentWnd || !pParentWnd->m_hWndMDIClient) {
+    PostNcDestroy();
+    return FALSE;
+  }
+  CREATESTRUCTW cs = {};
+  cs.lpszClass = pszClassName;
+  cs.lpszName = pszWindowName;
+  cs.style = static_cast<LONG>(dwStyle | WS_CHILD);
+  cs.x = rect.left;
+  cs.y = rect.top;
+  cs.cx = rect.right - rect.left;
+  cs.cy = rect.bottom - rect.top;
+  cs.hwndParent = pParentWnd->m_hWnd;
+  cs.hInstance = AfxGetInstanceHandle();
+  cs.lpCreateParams = pContext;
+  if (!PreCreateWindow(cs)) {
+    PostNcDestroy();
+    return FALSE;
+  }
+  // The child is made hidden; it is shown (and activated) below or by ActivateFrame.
+  MDICREATESTRUCTW mdi = {cs.lpszClass,
+                          cs.lpszName,
+                          cs.hInstance,
+                          cs.x,
+                          cs.y,
+                          cs.cx,
+                          cs.cy,
+                          static_cast<DWORD>(cs.style) & ~(WS_MAXIMIZE | WS_VISIBLE),
+                          reinterpret_cast<LPARAM>(pContext)};
+  HWND client = pParentWnd->m_hWndMDIClient;
+  HookWindowCreate();
+  HWND created = reinterpret_cast<HWND>(
+      ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
+  UnhookWindowCreate();
+  if (!created) return FALSE;  // a window that got as far as its end has deleted this object
+  if (cs.style & WS_VISIBLE) {
+    ShowWindow((cs.style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    MDIActivate();
+  }
+  return TRUE;
+}
+
+int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpcs) {
+  auto* mdi = static_cast<MDICREATESTRUCTW*>(lpcs->lpCreateParams);
+  return OnCreateHelper(lpcs, mdi ? reinterpret_cast<CCreateContext*>(mdi->lParam) : nullptr);
+}
+
+LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefMDIChildProcW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CMDIChildWnd::DestroyWindow() {
+  CMDIFrameWnd* frame = GetMDIFrame();
+  if (!m_hWnd || !frame || !frame->m_hWndMDIClient) return CFrameWnd::DestroyWindow();
+  // The client activates the next child; this object is gone afterwards.
+  ::SendMessageW(frame->m_hWndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  return TRUE;
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+  HWND client = ::GetParent(m_hWnd);
+  HWND frame = client ? ::GetParent(client) : nullptr;
+  return dynamic_cast<CMDIFrameWnd*>(frame ? FromHandlePermanent(frame) : nullptr);
+}
+
+void CMDIChildWnd::MDIActivate() {
+  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->MDIActivate(this);
+}
+
+void CMDIChildWnd::MDIMaximize() {
+  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->MDIMaximize(this);
+}
+
+void CMDIChildWnd::MDIRestore() {
+  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->MDIRestore(this);
+}
+
+void CMDIChildWnd::ActivateFrame(int nCmdShow) {
+  if (nCmdShow == -1) {
+    if (!IsWindowVisible()) {
+      nCmdShow = SW_SHOWNORMAL;
+    } else if (IsIconic()) {
+      nCmdShow = SW_RESTORE;
+    }
+  }
+  if (nCmdShow != -1) ShowWindow(nCmdShow);
+  MDIActivate();
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
+  Default();
+  CView* view = GetActiveView();
+  if (view) view->OnActivateView(bActivate, view, view);
+  OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
+  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) {
+  CMDIFrameWnd* frame = GetMDIFrame();
+  if (!frame) return;
+  if (bActivate) {
+    HMENU menu = hMenuAlt ? hMenuAlt : m_hMenuShared;
+    frame->SetMenuAndWindowList(menu ? menu : frame->m_hMenuDefault);
+  } else if (!pActivateWnd) {  // the last child goes: the frame's own menu returns
+    frame->SetMenuAndWindowList(hMenuAlt ? hMenuAlt : frame->m_hMenuDefault);
+  }
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+  CDocument* doc = GetActiveDocument();
+  CString title;
+  if (bAddToTitle && doc) {
+    title = doc->GetTitle();
+    if (m_nWindow > 0) title.AppendFormat(L":%d", m_nWindow);
+  } else {
+    GetWindowText(title);
+  }
+  CString current;
+  GetWindowText(current);
+  if (current != title) SetWindowText(title);
+  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+BOOL CMDIChildWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // The view, then this frame; the main frame routes to itself and the application.
+  CView* view = GetActiveView();
+  if (view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
+  // The shared accelerators send their commands to the main frame, where menus send theirs.
+  CMDIFrameWnd* frame = GetMDIFrame();
+  if (IsKeyMessage(pMsg->message) && m_hAccelShared && frame &&
+      ::TranslateAcceleratorW(frame->m_hWnd, m_hAccelShared, pMsg)) {
+    return TRUE;
+  }
+  return CWnd::PreTranslateMessage(pMsg);
+}

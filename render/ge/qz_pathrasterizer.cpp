@@ -1,0 +1,346 @@
+#include <agg_conv_curve.h>
+#include <agg_conv_dash.h>
+#include <agg_conv_stroke.h>
+#include <agg_path_storage.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_rasterizer_sl_clip.h>
+#include <agg_scanline_u.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/cqz_affinematrix.h"
+#include "base/cqz_memorymanager.h"
+#include "render/ge/cqz_strokestyle.h"
+#include "render/ge/cqz_vectorpath.h"
+#include "render/ge/qz_pathrasterizer_internal.h"
+
+namespace {
+
+using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
+
+enum Command : unsigned { kMove, kLine, kClose };
+
+// Flattening tolerances tried in turn: when an outline has too many vertices
+// at one, the next (coarser) one is tried before the path is refused.
+constexpr double kCoarsening[] = {1.0, 1.0 / 16, 1.0 / 256};
+
+// Row buckets of the cell estimate: enough for any bitmap row by row.
+constexpr int kMaxBuckets = 1 << 16;
+
+double Clamp(double v) { return std::clamp(v, -QZ_RASTER_COORD_LIMIT, QZ_RASTER_COORD_LIMIT); }
+
+// NaN points are dropped; infinite ones clamp like any far point.
+bool IsNumber(double x, double y) { return !std::isnan(x) && !std::isnan(y); }
+
+// The engine path as an AGG path, each point mapped by the matrix (none =
+// identity). NaN points are dropped; a path not starting with a move
+// starts with one; an unfinished Bezier triple becomes lines.
+void BuildAggPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix,
+                  agg::path_storage& out) {
+  const QZ_PathPoint* points = path.GetPoints();
+  const int count = path.GetPointCount();
+  auto map = [&](int i, double& x, double& y) {
+    float fx = points[i].x, fy = points[i].y;
+    if (matrix) matrix->TransformPoint(fx, fy);
+    x = fx;
+    y = fy;
+    if (!IsNumber(x, y)) return false;
+    x = Clamp(x);
+    y = Clamp(y);
+    return true;
+  };
+  double start_x = 0, start_y = 0;
+  int figure_start = -1;  // index of the current figure's move
+  for (int i = 0; i < count; ++i) {
+    double x, y;
+    if (!map(i, x, y)) continue;
+    const int type = points[i].flag & QZ_PT_TYPE;
+    if (figure_start < 0 || type == QZ_PT_MOVETO) {
+      out.move_to(x, y);
+      start_x = x;
+      start_y = y;
+      figure_start = i;
+    } else if (type == QZ_PT_BEZIERTO && i + 2 < count) {
+      double x2, y2, x3, y3;
+      if (map(i + 1, x2, y2) && map(i + 2, x3, y3)) out.curve4(x, y, x2, y2, x3, y3);
+      i += 2;
+    } else {
+      const bool ends_figure = i + 1 == count || (points[i + 1].flag & QZ_PT_TYPE) == QZ_PT_MOVETO;
+      if (ends_figure && figure_start == i - 1 && x == start_x && y == start_y) {
+        x += QZ_RASTER_DOT_LENGTH;  // a dot: keep a length for its caps
+      }
+      out.line_to(x, y);
+    }
+    if (points[i].flag & QZ_PT_CLOSEFIGURE) out.close_polygon();
+  }
+}
+
+agg::line_cap_e AggCap(int cap) {
+  return cap == 1 ? agg::round_cap : cap == 2 ? agg::square_cap : agg::butt_cap;
+}
+
+agg::line_join_e AggJoin(int join) {
+  return join == 1 ? agg::round_join : join == 2 ? agg::bevel_join : agg::miter_join_revert;
+}
+
+double Sanitize(float v) { return std::isfinite(v) && v > 0 ? double(v) : 0.0; }
+
+// The dash pattern as on/off pairs in stroker units: an odd array repeats
+// twice (as the pattern does), an on-length of 0 becomes 0.1 so that caps of
+// dots show. Returns the entry count (even); 0 when there are no dashes.
+int BuildDashes(const CQZ_StrokeStyle& style, double scale, double* entries) {
+  if (style.dash_count <= 0 || !style.dash_array) return 0;
+  const int total = style.dash_count % 2 ? style.dash_count * 2 : style.dash_count;
+  const int count = std::min(total, QZ_RASTER_MAX_DASH_ENTRIES);
+  for (int i = 0; i < count; ++i) {
+    double length = Sanitize(style.dash_array[i % style.dash_count]) * scale;
+    if (i % 2 == 0 && length == 0) length = 0.1;
+    entries[i] = length;
+  }
+  return count;
+}
+
+template <class Stroker>
+void SetUpStroker(Stroker& stroker, const CQZ_StrokeStyle& style, double width, double approx) {
+  stroker.line_cap(AggCap(style.line_cap));
+  stroker.line_join(AggJoin(style.line_join));
+  stroker.miter_limit(std::isfinite(style.miter_limit) ? std::max(1.0f, style.miter_limit) : 10.0);
+  stroker.width(width);
+  stroker.approximation_scale(approx);
+}
+
+}  // namespace
+
+struct CQZ_PathRasterizer::Vertex {
+  double x, y;
+  unsigned command;
+};
+
+CQZ_PathRasterizer::~CQZ_PathRasterizer() { QZ_Free(vertices_); }
+
+void CQZ_PathRasterizer::Reset() {
+  count_ = 0;
+  min_x_ = min_y_ = max_x_ = max_y_ = 0;
+}
+
+bool CQZ_PathRasterizer::Add(double x, double y, unsigned command) {
+  if (command != kClose) {
+    if (!IsNumber(x, y)) return true;  // a damaged point is dropped
+    x = Clamp(x);
+    y = Clamp(y);
+  }
+  if (count_ == capacity_) {
+    if (capacity_ >= QZ_RASTER_MAX_VERTICES) return false;
+    const int64_t grown = std::min(std::max<int64_t>(capacity_ * 2, 256), QZ_RASTER_MAX_VERTICES);
+    void* block = QZ_ReallocEx(vertices_, size_t(grown) * sizeof(Vertex), 0);
+    if (!block) return false;
+    vertices_ = static_cast<Vertex*>(block);
+    capacity_ = grown;
+  }
+  vertices_[count_++] = {x, y, command};
+  if (command == kClose) return true;
+  if (count_ == 1) {
+    min_x_ = max_x_ = x;
+    min_y_ = max_y_ = y;
+  } else {
+    min_x_ = std::min(min_x_, x);
+    max_x_ = std::max(max_x_, x);
+    min_y_ = std::min(min_y_, y);
+    max_y_ = std::max(max_y_, y);
+  }
+  return true;
+}
+
+template <class Source>
+bool CQZ_PathRasterizer::Collect(Source& source, const CQZ_AffineMatrix* device) {
+  source.rewind(0);
+  double x, y;
+  unsigned command;
+  while (!agg::is_stop(command = source.vertex(&x, &y))) {
+    if (agg::is_vertex(command)) {
+      if (device) {
+        const double dx = device->a * x + device->c * y + device->e;
+        y = device->b * x + device->d * y + device->f;
+        x = dx;
+      }
+      if (!Add(x, y, agg::is_move_to(command) ? kMove : kLine)) return false;
+    } else if (agg::is_end_poly(command) && agg::is_closed(command)) {
+      if (!Add(0, 0, kClose)) return false;
+    }
+  }
+  return true;
+}
+
+bool CQZ_PathRasterizer::SetFill(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix) {
+  agg::path_storage storage;
+  BuildAggPath(path, matrix, storage);
+  for (double approx : kCoarsening) {
+    Reset();
+    agg::conv_curve<agg::path_storage> curve(storage);
+    curve.approximation_scale(approx);
+    if (Collect(curve, nullptr)) return true;
+  }
+  Reset();
+  return false;
+}
+
+bool CQZ_PathRasterizer::SetStroke(const CQZ_VectorPath& path, float pre_scale,
+                                   const CQZ_AffineMatrix& device, const CQZ_StrokeStyle& style) {
+  Reset();
+  const double units = (double(device.GetXUnit()) + device.GetYUnit()) / 2;
+  if (!(units > 0) || !std::isfinite(units) || !(pre_scale > 0) || !std::isfinite(pre_scale)) {
+    return false;
+  }
+  // Never thinner than one device pixel.
+  const double width = std::max(Sanitize(std::fabs(style.line_width)) * pre_scale, 1 / units);
+  const double base_approx =
+      std::clamp(double(std::max(device.GetXUnit(), device.GetYUnit())), 0.01, 1000.0);
+  CQZ_AffineMatrix scale;
+  scale.Set(pre_scale, 0, 0, pre_scale, 0, 0);
+  agg::path_storage storage;
+  BuildAggPath(path, &scale, storage);
+  double dashes[QZ_RASTER_MAX_DASH_ENTRIES];
+  const int dash_count = BuildDashes(style, pre_scale, dashes);
+  for (double factor : kCoarsening) {
+    Reset();
+    const double approx = base_approx * factor;
+    agg::conv_curve<agg::path_storage> curve(storage);
+    curve.approximation_scale(approx);
+    bool done;
+    if (dash_count) {
+      agg::conv_dash<agg::conv_curve<agg::path_storage>> dash(curve);
+      double period = 0;
+      for (int i = 0; i < dash_count; i += 2) {
+        dash.add_dash(dashes[i], dashes[i + 1]);
+        period += dashes[i] + dashes[i + 1];
+      }
+      double phase = double(style.dash_phase) * pre_scale;
+      phase = std::isfinite(phase) ? std::fmod(phase, period) : 0;
+      dash.dash_start(phase < 0 ? phase + period : phase);
+      agg::conv_stroke<decltype(dash)> stroker(dash);
+      SetUpStroker(stroker, style, width, approx);
+      done = Collect(stroker, &device);
+    } else {
+      agg::conv_stroke<decltype(curve)> stroker(curve);
+      SetUpStroker(stroker, style, width, approx);
+      done = Collect(stroker, &device);
+    }
+    if (done) return true;
+  }
+  Reset();
+  return false;
+}
+
+CQZ_RectI CQZ_PathRasterizer::GetOuterBox() const {
+  if (count_ == 0) return CQZ_RectI();
+  return {int32_t(std::floor(min_x_)), int32_t(std::floor(min_y_)), int32_t(std::ceil(max_x_)),
+          int32_t(std::ceil(max_y_))};
+}
+
+// Splits the clip's rows into bands whose estimated cell counts stay within
+// the budget. A segment makes at most |dx| + |dy| + 2 cells inside the clip
+// (its part outside in x runs along the clip edge), spread evenly over its
+// rows.
+bool CQZ_PathRasterizer::BuildBands(const CQZ_RectI& clip, int32_t* band_ends,
+                                    int& band_count) const {
+  const double left = clip.left, right = clip.right, top = clip.top, bottom = clip.bottom;
+  const int64_t rows = int64_t(clip.bottom) - clip.top;
+  const int buckets = int(std::min<int64_t>(rows, kMaxBuckets));
+  const double rows_per_bucket = double(rows) / buckets;
+  double* cost = static_cast<double*>(QZ_Alloc(sizeof(double) * size_t(buckets + 1)));
+  if (!cost) return false;
+  std::memset(cost, 0, sizeof(double) * size_t(buckets + 1));
+  double total = 0;
+  auto add_segment = [&](double x1, double y1, double x2, double y2) {
+    if ((y1 < top && y2 < top) || (y1 > bottom && y2 > bottom)) return;
+    const double cy1 = std::clamp(y1, top, bottom), cy2 = std::clamp(y2, top, bottom);
+    const double dx = std::fabs(std::clamp(x2, left, right) - std::clamp(x1, left, right));
+    const double c = dx + std::fabs(cy2 - cy1) + 2;
+    total += c;
+    const int b0 = std::min(int((std::min(cy1, cy2) - top) / rows_per_bucket), buckets - 1);
+    const int b1 = std::min(int((std::max(cy1, cy2) - top) / rows_per_bucket), buckets - 1);
+    const double share = c / (b1 - b0 + 1);
+    cost[b0] += share;  // a difference array over the buckets
+    cost[b1 + 1] -= share;
+  };
+  double start_x = 0, start_y = 0, last_x = 0, last_y = 0;
+  for (int64_t i = 0; i < count_; ++i) {
+    const Vertex& v = vertices_[i];
+    if (v.command == kLine) add_segment(last_x, last_y, v.x, v.y);
+    if (v.command != kLine && i > 0) add_segment(last_x, last_y, start_x, start_y);
+    if (v.command == kMove) {
+      start_x = v.x;
+      start_y = v.y;
+    }
+    if (v.command != kClose) {
+      last_x = v.x;
+      last_y = v.y;
+    } else {
+      last_x = start_x;
+      last_y = start_y;
+    }
+  }
+  if (count_) add_segment(last_x, last_y, start_x, start_y);
+  band_count = 0;
+  bool fits = true;
+  if (total <= QZ_RASTER_CELL_BUDGET) {
+    band_ends[band_count++] = clip.bottom;
+  } else {
+    double running = 0, band = 0;
+    for (int b = 0; b < buckets && fits; ++b) {
+      running += cost[b];
+      if (band > 0 && band + running > QZ_RASTER_CELL_BUDGET) {
+        if (band_count == QZ_RASTER_MAX_BANDS - 1) fits = false;
+        band_ends[band_count++] = clip.top + int32_t(std::llround(b * rows_per_bucket));
+        band = 0;
+      }
+      band += running;
+    }
+    if (fits) band_ends[band_count++] = clip.bottom;
+  }
+  QZ_Free(cost);
+  return fits;
+}
+
+bool CQZ_PathRasterizer::Sweep(const CQZ_RectI& clip, bool even_odd, IQZ_SpanSink* sink) const {
+  if (count_ == 0 || clip.right <= clip.left || clip.bottom <= clip.top) return true;
+  int32_t band_ends[QZ_RASTER_MAX_BANDS];
+  int band_count = 0;
+  if (!BuildBands(clip, band_ends, band_count)) return false;
+  Rasterizer rasterizer;
+  agg::scanline32_u8 scanline;
+  int32_t band_top = clip.top;
+  for (int band = 0; band < band_count; ++band) {
+    const int32_t band_bottom = band_ends[band];
+    rasterizer.reset();
+    rasterizer.clip_box(clip.left, band_top, clip.right, band_bottom);
+    rasterizer.filling_rule(even_odd ? agg::fill_even_odd : agg::fill_non_zero);
+    for (int64_t i = 0; i < count_; ++i) {
+      const Vertex& v = vertices_[i];
+      if (v.command == kMove) {
+        rasterizer.move_to_d(v.x, v.y);
+      } else if (v.command == kLine) {
+        rasterizer.line_to_d(v.x, v.y);
+      } else {
+        rasterizer.close_polygon();
+      }
+    }
+    if (rasterizer.rewind_scanlines()) {
+      scanline.reset(rasterizer.min_x(), rasterizer.max_x());
+      while (rasterizer.sweep_scanline(scanline)) {
+        const int y = scanline.y();
+        if (y < band_top || y >= band_bottom) continue;
+        auto span = scanline.begin();
+        for (unsigned n = scanline.num_spans(); n; --n, ++span) {
+          const int x0 = std::max(span->x, clip.left);
+          const int x1 = std::min(span->x + span->len, clip.right);
+          if (x1 > x0) sink->Span(y, x0, x1 - x0, span->covers + (x0 - span->x));
+        }
+      }
+    }
+    band_top = band_bottom;
+  }
+  return true;
+}
