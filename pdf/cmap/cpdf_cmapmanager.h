@@ -1,6 +1,6 @@
 // The process-wide cache of predefined CMaps by name and of one
 // CID-to-Unicode map per charset, and the CJK data file they may read.
-// Part of the font globals.
+// The font globals hold it.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "cmap_test_support.h"
 #include "pdf/cmap/cpdf_cid2unicodemap.h"
+#include "pdf/font/cpdf_tounicodemap.h"
 
 namespace {
 
@@ -222,6 +223,26 @@ TEST_F(CMapsBeforeRegistration, AltTablesAreReplacedByTheFullOnes) {
   CPDF_ModuleManager::Get()->LoadEmbeddedCMaps_GB1();
   Globals()->GetEmbeddedCID2Unicode(PDF_CHARSET_GB1, &count);
   EXPECT_EQ(count, 29065);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CMapTest, ToUnicodeMapsOfACollectionFallBackToItsTable) {
+  CPDF_ToUnicodeMap map;
+  map.LoadText(
+      "/CIDInit /ProcSet findresource begin /Adobe-Japan1-UCS2 usecmap "
+      "1 beginbfchar <0001> <0058> endbfchar");
+  EXPECT_EQ(pdf_test::ToStd(map.Lookup(1)), u"X");
+  const char16_t kanji = Manager()->GetCID2UnicodeMap(PDF_CHARSET_JAPAN1, false)->Lookup(1200);
+  ASSERT_NE(kanji, 0);
+  EXPECT_EQ(pdf_test::ToStd(map.Lookup(1200)), std::u16string(1, kanji));
+  EXPECT_EQ(pdf_test::ToStd(map.Lookup(90000)), u"");
+
+  CPDF_ToUnicodeMap plain;
+  plain.LoadText("1 beginbfchar <0001> <0058> endbfchar");
+  EXPECT_EQ(pdf_test::ToStd(plain.Lookup(1200)), u"");
 }
 
 }  // namespace
