@@ -65,6 +65,9 @@ class CPDF_CMap : public CQZ_Allocated {
   int32_t GetCharset() const { return charset_; }
   int32_t GetCoding() const { return coding_; }
   int32_t GetCodespaceKind() const { return codespace_kind_; }
+  // Whether codes go through a code-to-CID table of its own (embedded
+  // CMaps and those of the data file), not Identity or a built-in list.
+  bool HasCodeTable() const { return table_.load(std::memory_order_acquire) != nullptr; }
 
   uint16_t CIDFromCharCode(uint32_t code) const;
   // The code at offset in the size bytes, offset moving past its bytes; the

@@ -1,7 +1,18 @@
 #include "pdf/font/cpdf_fontglobals.h"
 
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_dictionary.h"
+
+CPDF_FontGlobals* PDF_GetFontGlobals() {
+  CPDF_ModuleManager* manager = CPDF_ModuleManager::Get();
+  return manager ? manager->GetPageModule()->GetFontGlobals() : nullptr;
+}
+
+CPDF_CMapManager* PDF_GetCMapManager() {
+  CPDF_FontGlobals* globals = PDF_GetFontGlobals();
+  return globals ? globals->GetCMapManager() : nullptr;
+}
 
 CQZ_Lock* PDF_GetStandardFontLock() {
   static CQZ_Lock* lock = new CQZ_Lock;

@@ -50,6 +50,11 @@ class CPDF_FontGlobals : public CQZ_Allocated {
   ConstantData<uint16_t> embedded_cid2unicode_[PDF_CHARSET_UCS];
 };
 
+// The page module's font globals and their CMap manager; null before the
+// page module is installed.
+CPDF_FontGlobals* PDF_GetFontGlobals();
+CPDF_CMapManager* PDF_GetCMapManager();
+
 // The lock of the fonts without a document (the standard fonts), which the
 // display and the print worker share, and of the standard-font slots.
 // Created on first use and never destroyed, so that fonts released at exit

@@ -5,7 +5,6 @@
 #include "pdf/cmap/cpdf_cid2unicodemap.h"
 #include "pdf/cmap/cpdf_cmapmanager.h"
 #include "pdf/cmap/pdf_cmapwords.h"
-#include "pdf/cpdf_modulemanager.h"
 #include "pdf/font/cpdf_fontglobals.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/cpdf_streamreader.h"
@@ -81,9 +80,9 @@ void CPDF_ToUnicodeMap::SetFallback(CQZ_String8View word) {
                                      "/Adobe-Korea1-UCS2"};
   for (int32_t i = 0; i < 4; ++i) {
     if (word != CQZ_String8View(collections[i])) continue;
-    CPDF_ModuleManager* manager = CPDF_ModuleManager::Get();
-    CPDF_FontGlobals* globals = manager ? manager->GetPageModule()->GetFontGlobals() : nullptr;
-    if (globals) fallback_ = globals->GetCMapManager()->GetCID2UnicodeMap(i + 1, false);
+    if (CPDF_CMapManager* manager = PDF_GetCMapManager()) {
+      fallback_ = manager->GetCID2UnicodeMap(i + 1, false);
+    }
     return;
   }
 }
