@@ -6,6 +6,7 @@
 #include "codec/flate/cqz_flatemodule.h"
 #include "codec/gif/cqz_gifmodule.h"
 #include "codec/icc/cqz_iccmodule.h"
+#include "codec/jbig2/cqz_jbig2module.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
 #include "codec/jpx/cqz_jpxmodule.h"
 #include "codec/png/cqz_pngmodule.h"
@@ -20,6 +21,7 @@ CQZ_CodecRegistry::CQZ_CodecRegistry()
       faxModule(new CQZ_FaxModule),
       jpegModule(new CQZ_JpegModule),
       jpxModule(new CQZ_JpxModule),
+      jbig2Module(new CQZ_Jbig2Module),
       iccModule(new CQZ_IccModule),
       flateModule(new CQZ_FlateModule),
       pngModule(new CQZ_PngModule),
@@ -32,6 +34,7 @@ CQZ_CodecRegistry::~CQZ_CodecRegistry() {
   delete faxModule;
   delete jpegModule;
   delete jpxModule;
+  delete jbig2Module;
   delete iccModule;
   delete flateModule;
   delete pngModule;

@@ -1,7 +1,7 @@
 // Open plus page count of the corpus's largest files and of a generated
 // 100,000-page file, by our parser and by qpdf and mutool on the same
 // files: best wall time of three runs and peak resident memory, each run a
-// fresh process.
+// fresh process; and our time to reach every page through the tree.
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,8 +64,9 @@ Measure Run(const std::vector<std::string>& command) {
   return best;
 }
 
-// The child: open and count pages; the exit status tells success.
-int OpenAndCount(const char* path) {
+// The child: open and count pages (and reach every page through the tree
+// when asked); the exit status tells success.
+int OpenAndCount(const char* path, bool every_page) {
   CQZ_CodecRegistry* registry = CQZ_CodecRegistry::Create();
   CPDF_ModuleManager::Create()->SetCodecRegistry(registry);
   int pages = -1;
@@ -73,6 +74,7 @@ int OpenAndCount(const char* path) {
     CPDF_Parser parser;
     if (parser.StartParse(CQZ_String8(path)) == PDF_PARSE_SUCCESS)
       pages = parser.GetDocument()->GetPageCount();
+    for (int i = 0; every_page && i < pages; ++i) parser.GetDocument()->GetPage(i);
   }
   CPDF_ModuleManager::Destroy();
   CQZ_CodecRegistry::Destroy(registry);
@@ -140,21 +142,23 @@ std::vector<std::string> LargestCorpusFiles() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return OpenAndCount(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return OpenAndCount(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "--pages") == 0) return OpenAndCount(argv[2], true);
   std::vector<std::string> files = LargestCorpusFiles();
   std::string generated = GeneratePages("/tmp/pw_parser_100k_pages.pdf");
   if (!generated.empty()) files.push_back(generated);
-  std::printf("%-44s %9s %9s %9s %7s %7s %9s %9s %9s\n", "file", "ours s", "qpdf s", "mutool s",
-              "q/ours", "m/ours", "ours KB", "qpdf KB", "mutool KB");
+  std::printf("%-44s %9s %9s %9s %7s %7s %9s %9s %9s %11s\n", "file", "ours s", "qpdf s",
+              "mutool s", "q/ours", "m/ours", "ours KB", "qpdf KB", "mutool KB", "all pages s");
   for (const std::string& path : files) {
     Measure ours = Run({"self", "--open", path});
     Measure qpdf = Run({"qpdf", "--show-npages", path});
     Measure mutool = Run({"mutool", "info", path});
+    Measure every_page = Run({"self", "--pages", path});
     std::string name = path.substr(path.rfind('/') + 1);
-    std::printf("%-44.44s %9.4f %9.4f %9.4f %7.2f %7.2f %9ld %9ld %9ld%s\n", name.c_str(),
+    std::printf("%-44.44s %9.4f %9.4f %9.4f %7.2f %7.2f %9ld %9ld %9ld %11.4f%s\n", name.c_str(),
                 ours.seconds, qpdf.seconds, mutool.seconds, qpdf.seconds / ours.seconds,
                 mutool.seconds / ours.seconds, ours.peak_kb, qpdf.peak_kb, mutool.peak_kb,
-                ours.status == 0 ? "" : "  (ours failed)");
+                every_page.seconds, ours.status == 0 ? "" : "  (ours failed)");
   }
   if (!generated.empty()) unlink(generated.c_str());
   return 0;

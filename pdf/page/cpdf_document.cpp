@@ -1,5 +1,6 @@
 #include "pdf/page/cpdf_document.h"
 
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -22,9 +23,16 @@ bool IsReferenceTo(const CPDF_Object* object, uint32_t objnum) {
 
 }  // namespace
 
-CPDF_Document::CPDF_Document(IPDF_Parser* parser) : store_(parser) {}
+CPDF_Document::CPDF_Document(IPDF_Parser* parser) : store_(parser) {
+  if (CPDF_ModuleManager* root = CPDF_ModuleManager::Get())
+    resource_cache_ = root->GetPageModule()->CreateDocData(this);
+}
 
-CPDF_Document::~CPDF_Document() { attached_data_.ClearAll(); }
+CPDF_Document::~CPDF_Document() {
+  attached_data_.ClearAll();
+  CPDF_ModuleManager* root = CPDF_ModuleManager::Get();
+  if (resource_cache_ && root) root->GetPageModule()->ReleaseDocData(this);
+}
 
 void CPDF_Document::LoadCatalog() {
   IPDF_Parser* parser = GetParser();
@@ -100,6 +108,14 @@ CPDF_Dictionary* CPDF_Document::FindPageNode(CPDF_Dictionary* pages, int index) 
     CPDF_Array* kids = node->GetArray("Kids");
     if (!kids) return remaining == 0 ? node : nullptr;
     ancestors[depth] = node;
+    // When the kid before the remaining index is the page before the wanted
+    // one, a leaf at that index is the wanted page: sequential access needs
+    // no pass over the siblings.
+    if (remaining > 0 && remaining < kids->GetCount() && page_list_[index - 1] != 0 &&
+        IsReferenceTo(kids->GetElement(remaining - 1), page_list_[index - 1])) {
+      CPDF_Dictionary* kid = kids->GetDict(remaining);
+      if (kid && kid != node && !kid->GetArray("Kids")) return kid;
+    }
     CPDF_Dictionary* next = nullptr;
     for (int i = 0; i < kids->GetCount() && !next; ++i) {
       CPDF_Dictionary* kid = kids->GetDict(i);

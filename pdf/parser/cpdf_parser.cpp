@@ -49,7 +49,21 @@ uint64_t PDF_ReadBigEndian(const uint8_t* bytes, int count) {
 
 CPDF_Parser::CPDF_Parser() = default;
 
-CPDF_Parser::~CPDF_Parser() { CloseParser(); }
+CPDF_Parser::~CPDF_Parser() {
+  CloseParser();
+  WipePassword();
+}
+
+void CPDF_Parser::SetPassword(const CQZ_String8& password) {
+  WipePassword();
+  password_ = CQZ_String8(password.AsView());
+  password_.LockBuffer();
+}
+
+void CPDF_Parser::WipePassword() {
+  if (char* bytes = password_.LockBuffer()) PDF_WipeMemory(bytes, password_.GetLength());
+  password_.Empty();
+}
 
 void CPDF_Parser::CloseParser() {
   delete document_;
@@ -151,6 +165,7 @@ int CPDF_Parser::StartParseFile(IPDF_FileRead* file) {
   CloseParser();
   xref_stream_ = false;
   last_xref_offset_ = 0;
+  file_version_ = 0;
   file_ = file;
   int32_t header = PDF_FindHeaderOffset(file);
   if (header < 0 || !lexer_.Attach(file, static_cast<uint32_t>(header))) {
@@ -171,6 +186,7 @@ int CPDF_Parser::StartParseFile(IPDF_FileRead* file) {
     if (rebuilt) return PDF_PARSE_FORMAT_ERROR;
     RebuildCrossRef();
     if (!trailer_) return PDF_PARSE_FORMAT_ERROR;
+    StripTrailer();
     document_->LoadCatalog();
     if (!document_->GetRoot()) return PDF_PARSE_FORMAT_ERROR;
   }
@@ -211,10 +227,15 @@ int CPDF_Parser::OpenDocument(bool& rebuilt) {
     rebuilt = true;
   }
   if (!trailer_) return PDF_PARSE_FORMAT_ERROR;
-  trailer_->RemoveAt("Prev");
-  trailer_->RemoveAt("XRefStm");
+  StripTrailer();
   document_ = new CPDF_Document(this);
   return document_ ? PDF_PARSE_SUCCESS : PDF_PARSE_FORMAT_ERROR;
+}
+
+void CPDF_Parser::StripTrailer() {
+  // The chain has been read: its links would mislead a writer.
+  trailer_->RemoveAt("Prev");
+  trailer_->RemoveAt("XRefStm");
 }
 
 int CPDF_Parser::SetupSecurity() {
@@ -232,7 +253,12 @@ int CPDF_Parser::SetupSecurity() {
   if (!encrypt_dict_) return PDF_PARSE_SUCCESS;
   int result = CreateSecurityHandler(encrypt_dict_->GetString("Filter"));
   if (result != PDF_PARSE_SUCCESS) return result;
-  if (!security_handler_->OnInit(this, encrypt_dict_)) return security_handler_->GetRefusalCode();
+  if (!security_handler_->OnInit(this, encrypt_dict_)) {
+    result = security_handler_->GetRefusalCode();
+    delete security_handler_;
+    security_handler_ = nullptr;
+    return result;
+  }
   crypto_handler_ = security_handler_->CreateCryptoHandler();
   if (!crypto_handler_ || !crypto_handler_->Init(encrypt_dict_, security_handler_)) {
     delete crypto_handler_;

@@ -79,7 +79,9 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   CPDF_Parser& operator=(const CPDF_Parser&) = delete;
 
   void CloseParser();
-  void SetPassword(const CQZ_String8& password) { password_ = password; }
+  // The parser keeps its own copy, wiped when it is replaced or the parser
+  // is destroyed.
+  void SetPassword(const CQZ_String8& password);
   const CQZ_String8& GetPassword() const { return password_; }
 
   // path is UTF-8.
@@ -129,6 +131,8 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   struct RebuildScan;
 
   int OpenDocument(bool& rebuilt);
+  void WipePassword();
+  void StripTrailer();
   int SetupSecurity();
   int CreateSecurityHandler(const CQZ_String8& filter);
   void ReleaseTrailer();

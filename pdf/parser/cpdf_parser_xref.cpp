@@ -68,11 +68,16 @@ bool CPDF_Parser::LoadAllCrossRefs(uint32_t offset) {
       older_streams = previous;
       break;
     }
-    *table_offsets.InsertSpaceAt(0, 1) = previous;
     CPDF_Dictionary* older = LoadTrailer();
-    if (!older) return false;
+    uint32_t* table_slot = table_offsets.InsertSpaceAt(0, 1);
+    uint32_t* stream_slot = older ? stream_offsets.InsertSpaceAt(0, 1) : nullptr;
+    if (!table_slot || !stream_slot) {
+      if (older) older->Release();
+      return false;
+    }
+    *table_slot = previous;
+    *stream_slot = static_cast<uint32_t>(older->GetInteger("XRefStm"));
     previous = static_cast<uint32_t>(PDF_GetDirectInteger(older, "Prev"));
-    *stream_offsets.InsertSpaceAt(0, 1) = static_cast<uint32_t>(older->GetInteger("XRefStm"));
     older->Release();
   }
   if (older_streams && !LoadOlderCrossRefStreams(older_streams)) return false;

@@ -81,6 +81,19 @@ const std::set<std::string>& KnownStreamMismatches() {
   return known;
 }
 
+// Files whose pages qpdf lists under other numbers than the tree gives.
+const std::map<std::string, std::string>& KnownPageListMismatches() {
+  static const char kCopies[] = "qpdf copies pages that are direct or appear twice";
+  static const std::map<std::string, std::string> known = {
+      {"qpdf_qtest_qpdf_xref-compressed-in-compressed.pdf", kCopies},
+      {"qpdf_qtest_qpdf_duplicate-page-inherited.pdf", kCopies},
+      {"qpdf_qtest_qpdf_page_api_2.pdf", kCopies},
+      {"qpdf_qtest_qpdf_direct-pages.pdf", kCopies},
+      {"qpdf_qtest_qpdf_bad34.pdf", "a page at a wrong offset; only a missing catalog rebuilds"},
+  };
+  return known;
+}
+
 struct ManifestEntry {
   std::string qpdf_pages;
   std::string mutool_pages;
@@ -126,8 +139,9 @@ std::vector<std::string> CorpusFiles() {
   return files;
 }
 
-// The decoded data qpdf gives for the object, or false when it gives none.
-bool QpdfStreamData(const std::string& path, uint32_t objnum, std::string& data) {
+// What qpdf writes for the arguments and the file; false when it fails.
+bool QpdfOutput(const std::vector<std::string>& arguments, const std::string& path,
+                std::string& output) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return false;
   pid_t child = fork();
@@ -136,20 +150,44 @@ bool QpdfStreamData(const std::string& path, uint32_t objnum, std::string& data)
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     freopen("/dev/null", "w", stderr);
-    std::string object = "--show-object=" + std::to_string(objnum);
-    execlp("qpdf", "qpdf", object.c_str(), "--filtered-stream-data", path.c_str(),
-           static_cast<char*>(nullptr));
+    std::vector<std::string> words = {"qpdf"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp("qpdf", argv.data());
     _exit(127);
   }
   close(pipe_fds[1]);
-  data.clear();
+  output.clear();
   char buffer[65536];
   for (ssize_t got; (got = read(pipe_fds[0], buffer, sizeof(buffer))) > 0;)
-    data.append(buffer, got);
+    output.append(buffer, got);
   close(pipe_fds[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status)) return false;
   return WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3;
+}
+
+bool QpdfStreamData(const std::string& path, uint32_t objnum, std::string& data) {
+  return QpdfOutput({"--show-object=" + std::to_string(objnum), "--filtered-stream-data"}, path,
+                    data);
+}
+
+// The object numbers of the pages in order, as qpdf lists them.
+std::vector<uint32_t> QpdfPageObjects(const std::string& path) {
+  std::vector<uint32_t> pages;
+  std::string output;
+  if (!QpdfOutput({"--show-pages"}, path, output)) return pages;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 5, "page ") != 0) continue;
+    size_t colon = line.find(": ");
+    if (colon != std::string::npos)
+      pages.push_back(std::strtoul(line.c_str() + colon + 2, nullptr, 10));
+  }
+  return pages;
 }
 
 // Streams whose every filter qpdf decodes by default.
@@ -176,6 +214,8 @@ struct Summary {
   int page_counts_compared = 0;
   int page_counts_matched = 0;
   std::vector<std::string> page_mismatches;
+  int page_lists_compared = 0;
+  std::vector<std::string> page_list_mismatches;
   int streams_compared = 0;
   std::vector<std::string> stream_mismatches;
 };
@@ -198,8 +238,11 @@ class SummaryPrinter : public ::testing::Environment {
     Summary& s = GetSummary();
     std::printf("parser corpus: %d files, %d opened;", s.files, s.opened);
     for (const auto& [code, count] : s.results) std::printf(" result %d: %d;", code, count);
-    std::printf(" page counts %d/%d matched; %d streams compared\n", s.page_counts_matched,
-                s.page_counts_compared, s.streams_compared);
+    std::printf(" page counts %d/%d matched; %d page lists compared; %d streams compared\n",
+                s.page_counts_matched, s.page_counts_compared, s.page_lists_compared,
+                s.streams_compared);
+    for (const std::string& name : s.page_list_mismatches)
+      std::printf("  page list: %s\n", name.c_str());
     for (const std::string& name : s.page_mismatches)
       std::printf("  page count: %s\n", name.c_str());
     for (const std::string& name : s.stream_mismatches) std::printf("  stream: %s\n", name.c_str());
@@ -239,6 +282,23 @@ void CompareStreams(CPDF_Parser& parser, const std::string& path, const std::str
   }
 }
 
+// Every page found through the tree is the page qpdf lists at that index.
+void ComparePageLists(CPDF_Document* document, const std::string& path, const std::string& name) {
+  std::vector<uint32_t> expected = QpdfPageObjects(path);
+  if (static_cast<int>(expected.size()) != document->GetPageCount()) return;
+  std::vector<uint32_t> ours;
+  for (int i = 0; i < document->GetPageCount(); ++i) {
+    CPDF_Dictionary* page = document->GetPage(i);
+    ours.push_back(page ? page->GetObjNum() : 0);
+  }
+  std::lock_guard<std::mutex> guard(GetSummary().lock);
+  ++GetSummary().page_lists_compared;
+  if (ours == expected) return;
+  bool known = KnownPageListMismatches().count(name) > 0;
+  GetSummary().page_list_mismatches.push_back(name + (known ? " (known)" : ""));
+  if (!known) ADD_FAILURE() << name << ": pages reached through the tree differ from qpdf's";
+}
+
 TEST_P(ParserCorpus, OpensWithTheAgreedPageCount) {
   const std::string& name = GetParam();
   if (name.empty()) GTEST_SKIP() << "PW_CORPUS_DIR holds no corpus";
@@ -272,6 +332,7 @@ TEST_P(ParserCorpus, OpensWithTheAgreedPageCount) {
   }
   if (agreed && !known) {
     EXPECT_EQ(std::to_string(pages), entry->second.qpdf_pages) << name;
+    if (result == PDF_PARSE_SUCCESS) ComparePageLists(parser.GetDocument(), path, name);
   }
   // Encrypted files that qpdf opens without a password have an empty user
   // password; revision 6 is reported as unsupported.

@@ -54,6 +54,12 @@ TEST_F(ParserTest, PageTreesGiveTheirLeavesInOrder) {
        Tree("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 3 >>",
             {"<< /Type /Pages /Kids [4 0 R] /Count 2 >>", kPage, kPage}),
        {4, 0, 5}},  // index 1 is unreachable; the Count still steers the walk
+      {"single-page and empty nodes among leaves",
+       Tree("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 >>",
+            {"<< /Type /Pages /Kids [] /Count 0 >>", kPage,
+             "<< /Type /Pages /Kids [7 0 R 8 0 R] /Count 2 >>",
+             "<< /Type /Pages /Kids [9 0 R] /Count 1 >>", kPage, kPage, kPage}),
+       {4, 7, 8, 9}},
       {"kid that is no dictionary", Tree("<< /Type /Pages /Kids [7 (x) 3 0 R] >>", {kPage}), {3}},
   };
   for (const auto& c : cases) {

@@ -53,8 +53,7 @@ TEST_F(ParserTest, RebuildKeepsTheFirstHeaderUntilATrailerIsSeen) {
     const char* object4;
     bool rewrite;
   } cases[] = {
-      {"first wins before a trailer", "4 0 obj (a) endobj 4 0 obj (b) endobj", "a",
-       false},
+      {"first wins before a trailer", "4 0 obj (a) endobj 4 0 obj (b) endobj", "a", false},
       {"later wins after a trailer", "4 0 obj (a) endobj trailer << >> 4 0 obj (b) endobj", "b",
        false},
       {"newer generation after a trailer", "4 0 obj (a) endobj trailer << >> 4 1 obj (b) endobj",

@@ -2,10 +2,12 @@
 // count, width and offset from the file can be made hostile.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_object.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
@@ -159,6 +161,45 @@ TEST_F(ParserTest, NewerStreamSectionsWinAndFreeEntriesStayOpen) {
   ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
   EXPECT_EQ(Value(pdf, 5), "inside");
   EXPECT_EQ(pdf.parser().GetObjectType(9), PDF_XREF_IN_FILE);
+}
+
+}  // namespace
+}  // namespace pdf_test
+
+namespace pdf_test {
+namespace {
+
+TEST_F(ParserTest, HybridFilesAddTheStreamSectionToTheTable) {
+  // Objects 1 to 4 in a classic table; object 5 lives in object stream 4,
+  // known only to the cross-reference stream named by XRefStm.
+  XRefStreamParts parts = WithObjectStream("1", "4", "5 0 ", "(inside)");
+  std::string text = "%PDF-1.5\n";
+  std::vector<size_t> offsets;
+  for (int i = 0; i < 4; ++i) {
+    offsets.push_back(text.size());
+    text += std::to_string(i + 1) + " 0 obj\n" + parts.bodies[i] + "\nendobj\n";
+  }
+  size_t stream_section = text.size();
+  std::string rows;
+  PutBigEndian(rows, 2, 1), PutBigEndian(rows, 4, 4), PutBigEndian(rows, 0, 1);
+  text += "6 0 obj\n<< /Type /XRef /Size 7 /W [1 4 1] /Index [5 1] /Length " +
+          std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream\nendobj\n";
+  size_t table = text.size();
+  text += "xref\n0 5\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char entry[21];
+    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
+    text += entry;
+  }
+  text += "trailer\n<< /Size 7 /Root 1 0 R /XRefStm " + std::to_string(stream_section) +
+          " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  OpenedPdf pdf(text);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  EXPECT_EQ(pdf.parser().GetLastXRefOffset(), table) << "rebuilt";
+  EXPECT_FALSE(pdf.parser().IsXRefStream());
+  EXPECT_EQ(pdf.parser().GetObjectType(5), PDF_XREF_IN_OBJSTREAM);
+  EXPECT_EQ(Value(pdf, 5), "inside");
+  EXPECT_FALSE(pdf.parser().GetTrailer()->KeyExist("XRefStm"));
 }
 
 }  // namespace

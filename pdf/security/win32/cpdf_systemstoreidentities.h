@@ -1,0 +1,12 @@
+// The Windows side of the public-key handler's certificates: the current
+// user's personal certificates with their private keys, handed to the
+// OpenSSL recipient decryptor (the system's own message decoding gets the
+// envelopes of PDF writers wrong under Wine, so it is not used for them).
+#pragma once
+
+class CPDF_OpenSSLRecipientDecryptor;
+
+// Adds every certificate of the "MY" store whose RSA private key the store
+// lets export; returns how many were added. The system libraries are
+// loaded by full path from the system folder for the call.
+int PDF_AddSystemStoreIdentities(CPDF_OpenSSLRecipientDecryptor* decryptor);
