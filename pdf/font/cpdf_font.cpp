@@ -208,16 +208,21 @@ int32_t CPDF_Font::CharCodeFromUnicode(char16_t unicode) {
 }
 
 CQZ_String16 CPDF_Font::DecodeString(CQZ_String8View string) {
+  CPDF_ToUnicodeMap* map = GetToUnicodeMap();
   CQZ_String16 text;
+  text.Reserve(string.GetLength());
   int32_t offset = 0;
   while (offset < string.GetLength()) {
     const uint32_t code = GetNextChar(string.GetRawPtr(), string.GetLength(), offset);
-    const CQZ_String16 unicode = UnicodeFromCharCode(code);
-    if (unicode.IsEmpty()) {
-      text += static_cast<char16_t>(code);
-    } else {
-      text += unicode;
+    if (map) {
+      const CQZ_String16 mapped = map->Lookup(code);
+      if (!mapped.IsEmpty()) {
+        text += mapped;
+        continue;
+      }
     }
+    const char16_t unicode = v_UnicodeFromCharCode(code);
+    text += unicode ? unicode : static_cast<char16_t>(code);
   }
   return text;
 }
