@@ -11,6 +11,7 @@
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/parser/ipdf_fileread.h"
+#include "tests/support/engine_root.h"
 
 namespace writer_test {
 
@@ -20,17 +21,11 @@ namespace {
 // codec registry's flate module.
 class EngineEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    registry_ = CQZ_CodecRegistry::Create();
-    CPDF_ModuleManager::Create()->SetCodecRegistry(registry_);
-  }
-  void TearDown() override {
-    CPDF_ModuleManager::Destroy();
-    CQZ_CodecRegistry::Destroy(registry_);
-  }
+  void SetUp() override { engine_.Start(); }
+  void TearDown() override { engine_.Stop(); }
 
  private:
-  CQZ_CodecRegistry* registry_ = nullptr;
+  test_support::EngineRoot engine_;
 };
 
 const ::testing::Environment* const kEngine =

@@ -11,6 +11,7 @@
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cmap/cpdf_cmapmanager.h"
 #include "tests/pdf/font/font_test_support.h"
+#include "tests/support/engine_root.h"
 
 namespace cmap_test {
 
@@ -56,10 +57,8 @@ for code in sorted(codes)[::int(step)]:
 class CMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registry_ = CQZ_CodecRegistry::Create();
-    CPDF_ModuleManager* manager = CPDF_ModuleManager::Create();
-    manager->SetCodecRegistry(registry_);
-    manager->InitPageModule();
+    engine_.Start(true);
+    CPDF_ModuleManager* manager = CPDF_ModuleManager::Get();
     if (RegisterBuiltins()) {
       manager->LoadEmbeddedCMaps_CNS1();
       manager->LoadEmbeddedCMaps_GB1Alt();
@@ -69,10 +68,7 @@ class CMapTest : public ::testing::Test {
       manager->LoadEmbeddedCMaps_Korea1();
     }
   }
-  void TearDown() override {
-    CPDF_ModuleManager::Destroy();
-    CQZ_CodecRegistry::Destroy(registry_);
-  }
+  void TearDown() override { engine_.Stop(); }
   virtual bool RegisterBuiltins() const { return true; }
 
   CPDF_FontGlobals* Globals() {
@@ -80,7 +76,7 @@ class CMapTest : public ::testing::Test {
   }
   CPDF_CMapManager* Manager() { return Globals()->GetCMapManager(); }
 
-  CQZ_CodecRegistry* registry_ = nullptr;
+  test_support::EngineRoot engine_;
 };
 
 }  // namespace cmap_test

@@ -29,6 +29,7 @@
 #include "pdf/page/cpdf_textobject.h"
 #include "pdf/parser/cpdf_parser.h"
 #include "tests/pdf/page/content_test_support.h"
+#include "tests/support/engine_root.h"
 
 namespace {
 
@@ -319,14 +320,9 @@ Summary& GetSummary() {
 
 class SummaryPrinter : public ::testing::Environment {
  public:
-  void SetUp() override {
-    registry_ = CQZ_CodecRegistry::Create();
-    CPDF_ModuleManager::Create();
-    CPDF_ModuleManager::Get()->SetCodecRegistry(registry_);
-  }
+  void SetUp() override { engine_.Start(); }
   void TearDown() override {
-    CPDF_ModuleManager::Destroy();
-    CQZ_CodecRegistry::Destroy(registry_);
+    engine_.Stop();
     Summary& s = GetSummary();
     std::printf("content corpus: %d files, %d pages parsed;", s.files, s.pages);
     for (const auto& [kind, count] : s.objects) std::printf(" %s %d;", kind.c_str(), count);
@@ -335,7 +331,7 @@ class SummaryPrinter : public ::testing::Environment {
   }
 
  private:
-  CQZ_CodecRegistry* registry_ = nullptr;
+  test_support::EngineRoot engine_;
 };
 
 const ::testing::Environment* const kSummary =

@@ -29,6 +29,7 @@
 #include "pdf/object/cpdf_streamreader.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
+#include "tests/support/engine_root.h"
 
 namespace {
 
@@ -227,14 +228,9 @@ Summary& GetSummary() {
 
 class SummaryPrinter : public ::testing::Environment {
  public:
-  void SetUp() override {
-    registry_ = CQZ_CodecRegistry::Create();
-    CPDF_ModuleManager::Create();
-    CPDF_ModuleManager::Get()->SetCodecRegistry(registry_);
-  }
+  void SetUp() override { engine_.Start(); }
   void TearDown() override {
-    CPDF_ModuleManager::Destroy();
-    CQZ_CodecRegistry::Destroy(registry_);
+    engine_.Stop();
     Summary& s = GetSummary();
     std::printf("parser corpus: %d files, %d opened;", s.files, s.opened);
     for (const auto& [code, count] : s.results) std::printf(" result %d: %d;", code, count);
@@ -249,7 +245,7 @@ class SummaryPrinter : public ::testing::Environment {
   }
 
  private:
-  CQZ_CodecRegistry* registry_ = nullptr;
+  test_support::EngineRoot engine_;
 };
 
 const ::testing::Environment* const kSummary =

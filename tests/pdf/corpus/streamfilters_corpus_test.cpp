@@ -23,6 +23,7 @@
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/cpdf_streamreader.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/support/engine_root.h"
 
 namespace {
 
@@ -109,19 +110,12 @@ std::vector<std::string> SampledFiles(const std::string& corpus) {
 
 class StreamFiltersCorpus : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    registry_ = CQZ_CodecRegistry::Create();
-    CPDF_ModuleManager::Create();
-    CPDF_ModuleManager::Get()->SetCodecRegistry(registry_);
-  }
-  static void TearDownTestSuite() {
-    CPDF_ModuleManager::Destroy();
-    CQZ_CodecRegistry::Destroy(registry_);
-  }
-  static CQZ_CodecRegistry* registry_;
+  static void SetUpTestSuite() { engine_.Start(); }
+  static void TearDownTestSuite() { engine_.Stop(); }
+  static test_support::EngineRoot engine_;
 };
 
-CQZ_CodecRegistry* StreamFiltersCorpus::registry_ = nullptr;
+test_support::EngineRoot StreamFiltersCorpus::engine_;
 
 TEST_F(StreamFiltersCorpus, DecodedStreamsMatchAnIndependentReader) {
   const char* corpus = std::getenv("PW_CORPUS_DIR");

@@ -11,6 +11,7 @@
 #include "pdf/object/pdf_streamfilters.h"
 #include "pdf/object/pdf_textstring.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/support/engine_root.h"
 
 namespace {
 
@@ -184,14 +185,8 @@ namespace {
 // The flate and fax filters reach their codec modules through the engine root.
 class PdfCodecFilters : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registry_ = CQZ_CodecRegistry::Create();
-    CPDF_ModuleManager::Create()->SetCodecRegistry(registry_);
-  }
-  void TearDown() override {
-    CPDF_ModuleManager::Destroy();
-    CQZ_CodecRegistry::Destroy(registry_);
-  }
+  void SetUp() override { engine_.Start(); }
+  void TearDown() override { engine_.Stop(); }
 
   static std::string Deflated(const std::string& data) {
     uint8_t* out = nullptr;
@@ -208,7 +203,7 @@ class PdfCodecFilters : public ::testing::Test {
         dict.substr(0, dict.size() - 2) + " /Length " + std::to_string(data.size()) + ">>", data);
   }
 
-  CQZ_CodecRegistry* registry_ = nullptr;
+  test_support::EngineRoot engine_;
 };
 
 TEST_F(PdfCodecFilters, FlateWithAbbreviationsPredictorsAndTheImageFlag) {

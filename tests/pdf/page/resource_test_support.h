@@ -15,6 +15,7 @@
 #include "pdf/object/cpdf_objectstore.h"
 #include "pdf/page/cpdf_document.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/support/engine_root.h"
 
 namespace resource_test {
 
@@ -61,19 +62,11 @@ class Document {
 // The engine root with the codecs and the page module for each test.
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registry_ = CQZ_CodecRegistry::Create();
-    CPDF_ModuleManager* root = CPDF_ModuleManager::Create();
-    root->SetCodecRegistry(registry_);
-    root->InitPageModule();
-  }
-  void TearDown() override {
-    CPDF_ModuleManager::Destroy();
-    CQZ_CodecRegistry::Destroy(registry_);
-  }
+  void SetUp() override { engine_.Start(true); }
+  void TearDown() override { engine_.Stop(); }
 
  private:
-  CQZ_CodecRegistry* registry_ = nullptr;
+  test_support::EngineRoot engine_;
 };
 
 }  // namespace resource_test

@@ -80,16 +80,10 @@ OpenedPdf::OpenedPdf(std::string text, const std::string& password) : text_(std:
       reinterpret_cast<const uint8_t*>(text_.data()), static_cast<uint32_t>(text_.size())));
 }
 
-CQZ_CodecRegistry* ParserTest::registry_ = nullptr;
+test_support::EngineRoot ParserTest::engine_;
 
-void ParserTest::SetUpTestSuite() {
-  registry_ = CQZ_CodecRegistry::Create();
-  CPDF_ModuleManager::Create()->SetCodecRegistry(registry_);
-}
+void ParserTest::SetUpTestSuite() { engine_.Start(); }
 
-void ParserTest::TearDownTestSuite() {
-  CPDF_ModuleManager::Destroy();
-  CQZ_CodecRegistry::Destroy(registry_);
-}
+void ParserTest::TearDownTestSuite() { engine_.Stop(); }
 
 }  // namespace pdf_test

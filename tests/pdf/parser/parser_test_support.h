@@ -11,6 +11,7 @@
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/parser/cpdf_parser.h"
+#include "tests/support/engine_root.h"
 
 namespace pdf_test {
 
@@ -53,7 +54,7 @@ class ParserTest : public ::testing::Test {
   static void TearDownTestSuite();
 
  private:
-  static CQZ_CodecRegistry* registry_;
+  static test_support::EngineRoot engine_;
 };
 
 }  // namespace pdf_test
