@@ -1,0 +1,5 @@
+#include "pdf/font/cpdf_type3char.h"
+
+#include "pdf/page/cpdf_form.h"
+
+CPDF_Type3Char::~CPDF_Type3Char() { delete form; }

@@ -1,0 +1,435 @@
+#include "pdf/page/cpdf_graphicstates.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "base/qz_round.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/page/cpdf_textobject.h"
+#include "pdf/page/ipdf_resourceloader.h"
+
+namespace {
+
+constexpr int32_t kClipPathStep = 8;
+
+// The first four bytes of a name, big-endian, padded with zero bytes.
+constexpr uint32_t Pack4(const char* text) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    value <<= 8;
+    if (text[0]) value |= static_cast<uint8_t>(*text++);
+  }
+  return value;
+}
+
+uint32_t Pack4(CQZ_String8View name) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value = value << 8 | name.GetAt(i);
+  return value;
+}
+
+CPDF_Path* NewPathArray(int32_t capacity) {
+  void* memory = QZ_AllocEx(sizeof(CPDF_Path) * static_cast<size_t>(capacity), QZ_ALLOC_MAYFAIL);
+  if (!memory) return nullptr;
+  CPDF_Path* paths = static_cast<CPDF_Path*>(memory);
+  for (int32_t i = 0; i < capacity; ++i) new (&paths[i]) CPDF_Path();
+  return paths;
+}
+
+void FreePathArray(CPDF_Path* paths, int32_t capacity) {
+  if (!paths) return;
+  for (int32_t i = 0; i < capacity; ++i) paths[i].~CPDF_Path();
+  QZ_Free(paths);
+}
+
+// The rectangle of a path that IsRect accepts: its first and third points.
+CQZ_RectF RectOfPath(const CQZ_VectorPath& path) {
+  const QZ_PathPoint* points = path.GetPoints();
+  CQZ_RectF rect;
+  rect.left = points[0].x;
+  rect.right = points[2].x;
+  rect.bottom = points[0].y;
+  rect.top = points[2].y;
+  rect.Normalize();
+  return rect;
+}
+
+}  // namespace
+
+bool CPDF_ClipPathData::GrowPaths(int32_t capacity) {
+  CPDF_Path* paths_new = NewPathArray(capacity);
+  uint8_t* types_new = static_cast<uint8_t*>(QZ_AllocEx(capacity, QZ_ALLOC_MAYFAIL));
+  if (!paths_new || !types_new) {
+    FreePathArray(paths_new, capacity);
+    QZ_Free(types_new);
+    return false;
+  }
+  std::memset(types_new, 0, capacity);
+  for (int32_t i = 0; i < path_count; ++i) paths_new[i] = paths[i];
+  if (path_count) std::memcpy(types_new, fill_types, path_count);
+  FreePathArray(paths, path_capacity);
+  QZ_Free(fill_types);
+  paths = paths_new;
+  fill_types = types_new;
+  path_capacity = capacity;
+  return true;
+}
+
+bool CPDF_ClipPathData::SetCount(int32_t path_total, int32_t text_entries) {
+  Destroy();
+  if (path_total < 0 || text_entries < 0 || path_total > PDF_MAX_CLIP_ENTRIES ||
+      text_entries > PDF_MAX_CLIP_ENTRIES)
+    return false;
+  int32_t capacity = (path_total + kClipPathStep - 1) / kClipPathStep * kClipPathStep;
+  if (capacity && !GrowPaths(capacity)) return false;
+  path_count = path_total;
+  if (text_entries) {
+    texts = static_cast<CPDF_TextObject**>(
+        QZ_AllocEx(sizeof(CPDF_TextObject*) * text_entries, QZ_ALLOC_MAYFAIL));
+    if (!texts) return false;
+    std::memset(texts, 0, sizeof(CPDF_TextObject*) * text_entries);
+    text_count = text_entries;
+  }
+  return true;
+}
+
+bool CPDF_ClipPathData::CopyFrom(const CPDF_ClipPathData& other) {
+  if (!SetCount(other.path_count, other.text_count)) return false;
+  for (int32_t i = 0; i < path_count; ++i) {
+    paths[i] = other.paths[i];
+    fill_types[i] = other.fill_types[i];
+  }
+  for (int32_t i = 0; i < text_count; ++i) {
+    if (!other.texts[i]) continue;
+    texts[i] = static_cast<CPDF_TextObject*>(other.texts[i]->Clone());
+    if (!texts[i]) return false;
+  }
+  return true;
+}
+
+void CPDF_ClipPathData::Destroy() {
+  FreePathArray(paths, path_capacity);
+  QZ_Free(fill_types);
+  paths = nullptr;
+  fill_types = nullptr;
+  path_count = path_capacity = 0;
+  for (int32_t i = 0; i < text_count; ++i) CPDF_PageObject::Destroy(texts[i]);
+  QZ_Free(texts);
+  texts = nullptr;
+  text_count = 0;
+}
+
+bool CPDF_ClipPath::AppendPath(const CPDF_Path& path, uint8_t fill_type, bool merge) {
+  CPDF_ClipPathData* data = GetWritable();
+  if (!data || !path.GetPath()) return false;
+  if (merge && data->path_count > 0) {
+    CPDF_Path& last = data->paths[data->path_count - 1];
+    if (last.GetPath()->IsRect() &&
+        RectOfPath(*last.GetPath()).Contains(path.GetPath()->GetBoundingBox())) {
+      last.Release();
+      --data->path_count;
+    }
+  }
+  if (data->path_count >= PDF_MAX_CLIP_ENTRIES) return false;
+  if (data->path_count == data->path_capacity &&
+      !data->GrowPaths(data->path_capacity + kClipPathStep))
+    return false;
+  data->paths[data->path_count] = path;
+  data->fill_types[data->path_count] = fill_type;
+  ++data->path_count;
+  return true;
+}
+
+void CPDF_ClipPath::DeletePath(int32_t index) {
+  CPDF_ClipPathData* data = GetWritable();
+  if (!data || index < 0 || index >= data->path_count) return;
+  for (int32_t i = index; i + 1 < data->path_count; ++i) {
+    data->paths[i] = data->paths[i + 1];
+    data->fill_types[i] = data->fill_types[i + 1];
+  }
+  --data->path_count;
+  data->paths[data->path_count].Release();
+}
+
+bool CPDF_ClipPath::AppendTexts(CPDF_TextObject** objects, int32_t n) {
+  CPDF_ClipPathData* data = GetWritable();
+  int32_t total = data ? data->text_count + n + 1 : 0;
+  CPDF_TextObject** grown = nullptr;
+  if (data && n >= 0 && total <= PDF_MAX_CLIP_ENTRIES) {
+    grown = static_cast<CPDF_TextObject**>(
+        QZ_ReallocEx(data->texts, sizeof(CPDF_TextObject*) * total, QZ_ALLOC_MAYFAIL));
+  }
+  if (!grown) {
+    for (int32_t i = 0; i < n; ++i) CPDF_PageObject::Destroy(objects[i]);
+    return false;
+  }
+  for (int32_t i = 0; i < n; ++i) grown[data->text_count + i] = objects[i];
+  grown[total - 1] = nullptr;
+  data->texts = grown;
+  data->text_count = total;
+  return true;
+}
+
+void CPDF_ClipPath::Transform(const CQZ_AffineMatrix& matrix) {
+  CPDF_ClipPathData* data = GetWritable();
+  if (!data) return;
+  for (int32_t i = 0; i < data->path_count; ++i) {
+    if (CQZ_VectorPath* path = data->paths[i].GetWritablePath()) path->Transform(&matrix);
+  }
+  for (int32_t i = 0; i < data->text_count; ++i) {
+    if (data->texts[i]) data->texts[i]->Transform(matrix);
+  }
+}
+
+CQZ_RectF CPDF_ClipPath::GetClipBox() const {
+  CQZ_RectF box;
+  if (!data_) return box;
+  bool has_box = data_->path_count > 0;
+  if (has_box) {
+    box = data_->paths[0].GetPath()->GetBoundingBox();
+    for (int32_t i = 1; i < data_->path_count; ++i)
+      box.Intersect(data_->paths[i].GetPath()->GetBoundingBox());
+  }
+  CQZ_RectF group;
+  bool group_open = false;
+  for (int32_t i = 0; i < data_->text_count; ++i) {
+    CPDF_TextObject* text = data_->texts[i];
+    if (text) {
+      CQZ_RectI device = text->GetDeviceBBox(nullptr);
+      CQZ_RectF rect;
+      rect.left = static_cast<float>(device.left);
+      rect.right = static_cast<float>(device.right);
+      rect.bottom = static_cast<float>(device.top);
+      rect.top = static_cast<float>(device.bottom);
+      if (group_open) {
+        group.Union(rect);
+      } else {
+        group = rect;
+        group_open = true;
+      }
+      continue;
+    }
+    if (!group_open) continue;
+    if (has_box) {
+      box.Intersect(group);
+    } else {
+      box = group;
+      has_box = true;
+    }
+    group_open = false;
+  }
+  return box;
+}
+
+void CPDF_StateColor::SetColorSpace(IPDF_ResourceLoader* loader, CPDF_ColorSpace* new_space) {
+  space = new_space;
+  pattern = nullptr;
+  count = 0;
+  if (!loader || !space) return;
+  count = loader->CountComponents(space);
+  if (count < 0) count = 0;
+  if (count > PDF_MAX_COLOR_COMPONENTS) count = PDF_MAX_COLOR_COMPONENTS;
+  for (int32_t i = 0; i < count; ++i) values[i] = loader->GetDefaultValue(space, i);
+}
+
+void CPDF_StateColor::SetValue(const float* components, int32_t n) {
+  if (!space) count = n < PDF_MAX_COLOR_COMPONENTS ? n : PDF_MAX_COLOR_COMPONENTS;
+  for (int32_t i = 0; i < count; ++i) values[i] = i < n ? components[i] : 0;
+}
+
+bool CPDF_ColorStateData::CopyFrom(const CPDF_ColorStateData& other) {
+  fill = other.fill;
+  fill_rgb = other.fill_rgb;
+  stroke = other.stroke;
+  stroke_rgb = other.stroke_rgb;
+  return true;
+}
+
+void CPDF_ColorStateData::SetDefault(CPDF_ColorSpace* gray) {
+  fill = CPDF_StateColor();
+  stroke = CPDF_StateColor();
+  fill.space = stroke.space = gray;
+  fill.count = stroke.count = 1;
+  fill_rgb = stroke_rgb = 0;
+}
+
+namespace {
+
+int32_t SetColor(IPDF_ResourceLoader* loader, CPDF_StateColor& color, CPDF_ColorSpace* space,
+                 const float* components, int32_t n) {
+  if (space) {
+    color.SetColorSpace(loader, space);
+  } else if (!color.space && loader) {
+    color.SetColorSpace(loader, loader->GetStockCS(PDF_CS_DEVICEGRAY));
+  }
+  color.pattern = nullptr;
+  color.SetValue(components, n);
+  return loader && color.space ? loader->GetRGB(color.space, color.values) : -1;
+}
+
+int32_t SetPattern(IPDF_ResourceLoader* loader, CPDF_StateColor& color, CPDF_Pattern* pattern,
+                   const float* components, int32_t n) {
+  if (!color.space && loader) color.space = loader->GetStockCS(PDF_CS_PATTERN);
+  color.pattern = pattern;
+  color.count = n < PDF_MAX_COLOR_COMPONENTS ? n : PDF_MAX_COLOR_COMPONENTS;
+  for (int32_t i = 0; i < color.count; ++i) color.values[i] = components[i];
+  return loader && color.space ? loader->GetRGB(color.space, color.values) : -1;
+}
+
+}  // namespace
+
+int32_t CPDF_ColorState::SetFillColor(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space,
+                                      const float* components, int32_t n) {
+  CPDF_ColorStateData* data = GetWritable();
+  if (!data) return -1;
+  return data->fill_rgb = SetColor(loader, data->fill, space, components, n);
+}
+
+int32_t CPDF_ColorState::SetStrokeColor(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space,
+                                        const float* components, int32_t n) {
+  CPDF_ColorStateData* data = GetWritable();
+  if (!data) return -1;
+  return data->stroke_rgb = SetColor(loader, data->stroke, space, components, n);
+}
+
+int32_t CPDF_ColorState::SetFillPattern(IPDF_ResourceLoader* loader, CPDF_Pattern* pattern,
+                                        const float* components, int32_t n) {
+  CPDF_ColorStateData* data = GetWritable();
+  if (!data) return -1;
+  return data->fill_rgb = SetPattern(loader, data->fill, pattern, components, n);
+}
+
+int32_t CPDF_ColorState::SetStrokePattern(IPDF_ResourceLoader* loader, CPDF_Pattern* pattern,
+                                          const float* components, int32_t n) {
+  CPDF_ColorStateData* data = GetWritable();
+  if (!data) return -1;
+  return data->stroke_rgb = SetPattern(loader, data->stroke, pattern, components, n);
+}
+
+bool CPDF_TextStateData::CopyFrom(const CPDF_TextStateData& other) {
+  font = other.font;
+  font_size = other.font_size;
+  char_space = other.char_space;
+  word_space = other.word_space;
+  std::memcpy(matrix, other.matrix, sizeof(matrix));
+  render_mode = other.render_mode;
+  std::memcpy(ctm, other.ctm, sizeof(ctm));
+  return true;
+}
+
+float CPDF_TextState::GetFontSizeH() const {
+  const float* m = data_->matrix;  // a, c, b, d
+  return std::fabs(data_->font_size * std::sqrt(m[0] * m[0] + m[2] * m[2]));
+}
+
+float CPDF_TextState::GetFontSizeV() const {
+  const float* m = data_->matrix;
+  return std::fabs(data_->font_size * std::sqrt(m[1] * m[1] + m[3] * m[3]));
+}
+
+float CPDF_TextState::GetMatrixAngle() const {
+  return std::atan2(data_->matrix[2], data_->matrix[0]);
+}
+
+bool CPDF_GeneralStateData::CopyFrom(const CPDF_GeneralStateData& other) {
+  std::memcpy(blend_mode, other.blend_mode, sizeof(blend_mode));
+  blend_type = other.blend_type;
+  soft_mask = other.soft_mask;
+  smask_matrix = other.smask_matrix;
+  stroke_alpha = other.stroke_alpha;
+  fill_alpha = other.fill_alpha;
+  transfer = other.transfer;
+  render_intent = other.render_intent;
+  stroke_adjust = other.stroke_adjust;
+  alpha_source = other.alpha_source;
+  text_knockout = other.text_knockout;
+  stroke_op = other.stroke_op;
+  fill_op = other.fill_op;
+  op_mode = other.op_mode;
+  black_generation = other.black_generation;
+  undercolor_removal = other.undercolor_removal;
+  halftone = other.halftone;
+  flatness = other.flatness;
+  smoothness = other.smoothness;
+  return true;
+}
+
+void CPDF_GeneralStateData::SetBlendMode(CQZ_String8View name) {
+  if (name.GetLength() >= PDF_BLEND_NAME_SIZE) return;
+  std::memcpy(blend_mode, name.GetPtr(), name.GetLength());
+  blend_mode[name.GetLength()] = 0;
+  blend_type = PDF_GetBlendType(name);
+}
+
+void CPDF_GeneralState::SetRenderIntent(CQZ_String8View name) {
+  if (CPDF_GeneralStateData* data = GetWritable()) data->render_intent = PDF_GetRenderIntent(name);
+}
+
+int32_t CPDF_GeneralState::GetAlpha255(bool stroke) const {
+  if (!data_) return 255;
+  return QZ_Round((stroke ? data_->stroke_alpha : data_->fill_alpha) * 255);
+}
+
+int32_t PDF_GetBlendType(CQZ_String8View name) {
+  switch (Pack4(name)) {
+    case Pack4("Norm"):
+    case Pack4("Comp"):
+      return 0;
+    case Pack4("Mult"):
+      return 1;
+    case Pack4("Scre"):
+      return 2;
+    case Pack4("Over"):
+      return 3;
+    case Pack4("Dark"):
+      return 4;
+    case Pack4("Ligh"):
+      return 5;
+    case Pack4("Colo"):
+      if (name.GetLength() == 10) return 6;  // ColorDodge
+      if (name.GetLength() == 9) return 7;   // ColorBurn
+      return 23;
+    case Pack4("Hard"):
+      return 8;
+    case Pack4("Soft"):
+      return 9;
+    case Pack4("Diff"):
+      return 10;
+    case Pack4("Excl"):
+      return 11;
+    case Pack4("Hue"):
+      return 21;
+    case Pack4("Satu"):
+      return 22;
+    case Pack4("Lumi"):
+      return 24;
+  }
+  if (CPDF_ModuleManager* manager = CPDF_ModuleManager::Get())
+    manager->ReportError(2, "Unsupported Blend Type");
+  return 0;
+}
+
+int32_t PDF_GetRenderIntent(CQZ_String8View name) {
+  switch (Pack4(name)) {
+    case Pack4("Abso"):
+      return 1;
+    case Pack4("Satu"):
+      return 2;
+    case Pack4("Perc"):
+      return 3;
+  }
+  return 0;
+}
+
+void CPDF_GraphicStates::CopyStates(const CPDF_GraphicStates& other) {
+  clip_path.Assign(other.clip_path);
+  graph_state.Assign(other.graph_state);
+  color_state.Assign(other.color_state);
+  text_state.Assign(other.text_state);
+  general_state.Assign(other.general_state);
+}
+
+void CPDF_GraphicStates::ResetColorState(CPDF_ColorSpace* gray) {
+  if (CPDF_ColorStateData* data = color_state.Renew()) data->SetDefault(gray);
+}

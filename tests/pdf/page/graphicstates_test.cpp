@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "pdf/page/cpdf_contentmark.h"
+#include "pdf/page/cpdf_graphicstates.h"
+#include "pdf/page/cpdf_textobject.h"
+#include "tests/pdf/page/content_test_support.h"
+
+namespace {
+
+using content_test::Box;
+
+CPDF_Path RectPath(float left, float bottom, float right, float top) {
+  CPDF_Path path;
+  path.GetWritablePath()->AppendRect(left, bottom, right, top);
+  return path;
+}
+
+TEST(GraphicStates, WritingASharedRecordCopiesIt) {
+  CPDF_GraphState first;
+  first.GetWritable()->style.line_width = 3;
+  CPDF_GraphState second(first);
+  EXPECT_EQ(first.GetObject()->ref_count, 2);
+  second.GetWritable()->style.line_width = 7;
+  EXPECT_EQ(first->style.line_width, 3);
+  EXPECT_EQ(second->style.line_width, 7);
+  EXPECT_EQ(first->ref_count, 1);
+  EXPECT_EQ(second->ref_count, 1);
+  second.Assign(second);  // self-assignment keeps the record
+  EXPECT_EQ(second->style.line_width, 7);
+
+  CPDF_ColorState color;
+  CPDF_ColorStateData* data = color.GetWritable();
+  EXPECT_EQ(data->fill.space, nullptr);
+  EXPECT_EQ(data->ref_count, 1);
+}
+
+TEST(GraphicStates, ClipPathMergesEnclosingRectangles) {
+  CPDF_ClipPath clip;
+  clip.AppendPath(RectPath(0, 0, 100, 100), PDF_FILL_WINDING, true);
+  clip.AppendPath(RectPath(10, 10, 20, 20), PDF_FILL_WINDING, true);
+  EXPECT_EQ(clip.GetPathCount(), 1);
+  EXPECT_EQ(Box(clip.GetClipBox()), "10 10 20 20");
+  clip.AppendPath(RectPath(15, 15, 50, 50), PDF_FILL_ALTERNATE, false);
+  EXPECT_EQ(clip.GetPathCount(), 2);
+  EXPECT_EQ(Box(clip.GetClipBox()), "15 15 20 20");
+}
+
+TEST(GraphicStates, ClipPathGrowsAndDeletesInOrder) {
+  CPDF_ClipPath clip;
+  for (int i = 0; i < 9; ++i)
+    clip.AppendPath(RectPath(0, 0, 10.0f + i, 10), i % 2 ? PDF_FILL_ALTERNATE : PDF_FILL_WINDING,
+                    false);
+  EXPECT_EQ(clip.GetPathCount(), 9);
+  EXPECT_EQ(clip.GetObject()->path_capacity, 16);
+  clip.DeletePath(0);
+  EXPECT_EQ(clip.GetPathCount(), 8);
+  EXPECT_EQ(clip.GetPath(0).GetPath()->GetBoundingBox().right, 11);
+  EXPECT_EQ(clip.GetFillType(0), PDF_FILL_ALTERNATE);
+  EXPECT_EQ(clip.GetFillType(1), PDF_FILL_WINDING);
+
+  CPDF_ClipPath shared(clip);
+  shared.DeletePath(0);  // the copy shares the paths, the original keeps its own list
+  EXPECT_EQ(clip.GetPathCount(), 8);
+  EXPECT_EQ(shared.GetPathCount(), 7);
+}
+
+TEST(GraphicStates, ClipBoxOfPathsAndTextGroups) {
+  content_test::StandInFont font;
+  auto text_at = [&](float x) {
+    CPDF_TextObject* text = new CPDF_TextObject;
+    text->text_state.GetWritable()->font = &font;
+    text->text_state.GetWritable()->font_size = 10;
+    text->SetOrigin(x, 0);
+    text->SetText("ab");  // 10 wide, -2 .. 7 high
+    return text;
+  };
+  CPDF_ClipPath clip;
+  clip.AppendPath(RectPath(0, 0, 100, 100), PDF_FILL_WINDING, true);
+  CPDF_TextObject* group[] = {text_at(20), text_at(50)};
+  clip.AppendTexts(group, 2);
+  EXPECT_EQ(clip.GetTextCount(), 3);
+  EXPECT_EQ(Box(clip.GetClipBox()), "20 0 60 7");
+
+  CPDF_ClipPath only_text;
+  CPDF_TextObject* one[] = {text_at(5)};
+  only_text.AppendTexts(one, 1);
+  EXPECT_EQ(Box(only_text.GetClipBox()), "5 -2 15 7");
+  CPDF_ClipPath copy;
+  copy.GetWritable()->CopyFrom(*only_text.GetObject());
+  EXPECT_NE(copy.GetText(0), only_text.GetText(0));  // text entries are cloned
+  EXPECT_EQ(Box(CPDF_ClipPath().GetClipBox()), "0 0 0 0");
+}
+
+TEST(GraphicStates, BlendTypesAndRenderingIntents) {
+  struct Case {
+    const char* name;
+    int32_t type;
+  } blends[] = {
+      {"Normal", 0},    {"Compatible", 0},  {"Multiply", 1},   {"Screen", 2},    {"Overlay", 3},
+      {"Darken", 4},    {"Lighten", 5},     {"ColorDodge", 6}, {"ColorBurn", 7}, {"HardLight", 8},
+      {"SoftLight", 9}, {"Difference", 10}, {"Exclusion", 11}, {"Hue", 21},      {"Saturation", 22},
+      {"Color", 23},    {"Luminosity", 24}, {"Bogus", 0},      {"", 0}};
+  for (const Case& c : blends) EXPECT_EQ(PDF_GetBlendType(c.name), c.type) << c.name;
+  EXPECT_EQ(PDF_GetRenderIntent("AbsoluteColorimetric"), 1);
+  EXPECT_EQ(PDF_GetRenderIntent("Saturation"), 2);
+  EXPECT_EQ(PDF_GetRenderIntent("Perceptual"), 3);
+  EXPECT_EQ(PDF_GetRenderIntent("RelativeColorimetric"), 0);
+
+  CPDF_GeneralStateData general;
+  general.SetBlendMode("ThisNameIsTooLong");
+  EXPECT_STREQ(general.blend_mode, "Normal");
+  general.SetBlendMode("Screen");
+  EXPECT_EQ(general.blend_type, 2);
+  CPDF_GeneralState state;
+  EXPECT_EQ(state.GetAlpha255(true), 255);
+  state.GetWritable()->fill_alpha = 0.5f;
+  EXPECT_EQ(state.GetAlpha255(false), 128);
+}
+
+TEST(GraphicStates, ContentMarkItems) {
+  pdf_test::ObjectPtr mcid = pdf_test::Parse("<< /MCID 5 /Lang (en) >>");
+  pdf_test::ObjectPtr props = pdf_test::Parse("<< /Title (t) >>");
+  CPDF_ContentMark mark;
+  CPDF_ContentMarkData* data = mark.GetWritable();
+  data->AddMark("Span", mcid->GetDict(), true);
+  data->AddMark("P", props->GetDict(), true);
+  data->AddMark("Q", props->GetDict(), false);
+  EXPECT_EQ(data->GetItem(0)->param_type, PDF_MARK_MCID);
+  EXPECT_EQ(data->GetItem(0)->mcid, 5);
+  EXPECT_EQ(data->GetItem(1)->param_type, PDF_MARK_DIRECT_PROPERTIES);
+  EXPECT_NE(data->GetItem(1)->dict, props->GetDict());
+  EXPECT_EQ(data->GetItem(2)->dict, props->GetDict());
+  CPDF_ContentMark copy(mark);
+  copy.GetWritable()->DeleteLastMark();
+  EXPECT_TRUE(mark.HasMark("Q"));
+  EXPECT_FALSE(copy.HasMark("Q"));
+  EXPECT_TRUE(copy.HasMark("P"));
+  EXPECT_FALSE(CPDF_ContentMark().HasMark("P"));
+}
+
+TEST(GraphicStates, TextStateSizesAlongAndAcrossTheBaseline) {
+  CPDF_TextState state;
+  CPDF_TextStateData* data = state.GetWritable();
+  data->font_size = 10;
+  const float matrix[4] = {0, -2, 3, 0};  // a, c, b, d: a quarter turn, scaled
+  std::copy(matrix, matrix + 4, data->matrix);
+  EXPECT_FLOAT_EQ(state.GetFontSizeH(), 30);
+  EXPECT_FLOAT_EQ(state.GetFontSizeV(), 20);
+  EXPECT_FLOAT_EQ(state.GetMatrixAngle(), 3.14159265f / 2);
+}
+
+}  // namespace
