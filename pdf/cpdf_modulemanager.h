@@ -97,6 +97,9 @@ class CPDF_ModuleManager : public CQZ_Allocated {
   // Null is ignored.
   void SetPageModule(IPDF_PageModule* module);
   void SetRenderModule(IPDF_RenderModule* module);
+  // Installs the real page module (stock colour spaces, per-document
+  // resource caches) in place of the do-nothing one.
+  void InitPageModule();
   IPDF_PageModule* GetPageModule() const { return pageModule_; }
   IPDF_RenderModule* GetRenderModule() const { return renderModule_; }
 

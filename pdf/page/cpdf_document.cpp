@@ -1,5 +1,6 @@
 #include "pdf/page/cpdf_document.h"
 
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -22,9 +23,16 @@ bool IsReferenceTo(const CPDF_Object* object, uint32_t objnum) {
 
 }  // namespace
 
-CPDF_Document::CPDF_Document(IPDF_Parser* parser) : store_(parser) {}
+CPDF_Document::CPDF_Document(IPDF_Parser* parser) : store_(parser) {
+  if (CPDF_ModuleManager* root = CPDF_ModuleManager::Get())
+    resource_cache_ = root->GetPageModule()->CreateDocData(this);
+}
 
-CPDF_Document::~CPDF_Document() { attached_data_.ClearAll(); }
+CPDF_Document::~CPDF_Document() {
+  attached_data_.ClearAll();
+  CPDF_ModuleManager* root = CPDF_ModuleManager::Get();
+  if (resource_cache_ && root) root->GetPageModule()->ReleaseDocData(this);
+}
 
 void CPDF_Document::LoadCatalog() {
   IPDF_Parser* parser = GetParser();

@@ -12,7 +12,14 @@
 #include "base/cqz_string8.h"
 #include "pdf/object/cpdf_objectstore.h"
 
+class CPDF_ColorSpace;
 class CPDF_Dictionary;
+class CPDF_DocResourceCache;
+class CPDF_IccProfile;
+class CPDF_Object;
+class CPDF_Pattern;
+class CPDF_Stream;
+class CPDF_StreamReader;
 class IPDF_Parser;
 
 // Levels of the page tree the walks descend: real trees are a handful of
@@ -32,6 +39,16 @@ class CPDF_Document : public CQZ_Allocated {
   CPDF_ObjectStore* GetStore() { return &store_; }
   IPDF_Parser* GetParser() const { return store_.GetParser(); }
   CQZ_KeyedDataList* GetAttachedData() { return &attached_data_; }
+
+  // The page module's cache of this document's resources; null before the
+  // page module is installed.
+  CPDF_DocResourceCache* GetResourceCache() const { return resource_cache_; }
+  // Resources shared through the cache: each returns a pointer the cache
+  // owns, valid while the document lives, or null (also without a cache).
+  CPDF_ColorSpace* LoadColorSpace(const CPDF_Object* object);
+  CPDF_Pattern* LoadPattern(const CPDF_Object* object, bool is_shading);
+  CPDF_IccProfile* LoadIccProfile(const CPDF_Stream* stream, int components);
+  CPDF_StreamReader* LoadFontFile(const CPDF_Stream* stream);
 
   // Finds the catalog, Info and IDs and sizes the page list.
   void LoadCatalog();
@@ -71,4 +88,5 @@ class CPDF_Document : public CQZ_Allocated {
   CQZ_String8 id1_;
   CQZ_String8 id2_;
   CQZ_TypedArray<uint32_t> page_list_;
+  CPDF_DocResourceCache* resource_cache_ = nullptr;
 };

@@ -1,0 +1,254 @@
+#include "pdf/function/cpdf_function.h"
+
+#include <cmath>
+
+#include "pdf/object/cpdf_array.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_streamreader.h"
+
+float PDF_Interpolate(float x, float xmin, float xmax, float ymin, float ymax) {
+  if (xmax == xmin) return ymin;
+  return ymin + (x - xmin) * (ymax - ymin) / (xmax - xmin);
+}
+
+int32_t PDF_TruncateToInt(float value) {
+  if (!(value > -2147483648.0f)) return value < 0 ? INT32_MIN : 0;  // NaN gives 0
+  if (value >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+CPDF_Function* CPDF_Function::Load(const CPDF_Object* object) {
+  LoadContext context;
+  return Load(object, context);
+}
+
+CPDF_Function* CPDF_Function::Load(const CPDF_Object* object, LoadContext& context) {
+  object = PDF_FollowReferences(object);
+  if (!object || context.depth >= PDF_MAX_FUNCTION_DEPTH || context.nodes >= PDF_MAX_FUNCTION_NODES)
+    return nullptr;
+  const CPDF_Dictionary* dict = object->GetDict();
+  if (!dict) return nullptr;
+  ++context.nodes;
+  CPDF_Function* function = nullptr;
+  switch (dict->GetInteger("FunctionType")) {
+    case PDF_FUNCTION_SAMPLED:
+      function = new CPDF_SampledFunc;
+      break;
+    case PDF_FUNCTION_EXPONENTIAL:
+      function = new CPDF_ExpIntFunc;
+      break;
+    case PDF_FUNCTION_STITCHING:
+      function = new CPDF_StitchFunc;
+      break;
+    case PDF_FUNCTION_POSTSCRIPT:
+      function = new CPDF_PSFunc;
+      break;
+    default:
+      return nullptr;
+  }
+  if (function && !function->Init(object, context)) {
+    delete function;
+    return nullptr;
+  }
+  return function;
+}
+
+bool CPDF_Function::Init(const CPDF_Object* object, LoadContext& context) {
+  const CPDF_Dictionary* dict = object->GetDict();
+  const CPDF_Array* domain = dict->GetArray("Domain");
+  if (!domain || domain->GetCount() < 2) return false;
+  inputs_ = domain->GetCount() / 2;
+  if (inputs_ > PDF_MAX_FUNCTION_INPUTS) return false;
+  for (int i = 0; i < 2 * inputs_; ++i) domain_[i] = domain->GetNumber(i);
+  if (const CPDF_Array* range = dict->GetArray("Range")) {
+    range_count_ = range->GetCount() / 2;
+    if (range_count_ > PDF_MAX_FUNCTION_OUTPUTS) return false;
+    for (int i = 0; i < 2 * range_count_; ++i) range_[i] = range->GetNumber(i);
+  }
+  outputs_ = range_count_;
+  return v_Init(object, context);
+}
+
+bool CPDF_Function::Call(const float* inputs, int count, float* outputs, int& output_count) const {
+  if (count != inputs_) return false;
+  output_count = outputs_;
+  float clamped[PDF_MAX_FUNCTION_INPUTS];
+  for (int i = 0; i < inputs_; ++i) {
+    float value = inputs[i];
+    if (std::isnan(value) || value < domain_[2 * i]) value = domain_[2 * i];
+    if (value > domain_[2 * i + 1]) value = domain_[2 * i + 1];
+    clamped[i] = value;
+  }
+  float results[PDF_MAX_FUNCTION_OUTPUTS] = {};
+  if (!v_Call(clamped, results)) return false;
+  for (int j = 0; j < outputs_; ++j) {
+    float value = std::isnan(results[j]) ? 0 : results[j];
+    if (j < range_count_) {
+      if (value < range_[2 * j]) value = range_[2 * j];
+      if (value > range_[2 * j + 1]) value = range_[2 * j + 1];
+    }
+    outputs[j] = value;
+  }
+  return true;
+}
+
+// Sampled ------------------------------------------------------------------
+
+CPDF_SampledFunc::~CPDF_SampledFunc() { QZ_Free(samples_); }
+
+bool CPDF_SampledFunc::v_Init(const CPDF_Object* object, LoadContext&) {
+  if (object->GetType() != PDF_OBJECT_STREAM) return false;
+  const CPDF_Dictionary* dict = object->GetDict();
+  int bits = dict->GetInteger("BitsPerSample");
+  if (bits < 1 || bits > 32) return false;
+  bits_per_sample_ = static_cast<uint32_t>(bits);
+  sample_max_ = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+  const CPDF_Array* size = dict->GetArray("Size");
+  const CPDF_Array* encode = dict->GetArray("Encode");
+  const CPDF_Array* decode = dict->GetArray("Decode");
+  if (!size || size->GetCount() < inputs_) return false;
+  uint64_t samples = static_cast<uint64_t>(outputs_ > 0 ? outputs_ : 1);
+  for (int i = 0; i < inputs_; ++i) {
+    InputInfo& info = input_info_[i];
+    info.size = size->GetInteger(i);
+    if (info.size < 1 || samples > PDF_MAX_SAMPLE_COUNT / static_cast<uint64_t>(info.size))
+      return false;
+    samples *= static_cast<uint64_t>(info.size);
+    bool has_encode = encode && encode->GetCount() >= 2 * i + 2;
+    info.encode_min = has_encode ? encode->GetNumber(2 * i) : 0;
+    info.encode_max = has_encode ? encode->GetNumber(2 * i + 1) : static_cast<float>(info.size - 1);
+  }
+  for (int j = 0; j < outputs_; ++j) {
+    bool has_decode = decode && decode->GetCount() >= 2 * j + 2;
+    output_info_[j].decode_min = has_decode ? decode->GetNumber(2 * j) : range_[2 * j];
+    output_info_[j].decode_max = has_decode ? decode->GetNumber(2 * j + 1) : range_[2 * j + 1];
+  }
+  // A copy of its own, so that the table outlives an edited or freed stream.
+  CPDF_StreamReader reader;
+  reader.LoadStream(object, false, 0, false);
+  sample_bytes_ = reader.GetSize();
+  samples_ = reader.DetachData();
+  if (!samples_) sample_bytes_ = 0;
+  return true;
+}
+
+uint32_t CPDF_SampledFunc::GetSample(uint64_t bit_offset) const {
+  const uint8_t* data = samples_;
+  uint64_t size = sample_bytes_;
+  uint64_t first = bit_offset >> 3;
+  uint64_t window = 0;  // 40 bits starting at the byte of the first bit
+  for (uint64_t i = first; i < first + 5; ++i) window = (window << 8) | (i < size ? data[i] : 0);
+  uint32_t shift = 40 - static_cast<uint32_t>(bit_offset & 7) - bits_per_sample_;
+  return static_cast<uint32_t>((window >> shift) & sample_max_);
+}
+
+bool CPDF_SampledFunc::v_Call(const float* inputs, float* outputs) const {
+  float encoded[PDF_MAX_FUNCTION_INPUTS];
+  int32_t index[PDF_MAX_FUNCTION_INPUTS];
+  uint64_t stride[PDF_MAX_FUNCTION_INPUTS];
+  uint64_t position = 0;
+  uint64_t step = 1;
+  for (int i = 0; i < inputs_; ++i) {
+    const InputInfo& info = input_info_[i];
+    encoded[i] = PDF_Interpolate(inputs[i], domain_[2 * i], domain_[2 * i + 1], info.encode_min,
+                                 info.encode_max);
+    int32_t k = PDF_TruncateToInt(encoded[i]);
+    index[i] = k < 0 ? 0 : (k >= info.size ? info.size - 1 : k);
+    stride[i] = step;
+    position += static_cast<uint64_t>(index[i]) * step;
+    step *= static_cast<uint64_t>(info.size);
+  }
+  const uint64_t width = static_cast<uint64_t>(outputs_);
+  for (int j = 0; j < outputs_; ++j) {
+    uint64_t base = width * position + static_cast<uint64_t>(j);
+    double sample = GetSample(base * bits_per_sample_);
+    double value = sample;
+    for (int k = 0; k < inputs_; ++k) {
+      if (index[k] + 1 == input_info_[k].size) continue;
+      double next = GetSample((base + stride[k] * width) * bits_per_sample_);
+      value += (next - sample) * (encoded[k] - index[k]);
+    }
+    outputs[j] = PDF_Interpolate(static_cast<float>(value), 0, static_cast<float>(sample_max_),
+                                 output_info_[j].decode_min, output_info_[j].decode_max);
+  }
+  return true;
+}
+
+// Exponential ----------------------------------------------------------------
+
+bool CPDF_ExpIntFunc::v_Init(const CPDF_Object* object, LoadContext&) {
+  // One input: the exponent applies to x alone, and every output belongs to it.
+  if (inputs_ != 1) return false;
+  const CPDF_Dictionary* dict = object->GetDict();
+  const CPDF_Array* c0 = dict->GetArray("C0");
+  const CPDF_Array* c1 = dict->GetArray("C1");
+  outputs_ = c0 ? c0->GetCount() : 1;
+  if (outputs_ > PDF_MAX_FUNCTION_OUTPUTS) return false;
+  for (int j = 0; j < outputs_; ++j) {
+    c0_[j] = c0 ? c0->GetNumber(j) : 0;
+    c1_[j] = c1 ? c1->GetNumber(j) : 1;
+  }
+  exponent_ = dict->GetNumber("N");
+  return true;
+}
+
+bool CPDF_ExpIntFunc::v_Call(const float* inputs, float* outputs) const {
+  float power = std::pow(inputs[0], exponent_);
+  for (int j = 0; j < outputs_; ++j) outputs[j] = c0_[j] + power * (c1_[j] - c0_[j]);
+  return true;
+}
+
+// Stitching ------------------------------------------------------------------
+
+CPDF_StitchFunc::~CPDF_StitchFunc() {
+  for (int32_t i = 0; i < functions_.GetSize(); ++i) delete functions_[i];
+}
+
+bool CPDF_StitchFunc::LoadFunctions(const CPDF_Array* functions, LoadContext& context) {
+  for (int i = 0; i < functions->GetCount(); ++i) {
+    CPDF_Function* function = Load(functions->GetElementValue(i), context);
+    if (!function) return false;
+    if (!functions_.Add(function)) {
+      delete function;
+      return false;
+    }
+    if (function->CountInputs() != 1) return false;
+  }
+  return true;
+}
+
+bool CPDF_StitchFunc::v_Init(const CPDF_Object* object, LoadContext& context) {
+  const CPDF_Dictionary* dict = object->GetDict();
+  const CPDF_Array* functions = dict->GetArray("Functions");
+  if (!functions || functions->GetCount() == 0) return false;
+  const int count = functions->GetCount();
+  ++context.depth;
+  bool loaded = LoadFunctions(functions, context);
+  --context.depth;
+  if (!loaded) return false;
+  outputs_ = functions_[0]->CountOutputs();
+  const CPDF_Array* bounds = dict->GetArray("Bounds");
+  const CPDF_Array* encode = dict->GetArray("Encode");
+  if (!bounds_.SetSize(count + 1) || !encode_.SetSize(2 * count)) return false;
+  bounds_[0] = domain_[0];
+  for (int i = 1; i < count; ++i) bounds_[i] = bounds ? bounds->GetNumber(i - 1) : 0;
+  bounds_[count] = domain_[1];
+  for (int i = 0; i < 2 * count; ++i) encode_[i] = encode ? encode->GetNumber(i) : 0;
+  return true;
+}
+
+bool CPDF_StitchFunc::v_Call(const float* inputs, float* outputs) const {
+  const int count = functions_.GetSize();
+  float x = inputs[0];
+  int i = 0;
+  while (i < count - 1 && x >= bounds_[i + 1]) ++i;
+  float encoded =
+      PDF_Interpolate(x, bounds_[i], bounds_[i + 1], encode_[2 * i], encode_[2 * i + 1]);
+  // A sub-function may have more or fewer outputs than the first one, whose
+  // count this function reports: evaluate into scratch and copy that many.
+  float results[PDF_MAX_FUNCTION_OUTPUTS] = {};
+  int result_count = 0;
+  if (!functions_[i]->Call(&encoded, 1, results, result_count)) return false;
+  for (int j = 0; j < outputs_; ++j) outputs[j] = results[j];
+  return true;
+}

@@ -1,0 +1,19 @@
+// The document's resource loaders: thin doors to the page module's cache.
+#include "pdf/page/cpdf_docresourcecache.h"
+#include "pdf/page/cpdf_document.h"
+
+CPDF_ColorSpace* CPDF_Document::LoadColorSpace(const CPDF_Object* object) {
+  return resource_cache_ ? resource_cache_->LoadColorSpace(object) : nullptr;
+}
+
+CPDF_Pattern* CPDF_Document::LoadPattern(const CPDF_Object* object, bool is_shading) {
+  return resource_cache_ ? resource_cache_->LoadPattern(object, is_shading) : nullptr;
+}
+
+CPDF_IccProfile* CPDF_Document::LoadIccProfile(const CPDF_Stream* stream, int components) {
+  return resource_cache_ ? resource_cache_->LoadIccProfile(stream, components) : nullptr;
+}
+
+CPDF_StreamReader* CPDF_Document::LoadFontFile(const CPDF_Stream* stream) {
+  return resource_cache_ ? resource_cache_->LoadFontFile(stream) : nullptr;
+}

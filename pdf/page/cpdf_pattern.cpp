@@ -1,0 +1,84 @@
+#include "pdf/page/cpdf_pattern.h"
+
+#include <cmath>
+
+#include "pdf/function/cpdf_function.h"
+#include "pdf/object/cpdf_array.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_document.h"
+
+CPDF_Pattern::CPDF_Pattern(CPDF_Document* document, const CPDF_Object* pattern_object, int kind)
+    : pattern_object_(pattern_object), kind_(kind), document_(document) {
+  const CPDF_Dictionary* dict = pattern_object ? pattern_object->GetDict() : nullptr;
+  if (dict) matrix_ = dict->GetMatrix("Matrix");
+}
+
+// Tiling ------------------------------------------------------------------------
+
+CPDF_TilingPattern::CPDF_TilingPattern(CPDF_Document* document, const CPDF_Object* pattern)
+    : CPDF_Pattern(document, pattern, PDF_PATTERN_TILING) {}
+
+bool CPDF_TilingPattern::Load() {
+  if (loaded_) return true;
+  const CPDF_Dictionary* dict = pattern_object_ ? pattern_object_->GetDict() : nullptr;
+  if (!dict) return false;
+  colored_ = dict->GetInteger("PaintType") == 1;
+  x_step_ = std::fabs(dict->GetNumber("XStep"));
+  y_step_ = std::fabs(dict->GetNumber("YStep"));
+  bbox_ = dict->GetRect("BBox");
+  loaded_ = true;
+  return true;
+}
+
+// Shading ------------------------------------------------------------------------
+
+CPDF_ShadingPattern::CPDF_ShadingPattern(CPDF_Document* document, const CPDF_Object* object,
+                                         bool is_shading)
+    : CPDF_Pattern(document, is_shading ? nullptr : object, PDF_PATTERN_SHADING),
+      shading_object_(nullptr),
+      is_shading_(is_shading) {
+  if (is_shading) {
+    shading_object_ = object;
+  } else if (const CPDF_Dictionary* dict = object ? object->GetDict() : nullptr) {
+    shading_object_ = dict->GetElementValue("Shading");
+  }
+}
+
+CPDF_ShadingPattern::~CPDF_ShadingPattern() { Clear(); }
+
+void CPDF_ShadingPattern::Clear() {
+  for (CPDF_Function*& function : functions_) {
+    delete function;
+    function = nullptr;
+  }
+  function_count_ = 0;
+  color_space_ = nullptr;
+  shading_type_ = 0;
+}
+
+bool CPDF_ShadingPattern::Load() {
+  if (shading_type_ != 0) return true;
+  const CPDF_Dictionary* dict = shading_object_ ? shading_object_->GetDict() : nullptr;
+  if (!dict) return false;
+  Clear();
+  const CPDF_Object* function = dict->GetElementValue("Function");
+  if (const CPDF_Array* functions = function ? function->AsArray() : nullptr) {
+    int count = functions->GetCount();
+    function_count_ = count < PDF_MAX_SHADING_FUNCTIONS ? count : PDF_MAX_SHADING_FUNCTIONS;
+    for (int i = 0; i < function_count_; ++i)
+      functions_[i] = CPDF_Function::Load(functions->GetElementValue(i));
+  } else if (function) {
+    functions_[0] = CPDF_Function::Load(function);
+    function_count_ = 1;
+  }
+  const CPDF_Object* space = dict->GetElementValue("ColorSpace");
+  if (!space) return false;
+  color_space_ = document_ ? document_->LoadColorSpace(space) : nullptr;
+  shading_type_ = dict->GetInteger("ShadingType");
+  return true;
+}
+
+bool CPDF_ShadingPattern::Reload() {
+  Clear();
+  return Load();
+}
