@@ -5,10 +5,12 @@
 #include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_pageobject.h"
 #include "pdf/page/cpdf_pageobjectholder.h"
+#include "pdf/page/cpdf_textobject.h"
 #include "pdf/page/ipdf_resourceloader.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/ge/cqz_vectorpath.h"
 #include "render/pdfrender/cpdf_devicebuffer.h"
 #include "render/pdfrender/cpdf_docrenderdata.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
@@ -155,12 +157,15 @@ void CPDF_RenderStatus::ProcessObjectNoClip(const CPDF_PageObject* object,
     case PDF_PAGEOBJ_PATH:
       drawn = ProcessPath(static_cast<const CPDF_PathObject*>(object), matrix);
       break;
+    case PDF_PAGEOBJ_TEXT:
+      drawn = ProcessText(static_cast<const CPDF_TextObject*>(object), matrix, nullptr);
+      break;
     case PDF_PAGEOBJ_FORM:
       drawn = ProcessForm(static_cast<const CPDF_FormObject*>(object), matrix);
       break;
     default:
-      // Text, images and shadings have renderers of their own, not part of
-      // this pass yet: they are left undrawn.
+      // Images and shadings have renderers of their own, not part of this
+      // pass yet: they are left undrawn.
       break;
   }
   if (!drawn && !in_fallback_) DrawObjWithBackground(object, matrix);
@@ -204,7 +209,27 @@ void CPDF_RenderStatus::ProcessClipPath(const CPDF_ClipPath& clip, const CQZ_Aff
     }
     device_->SetClipPathFill(points, &matrix, clip.GetFillType(i));
   }
-  // Text clips need the text renderer, which this pass does not have yet.
+  bool soft_clip = device_->GetDeviceClass() != QZ_DEVICE_DISPLAY ||
+                   (device_->GetRenderCaps() & QZ_RC_SOFT_CLIP);
+  if (clip.GetTextCount() && soft_clip) ClipByTexts(clip, matrix);
+}
+
+void CPDF_RenderStatus::ClipByTexts(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix) {
+  CQZ_VectorPath* outlines = nullptr;
+  for (int32_t i = 0; i < clip.GetTextCount(); ++i) {
+    const CPDF_TextObject* text = clip.GetText(i);
+    if (text) {
+      if (!outlines) outlines = new CQZ_VectorPath;
+      if (outlines) ProcessText(text, matrix, outlines);
+      continue;
+    }
+    if (!outlines) continue;
+    device_->SetClipPathFill(outlines, nullptr, QZ_FILL_WINDING);
+    delete outlines;
+    outlines = nullptr;
+  }
+  // A group without its closing entry clips nothing.
+  delete outlines;
 }
 
 int32_t CPDF_RenderStatus::SelectClipPath(const CPDF_PathObject* path,

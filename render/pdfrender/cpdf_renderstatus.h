@@ -18,8 +18,10 @@ class CPDF_PageObject;
 class CPDF_PageObjectHolder;
 class CPDF_PathObject;
 class CPDF_RenderContext;
+class CPDF_TextObject;
 class CQZ_Bitmap;
 class CQZ_OutputDevice;
+class CQZ_VectorPath;
 class IQZ_Pause;
 struct CPDF_TransferFunc;
 
@@ -63,6 +65,10 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   void ProcessObjectNoClip(const CPDF_PageObject* object, const CQZ_AffineMatrix& matrix);
   void DrawObjWithBackground(const CPDF_PageObject* object, const CQZ_AffineMatrix& matrix);
   int32_t ProcessPath(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix);
+  // With a clip accumulator the glyph outlines are only appended to it (in
+  // device space).
+  int32_t ProcessText(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix,
+                      CQZ_VectorPath* clip_accumulator);
   int32_t ProcessForm(const CPDF_FormObject* form, const CQZ_AffineMatrix& matrix);
   void ProcessClipPath(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   int32_t SelectClipPath(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix, bool stroke);
@@ -95,6 +101,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
 
  private:
   uint32_t GetColorArgb(const CPDF_PageObject* object, bool stroke) const;
+  // The text entries of the clip, group by group, as clips of the device.
+  void ClipByTexts(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   void InheritColors(const CPDF_RenderStatus& parent);
   // A nested pass over this one's context and options; false when it cannot
   // be set up.
