@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pdf/object/cpdf_dictionary.h"
+#include "render/ge/cqz_rasterdriver.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
@@ -161,6 +162,54 @@ TEST(RenderStatus, ObjectsWithoutColourTakeTheInitialStates) {
       pass.Initialize(&context, canvas.device(), nullptr, nullptr, nullptr, &states, nullptr, 0));
   pass.RenderObjectList(&page.page(), render_test::DisplayMatrix(page.page()));
   EXPECT_TRUE(Near(canvas.At(30, 30), kRed));
+}
+
+}  // namespace
+
+namespace {
+
+// A raster driver posing as a printer of 600 dots per inch that cannot read
+// its pixels back.
+class PrinterDriver : public CQZ_RasterDriver {
+ public:
+  explicit PrinterDriver(CQZ_Bitmap* bitmap) : CQZ_RasterDriver(bitmap) {}
+  int GetDeviceCaps(int id) const override {
+    switch (id) {
+      case QZ_CAPS_DEVICE_CLASS:
+        return QZ_DEVICE_PRINTER;
+      case QZ_CAPS_RENDER_CAPS:
+        return QZ_RC_WINDOWS;
+      case QZ_CAPS_HORZSIZE:
+      case QZ_CAPS_VERTSIZE:
+        return 8;  // millimetres: 635 dots per inch over 200 pixels
+    }
+    return CQZ_RasterDriver::GetDeviceCaps(id);
+  }
+  int GetBitmap(CQZ_Bitmap*, int, int) override { return 0; }
+};
+
+TEST(RenderStatus, PrintersGetTransparencyThroughABackdropBuffer) {
+  // Blue multiplied over green is black; over white it stays blue. The
+  // printer cannot blend, so the object is drawn into a buffer of at most
+  // 300 dots per inch over the re-rendered content before it.
+  std::unique_ptr<ContentPage> forms(NewFormPage());
+  ContentPage blend("0 1 0 rg 10 10 100 100 re f /GS0 gs 0 0 1 rg 50 50 100 100 re f",
+                    "<< /ExtGState << /GS0 << /BM /Multiply >> >> >>");
+  Canvas canvas;
+  canvas.device()->SetDriver(new PrinterDriver(canvas.bitmap()));
+  ASSERT_EQ(canvas.device()->GetDeviceClass(), QZ_DEVICE_PRINTER);
+  render_test::RenderPage(blend.page(), canvas);
+  EXPECT_TRUE(Near(canvas.At(30, 30), kGreen));
+  EXPECT_TRUE(Near(canvas.At(80, 80), 0x000000, 8));
+  EXPECT_TRUE(Near(canvas.At(130, 130), kBlue, 8));
+  EXPECT_TRUE(Near(canvas.At(170, 170), kWhite));
+
+  Canvas form_canvas;
+  form_canvas.device()->SetDriver(new PrinterDriver(form_canvas.bitmap()));
+  render_test::RenderPage(forms->page(), form_canvas);
+  EXPECT_TRUE(Near(form_canvas.At(35, 35), kBlue));
+  EXPECT_TRUE(Near(form_canvas.At(135, 135), 0x8080FF, 8));
+  EXPECT_TRUE(Near(form_canvas.At(170, 170), kWhite));
 }
 
 }  // namespace
