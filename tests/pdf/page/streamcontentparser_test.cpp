@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pdf/font/cpdf_type3char.h"
 #include "pdf/page/cpdf_fullstate.h"
 #include "pdf/page/cpdf_streamcontentparser.h"
 #include "tests/pdf/page/content_test_support.h"
@@ -457,6 +458,45 @@ TEST(ContentInterpreter, EveryPrefixOfAContentParses) {
                      ">> >>");
     EXPECT_EQ(page.page().GetParseState(), PDF_CONTENT_PARSED);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContentInterpreter, FormGlyphValuesAndTransparencyGroups) {
+  CPDF_Stream* glyph = content_test::NewStream("500 0 10 -20 490 700 d1 0 0 10 10 re f");
+  content_test::StandInLoader loader;
+  CPDF_Form form(nullptr, nullptr, glyph, &loader);
+  CPDF_Type3Char record;
+  form.ParseContent(nullptr, nullptr, &record, nullptr);
+  EXPECT_EQ(record.colored, 0);
+  EXPECT_EQ(record.width, 500000);
+  EXPECT_EQ(record.box_left, 10000);
+  EXPECT_EQ(record.box_top, 700000);
+  EXPECT_EQ(record.box_right, 490000);
+  EXPECT_EQ(record.box_bottom, -20000);
+  EXPECT_EQ(form.CountObjects(), 1);
+  glyph->Release();
+
+  // A transparency group's content does not inherit the alpha and blend
+  // mode it is painted with.
+  CPDF_Stream* group = content_test::NewStream(
+      "0 0 1 1 re f", "<< /Group << /S /Transparency >> /BBox [0 0 1 1] >>");
+  CPDF_Form group_form(nullptr, nullptr, group, &loader);
+  EXPECT_EQ(group_form.GetTransparency(), PDF_TRANS_GROUP);
+  CPDF_FullState parent;
+  CPDF_GeneralStateData* general = parent.general_state.GetWritable();
+  general->fill_alpha = 0.5f;
+  general->SetBlendMode("Screen");
+  group_form.ParseContent(&parent, nullptr, nullptr, nullptr);
+  const CPDF_GeneralStateData* inner =
+      CPDF_PageObjectHolder::GetObjectAt(group_form.GetObjectList().GetHead())
+          ->general_state.GetObject();
+  EXPECT_EQ(inner->fill_alpha, 1);
+  EXPECT_EQ(inner->blend_type, 0);
+  EXPECT_EQ(parent.general_state->fill_alpha, 0.5f);
+  group->Release();
 }
 
 }  // namespace

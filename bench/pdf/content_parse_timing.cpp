@@ -1,0 +1,132 @@
+// Every page of the corpus's largest files interpreted into page objects,
+// against an independent interpreter tracing the same pages to /dev/null:
+// best wall time of three runs and peak resident memory, each run a fresh
+// process. Fonts, colour spaces and images come from the test stand-ins, so
+// the time is that of the interpreter itself.
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codec/cqz_codecregistry.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_page.h"
+#include "pdf/parser/cpdf_parser.h"
+#include "tests/pdf/page/content_test_support.h"
+
+namespace {
+
+constexpr int kFiles = 5;
+constexpr int kRuns = 3;
+
+struct Measure {
+  double seconds = 1e30;
+  long peak_kb = 0;
+  int status = -1;
+};
+
+Measure Run(std::vector<std::string> command) {
+  Measure best;
+  for (int run = 0; run < kRuns; ++run) {
+    std::fflush(stdout);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+      freopen("/dev/null", "w", stderr);
+      freopen("/dev/null", "w", stdout);
+      if (command[0] == "self") command[0] = "/proc/self/exe";
+      std::vector<char*> argv;
+      for (std::string& word : command) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    best.seconds =
+        std::min(best.seconds,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best.peak_kb = std::max(best.peak_kb, usage.ru_maxrss);
+    best.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return best;
+}
+
+// The child: every page parsed; prints the page and object counts.
+int ParseAllPages(const char* path) {
+  CQZ_CodecRegistry* registry = CQZ_CodecRegistry::Create();
+  CPDF_ModuleManager::Create()->SetCodecRegistry(registry);
+  int status = 1;
+  {
+    CPDF_Parser parser;
+    if (parser.StartParse(CQZ_String8(path)) == PDF_PARSE_SUCCESS) {
+      content_test::StandInLoader loader;
+      CPDF_Document* document = parser.GetDocument();
+      long objects = 0;
+      for (int index = 0; index < document->GetPageCount(); ++index) {
+        CPDF_Page page;
+        page.Load(document, document->GetPage(index), false, &loader);
+        page.ParseContent(nullptr);
+        objects += page.CountObjects();
+      }
+      std::printf("%d pages, %ld objects\n", document->GetPageCount(), objects);
+      status = 0;
+    }
+  }
+  CPDF_ModuleManager::Destroy();
+  CQZ_CodecRegistry::Destroy(registry);
+  return status;
+}
+
+// The largest files that mutool traces cleanly and quickly enough.
+std::vector<std::string> LargestFiles() {
+  std::string folder = std::string(PW_CORPUS_DIR) + "/pdf";
+  std::vector<std::pair<off_t, std::string>> files;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string path = folder + "/" + entry->d_name;
+      struct stat info;
+      if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0 &&
+          stat(path.c_str(), &info) == 0)
+        files.emplace_back(info.st_size, path);
+    }
+    closedir(dir);
+  }
+  std::sort(files.rbegin(), files.rend());
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < files.size() && paths.size() < kFiles; ++i) {
+    std::string command = "timeout 60 mutool draw -q -F trace -o /dev/null '" + files[i].second +
+                          "' > /dev/null 2>&1";
+    if (files[i].second.find('\'') == std::string::npos && std::system(command.c_str()) == 0)
+      paths.push_back(files[i].second);
+  }
+  return paths;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--parse") == 0) return ParseAllPages(argv[2]);
+  std::printf("%-44s %9s %9s %7s %9s %9s\n", "file", "ours s", "mutool s", "m/ours", "ours KB",
+              "mutool KB");
+  for (const std::string& path : LargestFiles()) {
+    Measure ours = Run({"self", "--parse", path});
+    Measure mutool = Run({"mutool", "draw", "-q", "-F", "trace", "-o", "/dev/null", path});
+    std::string name = path.substr(path.rfind('/') + 1);
+    std::printf("%-44.44s %9.4f %9.4f %7.2f %9ld %9ld%s\n", name.c_str(), ours.seconds,
+                mutool.seconds, mutool.seconds / ours.seconds, ours.peak_kb, mutool.peak_kb,
+                ours.status == 0 ? "" : "  (ours failed)");
+  }
+  return 0;
+}
