@@ -285,28 +285,41 @@ TEST(PdfPSEngine, HandValues) {
   EXPECT_EQ(RunProgram("{1 2 {3} ifelse}", {}), std::vector<float>({-998})) << "ifelse needs two";
 }
 
-// The stack left by the oracle's PostScript interpreter, booleans as 1 and 0.
-bool RunOracle(const ProgramCase& c, std::vector<float>& stack) {
-  std::string inputs;
-  for (float x : c.inputs) inputs += std::to_string(x) + " ";
-  std::string command = "gs -q -dNODISPLAY -dBATCH -dNOPAUSE -c '" + inputs + c.program +
-                        " exec count array astore {dup type /booleantype eq {{1} {0} ifelse} if ==}"
-                        " forall' 2>/dev/null";
+// The stacks the oracle's PostScript interpreter leaves after each program
+// (booleans as 1 and 0), from one run of the interpreter.
+bool RunOracle(std::vector<std::vector<float>>& stacks) {
+  // One command per program: the interpreter limits the length of each.
+  std::string command =
+      "gs -q -dNODISPLAY -dBATCH -dNOPAUSE -c '/run {exec count array astore {dup type"
+      " /booleantype eq {{1} {0} ifelse} if ==} forall (end) = clear} def'";
+  for (const ProgramCase& c : kPrograms) {
+    command += " -c '";
+    for (float x : c.inputs) command += std::to_string(x) + " ";
+    command += c.program + " run'";
+  }
+  command += " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   char line[128];
-  stack.clear();
-  while (fgets(line, sizeof line, pipe)) stack.push_back(std::strtof(line, nullptr));
+  stacks.assign(1, {});
+  while (fgets(line, sizeof line, pipe)) {
+    if (std::string(line) == "end\n")
+      stacks.emplace_back();
+    else
+      stacks.back().push_back(std::strtof(line, nullptr));
+  }
+  stacks.pop_back();
   return pclose(pipe) == 0;
 }
 
 TEST(PdfPSEngine, AgreesWithPostScriptInterpreter) {
-  if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gs";
-  for (const ProgramCase& c : kPrograms) {
-    std::vector<float> oracle;
-    ASSERT_TRUE(RunOracle(c, oracle)) << c.program;
-    ExpectNear(RunProgram(c.program, c.inputs), oracle, c.program);
-  }
+  if (std::system("command -v gs > /dev/null") != 0) GTEST_SKIP() << "no gs";
+  std::vector<std::vector<float>> oracle;
+  ASSERT_TRUE(RunOracle(oracle));
+  ASSERT_EQ(oracle.size(), sizeof(kPrograms) / sizeof(kPrograms[0]));
+  for (size_t i = 0; i < oracle.size(); ++i)
+    ExpectNear(RunProgram(kPrograms[i].program, kPrograms[i].inputs), oracle[i],
+               kPrograms[i].program);
 }
 
 TEST(PdfFunction, CalculatorFunction) {
