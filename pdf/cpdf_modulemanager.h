@@ -100,6 +100,18 @@ class CPDF_ModuleManager : public CQZ_Allocated {
   // resource caches) in place of the do-nothing one.
   void InitPageModule();
   IPDF_PageModule* GetPageModule() const { return pageModule_; }
+
+  // Register the built-in CMap list and CID-to-Unicode table of one CJK
+  // collection in the page module's font globals (nothing without them).
+  // Called once at start-up in this order; each Alt form registers the
+  // small table of the collection's first supplement, which the full form
+  // that follows replaces.
+  void LoadEmbeddedCMaps_CNS1();
+  void LoadEmbeddedCMaps_GB1Alt();
+  void LoadEmbeddedCMaps_GB1();
+  void LoadEmbeddedCMaps_Japan1Alt();
+  void LoadEmbeddedCMaps_Japan1();
+  void LoadEmbeddedCMaps_Korea1();
   IPDF_RenderModule* GetRenderModule() const { return renderModule_; }
 
   void SetMissingComponentCallback(PDF_MissingComponentCallback callback) {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "pdf/cpdf_modulemanager.h"
+#include "pdf/font/cpdf_cidfont.h"
 #include "pdf/font/cpdf_fontglobals.h"
 #include "pdf/font/cpdf_tounicodemap.h"
 #include "pdf/font/cpdf_truetypefont.h"
@@ -27,11 +27,14 @@ constexpr uint32_t kDescentCode = 'g';
 
 bool IsBoxEmpty(const CQZ_RectI& box) { return box.left >= box.right || box.bottom >= box.top; }
 
-CPDF_Font* NewFontOfSubtype(const CQZ_String8& subtype) {
-  if (subtype.Equal("TrueType")) return new CPDF_TrueTypeFont;
+CPDF_Font* NewFontOfSubtype(const CPDF_Dictionary* dict) {
+  const CQZ_String8 subtype = dict->GetString("Subtype");
+  if (subtype.Equal("TrueType")) {
+    if (CPDF_CIDFont::IsGBKFallback(dict)) return new CPDF_CIDFont;
+    return new CPDF_TrueTypeFont;
+  }
   if (subtype.Equal("Type3")) return new CPDF_Type3Font;
-  // Type0 fonts are CID-keyed and need their CMaps; not loaded here.
-  if (subtype.Equal("Type0")) return nullptr;
+  if (subtype.Equal("Type0")) return new CPDF_CIDFont;
   return new CPDF_Type1Font;
 }
 
@@ -48,7 +51,7 @@ CPDF_Font::~CPDF_Font() { delete to_unicode_; }
 
 CPDF_Font* CPDF_Font::CreateFontFromDict(CPDF_Document* document, CPDF_Dictionary* dict) {
   if (!dict) return nullptr;
-  CPDF_Font* font = NewFontOfSubtype(dict->GetString("Subtype"));
+  CPDF_Font* font = NewFontOfSubtype(dict);
   if (!font) return nullptr;
   font->document_ = document;
   font->font_dict_ = dict;
@@ -64,8 +67,7 @@ CPDF_Font* CPDF_Font::GetStockFont(const CQZ_String8& name) {
   CQZ_String8 standard_name = name;
   const int32_t index = QZ_GetStandardFontName(&standard_name);
   if (index < 0) return nullptr;
-  CPDF_ModuleManager* manager = CPDF_ModuleManager::Get();
-  CPDF_FontGlobals* globals = manager ? manager->GetPageModule()->GetFontGlobals() : nullptr;
+  CPDF_FontGlobals* globals = PDF_GetFontGlobals();
   return globals ? globals->GetStandardFont(index) : nullptr;
 }
 

@@ -1,7 +1,18 @@
 #include "pdf/font/cpdf_fontglobals.h"
 
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_dictionary.h"
+
+CPDF_FontGlobals* PDF_GetFontGlobals() {
+  CPDF_ModuleManager* manager = CPDF_ModuleManager::Get();
+  return manager ? manager->GetPageModule()->GetFontGlobals() : nullptr;
+}
+
+CPDF_CMapManager* PDF_GetCMapManager() {
+  CPDF_FontGlobals* globals = PDF_GetFontGlobals();
+  return globals ? globals->GetCMapManager() : nullptr;
+}
 
 CQZ_Lock* PDF_GetStandardFontLock() {
   static CQZ_Lock* lock = new CQZ_Lock;
@@ -32,4 +43,29 @@ CPDF_Font* CPDF_FontGlobals::GetStandardFont(int32_t index) {
   standard_fonts_[index] = CPDF_Font::CreateFontFromDict(nullptr, dict);
   if (!standard_fonts_[index]) dict->Release();
   return standard_fonts_[index];
+}
+
+void CPDF_FontGlobals::SetEmbeddedCMaps(int32_t charset, const CPDF_EmbeddedCMapEntry* list,
+                                        int32_t count) {
+  if (charset <= PDF_CHARSET_NONE || charset >= PDF_CHARSET_UCS) return;
+  embedded_cmaps_[charset] = {list, count};
+}
+
+void CPDF_FontGlobals::SetEmbeddedCID2Unicode(int32_t charset, const uint16_t* table,
+                                              int32_t count) {
+  if (charset <= PDF_CHARSET_NONE || charset >= PDF_CHARSET_UCS) return;
+  embedded_cid2unicode_[charset] = {table, count};
+}
+
+const CPDF_EmbeddedCMapEntry* CPDF_FontGlobals::GetEmbeddedCMaps(int32_t charset,
+                                                                 int32_t* count) const {
+  const bool known = charset > PDF_CHARSET_NONE && charset < PDF_CHARSET_UCS;
+  *count = known ? embedded_cmaps_[charset].count : 0;
+  return known ? embedded_cmaps_[charset].data : nullptr;
+}
+
+const uint16_t* CPDF_FontGlobals::GetEmbeddedCID2Unicode(int32_t charset, int32_t* count) const {
+  const bool known = charset > PDF_CHARSET_NONE && charset < PDF_CHARSET_UCS;
+  *count = known ? embedded_cid2unicode_[charset].count : 0;
+  return known ? embedded_cid2unicode_[charset].data : nullptr;
 }

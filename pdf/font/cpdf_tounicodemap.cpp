@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "pdf/cmap/cpdf_cid2unicodemap.h"
+#include "pdf/cmap/cpdf_cmapmanager.h"
 #include "pdf/cmap/pdf_cmapwords.h"
+#include "pdf/font/cpdf_fontglobals.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/cpdf_streamreader.h"
 #include "pdf/parser/cpdf_wordparser.h"
@@ -70,11 +73,27 @@ void CPDF_ToUnicodeMap::AddDestination(uint32_t code, const char16_t* units, int
   if (count > 0 && MakeValue(units, count, &value)) Add(code, value);
 }
 
+// A map that names a CJK collection's Unicode CMap uses the collection's
+// CID-to-Unicode table for codes it lacks.
+void CPDF_ToUnicodeMap::SetFallback(CQZ_String8View word) {
+  const char* const collections[] = {"/Adobe-GB1-UCS2", "/Adobe-CNS1-UCS2", "/Adobe-Japan1-UCS2",
+                                     "/Adobe-Korea1-UCS2"};
+  for (int32_t i = 0; i < 4; ++i) {
+    if (word != CQZ_String8View(collections[i])) continue;
+    if (CPDF_CMapManager* manager = PDF_GetCMapManager()) {
+      fallback_ = manager->GetCID2UnicodeMap(i + 1, false);
+    }
+    return;
+  }
+}
+
 void CPDF_ToUnicodeMap::LoadText(CQZ_String8View text) {
   CPDF_WordParser parser(text);
   char16_t units[PDF_MAX_TOUNICODE_DESTINATION_UNITS];
   for (CQZ_String8View word = parser.GetWord(); !word.IsEmpty(); word = parser.GetWord()) {
-    if (word == "beginbfchar") {
+    if (word.GetAt(0) == '/') {
+      SetFallback(word);
+    } else if (word == "beginbfchar") {
       for (;;) {
         const CQZ_String8View source = parser.GetWord();
         if (source.IsEmpty() || source == "endbfchar") break;
@@ -140,7 +159,10 @@ void CPDF_ToUnicodeMap::Finish() {
 
 CQZ_String16 CPDF_ToUnicodeMap::Lookup(uint32_t code) const {
   uint32_t value = 0;
-  if (!map_.Lookup(code, value)) return CQZ_String16();
+  if (!map_.Lookup(code, value)) {
+    const char16_t unicode = fallback_ ? fallback_->Lookup(code) : 0;
+    return unicode ? CQZ_String16(unicode) : CQZ_String16();
+  }
   if ((value & 0xFFFF) != kStringMark) {
     return value == 0 ? CQZ_String16() : CQZ_String16(static_cast<char16_t>(value));
   }

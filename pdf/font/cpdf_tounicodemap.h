@@ -10,6 +10,7 @@
 #include "base/cqz_string16.h"
 #include "base/cqz_string8view.h"
 
+class CPDF_CID2UnicodeMap;
 class CPDF_Stream;
 
 // Codes a map holds at most. Fonts have at most 65,536 glyphs and real maps
@@ -32,7 +33,8 @@ class CPDF_ToUnicodeMap : public CQZ_Allocated {
   // Reads CMap text; for tests and for Load.
   void LoadText(CQZ_String8View text);
 
-  // The text of a code; empty when the map has none.
+  // The text of a code: its own entry, else the character of the code as a
+  // CID of the collection the map names; empty when there is none.
   CQZ_String16 Lookup(uint32_t code) const;
   // The first code (in code order) that maps to the single unit unicode.
   bool ReverseLookup(char16_t unicode, uint32_t* code) const;
@@ -51,9 +53,12 @@ class CPDF_ToUnicodeMap : public CQZ_Allocated {
   void AddDestination(uint32_t code, const char16_t* units, int32_t count);
   void Finish();
 
-  CQZ_SortedPairArray map_;         // code -> value
-  CQZ_TypedArray<char16_t> store_;  // count, then units, per string
-  CQZ_TypedArray<Entry> pending_;   // while loading
+  void SetFallback(CQZ_String8View word);
+
+  CQZ_SortedPairArray map_;                  // code -> value
+  CQZ_TypedArray<char16_t> store_;           // count, then units, per string
+  CQZ_TypedArray<Entry> pending_;            // while loading
+  CPDF_CID2UnicodeMap* fallback_ = nullptr;  // the CMap manager's
 };
 
 // The UTF-16 units of a hexadecimal destination: every four digits make one

@@ -1,8 +1,8 @@
-// Fonts of real files against poppler's pdffonts: every simple font it
-// lists on the first pages is loaded from its object and must have the same
-// kind, the same name without the subset tag, and an embedded program where
-// pdffonts finds one (a program FreeType refuses may count as not embedded;
-// those stay rare).
+// Fonts of real files against poppler's pdffonts: every font it lists on
+// the first pages is loaded from its object and must have the same kind, an
+// embedded program where pdffonts finds one (a program FreeType refuses may
+// count as not embedded; those stay rare) and, for simple fonts, the same
+// name without the subset tag.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -98,7 +98,8 @@ int32_t KindOfListedType(const std::string& type) {
   if (type == "Type 3") return PDF_FONT_TYPE3;
   if (type.rfind("TrueType", 0) == 0) return PDF_FONT_TRUETYPE;
   if (type.rfind("Type 1", 0) == 0) return PDF_FONT_TYPE1;
-  return 0;  // CID-keyed and others
+  if (type.rfind("CID", 0) == 0) return PDF_FONT_CIDFONT;
+  return 0;
 }
 
 std::vector<std::string> SampledFiles(const std::string& corpus) {
@@ -134,7 +135,12 @@ class FontCorpus : public font_test::FontTest {
   void SetUp() override {
     registry_ = CQZ_CodecRegistry::Create();
     font_test::FontTest::SetUp();
-    CPDF_ModuleManager::Get()->SetCodecRegistry(registry_);
+    CPDF_ModuleManager* manager = CPDF_ModuleManager::Get();
+    manager->SetCodecRegistry(registry_);
+    manager->LoadEmbeddedCMaps_CNS1();
+    manager->LoadEmbeddedCMaps_GB1();
+    manager->LoadEmbeddedCMaps_Japan1();
+    manager->LoadEmbeddedCMaps_Korea1();
   }
   void TearDown() override {
     font_test::FontTest::TearDown();
@@ -144,7 +150,7 @@ class FontCorpus : public font_test::FontTest {
   CQZ_CodecRegistry* registry_ = nullptr;
 };
 
-TEST_F(FontCorpus, SimpleFontsMatchPdffonts) {
+TEST_F(FontCorpus, FontsMatchPdffonts) {
   const char* corpus = std::getenv("PW_CORPUS_DIR");
   if (!corpus) GTEST_SKIP() << "PW_CORPUS_DIR is not set";
   int compared = 0;
@@ -173,20 +179,20 @@ TEST_F(FontCorpus, SimpleFontsMatchPdffonts) {
         font->GetCharBBox(code, box);
         font->UnicodeFromCharCode(code);
       }
-      if (kind == PDF_FONT_TYPE3) continue;
+      if (kind == PDF_FONT_TYPE3) continue;  // poppler calls every Type 3 font embedded
       if (expected.embedded && !font->IsEmbedded()) {
         ++refused;
         continue;
       }
       EXPECT_EQ(font->IsEmbedded(), expected.embedded) << file << " " << expected.name;
-      if (!expected.embedded || expected.name == "[none]") continue;
+      // CID fonts keep the subset tag of their descendant's name.
+      if (!expected.embedded || expected.name == "[none]" || kind == PDF_FONT_CIDFONT) continue;
       const size_t plus = expected.name.find('+');
       const std::string name = plus == 6 ? expected.name.substr(7) : expected.name;
       EXPECT_EQ(pdf_test::ToStd(font->GetBaseFont()), name) << file;
     }
   }
-  std::printf("font corpus: %d simple fonts compared, %d embedded programs refused\n", compared,
-              refused);
+  std::printf("font corpus: %d fonts compared, %d embedded programs refused\n", compared, refused);
   EXPECT_GT(compared, 100);
   EXPECT_LE(refused * 1000, compared * kRefusedPerThousand);
 }
