@@ -76,7 +76,11 @@ bool CPDF_RenderStatus::Initialize(CPDF_RenderContext* context, CQZ_OutputDevice
   printing_ = device->GetDeviceClass() != QZ_DEVICE_DISPLAY;
   group_flags_ = group_flags;
   stop_object_ = stop_object;
-  if (parent) form_depth_ = parent->form_depth_;
+  if (parent) {
+    form_depth_ = parent->form_depth_;
+    type3_depth_ = parent->type3_depth_;
+    type3_budget_ = parent->type3_budget_;
+  }
   if (!initial_states) {
     initial_states_.ResetColorState(StockGray());
     return !initial_states_.color_state.IsNull();
@@ -112,6 +116,8 @@ bool CPDF_RenderStatus::InitNested(CPDF_RenderStatus& nested, CQZ_OutputDevice* 
                          group_flags))
     return false;
   nested.form_depth_ = form_depth_;
+  nested.type3_depth_ = type3_depth_;
+  nested.type3_budget_ = type3_budget_;
   return true;
 }
 
@@ -183,6 +189,8 @@ void CPDF_RenderStatus::DrawObjWithBackground(const CPDF_PageObject* object,
                          &options_, group_flags_))
     return;
   nested.form_depth_ = form_depth_;
+  nested.type3_depth_ = type3_depth_;
+  nested.type3_budget_ = type3_budget_;
   nested.in_fallback_ = 1;
   CQZ_AffineMatrix object_matrix = matrix;
   object_matrix.Concat(buffer.GetMatrix());

@@ -12,6 +12,7 @@
 #include "pdf/page/cpdf_graphicstates.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
 
+class CPDF_Form;
 class CPDF_FormObject;
 class CPDF_Object;
 class CPDF_PageObject;
@@ -35,6 +36,15 @@ constexpr int32_t PDF_MAX_FORM_DEPTH = 32;
 CQZ_RectF PDF_ClipBoxInObjectSpace(const CQZ_OutputDevice* device, const CQZ_AffineMatrix& matrix);
 // An object box meets a clip box of the same space, edges included.
 bool PDF_BoxMeetsClip(const CQZ_RectF& box, const CQZ_RectF& clip);
+
+// Type 3 glyph procedures drawn inside one another. Glyphs that show glyphs
+// (accents, composites) nest a level or two; a glyph that shows its own
+// font would nest without end.
+constexpr int32_t PDF_MAX_TYPE3_RENDER_DEPTH = 4;
+// Glyph procedures one Type 3 text object may run, nested ones included:
+// every level multiplies the work by the glyphs it shows, and real text
+// runs far fewer.
+constexpr int32_t PDF_MAX_TYPE3_GLYPH_DRAWS = 1 << 16;
 
 class CPDF_RenderStatus : public CQZ_Allocated {
  public:
@@ -69,6 +79,9 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   // device space).
   int32_t ProcessText(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix,
                       CQZ_VectorPath* clip_accumulator);
+  // Each glyph procedure drawn like a form under the glyph's matrix; 0 on a
+  // printer for translucent text (drawn again over its backdrop).
+  int32_t ProcessType3Text(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix);
   int32_t ProcessForm(const CPDF_FormObject* form, const CQZ_AffineMatrix& matrix);
   void ProcessClipPath(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   int32_t SelectClipPath(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix, bool stroke);
@@ -101,6 +114,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
 
  private:
   uint32_t GetColorArgb(const CPDF_PageObject* object, bool stroke) const;
+  void DrawType3Glyph(const CPDF_Form* glyph, const CQZ_AffineMatrix& char_matrix,
+                      const CPDF_GraphicStates& states, int32_t fill_alpha, int32_t* budget);
   // The text entries of the clip, group by group, as clips of the device.
   void ClipByTexts(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   void InheritColors(const CPDF_RenderStatus& parent);
@@ -122,6 +137,9 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   int32_t printing_ = 0;
   int32_t group_flags_ = 0;
   int32_t form_depth_ = 0;
+  int32_t type3_depth_ = 0;
+  // The glyph draws left to the outermost Type 3 text this pass is inside.
+  int32_t* type3_budget_ = nullptr;
   // Set in the pass that draws an object again over its backdrop: a second
   // failure is not retried.
   int32_t in_fallback_ = 0;

@@ -1,6 +1,9 @@
 // The text part of the rendering pass.
-#include "pdf/font/cpdf_font.h"
+#include "pdf/font/cpdf_type3font.h"
+#include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_textobject.h"
+#include "render/ge/cqz_bitmap.h"
+#include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
@@ -28,9 +31,7 @@ int32_t CPDF_RenderStatus::ProcessText(const CPDF_TextObject* text, const CQZ_Af
   const CPDF_TextStateData* state = text->text_state.GetObject();
   if (text->CountChars() == 0 || !state || !state->font) return 1;
   CPDF_Font* font = state->font;
-  // Type 3 glyph procedures have their own renderer, not part of this pass
-  // yet: such text is left undrawn.
-  if (font->IsType3Font()) return 1;
+  if (font->IsType3Font()) return ProcessType3Text(text, matrix);
   bool fill = false, stroke = false;
   if (!clip_accumulator) {
     switch (state->render_mode) {
@@ -86,4 +87,76 @@ int32_t CPDF_RenderStatus::ProcessText(const CPDF_TextObject* text, const CQZ_Af
   return CPDF_TextRenderer::DrawTextPath(device_, text, font, state->font_size, text_matrix,
                                          &device_matrix, style, fill_argb, stroke_argb,
                                          clip_accumulator);
+}
+
+int32_t CPDF_RenderStatus::ProcessType3Text(const CPDF_TextObject* text,
+                                            const CQZ_AffineMatrix& matrix) {
+  CPDF_Type3Font* font = static_cast<CPDF_Type3Font*>(text->text_state->font);
+  if (type3_depth_ >= PDF_MAX_TYPE3_RENDER_DEPTH) return 1;
+  int32_t own_budget = PDF_MAX_TYPE3_GLYPH_DRAWS;
+  int32_t* budget = type3_budget_ ? type3_budget_ : &own_budget;
+  uint32_t fill_argb = GetFillArgb(text);
+  int32_t fill_alpha = QZ_ARGBAlpha(fill_argb);
+  if (device_->GetDeviceClass() != QZ_DEVICE_DISPLAY && fill_alpha < 255) return 0;
+  CQZ_AffineMatrix glyph_base = font->GetFontMatrix();
+  float size = text->text_state->font_size;
+  glyph_base.Scale(size, size);
+  CQZ_AffineMatrix text_to_device = text->GetTextMatrix();
+  text_to_device.Concat(matrix);
+  // Procedures without colours of their own paint with the text's fill.
+  CPDF_GraphicStates states;
+  CloneObjStates(text, false, states);
+  for (int32_t i = 0; i < text->CountItems(); ++i) {
+    uint32_t code;
+    float x, y;
+    text->GetItemInfo(i, code, x, y);
+    if (code == PDF_KERNING_CODE) continue;
+    const CPDF_Type3Char* glyph = font->LoadChar(code);
+    // Glyphs kept as bitmaps need the image renderer, not part of this pass
+    // yet: they are left undrawn.
+    if (!glyph || !glyph->form) continue;
+    if (*budget <= 0) break;
+    --*budget;
+    CQZ_AffineMatrix char_matrix = glyph_base;
+    char_matrix.e += x;
+    char_matrix.Concat(text_to_device);
+    DrawType3Glyph(glyph->form, char_matrix, states, fill_alpha, budget);
+  }
+  return 1;
+}
+
+void CPDF_RenderStatus::DrawType3Glyph(const CPDF_Form* glyph, const CQZ_AffineMatrix& char_matrix,
+                                       const CPDF_GraphicStates& states, int32_t fill_alpha,
+                                       int32_t* budget) {
+  CPDF_RenderOptions options = options_;
+  options.flags &= ~PDF_RENDER_IMAGE_QUALITY;
+  options.flags |= PDF_RENDER_CELL_QUALITY | PDF_RENDER_NO_RECT_SHORTCUT;
+  CQZ_OutputDevice* target = device_;
+  CQZ_AffineMatrix glyph_matrix = char_matrix;
+  CQZ_BitmapDevice offscreen;
+  CQZ_RectI rect;
+  if (fill_alpha < 255) {
+    // Translucent glyphs fade as a whole, drawn offscreen first over the box
+    // of what they paint (glyph procedures carry no BBox of their own).
+    CQZ_RectF box = glyph->CalcBoundingBox();
+    box.Transform(char_matrix);
+    rect = box.GetOuterRect();
+    rect.Intersect(device_->GetClipBox());
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+    if (!offscreen.Create(rect.right - rect.left, rect.bottom - rect.top, QZ_FMT_ARGB)) return;
+    offscreen.GetBitmap()->Clear(0);
+    glyph_matrix.Translate(-rect.left, -rect.top);
+    target = &offscreen;
+  }
+  CPDF_RenderStatus nested;
+  if (!nested.Initialize(context_, target, nullptr, stop_object_, this, &states, &options,
+                         glyph->GetTransparency()))
+    return;
+  nested.type3_depth_ = type3_depth_ + 1;
+  nested.type3_budget_ = budget;
+  target->SaveState();
+  nested.RenderObjectList(glyph, glyph_matrix);
+  target->RestoreState(false);
+  if (target == &offscreen)
+    CompositeDIBitmap(offscreen.GetBitmap(), rect.left, rect.top, 0, fill_alpha, 0, false);
 }
