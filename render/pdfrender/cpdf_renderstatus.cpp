@@ -14,6 +14,7 @@
 #include "render/pdfrender/cpdf_devicebuffer.h"
 #include "render/pdfrender/cpdf_docrenderdata.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
+#include "render/pdfrender/cpdf_textrenderer.h"
 
 namespace {
 
@@ -217,9 +218,9 @@ void CPDF_RenderStatus::ProcessClipPath(const CPDF_ClipPath& clip, const CQZ_Aff
     }
     device_->SetClipPathFill(points, &matrix, clip.GetFillType(i));
   }
-  bool soft_clip = device_->GetDeviceClass() != QZ_DEVICE_DISPLAY ||
-                   (device_->GetRenderCaps() & QZ_RC_SOFT_CLIP);
-  if (clip.GetTextCount() && soft_clip) ClipByTexts(clip, matrix);
+  // Displays that cannot clip by coverage get text clips as masks in the
+  // transparency step.
+  if (clip.GetTextCount() && ClipsBySoftMasks()) ClipByTexts(clip, matrix);
 }
 
 void CPDF_RenderStatus::ClipByTexts(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix) {
@@ -301,33 +302,61 @@ int32_t CPDF_RenderStatus::ProcessForm(const CPDF_FormObject* object,
   return 1;
 }
 
+bool CPDF_RenderStatus::ClipsBySoftMasks() const {
+  return device_->GetDeviceClass() != QZ_DEVICE_DISPLAY ||
+         (device_->GetRenderCaps() & QZ_RC_SOFT_CLIP);
+}
+
 int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
                                                const CQZ_AffineMatrix& matrix) {
   const CPDF_GeneralStateData* general = object->general_state.GetObject();
   int32_t blend_type = general ? general->blend_type : 0;
   float group_alpha = 1;
   if (object->GetType() == PDF_PAGEOBJ_FORM && general) group_alpha = general->fill_alpha;
-  // Soft masks and text masks have their own renderers, not part of this
-  // pass yet: the object is drawn without them.
-  if (group_alpha == 1 && blend_type == 0) return 0;
+  bool text_mask = object->clip_path.GetTextCount() > 0 && !ClipsBySoftMasks();
+  // Soft masks have their own renderer, not part of this pass yet: the
+  // object is drawn without them.
+  if (group_alpha == 1 && blend_type == 0 && !text_mask) return 0;
   if (printing_) {
     DrawObjWithBackground(object, matrix);
     return 1;
   }
   CQZ_RectI rect = VisibleDeviceBox(object, matrix, device_);
   if (IsEmpty(rect)) return 1;
+  int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
   CQZ_BitmapDevice offscreen;
-  if (!offscreen.Create(rect.right - rect.left, rect.bottom - rect.top, QZ_FMT_ARGB)) return 1;
+  if (!offscreen.Create(width, height, QZ_FMT_ARGB)) return 1;
   offscreen.GetBitmap()->Clear(0);
   CQZ_AffineMatrix offscreen_matrix = matrix;
   offscreen_matrix.Translate(-rect.left, -rect.top);
+  CQZ_BitmapDevice mask;
+  if (text_mask && !DrawTextMask(object->clip_path, offscreen_matrix, width, height, mask))
+    return 1;
   CPDF_RenderStatus nested;
   if (!InitNested(nested, &offscreen, nullptr, nullptr, 0)) return 1;
   nested.ProcessObjectNoClip(object, offscreen_matrix);
-  if (group_alpha != 1) offscreen.GetBitmap()->MultiplyAlpha(int32_t(group_alpha * 255));
-  CompositeDIBitmap(offscreen.GetBitmap(), rect.left, rect.top, 0, 255, blend_type,
+  CQZ_Bitmap* bitmap = offscreen.GetBitmap();
+  if (text_mask) bitmap->MultiplyAlphaMask(mask.GetBitmap());
+  if (group_alpha != 1) bitmap->MultiplyAlpha(int32_t(group_alpha * 255));
+  CompositeDIBitmap(bitmap, rect.left, rect.top, 0, 255, blend_type,
                     (group_flags_ & PDF_TRANS_ISOLATED) != 0);
   return 1;
+}
+
+bool CPDF_RenderStatus::DrawTextMask(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix,
+                                     int32_t width, int32_t height, CQZ_BitmapDevice& mask) {
+  if (!mask.Create(width, height, QZ_FMT_MASK8)) return false;
+  mask.GetBitmap()->Clear(0);
+  for (int32_t i = 0; i < clip.GetTextCount(); ++i) {
+    const CPDF_TextObject* text = clip.GetText(i);
+    if (!text) break;
+    const CPDF_TextStateData* state = text->text_state.GetObject();
+    if (!state || !state->font) continue;
+    const CQZ_StrokeStyle* style = text->graph_state ? &text->graph_state->style : nullptr;
+    CPDF_TextRenderer::DrawTextPath(&mask, text, state->font, state->font_size,
+                                    text->GetTextMatrix(), &matrix, style, 0xFFFFFFFF, 0, nullptr);
+  }
+  return true;
 }
 
 CQZ_Bitmap* CPDF_RenderStatus::GetBackdrop(const CPDF_PageObject* object, const CQZ_RectI& rect,

@@ -21,6 +21,7 @@ class CPDF_PathObject;
 class CPDF_RenderContext;
 class CPDF_TextObject;
 class CQZ_Bitmap;
+class CQZ_BitmapDevice;
 class CQZ_OutputDevice;
 class CQZ_VectorPath;
 class IQZ_Pause;
@@ -116,6 +117,12 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   uint32_t GetColorArgb(const CPDF_PageObject* object, bool stroke) const;
   void DrawType3Glyph(const CPDF_Form* glyph, const CQZ_AffineMatrix& char_matrix,
                       const CPDF_GraphicStates& states, int32_t fill_alpha, int32_t* budget);
+  // Whether the device takes text clips itself (else they become masks).
+  bool ClipsBySoftMasks() const;
+  // The first text group of the clip filled into a new 8-bit mask of the
+  // size under the matrix. False when the mask cannot be made.
+  bool DrawTextMask(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix, int32_t width,
+                    int32_t height, CQZ_BitmapDevice& mask);
   // The text entries of the clip, group by group, as clips of the device.
   void ClipByTexts(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   void InheritColors(const CPDF_RenderStatus& parent);

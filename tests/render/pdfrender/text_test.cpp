@@ -10,6 +10,7 @@
 
 #include "pdf/page/cpdf_textobject.h"
 #include "render/font/cqz_graphicsmodule.h"
+#include "render/ge/cqz_rasterdriver.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
@@ -102,6 +103,31 @@ TEST_F(TextRendering, GlyphsFillStrokeAndClip) {
     for (const Probe& p : c.probes)
       EXPECT_TRUE(Near(canvas.At(p.x, p.y), p.rgb, 40)) << "at " << p.x << ", " << p.y;
   }
+}
+
+// A display that cannot clip by coverage masks, as Windows displays.
+class HardClipDriver : public CQZ_RasterDriver {
+ public:
+  explicit HardClipDriver(CQZ_Bitmap* bitmap) : CQZ_RasterDriver(bitmap) {}
+  int GetDeviceCaps(int id) const override {
+    int caps = CQZ_RasterDriver::GetDeviceCaps(id);
+    return id == QZ_CAPS_RENDER_CAPS ? caps & ~QZ_RC_SOFT_CLIP : caps;
+  }
+};
+
+TEST_F(TextRendering, DisplaysWithoutSoftClipsMaskByTheText) {
+  FacedFont font;
+  ASSERT_NE(font.GetFont()->GetFace(), nullptr) << kFontPath;
+  ContentPage page("BT 7 Tr /F1 40 Tf 20 100 Td (H) Tj ET 0 1 0 rg 0 0 200 200 re f",
+                   "<< /Font << /F1 << /Type /Font >> >> >>");
+  UseFont(page, &font);
+  Canvas canvas;
+  canvas.device()->SetDriver(new HardClipDriver(canvas.bitmap()));
+  ASSERT_FALSE(canvas.device()->GetRenderCaps() & QZ_RC_SOFT_CLIP);
+  render_test::RenderPage(page.page(), canvas);
+  EXPECT_TRUE(Near(canvas.At(25, 108), 0x00FF00, 40));
+  EXPECT_TRUE(Near(canvas.At(34, 122), 0xFFFFFF, 40));
+  EXPECT_TRUE(Near(canvas.At(150, 50), 0xFFFFFF));
 }
 
 TEST(TextRenderer, OptionsChooseTheGlyphSmoothing) {
