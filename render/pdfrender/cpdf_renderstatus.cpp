@@ -13,6 +13,7 @@
 #include "render/ge/cqz_vectorpath.h"
 #include "render/pdfrender/cpdf_devicebuffer.h"
 #include "render/pdfrender/cpdf_docrenderdata.h"
+#include "render/pdfrender/cpdf_imagerenderer.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
 
@@ -63,6 +64,9 @@ void ClipEverything(CQZ_OutputDevice* device) {
 }
 
 }  // namespace
+
+CPDF_RenderStatus::CPDF_RenderStatus() = default;
+CPDF_RenderStatus::~CPDF_RenderStatus() = default;
 
 bool CPDF_RenderStatus::Initialize(CPDF_RenderContext* context, CQZ_OutputDevice* device,
                                    const CQZ_AffineMatrix* pass_matrix,
@@ -149,11 +153,40 @@ void CPDF_RenderStatus::RenderSingleObject(const CPDF_PageObject* object,
   ProcessObjectNoClip(object, matrix);
 }
 
+int32_t CPDF_RenderStatus::ProcessImage(const CPDF_ImageObject* image,
+                                        const CQZ_AffineMatrix& matrix) {
+  CPDF_ImageRenderer renderer;
+  if (renderer.Start(this, image, matrix)) renderer.Continue(nullptr);
+  return renderer.GetResult();
+}
+
 int32_t CPDF_RenderStatus::ContinueSingleObject(const CPDF_PageObject* object,
-                                                const CQZ_AffineMatrix& matrix, IQZ_Pause*) {
-  // Images are the only kind drawn in steps; until they are, every object
-  // is finished in one call.
-  RenderSingleObject(object, matrix);
+                                                const CQZ_AffineMatrix& matrix, IQZ_Pause* pause) {
+  if (!image_in_progress_) {
+    current_object_ = object;
+    if (options_.oc_checker && !object->content_mark.IsNull() &&
+        !options_.oc_checker->CheckObjectVisible(object))
+      return 0;
+    ProcessClipPath(object->clip_path, matrix);
+    if (ProcessTransparency(object, matrix)) return 0;
+    if (object->GetType() != PDF_PAGEOBJ_IMAGE) {
+      ProcessObjectNoClip(object, matrix);
+      return 0;
+    }
+    image_in_progress_.reset(new CPDF_ImageRenderer);
+    if (!image_in_progress_) return 0;
+    if (!image_in_progress_->Start(this, static_cast<const CPDF_ImageObject*>(object), matrix))
+      return FinishImage(object, matrix);
+  }
+  if (image_in_progress_->Continue(pause)) return 1;
+  return FinishImage(object, matrix);
+}
+
+int32_t CPDF_RenderStatus::FinishImage(const CPDF_PageObject* object,
+                                       const CQZ_AffineMatrix& matrix) {
+  bool drawn = image_in_progress_->GetResult() != 0;
+  image_in_progress_.reset();
+  if (!drawn && !in_fallback_) DrawObjWithBackground(object, matrix);
   return 0;
 }
 
@@ -167,12 +200,15 @@ void CPDF_RenderStatus::ProcessObjectNoClip(const CPDF_PageObject* object,
     case PDF_PAGEOBJ_TEXT:
       drawn = ProcessText(static_cast<const CPDF_TextObject*>(object), matrix, nullptr);
       break;
+    case PDF_PAGEOBJ_IMAGE:
+      drawn = ProcessImage(static_cast<const CPDF_ImageObject*>(object), matrix);
+      break;
     case PDF_PAGEOBJ_FORM:
       drawn = ProcessForm(static_cast<const CPDF_FormObject*>(object), matrix);
       break;
     default:
-      // Images and shadings have renderers of their own, not part of this
-      // pass yet: they are left undrawn.
+      // Shadings have a renderer of their own, not part of this pass yet:
+      // they are left undrawn.
       break;
   }
   if (!drawn && !in_fallback_) DrawObjWithBackground(object, matrix);

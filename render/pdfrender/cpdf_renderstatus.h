@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/cqz_affinematrix.h"
 #include "base/cqz_memorymanager.h"
@@ -14,6 +15,8 @@
 
 class CPDF_Form;
 class CPDF_FormObject;
+class CPDF_ImageObject;
+class CPDF_ImageRenderer;
 class CPDF_Object;
 class CPDF_PageObject;
 class CPDF_PageObjectHolder;
@@ -49,8 +52,8 @@ constexpr int32_t PDF_MAX_TYPE3_GLYPH_DRAWS = 1 << 16;
 
 class CPDF_RenderStatus : public CQZ_Allocated {
  public:
-  CPDF_RenderStatus() = default;
-  ~CPDF_RenderStatus() = default;
+  CPDF_RenderStatus();
+  ~CPDF_RenderStatus();
   CPDF_RenderStatus(const CPDF_RenderStatus&) = delete;
   CPDF_RenderStatus& operator=(const CPDF_RenderStatus&) = delete;
 
@@ -84,6 +87,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   // printer for translucent text (drawn again over its backdrop).
   int32_t ProcessType3Text(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix);
   int32_t ProcessForm(const CPDF_FormObject* form, const CQZ_AffineMatrix& matrix);
+  // 0 when the device could not draw the image.
+  int32_t ProcessImage(const CPDF_ImageObject* image, const CQZ_AffineMatrix& matrix);
   void ProcessClipPath(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   int32_t SelectClipPath(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix, bool stroke);
   int32_t ProcessTransparency(const CPDF_PageObject* object, const CQZ_AffineMatrix& matrix);
@@ -114,6 +119,9 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   int32_t GetGroupFlags() const { return group_flags_; }
 
  private:
+  // Ends the image in progress, drawing it over its backdrop when the
+  // device failed; 0.
+  int32_t FinishImage(const CPDF_PageObject* object, const CQZ_AffineMatrix& matrix);
   uint32_t GetColorArgb(const CPDF_PageObject* object, bool stroke) const;
   void DrawType3Glyph(const CPDF_Form* glyph, const CQZ_AffineMatrix& char_matrix,
                       const CPDF_GraphicStates& states, int32_t fill_alpha, int32_t* budget);
@@ -141,6 +149,7 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   const CPDF_PageObject* current_object_ = nullptr;
   const CPDF_PageObject* stop_object_ = nullptr;
   CPDF_GraphicStates initial_states_;
+  std::unique_ptr<CPDF_ImageRenderer> image_in_progress_;
   int32_t printing_ = 0;
   int32_t group_flags_ = 0;
   int32_t form_depth_ = 0;
