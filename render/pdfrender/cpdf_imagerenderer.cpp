@@ -14,6 +14,8 @@
 #include "render/ge/cqz_outputdevice.h"
 #include "render/ge/cqz_vectorpath.h"
 #include "render/pdfrender/cpdf_imagesource.h"
+#include "render/pdfrender/cpdf_pagerendercache.h"
+#include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
 
 namespace {
@@ -75,8 +77,24 @@ CPDF_ImageRenderer::~CPDF_ImageRenderer() {
   delete transformer_;
   if (job_) status_->GetDevice()->CancelBitmap(job_);
   delete owned_bitmap_;
-  delete image_;
-  delete mask_;
+  delete owned_image_;
+  delete owned_mask_;
+}
+
+bool CPDF_ImageRenderer::LoadImage(const CPDF_ImageObject* object) {
+  const CPDF_Image* image = object->image;
+  CPDF_RenderContext* context = status_->GetContext();
+  if (CPDF_PageRenderCache* cache = context ? context->GetPageCache() : nullptr) {
+    cache->GetCachedBitmap(image->GetStream(), source_, mask_, matte_);
+    return source_ != nullptr;
+  }
+  owned_image_ = new CPDF_ImageSource;
+  if (!owned_image_ ||
+      !owned_image_->Load(image->GetDocument(), image->GetStream(), &owned_mask_, &matte_))
+    return false;
+  source_ = owned_image_;
+  mask_ = owned_mask_;
+  return true;
 }
 
 int32_t CPDF_ImageRenderer::Start(CPDF_RenderStatus* status, const CPDF_ImageObject* object,
@@ -89,9 +107,7 @@ int32_t CPDF_ImageRenderer::Start(CPDF_RenderStatus* status, const CPDF_ImageObj
     return 0;
   image_matrix_ = object->matrix;
   image_matrix_.Concat(matrix);
-  image_ = new CPDF_ImageSource;
-  if (!image_ || !image_->Load(image->GetDocument(), image->GetStream(), &mask_, &matte_)) return 0;
-  source_ = image_;
+  if (!LoadImage(object)) return 0;
   if (const CPDF_GeneralStateData* general = object->general_state.GetObject())
     alpha_ = QZ_Round(general->fill_alpha * 255);
   if (options.color_mode == PDF_RENDER_COLOR_WHITE) return DrawAsWhite();

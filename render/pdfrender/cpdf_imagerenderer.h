@@ -52,6 +52,9 @@ class CPDF_ImageRenderer : public CQZ_Allocated {
   int32_t GetResult() const { return result_; }
 
  private:
+  // The image's source and mask, from the page cache when there is one;
+  // false when the image does not load.
+  bool LoadImage(const CPDF_ImageObject* object);
   int32_t StartDeviceImage();
   int32_t StartSoftMasked();
   int32_t DrawAsWhite();
@@ -67,8 +70,10 @@ class CPDF_ImageRenderer : public CQZ_Allocated {
   CPDF_RenderStatus* status_ = nullptr;
   int32_t mode_ = kNone;
   CQZ_AffineMatrix image_matrix_;
-  CPDF_ImageSource* image_ = nullptr;  // owned
-  CPDF_ImageSource* mask_ = nullptr;   // owned
+  // Images drawn without a page cache are loaded for the one drawing.
+  CPDF_ImageSource* owned_image_ = nullptr;
+  CPDF_ImageSource* owned_mask_ = nullptr;
+  const CQZ_BitmapSource* mask_ = nullptr;
   int32_t matte_ = -1;
   const CQZ_BitmapSource* source_ = nullptr;
   CQZ_Bitmap* owned_bitmap_ = nullptr;

@@ -12,7 +12,10 @@ CPDF_PageRenderCache* CPDF_RenderModule::CreatePageCache(CPDF_Page* page) {
   return new CPDF_PageRenderCache(page);
 }
 
-void CPDF_RenderModule::DestroyPageCache(CPDF_PageRenderCache* cache) { delete cache; }
+void CPDF_RenderModule::DestroyPageCache(CPDF_PageRenderCache* cache) {
+  if (cache) cache->ClearAll();
+  delete cache;
+}
 
 bool PDF_InitRenderModule() {
   CPDF_ModuleManager* root = CPDF_ModuleManager::Get();

@@ -7,6 +7,8 @@
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
+#include "render/pdfrender/cpdf_pagerendercache.h"
+#include "render/pdfrender/cpdf_rendermodule.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
@@ -28,6 +30,7 @@ class ImageRendering : public ::testing::Test {
     CPDF_ModuleManager* root = CPDF_ModuleManager::Create();
     root->SetCodecRegistry(registry_);
     root->InitPageModule();
+    ASSERT_TRUE(PDF_InitRenderModule());
   }
   void TearDown() override {
     CPDF_ModuleManager::Destroy();
@@ -135,6 +138,46 @@ TEST_F(ImageRendering, HiddenImagesAndProgressiveDrawing) {
   renderer.Start(&context, shown.device(), nullptr, nullptr);
   EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kDone);
   EXPECT_TRUE(Near(shown.At(60, 60), 0x0000FF, 8));
+}
+
+TEST_F(ImageRendering, PagesKeepDecodedImagesUntilReset) {
+  std::unique_ptr<ContentPage> parsed =
+      ImagePage("q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);
+  CPDF_Page page;
+  page.Load(nullptr, parsed->dict(), true, &parsed->loader());
+  page.ParseContent(nullptr);
+  CPDF_PageRenderCache* cache = page.GetRenderCache();
+  ASSERT_NE(cache, nullptr);
+  ASSERT_EQ(page.CountObjects(), 1);
+  CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(page.GetObjectList().GetHead());
+  const CPDF_Stream* stream = static_cast<CPDF_ImageObject*>(object)->image->GetStream();
+  auto render = [&](uint32_t expected_lower_left) {
+    Canvas canvas;
+    render_test::RenderPage(page, canvas);
+    EXPECT_TRUE(Near(canvas.At(60, 60), expected_lower_left, 8));
+  };
+  render(0x0000FF);
+  EXPECT_EQ(cache->CountEntries(), 1);
+  const CQZ_BitmapSource *first, *again, *mask;
+  int32_t matte;
+  cache->GetCachedBitmap(stream, first, mask, matte);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetFormat(), QZ_FMT_RGB);
+  render(0x0000FF);  // drawn again from the same decoded copy
+  cache->GetCachedBitmap(stream, again, mask, matte);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(cache->CountEntries(), 1);
+
+  // An edited image shows at once; forgetting it decodes the stream again.
+  CQZ_Bitmap green;
+  ASSERT_TRUE(green.Create(1, 1, QZ_FMT_RGB));
+  green.Clear(0xFF00FF00);
+  cache->ResetBitmap(stream, &green);
+  render(0x00FF00);
+  cache->ResetBitmap(stream, nullptr);
+  render(0x0000FF);
+  cache->ClearAll();
+  EXPECT_EQ(cache->CountEntries(), 0);
 }
 
 }  // namespace
