@@ -13,6 +13,8 @@
 #include "render/ge/cqz_imagetransformer.h"
 #include "render/ge/cqz_outputdevice.h"
 #include "render/ge/cqz_vectorpath.h"
+#include "render/pdfrender/cpdf_dibtransferfunc.h"
+#include "render/pdfrender/cpdf_docrenderdata.h"
 #include "render/pdfrender/cpdf_imagesource.h"
 #include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
@@ -77,6 +79,7 @@ CPDF_ImageRenderer::~CPDF_ImageRenderer() {
   delete transformer_;
   if (job_) status_->GetDevice()->CancelBitmap(job_);
   delete owned_bitmap_;
+  delete transferred_;
   delete owned_image_;
   delete owned_mask_;
 }
@@ -111,6 +114,14 @@ int32_t CPDF_ImageRenderer::Start(CPDF_RenderStatus* status, const CPDF_ImageObj
   if (const CPDF_GeneralStateData* general = object->general_state.GetObject())
     alpha_ = QZ_Round(general->fill_alpha * 255);
   if (options.color_mode == PDF_RENDER_COLOR_WHITE) return DrawAsWhite();
+  const CPDF_GeneralStateData* general = object->general_state.GetObject();
+  const CPDF_TransferFunc* transfer =
+      general && general->transfer ? status->GetTransferFunc(general->transfer) : nullptr;
+  if (transfer && !transfer->identity) {
+    transferred_ = new CPDF_DIBTransferFunc(transfer);
+    if (!transferred_ || !transferred_->Load(source_, false)) return 0;
+    source_ = transferred_;
+  }
   if (source_->IsAlphaMask()) {
     argb_ = status->GetFillArgb(object);
   } else if (options.color_mode == PDF_RENDER_COLOR_GRAY) {

@@ -9,6 +9,7 @@
 #include "base/cqz_affinematrix.h"
 #include "base/cqz_memorymanager.h"
 
+class CPDF_DIBTransferFunc;
 class CPDF_ImageObject;
 class CPDF_ImageSource;
 class CPDF_RenderStatus;
@@ -77,6 +78,7 @@ class CPDF_ImageRenderer : public CQZ_Allocated {
   int32_t matte_ = -1;
   const CQZ_BitmapSource* source_ = nullptr;
   CQZ_Bitmap* owned_bitmap_ = nullptr;
+  CPDF_DIBTransferFunc* transferred_ = nullptr;  // owned, over the loaded source
   int32_t alpha_ = 255;
   uint32_t argb_ = 0;
   int32_t flags_ = 0;

@@ -7,6 +7,7 @@
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
+#include "pdf/page/cpdf_document.h"
 #include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "tests/render/pdfrender/render_test_support.h"
@@ -178,6 +179,25 @@ TEST_F(ImageRendering, PagesKeepDecodedImagesUntilReset) {
   render(0x0000FF);
   cache->ClearAll();
   EXPECT_EQ(cache->CountEntries(), 0);
+}
+
+TEST_F(ImageRendering, TransferFunctionsMapImagePixels) {
+  std::unique_ptr<ContentPage> page =
+      ImagePage("/GS0 gs q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);
+  page->resources()->SetAt(
+      "ExtGState", pdf_test::Parse("<< /GS0 << /TR << /FunctionType 2 /Domain [0 1] /C0 [1] "
+                                   "/C1 [0] /N 1 >> >> >>")
+                       .release());
+  page->Reparse();
+  CPDF_Document document(nullptr);
+  CPDF_RenderContext context;
+  context.Create(&document, nullptr, nullptr);
+  Canvas canvas;
+  CQZ_AffineMatrix matrix = render_test::DisplayMatrix(page->page());
+  context.DrawObjectList(canvas.device(), &page->page(), &matrix, nullptr);
+  EXPECT_TRUE(Near(canvas.At(60, 60), 0xFFFF00, 8));   // blue inverted
+  EXPECT_TRUE(Near(canvas.At(140, 60), 0x000000, 8));  // white inverted
+  EXPECT_TRUE(Near(canvas.At(30, 30), 0xFFFFFF));      // the page stays
 }
 
 }  // namespace
