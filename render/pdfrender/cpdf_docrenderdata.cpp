@@ -77,7 +77,7 @@ CPDF_Type3Cache* CPDF_DocRenderData::GetFontEntry(CPDF_Font* font) {
   CQZ_LockGuard guard(&lock_);
   void* value = nullptr;
   if (type3_caches_.Lookup(font, value)) return static_cast<CPDF_Type3Cache*>(value);
-  CPDF_Type3Cache* cache = new CPDF_Type3Cache(font);
+  CPDF_Type3Cache* cache = new CPDF_Type3Cache(font, &lock_);
   if (cache && !type3_caches_.SetAt(font, cache)) {
     delete cache;
     return nullptr;

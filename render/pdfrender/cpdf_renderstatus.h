@@ -14,7 +14,9 @@
 #include "render/pdfrender/cpdf_renderoptions.h"
 
 class CPDF_Form;
+class CPDF_Font;
 class CPDF_FormObject;
+class CPDF_Type3Char;
 class CPDF_ImageObject;
 class CPDF_ImageRenderer;
 class CPDF_Object;
@@ -123,6 +125,12 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   // device failed; 0.
   int32_t FinishImage(const CPDF_PageObject* object, const CQZ_AffineMatrix& matrix);
   uint32_t GetColorArgb(const CPDF_PageObject* object, bool stroke) const;
+  // A glyph whose procedure only paints a stencil image becomes that
+  // image's bitmap (the procedure is dropped).
+  static void ConvertImageGlyph(CPDF_Type3Char* glyph, const CPDF_Font* font);
+  // 0 when the device failed to draw the glyph.
+  int32_t DrawBitmapGlyph(CPDF_Type3Char* glyph, CPDF_Font* font, uint32_t code,
+                          const CQZ_AffineMatrix& char_matrix, uint32_t fill_argb);
   void DrawType3Glyph(const CPDF_Form* glyph, const CQZ_AffineMatrix& char_matrix,
                       const CPDF_GraphicStates& states, int32_t fill_alpha, int32_t* budget);
   // Whether the device takes text clips itself (else they become masks).

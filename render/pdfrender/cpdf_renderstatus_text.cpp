@@ -1,12 +1,22 @@
 // The text part of the rendering pass.
+#include "base/cqz_lock.h"
+#include "base/qz_round.h"
 #include "pdf/font/cpdf_type3font.h"
+#include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_form.h"
+#include "pdf/page/cpdf_image.h"
+#include "pdf/page/cpdf_pageobject.h"
 #include "pdf/page/cpdf_textobject.h"
+#include "render/font/cqz_glyphcache.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_docrenderdata.h"
+#include "render/pdfrender/cpdf_imagerenderer.h"
+#include "render/pdfrender/cpdf_imagesource.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
+#include "render/pdfrender/cpdf_type3cache.h"
 
 namespace {
 
@@ -111,18 +121,72 @@ int32_t CPDF_RenderStatus::ProcessType3Text(const CPDF_TextObject* text,
     float x, y;
     text->GetItemInfo(i, code, x, y);
     if (code == PDF_KERNING_CODE) continue;
-    const CPDF_Type3Char* glyph = font->LoadChar(code);
-    // Glyphs kept as bitmaps need the image renderer, not part of this pass
-    // yet: they are left undrawn.
-    if (!glyph || !glyph->form) continue;
-    if (*budget <= 0) break;
-    --*budget;
+    CPDF_Type3Char* glyph = font->LoadChar(code);
+    if (!glyph) continue;
     CQZ_AffineMatrix char_matrix = glyph_base;
     char_matrix.e += x;
     char_matrix.Concat(text_to_device);
+    if (glyph->form) ConvertImageGlyph(glyph, font);
+    if (!glyph->form) {
+      if (!glyph->bitmap) continue;
+      if (!DrawBitmapGlyph(glyph, font, code, char_matrix, fill_argb)) return 0;
+      continue;
+    }
+    if (*budget <= 0) break;
+    --*budget;
     DrawType3Glyph(glyph->form, char_matrix, states, fill_alpha, budget);
   }
   return 1;
+}
+
+void CPDF_RenderStatus::ConvertImageGlyph(CPDF_Type3Char* glyph, const CPDF_Font* font) {
+  CPDF_Document* document = font->GetDocument();
+  CPDF_DocRenderData* data = document ? document->GetRenderData() : nullptr;
+  // Fonts are shared by the threads that render the document.
+  CQZ_Lock* lock = data ? data->GetLock() : nullptr;
+  if (lock) lock->Lock();
+  const CPDF_Form* form = glyph->form;
+  if (form && !glyph->colored && form->CountObjects() == 1) {
+    const CPDF_PageObject* object =
+        CPDF_PageObjectHolder::GetObjectAt(form->GetObjectList().GetHead());
+    const CPDF_Image* image = object->GetType() == PDF_PAGEOBJ_IMAGE
+                                  ? static_cast<const CPDF_ImageObject*>(object)->image
+                                  : nullptr;
+    CPDF_ImageSource source;
+    if (image && image->IsMask() &&
+        source.Load(image->GetDocument(), image->GetStream(), nullptr, nullptr)) {
+      if (CQZ_Bitmap* bitmap = source.Clone()) {
+        glyph->matrix = static_cast<const CPDF_ImageObject*>(object)->matrix;
+        delete glyph->bitmap;
+        glyph->bitmap = bitmap;
+        delete glyph->form;
+        glyph->form = nullptr;
+      }
+    }
+  }
+  if (lock) lock->Unlock();
+}
+
+int32_t CPDF_RenderStatus::DrawBitmapGlyph(CPDF_Type3Char* glyph, CPDF_Font* font, uint32_t code,
+                                           const CQZ_AffineMatrix& char_matrix,
+                                           uint32_t fill_argb) {
+  CPDF_Document* document = font->GetDocument();
+  CPDF_DocRenderData* data = document ? document->GetRenderData() : nullptr;
+  CPDF_Type3Cache* cache = data ? data->GetFontEntry(font) : nullptr;
+  if (cache && device_->GetDeviceClass() == QZ_DEVICE_DISPLAY) {
+    const CQZ_GlyphBitmap* bitmap = cache->LoadGlyph(code, char_matrix);
+    if (!bitmap) return 1;
+    int32_t x = QZ_Round(char_matrix.e), y = QZ_Round(char_matrix.f);
+    device_->SetBitMask(&bitmap->bitmap, x + bitmap->left, y - bitmap->top, fill_argb);
+    return 1;
+  }
+  CQZ_AffineMatrix image_matrix = glyph->matrix;
+  image_matrix.Concat(char_matrix);
+  CPDF_ImageRenderer renderer;
+  if (renderer.StartWithSource(this, glyph->bitmap, fill_argb, 255, image_matrix, 0))
+    while (renderer.Continue(nullptr)) {
+    }
+  return renderer.GetResult();
 }
 
 void CPDF_RenderStatus::DrawType3Glyph(const CPDF_Form* glyph, const CQZ_AffineMatrix& char_matrix,

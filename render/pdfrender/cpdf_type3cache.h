@@ -9,6 +9,9 @@
 #include "base/cqz_stringmap.h"
 
 class CPDF_Font;
+class CQZ_GlyphBitmap;
+class CQZ_Lock;
+struct CQZ_AffineMatrix;
 
 // Glyph top and bottom rows a size cache remembers for snapping.
 constexpr int32_t PDF_TYPE3_SNAP_ROWS = 16;
@@ -28,14 +31,23 @@ struct CPDF_Type3SizeCache : CQZ_Allocated {
 
 class CPDF_Type3Cache : public CQZ_Allocated {
  public:
-  explicit CPDF_Type3Cache(CPDF_Font* font) : font_(font) {}
+  // The lock guards the size caches for the renderers of every thread.
+  CPDF_Type3Cache(CPDF_Font* font, CQZ_Lock* lock) : font_(font), lock_(lock) {}
   ~CPDF_Type3Cache();  // destroys every size cache
   CPDF_Type3Cache(const CPDF_Type3Cache&) = delete;
   CPDF_Type3Cache& operator=(const CPDF_Type3Cache&) = delete;
 
   CPDF_Font* GetFont() const { return font_; }
+  // The bitmap of a glyph drawn as one stencil image under the glyph-to-
+  // device matrix (its translation ignored), made on the first request and
+  // owned here; null for other glyphs (remembered too).
+  const CQZ_GlyphBitmap* LoadGlyph(uint32_t code, const CQZ_AffineMatrix& matrix);
 
  private:
+  CQZ_GlyphBitmap* RenderGlyph(uint32_t code, const CQZ_AffineMatrix& matrix,
+                               CPDF_Type3SizeCache* size);
+
   CPDF_Font* font_;
+  CQZ_Lock* lock_;
   CQZ_StringMap size_caches_;  // 16-byte matrix key -> CPDF_Type3SizeCache*
 };

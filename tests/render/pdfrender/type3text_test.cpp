@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/font/cpdf_type3font.h"
+#include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_textobject.h"
+#include "render/pdfrender/cpdf_rendermodule.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
@@ -14,25 +17,34 @@ using content_test::ContentPage;
 using render_test::Canvas;
 using render_test::Near;
 
-// A Type 3 font of three glyphs in a 1000-unit glyph space: "a" a full
+// A Type 3 font of four glyphs in a 1000-unit glyph space: "a" a full
 // square in the text's colour (d1), "b" a blue quarter square of its own
-// colour (d0), "c" a square that also shows "c" of its own font again.
+// colour (d0), "c" a square that also shows "c" of its own font again, "d"
+// a 2 x 2 stencil image filling the glyph square.
 class Type3Fixture {
  public:
-  Type3Fixture()
-      : dict_(
-            pdf_test::Parse("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
-                            "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << >> "
-                            "/Encoding << /Differences [97 /a /b /c] >> /FirstChar 97 /LastChar 99 "
-                            "/Widths [1000 1000 1000] /Resources << /Font << /F1 << /Type /Font "
-                            "/Subtype /Type3 >> >> >> >>")) {
+  explicit Type3Fixture(CPDF_Document* document = nullptr)
+      : dict_(pdf_test::Parse(
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+            "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << >> "
+            "/Encoding << /Differences [97 /a /b /c /d] >> /FirstChar 97 /LastChar 100 "
+            "/Widths [1000 1000 1000 1000] /Resources << /XObject << >> /Font << /F1 << "
+            "/Type /Font /Subtype /Type3 >> >> >> >>")) {
     CPDF_Dictionary* procs = dict_->GetDict()->GetDict("CharProcs");
     procs->SetAt("a", content_test::NewStream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f"));
     procs->SetAt("b", content_test::NewStream("1000 0 d0 0 0 1 rg 0 0 500 500 re f"));
     procs->SetAt("c", content_test::NewStream(
                           "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f BT /F1 500 Tf (cc) Tj ET"));
+    procs->SetAt(
+        "d", content_test::NewStream("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm /Im1 Do Q"));
+    dict_->GetDict()
+        ->GetDict("Resources")
+        ->GetDict("XObject")
+        ->SetAt("Im1", content_test::NewStream(
+                           std::string(2, '\0'),
+                           "<< /Subtype /Image /Width 2 /Height 2 /ImageMask true >>"));
     font_.reset(
-        static_cast<CPDF_Type3Font*>(CPDF_Font::CreateFontFromDict(nullptr, dict_->GetDict())));
+        static_cast<CPDF_Type3Font*>(CPDF_Font::CreateFontFromDict(document, dict_->GetDict())));
   }
   CPDF_Type3Font* font() { return font_.get(); }
   // Glyph procedures reach their resources through the page's loader.
@@ -83,6 +95,33 @@ TEST(Type3Text, AGlyphThatShowsItsOwnFontEnds) {
   Canvas canvas;
   render_test::RenderPage(page.page(), canvas);
   EXPECT_TRUE(Near(canvas.At(30, 110), 0xFF0000));
+}
+
+TEST(Type3Text, StencilImageGlyphsBecomeCachedBitmaps) {
+  ASSERT_NE(CPDF_ModuleManager::Create(), nullptr);
+  ASSERT_TRUE(PDF_InitRenderModule());
+  {
+    CPDF_Document document(nullptr);
+    for (CPDF_Document* owner : {static_cast<CPDF_Document*>(nullptr), &document}) {
+      SCOPED_TRACE(owner ? "through the document's Type 3 cache" : "as image masks");
+      Type3Fixture fixture(owner);
+      ContentPage page("BT /F1 20 Tf 1 0 0 rg 20 100 Td (dd) Tj ET",
+                       "<< /Font << /F1 << /Type /Font >> >> >>");
+      fixture.Bind(page);
+      Canvas canvas;
+      render_test::RenderPage(page.page(), canvas);
+      const CPDF_Type3Char* glyph = fixture.font()->LoadChar('d');
+      ASSERT_NE(glyph, nullptr);
+      EXPECT_EQ(glyph->form, nullptr);
+      EXPECT_NE(glyph->bitmap, nullptr);
+      EXPECT_TRUE(Near(canvas.At(25, 105), 0xFF0000));
+      EXPECT_TRUE(Near(canvas.At(38, 118), 0xFF0000));
+      EXPECT_TRUE(Near(canvas.At(45, 105), 0xFF0000));  // the second, 10 further
+      EXPECT_TRUE(Near(canvas.At(55, 105), 0xFFFFFF));
+      EXPECT_TRUE(Near(canvas.At(25, 125), 0xFFFFFF));
+    }
+  }
+  CPDF_ModuleManager::Destroy();
 }
 
 }  // namespace
