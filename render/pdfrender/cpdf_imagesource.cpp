@@ -1,11 +1,13 @@
 #include "render/pdfrender/cpdf_imagesource.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/qz_round.h"
 #include "codec/cqz_scanlinedecoder.h"
 #include "codec/jbig2/cqz_jbig2module.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
+#include "codec/jpx/cqz_jpxmodule.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_array.h"
@@ -81,6 +83,7 @@ bool CPDF_ImageSource::Load(CPDF_Document* document, const CPDF_Stream* stream,
     return false;
   width_ = width;
   height_ = height;
+  jpx_ = IsJpxFiltered(dict_);
   if (!LoadColorInfo(dict_)) return false;
   src_pitch_ = (int64_t(bpc_) * width * components_ + 7) / 8;
   reader_ = new CPDF_StreamReader;
@@ -88,6 +91,7 @@ bool CPDF_ImageSource::Load(CPDF_Document* document, const CPDF_Stream* stream,
   int64_t estimate = src_pitch_ * height;
   reader_->LoadStream(stream, false, estimate > UINT32_MAX ? UINT32_MAX : uint32_t(estimate), true);
   if (!CreateDecoder()) return false;
+  src_pitch_ = (int64_t(bpc_) * width * components_ + 7) / 8;
   int bits = bpc_ * components_;
   if (image_mask_) {
     bpp_ = 1;
@@ -129,13 +133,16 @@ bool CPDF_ImageSource::LoadColorInfo(const CPDF_Dictionary* dict) {
     bpc_ = dict->GetInteger("BitsPerComponent");
     family_ = color_space_->GetFamily();
     components_ = color_space_->CountComponents();
+    // JPEG 2000 data carries its own depth; decoded samples are bytes.
+    if (jpx_ && (bpc_ < 1 || bpc_ > 8)) bpc_ = 8;
     if (!IsValidBpc(bpc_) || components_ < 1 || components_ > PDF_MAX_COLOR_COMPONENTS)
       return false;
     return LoadDecode(dict);
-  } else if (IsJpxFiltered(dict)) {
-    // JPEG 2000 images take their colours from the codestream, which this
-    // source does not decode yet.
-    return false;
+  } else if (jpx_) {
+    // The codestream supplies the colours.
+    bpc_ = 8;
+    components_ = 1;
+    return true;
   } else {
     image_mask_ = 1;
   }
@@ -195,6 +202,8 @@ bool CPDF_ImageSource::CreateDecoder() {
     decoder_ = PDF_CreateFlateDecoder(data, size, width_, height_, components_, bpc_, params);
   } else if (filter.Equal("JBIG2Decode")) {
     return LoadJbig2Bitmap();
+  } else if (filter.Equal("JPXDecode")) {
+    return LoadJpxBitmap();
   }
   // A decoder of another size than the dictionary's would hand out rows of
   // the wrong length.
@@ -217,6 +226,60 @@ bool CPDF_ImageSource::LoadJbig2Bitmap() {
   if (!whole_image_ || !whole_image_->Create(width_, height_, QZ_FMT_1BPP)) return false;
   return jbig2->Decode(width_, height_, reader_->GetData(), reader_->GetSize(), globals.GetData(),
                        globals.GetSize(), whole_image_->GetBuffer(), whole_image_->GetPitch());
+}
+
+bool CPDF_ImageSource::LoadJpxBitmap() {
+  CPDF_ModuleManager* root = CPDF_ModuleManager::Get();
+  CQZ_JpxModule* jpx = root ? root->GetJpxModule() : nullptr;
+  CQZ_JpxDecoder* decoder =
+      jpx ? jpx->CreateDecoder(reader_->GetData(), reader_->GetSize()) : nullptr;
+  if (!decoder) return false;
+  int32_t width = 0, height = 0, code_components = 0, colours = 0;
+  jpx->GetImageInfo(decoder, &width, &height, &code_components, &colours);
+  bool translate = !color_space_;
+  int32_t count = code_components;
+  bool reversed = false;
+  if (color_space_) {
+    reversed = family_ == PDF_CS_DEVICERGB;
+  } else {
+    count = colours ? colours : code_components;
+    reversed = count >= 3;
+  }
+  // Rows must be as long as the dictionary says, and the colour space must
+  // take every channel; four channels without a space have no BGR meaning.
+  bool fits = width == width_ && height == height_ && count >= 1 && count <= 4 &&
+              (color_space_ ? count == components_ : count != 4) &&
+              count == QZ_JpxChannelCount(decoder, translate);
+  int format = count == 1 ? QZ_FMT_8BPP : count <= 3 ? QZ_FMT_RGB : QZ_FMT_ARGB;
+  whole_image_ = fits ? new CQZ_Bitmap : nullptr;
+  if (!whole_image_ || !whole_image_->Create(width, height, format)) {
+    jpx->DestroyDecoder(decoder);
+    return false;
+  }
+  // Channels the data leaves out read as white.
+  std::memset(whole_image_->GetBuffer(), 0xFF, size_t(whole_image_->GetPitch()) * size_t(height));
+  uint8_t offsets[4] = {0, 1, 2, 3};
+  if (reversed) std::swap(offsets[0], offsets[2]);
+  // A failed decode leaves white rows.
+  jpx->Decode(decoder, whole_image_->GetBuffer(), whole_image_->GetPitch(), translate, offsets);
+  jpx->DestroyDecoder(decoder);
+  int32_t dict_bpc = bpc_;
+  if (color_space_ && reversed) {
+    // The samples are RGB already.
+    if (owns_color_space_) CPDF_ColorSpace::ReleaseCS(color_space_);
+    color_space_ = nullptr;
+    owns_color_space_ = false;
+  }
+  if (!color_space_) {
+    components_ = count;
+  } else if (dict_bpc < 8) {
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = whole_image_->GetWritableScanline(y);
+      for (int i = 0; i < width * count; ++i) row[i] = uint8_t(row[i] >> (8 - dict_bpc));
+    }
+  }
+  bpc_ = 8;
+  return true;
 }
 
 uint32_t CPDF_ImageSource::ColorOfValues(const float* values) const {
@@ -352,6 +415,21 @@ const uint8_t* CPDF_ImageSource::GetScanline(int row) const {
     return key_line_;
   }
   if (bits > 8) {
+    // JPEG 2000 rows without a colour space hold their colours already, as
+    // B, G, R (a key range still applies to R, G, B).
+    if (!color_space_) {
+      if (!color_key_) return src;
+      for (int x = 0; x < width_; ++x) {
+        const uint8_t* bgr = src + x * 3;
+        bool keyed = true;
+        for (int c = 0; c < components_ && c < 3; ++c)
+          keyed = keyed && bgr[2 - c] >= component_table_[c].key_min &&
+                  bgr[2 - c] <= component_table_[c].key_max;
+        std::memcpy(key_line_ + x * 4, bgr, 3);
+        key_line_[x * 4 + 3] = keyed ? 0 : 0xFF;
+      }
+      return key_line_;
+    }
     TranslateRow24(line_, src);
     if (!color_key_) return line_;
     for (int x = 0; x < width_; ++x) {

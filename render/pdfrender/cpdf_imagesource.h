@@ -60,6 +60,7 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   bool LoadDecode(const CPDF_Dictionary* dict);
   bool CreateDecoder();
   bool LoadJbig2Bitmap();
+  bool LoadJpxBitmap();
   bool LoadPalette();
   uint32_t ColorOfValues(const float* values) const;
   CPDF_ImageSource* LoadMask(int32_t& matte) const;
@@ -86,6 +87,7 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   int32_t default_decode_ = 1;
   int32_t image_mask_ = 0;
   int32_t color_key_ = 0;
+  bool jpx_ = false;  // JPEG 2000 data: whole-image decode, colours possibly its own
   Component* component_table_ = nullptr;            // owned, components_ records
   int64_t src_pitch_ = 0;                           // bytes of one undecoded row
   mutable uint8_t* line_ = nullptr;                 // owned: one row in the source's format

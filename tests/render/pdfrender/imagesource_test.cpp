@@ -8,6 +8,7 @@
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/pdf_streamfilters.h"
 #include "render/pdfrender/cpdf_imagesource.h"
+#include "tests/codec/codec_test_support.h"
 #include "tests/pdf/page/content_test_support.h"
 
 namespace {
@@ -172,6 +173,39 @@ TEST_F(ImageSource, SoftMasksWithTheirMatte) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(mask, nullptr);
   EXPECT_EQ(matte, PDF_NO_MATTE);
+}
+
+TEST_F(ImageSource, JpegTwoThousandImagesDecodeWhole) {
+  std::vector<uint8_t> file = ReadFixture("jpx_rgb.jp2");
+  Pnm expected = ParsePnm(ReadFixture("jpx_rgb_expected.ppm"));
+  ASSERT_FALSE(file.empty());
+  ASSERT_EQ(expected.channels, 3);
+  std::string data(file.begin(), file.end());
+  const std::string size =
+      "/Width " + std::to_string(expected.width) + " /Height " + std::to_string(expected.height);
+  // With DeviceRGB the samples are taken as they are; without a colour
+  // space the file's own colours apply: both give B, G, R rows.
+  for (const std::string& space :
+       {std::string("/ColorSpace /DeviceRGB /BitsPerComponent 8"), std::string()}) {
+    SCOPED_TRACE(space);
+    std::unique_ptr<CPDF_ImageSource> source =
+        Load(size + " " + space + " /Filter /JPXDecode", data);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetFormat(), QZ_FMT_RGB);
+    EXPECT_EQ(source->GetColorSpace(), nullptr);
+    for (int y : {0, expected.height - 1}) {
+      const uint8_t* row = source->GetScanline(y);
+      for (int x : {0, expected.width / 2, expected.width - 1}) {
+        const uint8_t* rgb = &expected.pixels[(size_t(y) * expected.width + x) * 3];
+        EXPECT_EQ(row[x * 3], rgb[2]) << x << ", " << y;
+        EXPECT_EQ(row[x * 3 + 1], rgb[1]) << x << ", " << y;
+        EXPECT_EQ(row[x * 3 + 2], rgb[0]) << x << ", " << y;
+      }
+    }
+  }
+  // The colour space must take every channel.
+  EXPECT_EQ(Load(size + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /JPXDecode", data),
+            nullptr);
 }
 
 }  // namespace
