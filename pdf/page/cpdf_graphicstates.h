@@ -11,11 +11,11 @@
 #include "base/cqz_affinematrix.h"
 #include "base/cqz_rect.h"
 #include "base/cqz_string8view.h"
+#include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/page/cpdf_countedref.h"
 #include "render/ge/cqz_strokestyle.h"
 #include "render/ge/cqz_vectorpath.h"
 
-class CPDF_ColorSpace;
 class CPDF_Dictionary;
 class CPDF_Font;
 class CPDF_Object;
@@ -29,9 +29,6 @@ enum : int32_t {
   PDF_FILL_ALTERNATE = 1,
   PDF_FILL_WINDING = 2,
 };
-
-// Components one colour holds: DeviceN spaces have at most 32 colorants.
-constexpr int32_t PDF_MAX_COLOR_COMPONENTS = 32;
 
 // Clip paths and text groups one clip may collect. Real content stays far
 // below; a stream that clips millions of times over is hostile and the extra

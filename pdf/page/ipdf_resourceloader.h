@@ -10,22 +10,14 @@
 #include "base/cqz_memorymanager.h"
 #include "base/cqz_rect.h"
 #include "base/cqz_string8view.h"
+#include "pdf/colour/cpdf_colorspace.h"
 
-class CPDF_ColorSpace;
 class CPDF_Dictionary;
 class CPDF_Font;
 class CPDF_Image;
 class CPDF_Object;
 class CPDF_Pattern;
 class CPDF_Stream;
-
-// Colour-space families the interpreter selects by name.
-enum : int32_t {
-  PDF_CS_DEVICEGRAY = 1,
-  PDF_CS_DEVICERGB = 2,
-  PDF_CS_DEVICECMYK = 3,
-  PDF_CS_PATTERN = 11,
-};
 
 class IPDF_ResourceLoader {
  public:

@@ -1,8 +1,8 @@
-// The first pages of every corpus file through the content interpreter: no
-// page may crash, hang or exhaust memory (the run is sanitized), and where
-// an independent interpreter's trace of the page is clean, the number and
-// kind of our page objects and the boxes of images and filled paths agree
-// with it. Forms are flattened (as the editor loads pages) so that every
+// Every page of every corpus file through the content interpreter: no page
+// may crash, hang or exhaust memory (the run is sanitized), and where an
+// independent interpreter's trace of one of the first pages is clean, the
+// number and kind of our page objects and the boxes of images and filled
+// paths agree with it. Forms are flattened (as the editor loads pages) so that every
 // object is in page space like the trace. Files are split over shards.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@
 
 namespace {
 
-// Pages of each file interpreted and compared.
+// Pages of each file compared with the trace (every page is parsed).
 constexpr int kPagesPerFile = 3;
 // Bounds of the other interpreter's run: it expands some recursive files
 // (Type 3 glyphs drawing each other) without end.
@@ -351,13 +351,14 @@ TEST_P(ContentCorpus, PagesParseAndAgreeWithTheTrace) {
   if (parser.StartParse(CQZ_String8(path.c_str())) != PDF_PARSE_SUCCESS) return;
   CPDF_Document* document = parser.GetDocument();
   const int pages = std::min(document->GetPageCount(), kPagesPerFile);
+  const int all_pages = document->GetPageCount();
   std::string trace;
   std::vector<PageModel> traced;
   if (pages > 0 && CleanTrace(path, pages, trace)) traced = ReadTrace(trace);
   content_test::StandInLoader loader;
   CPDF_ParseOptions flatten;
   flatten.form_objects = 0;
-  for (int index = 0; index < pages; ++index) {
+  for (int index = 0; index < all_pages; ++index) {
     CPDF_Dictionary* dict = document->GetPage(index);
     if (!dict) continue;
     CPDF_Page page;
@@ -375,7 +376,7 @@ TEST_P(ContentCorpus, PagesParseAndAgreeWithTheTrace) {
     s.objects["text"] += ours.texts;
     // Annotations are drawn by the other interpreter after the content; a
     // user unit scales its device space.
-    if (static_cast<int>(traced.size()) != pages || dict->KeyExist("Annots") ||
+    if (index >= pages || static_cast<int>(traced.size()) != pages || dict->KeyExist("Annots") ||
         dict->KeyExist("UserUnit") || ours.tiling || traced[index].tiling)
       continue;
     ++s.compared;
