@@ -26,7 +26,7 @@ struct PDF_CMapCoding {
 
 // The base names of the predefined CMaps with their collection, coding
 // and code space; the first matching row wins.
-const PDF_CMapCoding kCMapCodingTable[] = {
+const PDF_CMapCoding PDF_CMapCodingTable[] = {
     {"GB-EUC", 1, 1, 2, 1, {{0xA1, 0xFE}}},
     {"GBpc-EUC", 1, 1, 2, 1, {{0xA1, 0xFC}}},
     {"GBK-EUC", 1, 1, 2, 1, {{0x81, 0xFE}}},
@@ -116,7 +116,7 @@ void PDF_ReleaseCMap(CPDF_CMap* cmap) {
 CPDF_CMap::~CPDF_CMap() { QZ_Free(table_.load()); }
 
 bool CPDF_CMap::SetCodingFromName(CQZ_String8View base) {
-  for (const PDF_CMapCoding& row : kCMapCodingTable) {
+  for (const PDF_CMapCoding& row : PDF_CMapCodingTable) {
     if (base != CQZ_String8View(row.base_name)) continue;
     charset_ = row.charset;
     coding_ = row.coding;

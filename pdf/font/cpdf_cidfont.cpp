@@ -37,7 +37,7 @@ uint32_t CodePageOf(int32_t number) {
 }
 
 // The charmap of a CJK coding, else Unicode, else the first.
-void SelectCJKCharmap(FT_Face face, int32_t coding) {
+void PDF_SelectCJKCharmap(FT_Face face, int32_t coding) {
   FT_Encoding encoding = FT_ENCODING_UNICODE;
   if (coding == PDF_CODING_GB) encoding = FT_ENCODING_GB2312;
   if (coding == PDF_CODING_BIG5) encoding = FT_ENCODING_BIG5;
@@ -148,7 +148,7 @@ bool CPDF_CIDFont::v_Load() {
     if (cid_type0_) {
       PDF_SelectUnicodeCharmap(face);
     } else {
-      SelectCJKCharmap(face, cmap_->GetCoding());
+      PDF_SelectCJKCharmap(face, cmap_->GetCoding());
     }
   }
   default_width_ = descendant->GetInteger("DW", 1000);

@@ -99,8 +99,9 @@ void CPDF_Font::LoadFontDescriptor(const CPDF_Dictionary* descriptor, uint32_t m
 }
 
 // The first of the three font-file entries that holds a stream; a program
-// the font engine refuses leaves the font not embedded. The decoded program
-// stays with the font (the engine face reads it in place).
+// the font engine refuses leaves the font not embedded. The document's cache
+// keeps the decoded program (the face reads it in place); a font without a
+// document keeps its own.
 void CPDF_Font::LoadFontFile(const CPDF_Dictionary* descriptor) {
   const CPDF_Stream* stream = nullptr;
   for (const char* key : {"FontFile", "FontFile2", "FontFile3"}) {
@@ -108,14 +109,20 @@ void CPDF_Font::LoadFontFile(const CPDF_Dictionary* descriptor) {
     if (stream) break;
   }
   if (!stream) return;
-  const CPDF_Dictionary* dict = stream->GetStreamDict();
-  const int64_t expected = int64_t{dict->GetInteger("Length1")} + dict->GetInteger("Length2") +
-                           dict->GetInteger("Length3");
-  const uint32_t estimate = static_cast<uint32_t>(std::clamp<int64_t>(expected, 0, UINT32_MAX));
-  font_program_.LoadStream(stream, false, estimate, false);
-  if (font_program_.GetSize() > 0 &&
-      font_.LoadEmbedded(font_program_.GetData(), font_program_.GetSize())) {
-    font_file_ = &font_program_;
+  const CPDF_StreamReader* program = nullptr;
+  if (document_) {
+    program = document_->LoadFontFile(stream);
+  } else {
+    const CPDF_Dictionary* dict = stream->GetStreamDict();
+    const int64_t expected = int64_t{dict->GetInteger("Length1")} + dict->GetInteger("Length2") +
+                             dict->GetInteger("Length3");
+    font_program_.LoadStream(
+        stream, false, static_cast<uint32_t>(std::clamp<int64_t>(expected, 0, UINT32_MAX)), false);
+    program = &font_program_;
+  }
+  if (program && program->GetSize() > 0 &&
+      font_.LoadEmbedded(program->GetData(), program->GetSize())) {
+    font_file_ = program;
   }
 }
 
@@ -201,16 +208,21 @@ int32_t CPDF_Font::CharCodeFromUnicode(char16_t unicode) {
 }
 
 CQZ_String16 CPDF_Font::DecodeString(CQZ_String8View string) {
+  CPDF_ToUnicodeMap* map = GetToUnicodeMap();
   CQZ_String16 text;
+  text.Reserve(string.GetLength());
   int32_t offset = 0;
   while (offset < string.GetLength()) {
     const uint32_t code = GetNextChar(string.GetRawPtr(), string.GetLength(), offset);
-    const CQZ_String16 unicode = UnicodeFromCharCode(code);
-    if (unicode.IsEmpty()) {
-      text += static_cast<char16_t>(code);
-    } else {
-      text += unicode;
+    if (map) {
+      const CQZ_String16 mapped = map->Lookup(code);
+      if (!mapped.IsEmpty()) {
+        text += mapped;
+        continue;
+      }
     }
+    const char16_t unicode = v_UnicodeFromCharCode(code);
+    text += unicode ? unicode : static_cast<char16_t>(code);
   }
   return text;
 }

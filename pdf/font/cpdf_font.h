@@ -125,8 +125,9 @@ class CPDF_Font : public CQZ_Allocated {
   CQZ_Lock* GetLock() const { return lock_; }
 
   CPDF_Document* document_ = nullptr;
-  // The decoded embedded program, read in place by the face: declared
-  // before the engine font so that it outlives it.
+  // The decoded embedded program of a font without a document, read in
+  // place by the face: declared before the engine font so that it outlives
+  // it. A document's cache keeps the programs of its fonts.
   CPDF_StreamReader font_program_;
   CQZ_Font font_;
   int32_t type_;

@@ -21,7 +21,7 @@ uint32_t RangeEnd(uint32_t low, uint32_t high) { return (low & ~0xFFu) | (high &
 
 }  // namespace
 
-int32_t PDF_HexToUnicodeUnits(CQZ_String8View word, char16_t* units, int32_t max) {
+int32_t PDF_HexToUnicodeString(CQZ_String8View word, char16_t* units, int32_t max) {
   int32_t count = 0;
   uint32_t unit = 0;
   int32_t digits = 0;
@@ -100,7 +100,7 @@ void CPDF_ToUnicodeMap::LoadText(CQZ_String8View text) {
         const CQZ_String8View destination = parser.GetWord();
         if (destination.IsEmpty() || destination == "endbfchar") break;
         const int32_t count =
-            PDF_HexToUnicodeUnits(destination, units, PDF_MAX_TOUNICODE_DESTINATION_UNITS);
+            PDF_HexToUnicodeString(destination, units, PDF_MAX_TOUNICODE_DESTINATION_UNITS);
         AddDestination(PDF_CMapStringToCode(source), units, count);
       }
     } else if (word == "beginbfrange") {
@@ -119,14 +119,14 @@ void CPDF_ToUnicodeMap::LoadText(CQZ_String8View text) {
                item = parser.GetWord()) {
             if (code > end) continue;
             const int32_t count =
-                PDF_HexToUnicodeUnits(item, units, PDF_MAX_TOUNICODE_DESTINATION_UNITS);
+                PDF_HexToUnicodeString(item, units, PDF_MAX_TOUNICODE_DESTINATION_UNITS);
             AddDestination(code++, units, count);
           }
           continue;
         }
         // Consecutive text: the last unit of the destination counts up.
         const int32_t count =
-            PDF_HexToUnicodeUnits(destination, units, PDF_MAX_TOUNICODE_DESTINATION_UNITS);
+            PDF_HexToUnicodeString(destination, units, PDF_MAX_TOUNICODE_DESTINATION_UNITS);
         if (count == 0) continue;
         const char16_t first_last = units[count - 1];
         for (uint32_t code = low; code <= end; ++code) {

@@ -63,4 +63,4 @@ class CPDF_ToUnicodeMap : public CQZ_Allocated {
 
 // The UTF-16 units of a hexadecimal destination: every four digits make one
 // unit (a shorter last group is one unit of its value); at most max units.
-int32_t PDF_HexToUnicodeUnits(CQZ_String8View word, char16_t* units, int32_t max);
+int32_t PDF_HexToUnicodeString(CQZ_String8View word, char16_t* units, int32_t max);

@@ -3,6 +3,7 @@
 #include "base/cqz_lock.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/colour/cpdf_iccprofile.h"
+#include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -37,16 +38,31 @@ void DeleteObject(T* object) {
 CPDF_DocResourceCache::CPDF_DocResourceCache(CPDF_Document* document)
     : document_(document),
       lock_(document->GetStore()->GetLock()),
+      fonts_(kMapBlock),
       colorspaces_(kMapBlock),
       patterns_(kMapBlock),
       icc_profiles_(kMapBlock),
       font_files_(kMapBlock) {}
 
 CPDF_DocResourceCache::~CPDF_DocResourceCache() {
+  DeleteValues<CPDF_Font>(fonts_, DeleteObject<CPDF_Font>);
   DeleteValues<CPDF_Pattern>(patterns_, DeleteObject<CPDF_Pattern>);
   DeleteValues<CPDF_ColorSpace>(colorspaces_, CPDF_ColorSpace::ReleaseCS);
   DeleteValues<CPDF_IccProfile>(icc_profiles_, DeleteObject<CPDF_IccProfile>);
   DeleteValues<CPDF_StreamReader>(font_files_, DeleteObject<CPDF_StreamReader>);
+}
+
+CPDF_Font* CPDF_DocResourceCache::LoadFont(CPDF_Dictionary* font_dict) {
+  if (!font_dict) return nullptr;
+  CQZ_LockGuard guard(lock_);
+  void* cached = nullptr;
+  if (fonts_.Lookup(font_dict, cached)) return static_cast<CPDF_Font*>(cached);
+  CPDF_Font* font = CPDF_Font::CreateFontFromDict(document_, font_dict);
+  if (font && !fonts_.SetAt(font_dict, font)) {
+    delete font;
+    return nullptr;
+  }
+  return font;
 }
 
 CPDF_ColorSpace* CPDF_DocResourceCache::LoadColorSpace(const CPDF_Object* object) {

@@ -1,6 +1,6 @@
 // The resources of one document, each made once per PDF object and shared by
-// every page, the renderer and the editor until the document closes: colour
-// spaces, patterns and shadings, ICC profiles and font files. The display and
+// every page, the renderer and the editor until the document closes: fonts,
+// colour spaces, patterns and shadings, ICC profiles and font files. The display and
 // the print worker share it, so every entry is looked up and filled under the
 // document's lock (its object store's), which creation holds throughout.
 #pragma once
@@ -11,7 +11,9 @@
 #include "base/cqz_ptrmap.h"
 
 class CPDF_ColorSpace;
+class CPDF_Dictionary;
 class CPDF_Document;
+class CPDF_Font;
 class CPDF_IccProfile;
 class CPDF_Object;
 class CPDF_Pattern;
@@ -22,7 +24,8 @@ class CQZ_Lock;
 class CPDF_DocResourceCache : public CQZ_Allocated {
  public:
   explicit CPDF_DocResourceCache(CPDF_Document* document);
-  // Patterns go before the colour spaces they point to.
+  // Fonts and patterns go before the colour spaces and font files they
+  // point to.
   ~CPDF_DocResourceCache();
   CPDF_DocResourceCache(const CPDF_DocResourceCache&) = delete;
   CPDF_DocResourceCache& operator=(const CPDF_DocResourceCache&) = delete;
@@ -30,6 +33,7 @@ class CPDF_DocResourceCache : public CQZ_Allocated {
   // Every loader returns a pointer the cache owns, valid while the document
   // lives, or null. Failures are not cached, so a later call tries again.
 
+  CPDF_Font* LoadFont(CPDF_Dictionary* font_dict);
   // A name or a one-element array gives a stock space (not cached); a longer
   // array is loaded once.
   CPDF_ColorSpace* LoadColorSpace(const CPDF_Object* object);
@@ -50,6 +54,7 @@ class CPDF_DocResourceCache : public CQZ_Allocated {
   // an Indexed or Pattern space whose base leads back to itself stops at
   // PDF_MAX_COLORSPACE_DEPTH.
   int colorspace_nesting_ = 0;
+  CQZ_PtrMap fonts_;         // font dictionary -> CPDF_Font
   CQZ_PtrMap colorspaces_;   // array -> CPDF_ColorSpace
   CQZ_PtrMap patterns_;      // pattern or shading object -> CPDF_Pattern
   CQZ_PtrMap icc_profiles_;  // stream -> CPDF_IccProfile

@@ -16,6 +16,7 @@ class CPDF_ColorSpace;
 class CPDF_Dictionary;
 class CPDF_DocRenderData;
 class CPDF_DocResourceCache;
+class CPDF_Font;
 class CPDF_IccProfile;
 class CPDF_Object;
 class CPDF_Pattern;
@@ -49,6 +50,7 @@ class CPDF_Document : public CQZ_Allocated {
   CPDF_DocRenderData* GetRenderData() const { return render_data_; }
   // Resources shared through the cache: each returns a pointer the cache
   // owns, valid while the document lives, or null (also without a cache).
+  CPDF_Font* LoadFont(CPDF_Dictionary* font_dict);
   CPDF_ColorSpace* LoadColorSpace(const CPDF_Object* object);
   CPDF_Pattern* LoadPattern(const CPDF_Object* object, bool is_shading);
   CPDF_IccProfile* LoadIccProfile(const CPDF_Stream* stream, int components);

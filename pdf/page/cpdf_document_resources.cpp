@@ -2,6 +2,10 @@
 #include "pdf/page/cpdf_docresourcecache.h"
 #include "pdf/page/cpdf_document.h"
 
+CPDF_Font* CPDF_Document::LoadFont(CPDF_Dictionary* font_dict) {
+  return resource_cache_ ? resource_cache_->LoadFont(font_dict) : nullptr;
+}
+
 CPDF_ColorSpace* CPDF_Document::LoadColorSpace(const CPDF_Object* object) {
   return resource_cache_ ? resource_cache_->LoadColorSpace(object) : nullptr;
 }

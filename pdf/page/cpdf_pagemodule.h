@@ -1,9 +1,10 @@
-// The page module of the engine root: the four stock colour spaces and one
-// resource cache per open document.
+// The page module of the engine root: the font globals, the four stock
+// colour spaces and one resource cache per open document.
 #pragma once
 
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/cpdf_modulemanager.h"
+#include "pdf/font/cpdf_fontglobals.h"
 
 class CPDF_PageModule : public IPDF_PageModule {
  public:
@@ -14,13 +15,14 @@ class CPDF_PageModule : public IPDF_PageModule {
   CPDF_DocResourceCache* CreateDocData(CPDF_Document* document) override;
   // Destroys the document's cache and everything in it.
   void ReleaseDocData(CPDF_Document* document) override;
-  // The font globals come with the fonts; none yet.
-  CPDF_FontGlobals* GetFontGlobals() override { return nullptr; }
-  void ReloadCMaps() override {}
+  CPDF_FontGlobals* GetFontGlobals() override { return &font_globals_; }
+  // Loads the CMaps and CID-to-Unicode maps that did not load before.
+  void ReloadCMaps() override { font_globals_.GetCMapManager()->ReloadAll(true); }
   // Family 1, 2, 3 or 11; null for any other.
   CPDF_ColorSpace* GetStockCS(int32_t family) override;
 
  private:
+  CPDF_FontGlobals font_globals_;
   CPDF_DeviceCS gray_;
   CPDF_DeviceCS rgb_;
   CPDF_DeviceCS cmyk_;

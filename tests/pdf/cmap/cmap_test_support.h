@@ -59,7 +59,7 @@ class CMapTest : public ::testing::Test {
     registry_ = CQZ_CodecRegistry::Create();
     CPDF_ModuleManager* manager = CPDF_ModuleManager::Create();
     manager->SetCodecRegistry(registry_);
-    manager->SetPageModule(new font_test::FontGlobalsPageModule);
+    manager->InitPageModule();
     if (RegisterBuiltins()) {
       manager->LoadEmbeddedCMaps_CNS1();
       manager->LoadEmbeddedCMaps_GB1Alt();

@@ -1,5 +1,5 @@
-// Helpers of the PDF font tests: the engine root with a page module that
-// holds the font globals, substitute faces from the Liberation folder, font
+// Helpers of the PDF font tests: the engine root with its page module (which
+// holds the font globals), substitute faces from the Liberation folder, font
 // dictionaries from text with embedded programs, and fonttools as oracle.
 #pragma once
 
@@ -41,26 +41,13 @@ inline std::string RunFontTools(const std::string& path, const std::string& snip
       "import sys\nfrom fontTools.ttLib import TTFont\nFONT = sys.argv[1]\n" + snippet, path);
 }
 
-// Serves the standard fonts; everything else is the do-nothing module's.
-class FontGlobalsPageModule : public IPDF_PageModule {
- public:
-  CPDF_DocResourceCache* CreateDocData(CPDF_Document*) override { return nullptr; }
-  void ReleaseDocData(CPDF_Document*) override {}
-  CPDF_FontGlobals* GetFontGlobals() override { return &globals_; }
-  void ReloadCMaps() override {}
-  CPDF_ColorSpace* GetStockCS(int32_t) override { return nullptr; }
-
- private:
-  CPDF_FontGlobals globals_;
-};
-
 // The engine root with the font globals, and substitutes from the
 // Liberation faces only, so that the mapper's choices do not depend on the
 // machine.
 class FontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CPDF_ModuleManager::Create()->SetPageModule(new FontGlobalsPageModule);
+    CPDF_ModuleManager::Create()->InitPageModule();
     QZ_GetFontMgr()->SetSystemFontMapper(new CQZ_WinFontMapper(QZ_GetFontMgr(), &lookup_));
   }
   void TearDown() override {
