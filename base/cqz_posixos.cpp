@@ -75,6 +75,13 @@ class CQZ_PosixFile : public IQZ_OSFile {
     return true;
   }
 
+  bool Flush() override {
+    while (fsync(fd_) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+
  private:
   int fd_;
 };

@@ -164,10 +164,19 @@ bool CQZ_StringBase<CharT>::ConcatInPlace(int32_t length, const CharT* chars) {
     data_->chars()[total] = 0;
     return true;
   }
-  Data* joined = QZ_AllocStringDataT<CharT>(static_cast<int32_t>(total));
+  // A string appended to alone grows by half again, so that building text by
+  // repeated appends stays linear; a shared one gets exactly what it needs.
+  int64_t capacity = total;
+  if (data_->refCount <= 1) {
+    capacity = std::min<int64_t>(std::max<int64_t>(total, data_->length + data_->length / 2),
+                                 QZ_STRING_MAX_LENGTH);
+  }
+  Data* joined = QZ_AllocStringDataT<CharT>(static_cast<int32_t>(capacity));
   if (!joined) return false;
   CopyChars(joined->chars(), data_->chars(), data_->length);
   CopyChars(joined->chars() + data_->length, chars, length);
+  joined->length = static_cast<int32_t>(total);
+  joined->chars()[total] = 0;
   TakeData(joined);
   return true;
 }

@@ -37,6 +37,10 @@ class IQZ_OSFile : public CQZ_Allocated {
   virtual bool ReadBlock(void* buffer, int64_t offset, size_t size) = 0;
   // Writes all size bytes at offset, growing the file as needed.
   virtual bool WriteBlock(const void* data, int64_t offset, size_t size) = 0;
+  // Writes every byte written so far through to the storage device, so that
+  // a later failure (a full disk, a lost network share) is seen here rather
+  // than lost at the close; false on failure.
+  virtual bool Flush() { return true; }
 };
 
 // A recursive lock: the thread that holds it may take it again.

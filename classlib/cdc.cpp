@@ -189,3 +189,45 @@ CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(CWnd::SafeHwnd(pWnd)) {
 }
 
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+
+CBrush* CDC::GetHalftoneBrush() {
+  static CBrush* s_brush = [] {
+    static const WORD kPattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    HBITMAP bitmap = ::CreateBitmap(8, 8, 1, 1, kPattern);
+    auto* brush = new CBrush;  // lives as long as the process
+    brush->Attach(::CreatePatternBrush(bitmap));
+    ::DeleteObject(bitmap);
+    return brush;
+  }();
+  return s_brush;
+}
+
+namespace {
+
+void InvertFrame(HDC hdc, const RECT* r, SIZE size, HBRUSH brush) {
+  if (!r || ::IsRectEmpty(r)) return;
+  HGDIOBJ old = ::SelectObject(hdc, brush);
+  int w = r->right - r->left;
+  int h = r->bottom - r->top;
+  int inner = h - 2 * size.cy;
+  ::PatBlt(hdc, r->left, r->top, w, size.cy, PATINVERT);
+  ::PatBlt(hdc, r->left, r->bottom - size.cy, w, size.cy, PATINVERT);
+  if (inner > 0) {
+    ::PatBlt(hdc, r->left, r->top + size.cy, size.cx, inner, PATINVERT);
+    ::PatBlt(hdc, r->right - size.cx, r->top + size.cy, size.cx, inner, PATINVERT);
+  }
+  ::SelectObject(hdc, old);
+}
+
+}  // namespace
+
+void CDC::DrawDragRect(const RECT* lpRect, SIZE size, const RECT* lpRectLast, SIZE sizeLast,
+                       CBrush* pBrush, CBrush* pBrushLast) {
+  CBrush* halftone = GetHalftoneBrush();
+  InvertFrame(m_hDC, lpRectLast, sizeLast,
+              static_cast<HBRUSH>((pBrushLast ? pBrushLast
+                                   : pBrush   ? pBrush
+                                              : halftone)
+                                      ->m_hObject));
+  InvertFrame(m_hDC, lpRect, size, static_cast<HBRUSH>((pBrush ? pBrush : halftone)->m_hObject));
+}

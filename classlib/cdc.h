@@ -198,6 +198,15 @@ class CDC : public CObject {
     return ::PatBlt(m_hDC, x, y, w, h, dwRop);
   }
 
+  // The 50% grey pattern of drag outlines (one brush for the process).
+  static CBrush* GetHalftoneBrush();
+  // Moves a drag outline: the frame of lpRectLast (sizeLast thick, drawn
+  // before with pBrushLast) is inverted away, then the frame of lpRect
+  // (size thick) inverted in with pBrush. Null brushes are the halftone
+  // brush; a null or empty rectangle draws nothing.
+  void DrawDragRect(const RECT* lpRect, SIZE size, const RECT* lpRectLast, SIZE sizeLast,
+                    CBrush* pBrush = nullptr, CBrush* pBrushLast = nullptr);
+
  protected:
   CGdiObject* SelectGdiObject(CGdiObject* pObject);
   BOOL m_bOwnsDC = FALSE;  // created here: deleted with the object

@@ -19,6 +19,8 @@ ON_WM_SETFOCUS()
 ON_WM_ERASEBKGND()
 ON_WM_INITMENUPOPUP()
 ON_WM_DROPFILES()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -179,10 +181,6 @@ void CFrameWnd::ActivateFrame(int nCmdShow) {
   }
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {
-  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
-}
-
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {
   HWND child = ::GetDlgItem(m_hWnd, static_cast<int>(nID));
   CWnd* wnd = child ? FromHandlePermanent(child) : nullptr;
@@ -320,4 +318,8 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, const WCHAR* pszClassName, const W
   return CWnd::CreateEx(dwExStyle | WS_EX_TOOLWINDOW, pszClassName, pszWindowName, dwStyle,
                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                         SafeHwnd(pParentWnd), id);
+}
+
+void CMiniFrameWnd::CalcBorders(RECT* lpClientRect, DWORD dwStyle, DWORD dwExStyle) {
+  ::AdjustWindowRectEx(lpClientRect, dwStyle | WS_POPUP, FALSE, dwExStyle | WS_EX_TOOLWINDOW);
 }

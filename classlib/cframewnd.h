@@ -5,11 +5,14 @@
 // deletes itself when its window is gone.
 #pragma once
 
+#include <vector>
+
 #include "classlib/command_ids.h"
 #include "classlib/cwnd.h"
 
 class CView;
 class CDocTemplate;
+class CDockBar;
 
 // What a frame needs to make its view: given to LoadFrame and handed on to
 // the view's creation.
@@ -61,9 +64,37 @@ class CFrameWnd : public CWnd {
   void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
   virtual void ActivateFrame(int nCmdShow = -1);
 
-  // Layout: the bars take their places, the view the rest.
+  // Layout: pending delayed shows and hides of the bars are applied, the
+  // bars take their places, the view the rest. The delayed form runs at the
+  // next idle time.
   virtual void RecalcLayout(BOOL bNotify = TRUE);
+  void DelayRecalcLayout(BOOL bNotify = TRUE);
   CControlBar* GetControlBar(UINT nID);
+
+  // Control bars. EnableDocking makes the dock bars of the sides in
+  // dwDockStyle (CBRS_ALIGN_*); DockControlBar docks into the dock bar of
+  // nDockBarID (0: the first side the bar accepts) at lpRect (screen, null
+  // for its remembered or a new row); FloatControlBar floats the bar in a
+  // frame of m_pFloatingFrameClass with its top-left at point (screen).
+  void EnableDocking(DWORD dwDockStyle);
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, const RECT* lpRect = nullptr);
+  void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, const RECT* lpRect = nullptr);
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000L);
+  // Shows or hides the bar now, or with bDelay at the next layout.
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  // The side (CBRS_ALIGN_*) of a dock bar accepting dwDockStyle that rect
+  // (screen) touches, 0 for none; *ppDockBar receives the dock bar.
+  DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = nullptr);
+  void AddControlBar(CControlBar* pBar);
+  void RemoveControlBar(CControlBar* pBar);
+  // The status bar's message pane: a text, or the first line of a string resource.
+  void SetMessageText(const WCHAR* pszText);
+  void SetMessageText(UINT nID);
+
+  // The dock bars' ids and styles, in the order they are made and searched.
+  static const DWORD dwDockBarMap[4][2];
+  CRuntimeClass* m_pFloatingFrameClass = nullptr;
+  std::vector<CControlBar*> m_listControlBars;
 
   // Title.
   virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
@@ -101,8 +132,13 @@ class CFrameWnd : public CWnd {
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu);
   afx_msg void OnDropFiles(HDROP hDropInfo);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
 
+  enum IdleFlags { idleLayout = 1, idleNotify = 2 };
+  UINT m_nIdleFlags = 0;
+  BOOL m_bInRecalcLayout = FALSE;
   CView* m_pViewActive = nullptr;
   CString m_strTitle;
 };
@@ -123,6 +159,12 @@ class CMiniFrameWnd : public CFrameWnd {
   BOOL CreateEx(DWORD dwExStyle, const WCHAR* pszClassName, const WCHAR* pszWindowName,
                 DWORD dwStyle, const RECT& rect, CWnd* pParentWnd = nullptr, UINT nID = 0);
   DWORD GetMiniStyle() const { return m_dwMiniStyle; }
+  void ModifyMiniStyle(DWORD dwRemove, DWORD dwAdd) {
+    m_dwMiniStyle = (m_dwMiniStyle & ~dwRemove) | dwAdd;
+  }
+  // Grows a client rectangle to the window of a small frame with these styles.
+  static void CalcBorders(RECT* lpClientRect, DWORD dwStyle = WS_THICKFRAME | WS_CAPTION,
+                          DWORD dwExStyle = 0);
 
  private:
   DWORD m_dwMiniStyle = 0;  // the MFS_ flags, kept out of the window style

@@ -118,6 +118,8 @@ class CQZ_Win32File : public IQZ_OSFile {
     return true;
   }
 
+  bool Flush() override { return FlushFileBuffers(handle_) != 0; }
+
  private:
   HANDLE handle_;
 };

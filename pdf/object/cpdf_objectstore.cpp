@@ -1,5 +1,6 @@
 #include "pdf/object/cpdf_objectstore.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "pdf/object/cpdf_array.h"
@@ -118,6 +119,34 @@ void CPDF_ObjectStore::InsertIndirectObject(uint32_t objnum, CPDF_Object* object
   CQZ_LockGuard guard(&lock_);
   Store(objnum, object);
   object->ClearModified();
+}
+
+void CPDF_ObjectStore::FreeObjectNumber(uint32_t objnum) {
+  if (objnum == 0) return;
+  CQZ_LockGuard guard(&lock_);
+  DeleteIndirectObject(objnum);
+  if (parser_) parser_->SetObjectFree(objnum);
+}
+
+bool CPDF_ObjectStore::IsLoaded(uint32_t objnum) {
+  CQZ_LockGuard guard(&lock_);
+  void* value = nullptr;
+  return objects_.Lookup(NumberKey(objnum), value);
+}
+
+bool CPDF_ObjectStore::GetLoadedNumbers(CQZ_TypedArray<uint32_t>& numbers) {
+  CQZ_LockGuard guard(&lock_);
+  if (!numbers.SetSize(0) || !numbers.SetSize(objects_.GetCount())) return false;
+  int32_t count = 0;
+  auto position = objects_.GetStartPosition();
+  while (position) {
+    void* key = nullptr;
+    void* value = nullptr;
+    objects_.GetNextAssoc(position, key, value);
+    numbers[count++] = NumberValue(key);
+  }
+  std::sort(numbers.GetData(), numbers.GetData() + count);
+  return true;
 }
 
 // Each copy is numbered before its references are followed, so references

@@ -37,6 +37,14 @@ class CPDF_ObjectStore : public CQZ_Allocated {
   uint32_t AddIndirectObject(CPDF_Object* object);
   void DeleteIndirectObject(uint32_t objnum);
   void InsertIndirectObject(uint32_t objnum, CPDF_Object* object);
+  // Destroys the object held under the number and has the parser mark the
+  // number free, so that a save neither writes nor copies it.
+  void FreeObjectNumber(uint32_t objnum);
+  // Whether the store holds the object now (loaded or added), without
+  // loading it.
+  bool IsLoaded(uint32_t objnum);
+  // The numbers of the objects the store holds now, ascending.
+  bool GetLoadedNumbers(CQZ_TypedArray<uint32_t>& numbers);
   // Copies an object of another document with every object it reaches,
   // renumbered in this store; the map (source number -> new number, owned by
   // the caller) is shared by the calls of one import.

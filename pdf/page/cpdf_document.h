@@ -30,6 +30,11 @@ class IPDF_Parser;
 // stack limit.
 constexpr int PDF_MAX_PAGE_TREE_DEPTH = 64;
 
+// The MediaBox of a page made by CreateNewPage, in points: the default page
+// size of PDF (US Letter), so that a new page is never without a box.
+constexpr int PDF_NEW_PAGE_WIDTH = 612;
+constexpr int PDF_NEW_PAGE_HEIGHT = 792;
+
 class CPDF_Document : public CQZ_Allocated {
  public:
   // A null parser gives a document made from nothing.
@@ -78,6 +83,23 @@ class CPDF_Document : public CQZ_Allocated {
   // a form XObject.
   bool IsFormStream(uint32_t objnum, bool& is_form);
 
+  // Gives a document without a catalog its catalog (object 1 of an empty
+  // store), an empty page tree (2) and an Info dictionary (3).
+  void CreateNewDoc();
+  // A new page with a MediaBox inserted into the tree at the index (0 to the
+  // page count); borrowed from the store. Null when there is no page tree,
+  // the index is out of range or the tree does not lead to it, and then
+  // nothing has changed.
+  CPDF_Dictionary* CreateNewPage(int index);
+  // Removes the page at the index from the tree and the page list; the page
+  // object stays in the store. Nothing changes when the index is out of
+  // range or the tree does not lead to it.
+  void DeletePage(int index);
+  // The one stream that holds the page's content from now on: a stream of
+  // its own, never one another page shows. Borrowed from the store; null
+  // only when memory runs out.
+  CPDF_Stream* GetPageContentsStream(CPDF_Dictionary* page);
+
  private:
   int CountPages();
   int CountPageNodes(CPDF_Dictionary* node, int depth, CQZ_PtrMap& visited);
@@ -86,6 +108,7 @@ class CPDF_Document : public CQZ_Allocated {
                           int depth, CQZ_PtrMap& visited);
   // Largest page count the document can hold: every page is an object.
   int PageCountLimit();
+  CPDF_Stream* AddEmptyStream(CPDF_Dictionary* page);
 
   CQZ_KeyedDataList attached_data_;
   CPDF_ObjectStore store_;
@@ -97,3 +120,11 @@ class CPDF_Document : public CQZ_Allocated {
   CPDF_DocResourceCache* resource_cache_ = nullptr;
   CPDF_DocRenderData* render_data_ = nullptr;
 };
+
+// The tree edit behind CreateNewPage and DeletePage: inserts the page before
+// the page now at the index below the node, or removes that page, and
+// changes Count by one on every node of the path. False, with nothing
+// changed, when the index is not found (or the tree is deeper than
+// PDF_MAX_PAGE_TREE_DEPTH).
+bool PDF_InsertOrDeletePageNode(CPDF_Document* document, CPDF_Dictionary* node, int index,
+                                CPDF_Dictionary* page, bool insert);

@@ -107,6 +107,7 @@ void CPDF_Parser::ResetTables() {
   sorted_offsets_.SetSize(0);
   generations_.SetSize(0);
   visited_sections_.SetSize(0);
+  freed_.SetSize(0);
 }
 
 uint32_t CPDF_Parser::ObjectNumberLimit() const {
@@ -307,5 +308,7 @@ uint32_t CPDF_Parser::GetPermissions() {
 bool CPDF_Parser::IsOwner() { return security_handler_ ? security_handler_->IsOwner() : true; }
 
 void CPDF_Parser::SetObjectFree(uint32_t objnum) {
-  if (objnum < static_cast<uint32_t>(types_.GetSize())) types_[objnum] = PDF_XREF_FREE;
+  if (objnum >= static_cast<uint32_t>(types_.GetSize()) || types_[objnum] == PDF_XREF_FREE) return;
+  freed_.Add(objnum);
+  types_[objnum] = PDF_XREF_FREE;
 }

@@ -100,6 +100,17 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   uint8_t GetObjectType(uint32_t objnum) const;
   uint32_t GetObjectOffset(uint32_t objnum) const;
   uint16_t GetObjectGeneration(uint32_t objnum) const;
+  // Entries of the cross-reference tables: object numbers 0 to size - 1.
+  uint32_t GetXRefSize() const { return static_cast<uint32_t>(offsets_.GetSize()); }
+  // Numbers in use in the file that SetObjectFree has freed since, in the
+  // order they were freed.
+  const CQZ_TypedArray<uint32_t>& GetFreedObjects() const { return freed_; }
+  // Borrowed; null when the file is not encrypted.
+  CPDF_CryptoHandler* GetCryptoHandler() const { return crypto_handler_; }
+  // The reader of the whole file and the offset of "%PDF" in it, from which
+  // the cross-reference offsets count. Borrowed; null before a parse.
+  IPDF_FileRead* GetFileAccess() const { return file_; }
+  uint32_t GetHeaderOffset() const { return lexer_.GetHeaderOffset(); }
 
   // IPDF_Parser.
   uint32_t GetRootObjNum() override;
@@ -197,6 +208,7 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   CQZ_TypedArray<uint32_t> sorted_offsets_;
   CQZ_TypedArray<uint16_t> generations_;
   CQZ_TypedArray<uint32_t> visited_sections_;
+  CQZ_TypedArray<uint32_t> freed_;
   bool rewrite_ = false;
 };
 

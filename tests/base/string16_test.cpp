@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/base/memory_fixture.h"
+#include "tests/base/test_heap.h"
 
 namespace {
 
@@ -77,6 +78,20 @@ TEST(String16, LockedBufferIsCopiedNotShared) {
   units[0] = u'X';
   EXPECT_EQ(Units(copy), u"abc");
   EXPECT_EQ(Units(locked), u"Xbc");
+}
+
+}  // namespace
+
+namespace {
+
+// Building a long string one unit at a time must not copy the whole string on
+// every append: the number of allocations stays logarithmic.
+TEST(String16, RepeatedAppendsReallocateRarely) {
+  ScopedTestHeap heap;
+  CQZ_String16 text;
+  for (int i = 0; i < 100000; ++i) text += u'x';
+  EXPECT_EQ(text.GetLength(), 100000);
+  EXPECT_LT(heap.Allocations(), 64);
 }
 
 }  // namespace

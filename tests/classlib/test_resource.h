@@ -25,3 +25,18 @@
 #define IDR_DOCTYPE 129
 // A plain frame with menu, accelerators and title.
 #define IDR_PLAINFRAME 130
+
+// The toolbar of the control-bar tests (buttons and their bitmap), its
+// command ids with prompts and tips, the status-bar indicators and the
+// dialog bar's template.
+#define IDR_TESTTOOLBAR 140
+#define ID_TB_FIRST 41001
+#define ID_TB_SECOND 41002
+#define ID_TB_THIRD 41003
+#define ID_TB_CHECKED 41004
+#define ID_TB_ORPHAN 41005
+#define ID_TB_SIXTH 41006
+#define ID_PANE_CAPS 41010
+#define ID_PANE_PAGE 41011
+#define IDD_TESTDIALOGBAR 150
+#define IDC_BAR_BUTTON 151

@@ -1,0 +1,23 @@
+// Dialog bars: a control bar made from a dialog template (a child dialog
+// with the template's controls). Its size is the template's; stretched it
+// runs along the whole frame. The controls' commands go to the owner frame
+// unless the bar handles them, and their states follow the idle update.
+#pragma once
+
+#include "classlib/ccontrolbar.h"
+
+class CDialogBar : public CControlBar {
+  DECLARE_DYNAMIC(CDialogBar)
+ public:
+  CDialogBar() = default;
+  BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
+  BOOL Create(CWnd* pParentWnd, const WCHAR* pszTemplateName, UINT nStyle, UINT nID);
+
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}  // the controls are updated by the bar
+
+  CSize m_sizeDefault;  // the template's client size
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+};

@@ -1,0 +1,326 @@
+#include "pdfwrite/cpdf_filewriter.h"
+
+#include <gtest/gtest.h>
+
+#include "base/cqz_posixos.h"
+#include "base/iqz_os.h"
+#include "pdf/object/cpdf_array.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_objectstore.h"
+#include "pdf/object/cpdf_stream.h"
+#include "pdf/page/cpdf_document.h"
+#include "writer_test_support.h"
+
+namespace {
+
+using writer_test::BuildPdf;
+using writer_test::OpenedPdf;
+using writer_test::ReadFile;
+using writer_test::ScratchPath;
+
+const char kCatalog[] = "<</Type/Catalog/Pages 2 0 R>>";
+const char kOnePageTree[] = "<</Type/Pages/Kids[3 0 R]/Count 1>>";
+const char kPage[] = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R>>";
+
+std::string ContentStream(const std::string& data) {
+  return "<</Length " + std::to_string(data.size()) + ">>stream\n" + data + "\nendstream";
+}
+
+std::string Save(OpenedPdf& pdf, const std::string& name, uint32_t flags = 0) {
+  std::string path = ScratchPath(name);
+  CPDF_FileWriter writer(pdf.document());
+  EXPECT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), flags), 1);
+  return ReadFile(path);
+}
+
+// The saved bytes opened again by the engine's own parser.
+int ReopenResult(const std::string& bytes) { return OpenedPdf(bytes).result(); }
+
+bool QpdfChecksClean(const std::string& path) {
+  if (!writer_test::HaveTool("qpdf")) return true;
+  std::string output;
+  int status = writer_test::Run("qpdf --check " + writer_test::Quote(path), &output);
+  EXPECT_EQ(status, 0) << output;
+  return status == 0;
+}
+
+std::string SimpleFile(const std::string& version = "1.4",
+                       const std::string& content = "BT /F1 12 Tf (Hi) Tj ET") {
+  return BuildPdf({kCatalog, kOnePageTree, kPage, ContentStream(content)}, "/Root 1 0 R", version);
+}
+
+TEST(FileWriterFullSave, HeaderKeepsTheSourceVersion) {
+  for (std::string version : {"1.3", "1.6", "1.7", "2.0"}) {
+    OpenedPdf pdf(SimpleFile(version));
+    ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+    std::string saved = Save(pdf, "version.pdf");
+    EXPECT_EQ(saved.substr(0, 9), "%PDF-" + version + "\r") << version;
+    EXPECT_EQ(ReopenResult(saved), PDF_PARSE_SUCCESS);
+  }
+}
+
+TEST(FileWriterFullSave, UnfilteredStreamIsCompressedAndLengthIsWhatWasWritten) {
+  std::string content(500, 'A');
+  OpenedPdf pdf(SimpleFile("1.4", content));
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  std::string path = ScratchPath("compressed.pdf");
+  CPDF_FileWriter writer(pdf.document());
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
+  EXPECT_TRUE(QpdfChecksClean(path));
+  OpenedPdf again(ReadFile(path));
+  ASSERT_EQ(again.result(), PDF_PARSE_SUCCESS);
+  auto* stream = static_cast<CPDF_Stream*>(again.document()->GetStore()->GetIndirectObject(4));
+  ASSERT_NE(stream, nullptr);
+  ASSERT_EQ(stream->GetType(), PDF_OBJECT_STREAM);
+  EXPECT_EQ(stream->GetStreamDict()->GetString("Filter"), CQZ_String8("FlateDecode"));
+  EXPECT_EQ(stream->GetStreamDict()->GetInteger("Length"), static_cast<int>(stream->GetSize()));
+  EXPECT_LT(stream->GetSize(), 100u);
+}
+
+}  // namespace
+
+namespace {
+
+using writer_test::FileExists;
+using writer_test::WriteFile;
+
+bool Contains(const std::string& bytes, const std::string& part) {
+  return bytes.find(part) != std::string::npos;
+}
+
+TEST(FileWriterFullSave, StreamLengthIsTheBytesWrittenWhateverTheSourceSaid) {
+  // A filtered stream is written as it stands, under its real length; the
+  // declared Length of 50 and the indirect one of 9 are both wrong.
+  const std::string data("x\x9c\x03\x00\x00\x00\x00\x01", 8);  // no bytes, compressed
+  std::string source = BuildPdf(
+      {kCatalog, kOnePageTree, kPage,
+       "<</Length 50/Filter/FlateDecode>>stream\n" + data + "\nendstream",
+       "<</Type/XObject/Subtype/Form/BBox[0 0 1 1]/Length 6 0 R>>stream\nq Q\nendstream", "9"},
+      "/Root 1 0 R");
+  source.replace(source.find("/Contents 4 0 R"), 15,
+                 "/Contents 4 0 R/Resources<</XObject<</X 5 0 R>>>>");
+  OpenedPdf pdf(source);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  std::string path = ScratchPath("lengths.pdf");
+  CPDF_FileWriter writer(pdf.document());
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
+  EXPECT_TRUE(QpdfChecksClean(path));
+  std::string saved = ReadFile(path);
+  EXPECT_TRUE(
+      Contains(saved, "<</Length 8/Filter/FlateDecode>>stream\r\n" + data + "\r\nendstream"));
+}
+
+TEST(FileWriterFullSave, NewDocumentIsCatalogTreeAndInfo) {
+  CPDF_Document document(nullptr);
+  document.CreateNewDoc();
+  ASSERT_NE(document.CreateNewPage(0), nullptr);
+  std::string path = ScratchPath("new.pdf");
+  CPDF_FileWriter writer(&document);
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
+  std::string saved = ReadFile(path);
+  EXPECT_EQ(saved.substr(0, 10), "%PDF-1.4\r\n");
+  EXPECT_TRUE(Contains(saved, "xref\r\n0 5\r\n"));
+  EXPECT_TRUE(Contains(saved, "/Root 1 0 R"));
+  EXPECT_TRUE(Contains(saved, "/Info 3 0 R"));
+  EXPECT_TRUE(QpdfChecksClean(path));
+  OpenedPdf again(saved);
+  ASSERT_EQ(again.result(), PDF_PARSE_SUCCESS);
+  EXPECT_EQ(again.document()->GetPageCount(), 1);
+}
+
+TEST(FileWriterFullSave, SectionEntriesAndUnreachedObjectsAreDropped) {
+  // Object 5 is a linearization dictionary nothing refers to; the trailer
+  // carries entries of a cross-reference stream.
+  std::string source =
+      BuildPdf({kCatalog, kOnePageTree, kPage, ContentStream("0 0 m"),
+                "<</Linearized 1/L 1000/O 3/E 100/N 1/T 900/H[10 20]>>"},
+               "/Root 1 0 R/Type/XRef/W[1 2 1]/DecodeParms<</Columns 4>>/Index[0 6]");
+  OpenedPdf pdf(source);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  std::string path = ScratchPath("dropped.pdf");
+  CPDF_FileWriter writer(pdf.document());
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
+  std::string saved = ReadFile(path);
+  std::string trailer = saved.substr(saved.rfind("trailer"));
+  for (const char* key : {"/Type", "/W", "/DecodeParms", "/Index", "/XRefStm", "/Prev"})
+    EXPECT_FALSE(Contains(trailer, key)) << key;
+  EXPECT_FALSE(Contains(saved, "Linearized"));
+  EXPECT_TRUE(QpdfChecksClean(path));
+}
+
+TEST(FileWriterFullSave, DeletedPageAndWhatOnlyItUsedStayOut) {
+  std::string source = BuildPdf(
+      {kCatalog, "<</Type/Pages/Kids[3 0 R 5 0 R]/Count 2>>", kPage, ContentStream("0 0 m"),
+       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Annots[6 0 R]/Contents 7 0 R>>",
+       "<</Type/Annot/Subtype/Text/Rect[0 0 9 9]/Contents(private note)>>",
+       ContentStream("BT (private text) Tj ET")},
+      "/Root 1 0 R");
+  OpenedPdf pdf(source);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  pdf.document()->DeletePage(1);
+  std::string path = ScratchPath("deleted.pdf");
+  CPDF_FileWriter writer(pdf.document());
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
+  std::string saved = ReadFile(path);
+  EXPECT_FALSE(Contains(saved, "private"));
+  EXPECT_TRUE(QpdfChecksClean(path));
+  OpenedPdf again(saved);
+  ASSERT_EQ(again.result(), PDF_PARSE_SUCCESS);
+  EXPECT_EQ(again.document()->GetPageCount(), 1);
+  for (uint32_t objnum : {5u, 6u, 7u})
+    EXPECT_EQ(again.parser().GetObjectType(objnum), PDF_XREF_FREE) << objnum;
+}
+
+TEST(FileWriterFullSave, ObjectTheSourceCannotGiveFailsTheSave) {
+  // The catalog's Outlines entry leads to object 5, whose header is broken.
+  std::string source = BuildPdf({"<</Type/Catalog/Pages 2 0 R/Outlines 5 0 R>>", kOnePageTree,
+                                 kPage, ContentStream("0 0 m"), "<</Type/Outlines/Count 0>>"},
+                                "/Root 1 0 R");
+  source.replace(source.find("5 0 obj"), 7, "5 0 xbj");
+  OpenedPdf pdf(source);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  std::string path = ScratchPath("unreadable.pdf");
+  WriteFile(path, "ORIGINAL");
+  CPDF_FileWriter writer(pdf.document());
+  EXPECT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 0);
+  EXPECT_EQ(ReadFile(path), "ORIGINAL");
+}
+
+// The POSIX seam with one fault: writes fail after a byte budget, the flush
+// fails, or the final rename does.
+class FaultyOS : public CQZ_PosixOS {
+ public:
+  enum Fault { kWrite, kFlush, kRename };
+  explicit FaultyOS(Fault fault) : fault_(fault) {}
+
+  IQZ_OSFile* OpenFile(const CQZ_String8& path, QZ_FileMode mode) override {
+    IQZ_OSFile* file = CQZ_PosixOS::OpenFile(path, mode);
+    return file && mode == QZ_FILE_CREATE ? new FaultyFile(file, fault_) : file;
+  }
+  bool RenameFile(const CQZ_String8& from, const CQZ_String8& to) override {
+    return fault_ != kRename && CQZ_PosixOS::RenameFile(from, to);
+  }
+
+ private:
+  class FaultyFile : public IQZ_OSFile {
+   public:
+    FaultyFile(IQZ_OSFile* file, Fault fault) : file_(file), fault_(fault) {}
+    ~FaultyFile() override { delete file_; }
+    int64_t GetSize() override { return file_->GetSize(); }
+    bool ReadBlock(void* buffer, int64_t offset, size_t size) override {
+      return file_->ReadBlock(buffer, offset, size);
+    }
+    bool WriteBlock(const void* data, int64_t offset, size_t size) override {
+      if (fault_ == kWrite && offset + static_cast<int64_t>(size) > 100) return false;
+      return file_->WriteBlock(data, offset, size);
+    }
+    bool Flush() override { return fault_ != kFlush && file_->Flush(); }
+
+   private:
+    IQZ_OSFile* file_;
+    Fault fault_;
+  };
+
+  Fault fault_;
+};
+
+TEST(FileWriterFullSave, FailedWriteLeavesTheDestinationUntouched) {
+  for (FaultyOS::Fault fault : {FaultyOS::kWrite, FaultyOS::kFlush, FaultyOS::kRename}) {
+    for (uint32_t flags : {0u, static_cast<uint32_t>(PDF_WRITE_INCREMENTAL)}) {
+      OpenedPdf pdf(SimpleFile());
+      ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+      std::string folder = ScratchPath("fault" + std::to_string(fault) + std::to_string(flags));
+      ASSERT_EQ(writer_test::Run("mkdir -p " + writer_test::Quote(folder)), 0);
+      std::string path = folder + "/user.pdf";
+      WriteFile(path, "ORIGINAL");
+      FaultyOS os(fault);
+      IQZ_OS* previous = QZ_SetOS(&os);
+      CPDF_FileWriter writer(pdf.document());
+      int result = writer.WriteToFile(CQZ_String8(path.c_str()), flags);
+      QZ_SetOS(previous);
+      EXPECT_EQ(result, 0) << fault << flags;
+      EXPECT_EQ(ReadFile(path), "ORIGINAL") << fault << flags;
+      std::string listing;
+      writer_test::Run("ls " + writer_test::Quote(folder), &listing);
+      EXPECT_EQ(listing, "user.pdf\n") << fault << flags;  // no temporary file left
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+std::string SaveIncremental(OpenedPdf& pdf, const std::string& name) {
+  std::string path = ScratchPath(name);
+  CPDF_FileWriter writer(pdf.document());
+  EXPECT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), PDF_WRITE_INCREMENTAL), 1);
+  EXPECT_TRUE(QpdfChecksClean(path));
+  return ReadFile(path);
+}
+
+TEST(FileWriterIncremental, AppendsModifiedObjectsOnANewLine) {
+  std::string source = SimpleFile();
+  source.pop_back();  // "%%EOF" without a line end
+  OpenedPdf pdf(source);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  pdf.document()->GetRoot()->SetAtString("Lang", "he");
+  std::string saved = SaveIncremental(pdf, "appended.pdf");
+  ASSERT_EQ(saved.substr(0, source.size()), source);
+  EXPECT_EQ(saved.substr(source.size(), 11), "\r\n1 0 obj\r\n");
+  EXPECT_TRUE(Contains(saved.substr(source.size()), "/Prev "));
+  OpenedPdf again(saved);
+  ASSERT_EQ(again.result(), PDF_PARSE_SUCCESS);
+  EXPECT_EQ(again.document()->GetRoot()->GetString("Lang"), CQZ_String8("he"));
+  EXPECT_EQ(again.document()->GetPageCount(), 1);
+}
+
+TEST(FileWriterIncremental, KeepsGenerationsAndRecordsFreedNumbers) {
+  // Object 5 has generation 2; object 6 is freed before the save.
+  std::string source =
+      BuildPdf({"<</Type/Catalog/Pages 2 0 R/Outlines 5 2 R>>", kOnePageTree, kPage,
+                ContentStream("0 0 m"), "<</Type/Outlines/Count 0>>", "<</Unused true>>"},
+               "/Root 1 0 R");
+  source.replace(source.find("5 0 obj"), 7, "5 2 obj");
+  size_t xref = source.find("xref\n");
+  size_t entry5 = xref + 5 + 4 + 20 * 5;  // "xref\n" "0 7\n", entries 0 to 4
+  source.replace(entry5 + 11, 5, "00002");
+  OpenedPdf pdf(source);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  ASSERT_EQ(pdf.parser().GetObjectGeneration(5), 2);
+  CPDF_ObjectStore* store = pdf.document()->GetStore();
+  store->GetIndirectObject(5)->GetDict()->SetAtInteger("Count", 3);
+  store->FreeObjectNumber(6);
+  std::string saved = SaveIncremental(pdf, "generations.pdf");
+  std::string update = saved.substr(source.size());
+  EXPECT_TRUE(Contains(update, "5 2 obj"));
+  EXPECT_TRUE(Contains(update, " 00002 n\r\n"));
+  EXPECT_TRUE(Contains(update, "0000000000 00001 f\r\n"));
+  OpenedPdf again(saved);
+  ASSERT_EQ(again.result(), PDF_PARSE_SUCCESS);
+  EXPECT_EQ(again.document()->GetStore()->GetIndirectObject(5)->GetDict()->GetInteger("Count"), 3);
+  EXPECT_EQ(again.parser().GetObjectType(6), PDF_XREF_FREE);
+}
+
+TEST(FileWriterIncremental, RebuiltSourceGetsACompleteSectionOfRealOffsets) {
+  // The page lives in object stream 3; startxref points nowhere, so the
+  // cross-reference is rebuilt and has no section to point back to.
+  std::string members = "4 0 <</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>";
+  std::string objstm = "<</Type/ObjStm/N 1/First 4/Length " + std::to_string(members.size()) +
+                       ">>stream\n" + members + "\nendstream";
+  std::string source =
+      BuildPdf({kCatalog, "<</Type/Pages/Kids[4 0 R]/Count 1>>", objstm}, "/Root 1 0 R", "1.5");
+  size_t startxref = source.rfind("startxref\n") + 10;
+  source.replace(startxref, source.find('\n', startxref) - startxref, "999999");
+  OpenedPdf pdf(source);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  ASSERT_EQ(pdf.parser().GetLastXRefOffset(), 0u);
+  ASSERT_EQ(pdf.document()->GetPageCount(), 1);
+  pdf.document()->GetRoot()->SetAtString("Lang", "he");
+  std::string saved = SaveIncremental(pdf, "rebuilt.pdf");
+  OpenedPdf again(saved);
+  ASSERT_EQ(again.result(), PDF_PARSE_SUCCESS);
+  EXPECT_NE(again.parser().GetLastXRefOffset(), 0u);  // read without a rebuild
+  EXPECT_EQ(again.document()->GetPageCount(), 1);
+  EXPECT_EQ(again.document()->GetRoot()->GetString("Lang"), CQZ_String8("he"));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "writer_test_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "codec/cqz_codecregistry.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/parser/ipdf_fileread.h"
+
+namespace writer_test {
+
+namespace {
+
+// The engine as the program starts it: streams are compressed through the
+// codec registry's flate module.
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    registry_ = CQZ_CodecRegistry::Create();
+    CPDF_ModuleManager::Create()->SetCodecRegistry(registry_);
+  }
+  void TearDown() override {
+    CPDF_ModuleManager::Destroy();
+    CQZ_CodecRegistry::Destroy(registry_);
+  }
+
+ private:
+  CQZ_CodecRegistry* registry_ = nullptr;
+};
+
+const ::testing::Environment* const kEngine =
+    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+}  // namespace
+
+std::string BuildPdf(const std::vector<std::string>& objects, const std::string& trailer,
+                     const std::string& version) {
+  std::string file = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(file.size());
+    file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  size_t xref = file.size();
+  file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  char entry[24];
+  for (size_t offset : offsets) {
+    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
+    file += entry;
+  }
+  file += "trailer\n<<" + trailer + "/Size " + std::to_string(objects.size() + 1) + ">>\n";
+  file += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return file;
+}
+
+OpenedPdf::OpenedPdf(std::string bytes, const std::string& password)
+    : bytes_(std::move(bytes)), parser_(new CPDF_Parser) {
+  if (!password.empty()) parser_->SetPassword(CQZ_String8(password.c_str()));
+  result_ = parser_->StartParseFile(new CPDF_MemoryFileRead(
+      reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<uint32_t>(bytes_.size())));
+}
+
+std::string ScratchPath(const std::string& name) {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/pw_writer_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made ? made : "/tmp");
+  }();
+  return folder + "/" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+int Run(const std::string& command, std::string* output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::string text;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0) text.append(buffer, got);
+  int status = pclose(pipe);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveTool(const std::string& name) { return Run("command -v " + name) == 0; }
+
+std::string Quote(const std::string& path) {
+  std::string quoted = "'";
+  for (char ch : path) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+}  // namespace writer_test

@@ -1,0 +1,44 @@
+// Helpers of the writer tests: small PDF files built from object texts,
+// documents opened from memory, saves into a scratch folder and the
+// independent tools that check them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf/parser/cpdf_parser.h"
+
+namespace writer_test {
+
+// A file with a classic cross-reference table whose offsets are right:
+// objects[i] is the body of object i + 1 (between "obj" and "endobj");
+// trailer holds the entries besides Size.
+std::string BuildPdf(const std::vector<std::string>& objects, const std::string& trailer,
+                     const std::string& version = "1.4");
+
+// A parser over a copy of the bytes that lives as long as the parser.
+class OpenedPdf {
+ public:
+  explicit OpenedPdf(std::string bytes, const std::string& password = "");
+  int result() const { return result_; }
+  CPDF_Parser& parser() { return *parser_; }
+  CPDF_Document* document() { return parser_->GetDocument(); }
+
+ private:
+  std::string bytes_;
+  std::unique_ptr<CPDF_Parser> parser_;
+  int result_;
+};
+
+// A fresh path in the test's scratch folder.
+std::string ScratchPath(const std::string& name);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+// Runs a shell command; its exit status, with stdout (and stderr) in output.
+int Run(const std::string& command, std::string* output = nullptr);
+bool HaveTool(const std::string& name);
+std::string Quote(const std::string& path);
+
+}  // namespace writer_test
