@@ -8,7 +8,10 @@
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_textobject.h"
+#include "render/font/cqz_glyphcache.h"
+#include "render/pdfrender/cpdf_docrenderdata.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
+#include "render/pdfrender/cpdf_type3cache.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
@@ -17,18 +20,19 @@ using content_test::ContentPage;
 using render_test::Canvas;
 using render_test::Near;
 
-// A Type 3 font of four glyphs in a 1000-unit glyph space: "a" a full
+// A Type 3 font of five glyphs in a 1000-unit glyph space: "a" a full
 // square in the text's colour (d1), "b" a blue quarter square of its own
 // colour (d0), "c" a square that also shows "c" of its own font again, "d"
-// a 2 x 2 stencil image filling the glyph square.
+// a 2 x 2 stencil image filling the glyph square, "e" the same image a
+// little higher.
 class Type3Fixture {
  public:
   explicit Type3Fixture(CPDF_Document* document = nullptr)
       : dict_(pdf_test::Parse(
             "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << >> "
-            "/Encoding << /Differences [97 /a /b /c /d] >> /FirstChar 97 /LastChar 100 "
-            "/Widths [1000 1000 1000 1000] /Resources << /XObject << >> /Font << /F1 << "
+            "/Encoding << /Differences [97 /a /b /c /d /e] >> /FirstChar 97 /LastChar 101 "
+            "/Widths [1000 1000 1000 1000 1000] /Resources << /XObject << >> /Font << /F1 << "
             "/Type /Font /Subtype /Type3 >> >> >> >>")) {
     CPDF_Dictionary* procs = dict_->GetDict()->GetDict("CharProcs");
     procs->SetAt("a", content_test::NewStream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f"));
@@ -37,6 +41,9 @@ class Type3Fixture {
                           "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f BT /F1 500 Tf (cc) Tj ET"));
     procs->SetAt(
         "d", content_test::NewStream("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm /Im1 Do Q"));
+    // "e": the same image 30 units (0.6 pixels at 20 points) higher.
+    procs->SetAt(
+        "e", content_test::NewStream("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 30 cm /Im1 Do Q"));
     dict_->GetDict()
         ->GetDict("Resources")
         ->GetDict("XObject")
@@ -120,6 +127,32 @@ TEST(Type3Text, StencilImageGlyphsBecomeCachedBitmaps) {
       EXPECT_TRUE(Near(canvas.At(55, 105), 0xFFFFFF));
       EXPECT_TRUE(Near(canvas.At(25, 125), 0xFFFFFF));
     }
+  }
+  CPDF_ModuleManager::Destroy();
+}
+
+TEST(Type3Text, BitmapGlyphTopsSnapToCommonRows) {
+  ASSERT_NE(CPDF_ModuleManager::Create(), nullptr);
+  ASSERT_TRUE(PDF_InitRenderModule());
+  {
+    CPDF_Document document(nullptr);
+    Type3Fixture fixture(&document);
+    ContentPage page("BT /F1 20 Tf 20 100 Td (de) Tj ET",
+                     "<< /Font << /F1 << /Type /Font >> >> >>");
+    fixture.Bind(page);
+    Canvas canvas;
+    render_test::RenderPage(page.page(), canvas);
+    CPDF_Type3Cache* cache = document.GetRenderData()->GetFontEntry(fixture.font());
+    // The glyph-to-device matrix of 20 points on the canvas (y downward).
+    CQZ_AffineMatrix matrix{0.02f, 0, 0, -0.02f, 0, 0};
+    const CQZ_GlyphBitmap* d = cache->LoadGlyph('d', matrix);
+    const CQZ_GlyphBitmap* e = cache->LoadGlyph('e', matrix);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->top, d->top);  // 0.6 pixels apart: one row
+    EXPECT_EQ(e->bitmap.GetHeight(), d->bitmap.GetHeight());
+    EXPECT_EQ(d->bitmap.GetHeight(), 20);
+    EXPECT_EQ(cache->LoadGlyph('d', matrix), d);  // cached
   }
   CPDF_ModuleManager::Destroy();
 }
