@@ -14,7 +14,7 @@ class CPDF_DefaultRenderModule : public IPDF_RenderModule {
  public:
   CPDF_DocRenderData* CreateDocData(CPDF_Document*) override { return nullptr; }
   void DestroyDocData(CPDF_DocRenderData*) override {}
-  CPDF_RenderModuleData* GetRenderData() override { return nullptr; }
+  CPDF_DocRenderData* GetRenderData() override { return nullptr; }
   CPDF_PageRenderCache* CreatePageCache(CPDF_Page*) override { return nullptr; }
   void DestroyPageCache(CPDF_PageRenderCache*) override {}
   CPDF_RenderConfig* GetConfig() override { return nullptr; }

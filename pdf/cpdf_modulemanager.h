@@ -32,7 +32,6 @@ class CPDF_FontGlobals;
 class CPDF_Page;
 class CPDF_PageRenderCache;
 class CPDF_RenderConfig;
-class CPDF_RenderModuleData;
 class CPDF_SecurityHandler;
 
 // Per-document render data and page caches (the render module's side).
@@ -41,7 +40,7 @@ class IPDF_RenderModule : public CQZ_Allocated {
   virtual ~IPDF_RenderModule() = default;
   virtual CPDF_DocRenderData* CreateDocData(CPDF_Document* document) = 0;
   virtual void DestroyDocData(CPDF_DocRenderData* data) = 0;
-  virtual CPDF_RenderModuleData* GetRenderData() = 0;
+  virtual CPDF_DocRenderData* GetRenderData() = 0;
   virtual CPDF_PageRenderCache* CreatePageCache(CPDF_Page* page) = 0;
   virtual void DestroyPageCache(CPDF_PageRenderCache* cache) = 0;
   virtual CPDF_RenderConfig* GetConfig() = 0;

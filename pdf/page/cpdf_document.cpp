@@ -24,13 +24,16 @@ bool IsReferenceTo(const CPDF_Object* object, uint32_t objnum) {
 }  // namespace
 
 CPDF_Document::CPDF_Document(IPDF_Parser* parser) : store_(parser) {
-  if (CPDF_ModuleManager* root = CPDF_ModuleManager::Get())
+  if (CPDF_ModuleManager* root = CPDF_ModuleManager::Get()) {
     resource_cache_ = root->GetPageModule()->CreateDocData(this);
+    render_data_ = root->GetRenderModule()->CreateDocData(this);
+  }
 }
 
 CPDF_Document::~CPDF_Document() {
   attached_data_.ClearAll();
   CPDF_ModuleManager* root = CPDF_ModuleManager::Get();
+  if (render_data_ && root) root->GetRenderModule()->DestroyDocData(render_data_);
   if (resource_cache_ && root) root->GetPageModule()->ReleaseDocData(this);
 }
 

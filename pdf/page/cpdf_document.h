@@ -14,6 +14,7 @@
 
 class CPDF_ColorSpace;
 class CPDF_Dictionary;
+class CPDF_DocRenderData;
 class CPDF_DocResourceCache;
 class CPDF_Font;
 class CPDF_IccProfile;
@@ -49,6 +50,9 @@ class CPDF_Document : public CQZ_Allocated {
   // The page module's cache of this document's resources; null before the
   // page module is installed.
   CPDF_DocResourceCache* GetResourceCache() const { return resource_cache_; }
+  // The render module's data of this document (glyph, Type 3 and transfer
+  // caches); null before the render module is installed.
+  CPDF_DocRenderData* GetRenderData() const { return render_data_; }
   // Resources shared through the cache: each returns a pointer the cache
   // owns, valid while the document lives, or null (also without a cache).
   CPDF_Font* LoadFont(CPDF_Dictionary* font_dict);
@@ -114,6 +118,7 @@ class CPDF_Document : public CQZ_Allocated {
   CQZ_String8 id2_;
   CQZ_TypedArray<uint32_t> page_list_;
   CPDF_DocResourceCache* resource_cache_ = nullptr;
+  CPDF_DocRenderData* render_data_ = nullptr;
 };
 
 // The tree edit behind CreateNewPage and DeletePage: inserts the page before

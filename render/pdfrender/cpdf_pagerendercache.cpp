@@ -1,0 +1,90 @@
+#include "render/pdfrender/cpdf_pagerendercache.h"
+
+#include "pdf/page/cpdf_page.h"
+#include "render/ge/cqz_bitmap.h"
+#include "render/pdfrender/cpdf_imagesource.h"
+
+namespace {
+
+int64_t DecodedBytes(const CQZ_BitmapSource* source) {
+  return int64_t(source->GetPitch()) * source->GetHeight();
+}
+
+}  // namespace
+
+CPDF_ImageCacheEntry::~CPDF_ImageCacheEntry() {
+  delete image_;
+  delete mask_;
+}
+
+void CPDF_ImageCacheEntry::Fetch(const CQZ_BitmapSource*& image, const CQZ_BitmapSource*& mask,
+                                 int32_t& matte, int64_t& budget) {
+  if (!image_) {
+    CPDF_ImageSource* source = new CPDF_ImageSource;
+    CPDF_ImageSource* mask_source = nullptr;
+    if (source && source->Load(document_, stream_, &mask_source, &matte_)) {
+      image_ = source;
+      int64_t bytes = DecodedBytes(source);
+      if (bytes < PDF_IMAGE_CACHE_ENTRY_BYTES && bytes <= budget) {
+        if (CQZ_Bitmap* copy = source->Clone()) {
+          budget -= bytes;
+          image_ = copy;
+          delete source;
+        }
+      }
+      if (mask_source) {
+        delete mask_;
+        mask_ = mask_source->Clone();
+        delete mask_source;
+      }
+    } else {
+      delete source;
+    }
+  }
+  image = image_;
+  mask = mask_;
+  matte = matte_;
+}
+
+bool CPDF_ImageCacheEntry::Reset(const CQZ_Bitmap* bitmap) {
+  delete image_;
+  image_ = bitmap ? bitmap->Clone() : nullptr;
+  return !bitmap || image_;
+}
+
+CPDF_ImageCacheEntry* CPDF_PageRenderCache::FindEntry(const CPDF_Stream* stream, bool create) {
+  void* value = nullptr;
+  if (entries_.Lookup(stream, value)) return static_cast<CPDF_ImageCacheEntry*>(value);
+  if (!create) return nullptr;
+  CPDF_ImageCacheEntry* entry =
+      new CPDF_ImageCacheEntry(page_ ? page_->GetDocument() : nullptr, stream);
+  if (entry && !entries_.SetAt(stream, entry)) {
+    delete entry;
+    return nullptr;
+  }
+  return entry;
+}
+
+void CPDF_PageRenderCache::GetCachedBitmap(const CPDF_Stream* stream,
+                                           const CQZ_BitmapSource*& image,
+                                           const CQZ_BitmapSource*& mask, int32_t& matte) {
+  image = mask = nullptr;
+  matte = PDF_NO_MATTE;
+  if (CPDF_ImageCacheEntry* entry = FindEntry(stream, true))
+    entry->Fetch(image, mask, matte, budget_);
+}
+
+void CPDF_PageRenderCache::ResetBitmap(const CPDF_Stream* stream, const CQZ_Bitmap* bitmap) {
+  if (CPDF_ImageCacheEntry* entry = FindEntry(stream, bitmap != nullptr)) entry->Reset(bitmap);
+}
+
+void CPDF_PageRenderCache::ClearAll() {
+  void* position = entries_.GetStartPosition();
+  while (position) {
+    void *key, *value;
+    entries_.GetNextAssoc(position, key, value);
+    delete static_cast<CPDF_ImageCacheEntry*>(value);
+  }
+  entries_.RemoveAll();
+  budget_ = PDF_PAGE_IMAGE_CACHE_BYTES;
+}

@@ -1,0 +1,74 @@
+// The per-page cache of decoded images, made and destroyed by the render
+// module with its page, so that repainting a page does not decode its
+// images again.
+#pragma once
+
+#include <cstdint>
+
+#include "base/cqz_memorymanager.h"
+#include "base/cqz_ptrmap.h"
+
+class CPDF_Document;
+class CPDF_Page;
+class CPDF_Stream;
+class CQZ_Bitmap;
+class CQZ_BitmapSource;
+
+// Images of at least this many decoded bytes stay decoded on demand: a
+// copy would double the memory of the largest pictures.
+constexpr int64_t PDF_IMAGE_CACHE_ENTRY_BYTES = 40000000;
+// Decoded copies one page keeps; beyond it further images stay decoded on
+// demand, so a page of many large images cannot exhaust memory.
+constexpr int64_t PDF_PAGE_IMAGE_CACHE_BYTES = int64_t(256) << 20;
+
+class CPDF_ImageCacheEntry : public CQZ_Allocated {
+ public:
+  CPDF_ImageCacheEntry(CPDF_Document* document, const CPDF_Stream* stream)
+      : document_(document), stream_(stream) {}
+  ~CPDF_ImageCacheEntry();
+  CPDF_ImageCacheEntry(const CPDF_ImageCacheEntry&) = delete;
+  CPDF_ImageCacheEntry& operator=(const CPDF_ImageCacheEntry&) = delete;
+
+  // The image (null when it does not load), its mask (or null) and matte,
+  // decoded on the first call; all owned here. A decoded copy is kept when
+  // budget bytes allow it, and its size taken from budget.
+  void Fetch(const CQZ_BitmapSource*& image, const CQZ_BitmapSource*& mask, int32_t& matte,
+             int64_t& budget);
+  // Replaces the image by a copy of the bitmap, or forgets it for null.
+  // False when the copy cannot be made.
+  bool Reset(const CQZ_Bitmap* bitmap);
+
+ private:
+  CPDF_Document* document_;
+  const CPDF_Stream* stream_;
+  CQZ_BitmapSource* image_ = nullptr;
+  CQZ_Bitmap* mask_ = nullptr;
+  int32_t matte_ = -1;
+};
+
+class CPDF_PageRenderCache : public CQZ_Allocated {
+ public:
+  explicit CPDF_PageRenderCache(CPDF_Page* page) : page_(page) {}
+  ~CPDF_PageRenderCache() { ClearAll(); }
+  CPDF_PageRenderCache(const CPDF_PageRenderCache&) = delete;
+  CPDF_PageRenderCache& operator=(const CPDF_PageRenderCache&) = delete;
+
+  CPDF_Page* GetPage() const { return page_; }
+  int32_t CountEntries() const { return entries_.GetCount(); }
+
+  // The stream's decoded image, mask and matte, owned by the cache (the
+  // image null when it does not load).
+  void GetCachedBitmap(const CPDF_Stream* stream, const CQZ_BitmapSource*& image,
+                       const CQZ_BitmapSource*& mask, int32_t& matte);
+  // After an edit: the stream's image becomes a copy of the bitmap, or for
+  // null is decoded again on the next fetch.
+  void ResetBitmap(const CPDF_Stream* stream, const CQZ_Bitmap* bitmap);
+  void ClearAll();
+
+ private:
+  CPDF_ImageCacheEntry* FindEntry(const CPDF_Stream* stream, bool create);
+
+  CPDF_Page* page_;
+  CQZ_PtrMap entries_;  // image stream -> CPDF_ImageCacheEntry*
+  int64_t budget_ = PDF_PAGE_IMAGE_CACHE_BYTES;
+};

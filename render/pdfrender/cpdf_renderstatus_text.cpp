@@ -1,0 +1,226 @@
+// The text part of the rendering pass.
+#include "base/cqz_lock.h"
+#include "base/qz_round.h"
+#include "pdf/font/cpdf_type3font.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_form.h"
+#include "pdf/page/cpdf_image.h"
+#include "pdf/page/cpdf_pageobject.h"
+#include "pdf/page/cpdf_textobject.h"
+#include "render/font/cqz_glyphcache.h"
+#include "render/ge/cqz_bitmap.h"
+#include "render/ge/cqz_bitmapformat.h"
+#include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_docrenderdata.h"
+#include "render/pdfrender/cpdf_imagerenderer.h"
+#include "render/pdfrender/cpdf_imagesource.h"
+#include "render/pdfrender/cpdf_renderstatus.h"
+#include "render/pdfrender/cpdf_textrenderer.h"
+#include "render/pdfrender/cpdf_type3cache.h"
+
+namespace {
+
+// Text render modes.
+enum : int32_t {
+  kFill = 0,
+  kStroke = 1,
+  kFillStroke = 2,
+  kInvisible = 3,
+  kFillClip = 4,
+  kStrokeClip = 5,
+  kFillStrokeClip = 6,
+  kClip = 7,
+};
+
+bool IsPattern(const CPDF_StateColor& color) { return color.pattern != nullptr; }
+
+}  // namespace
+
+int32_t CPDF_RenderStatus::ProcessText(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix,
+                                       CQZ_VectorPath* clip_accumulator) {
+  const CPDF_TextStateData* state = text->text_state.GetObject();
+  if (text->CountChars() == 0 || !state || !state->font) return 1;
+  CPDF_Font* font = state->font;
+  if (font->IsType3Font()) return ProcessType3Text(text, matrix);
+  bool fill = false, stroke = false;
+  if (!clip_accumulator) {
+    switch (state->render_mode) {
+      case kInvisible:
+      case kClip:
+        return 1;
+      case kStroke:
+      case kStrokeClip:
+        stroke = true;
+        break;
+      case kFillStroke:
+      case kFillStrokeClip:
+        fill = stroke = true;
+        break;
+      default:
+        fill = true;
+    }
+    // Stroking needs outlines: without a face the text is filled instead.
+    if (stroke && !font->GetFont()->GetFace()) {
+      stroke = false;
+      fill = true;
+    }
+  }
+  const CPDF_ColorStateData* colors = text->color_state.GetObject();
+  // Pattern colours have their own renderer, not part of this pass yet:
+  // such fills and strokes are left out.
+  if (colors && fill && IsPattern(colors->fill)) fill = false;
+  if (colors && stroke && IsPattern(colors->stroke)) stroke = false;
+  if (!clip_accumulator && !fill && !stroke) return 1;
+  uint32_t fill_argb = fill ? GetFillArgb(text) : 0;
+  uint32_t stroke_argb = stroke ? GetStrokeArgb(text) : 0;
+  CQZ_AffineMatrix text_matrix = text->GetTextMatrix();
+  if (!stroke && !clip_accumulator) {
+    CQZ_AffineMatrix text_to_device = text_matrix;
+    text_to_device.Concat(matrix);
+    return CPDF_TextRenderer::DrawNormalText(device_, text, font, state->font_size, text_to_device,
+                                             fill_argb, this);
+  }
+  CQZ_AffineMatrix device_matrix = matrix;
+  if (stroke) {
+    // The line width follows the transformation the text was shown under.
+    const float* ctm = state->ctm;  // a, c, b, d
+    CQZ_AffineMatrix shown;
+    shown.Set(ctm[0], ctm[2], ctm[1], ctm[3], 0, 0);
+    if ((shown.a != 1 || shown.d != 1) && text_matrix.ConcatInverse(shown)) {
+      device_matrix = shown;
+      device_matrix.Concat(matrix);
+    }
+  }
+  const CQZ_StrokeStyle* style = text->graph_state ? &text->graph_state->style : nullptr;
+  CQZ_StrokeStyle default_style;
+  if (stroke && !style) style = &default_style;
+  return CPDF_TextRenderer::DrawTextPath(device_, text, font, state->font_size, text_matrix,
+                                         &device_matrix, style, fill_argb, stroke_argb,
+                                         clip_accumulator);
+}
+
+int32_t CPDF_RenderStatus::ProcessType3Text(const CPDF_TextObject* text,
+                                            const CQZ_AffineMatrix& matrix) {
+  CPDF_Type3Font* font = static_cast<CPDF_Type3Font*>(text->text_state->font);
+  if (type3_depth_ >= PDF_MAX_TYPE3_RENDER_DEPTH) return 1;
+  int32_t own_budget = PDF_MAX_TYPE3_GLYPH_DRAWS;
+  int32_t* budget = type3_budget_ ? type3_budget_ : &own_budget;
+  uint32_t fill_argb = GetFillArgb(text);
+  int32_t fill_alpha = QZ_ARGBAlpha(fill_argb);
+  if (device_->GetDeviceClass() != QZ_DEVICE_DISPLAY && fill_alpha < 255) return 0;
+  CQZ_AffineMatrix glyph_base = font->GetFontMatrix();
+  float size = text->text_state->font_size;
+  glyph_base.Scale(size, size);
+  CQZ_AffineMatrix text_to_device = text->GetTextMatrix();
+  text_to_device.Concat(matrix);
+  // Procedures without colours of their own paint with the text's fill.
+  CPDF_GraphicStates states;
+  CloneObjStates(text, false, states);
+  for (int32_t i = 0; i < text->CountItems(); ++i) {
+    uint32_t code;
+    float x, y;
+    text->GetItemInfo(i, code, x, y);
+    if (code == PDF_KERNING_CODE) continue;
+    CPDF_Type3Char* glyph = font->LoadChar(code);
+    if (!glyph) continue;
+    CQZ_AffineMatrix char_matrix = glyph_base;
+    char_matrix.e += x;
+    char_matrix.Concat(text_to_device);
+    if (glyph->form) ConvertImageGlyph(glyph, font);
+    if (!glyph->form) {
+      if (!glyph->bitmap) continue;
+      if (!DrawBitmapGlyph(glyph, font, code, char_matrix, fill_argb)) return 0;
+      continue;
+    }
+    if (*budget <= 0) break;
+    --*budget;
+    DrawType3Glyph(glyph->form, char_matrix, states, fill_alpha, budget);
+  }
+  return 1;
+}
+
+void CPDF_RenderStatus::ConvertImageGlyph(CPDF_Type3Char* glyph, const CPDF_Font* font) {
+  CPDF_Document* document = font->GetDocument();
+  CPDF_DocRenderData* data = document ? document->GetRenderData() : nullptr;
+  // Fonts are shared by the threads that render the document.
+  CQZ_Lock* lock = data ? data->GetLock() : nullptr;
+  if (lock) lock->Lock();
+  const CPDF_Form* form = glyph->form;
+  if (form && !glyph->colored && form->CountObjects() == 1) {
+    const CPDF_PageObject* object =
+        CPDF_PageObjectHolder::GetObjectAt(form->GetObjectList().GetHead());
+    const CPDF_Image* image = object->GetType() == PDF_PAGEOBJ_IMAGE
+                                  ? static_cast<const CPDF_ImageObject*>(object)->image
+                                  : nullptr;
+    CPDF_ImageSource source;
+    if (image && image->IsMask() &&
+        source.Load(image->GetDocument(), image->GetStream(), nullptr, nullptr)) {
+      if (CQZ_Bitmap* bitmap = source.Clone()) {
+        glyph->matrix = static_cast<const CPDF_ImageObject*>(object)->matrix;
+        delete glyph->bitmap;
+        glyph->bitmap = bitmap;
+        delete glyph->form;
+        glyph->form = nullptr;
+      }
+    }
+  }
+  if (lock) lock->Unlock();
+}
+
+int32_t CPDF_RenderStatus::DrawBitmapGlyph(CPDF_Type3Char* glyph, CPDF_Font* font, uint32_t code,
+                                           const CQZ_AffineMatrix& char_matrix,
+                                           uint32_t fill_argb) {
+  CPDF_Document* document = font->GetDocument();
+  CPDF_DocRenderData* data = document ? document->GetRenderData() : nullptr;
+  CPDF_Type3Cache* cache = data ? data->GetFontEntry(font) : nullptr;
+  if (cache && device_->GetDeviceClass() == QZ_DEVICE_DISPLAY) {
+    const CQZ_GlyphBitmap* bitmap = cache->LoadGlyph(code, char_matrix);
+    if (!bitmap) return 1;
+    int32_t x = QZ_Round(char_matrix.e), y = QZ_Round(char_matrix.f);
+    device_->SetBitMask(&bitmap->bitmap, x + bitmap->left, y - bitmap->top, fill_argb);
+    return 1;
+  }
+  CQZ_AffineMatrix image_matrix = glyph->matrix;
+  image_matrix.Concat(char_matrix);
+  CPDF_ImageRenderer renderer;
+  if (renderer.StartWithSource(this, glyph->bitmap, fill_argb, 255, image_matrix, 0))
+    while (renderer.Continue(nullptr)) {
+    }
+  return renderer.GetResult();
+}
+
+void CPDF_RenderStatus::DrawType3Glyph(const CPDF_Form* glyph, const CQZ_AffineMatrix& char_matrix,
+                                       const CPDF_GraphicStates& states, int32_t fill_alpha,
+                                       int32_t* budget) {
+  CPDF_RenderOptions options = options_;
+  options.flags &= ~PDF_RENDER_IMAGE_QUALITY;
+  options.flags |= PDF_RENDER_CELL_QUALITY | PDF_RENDER_NO_RECT_SHORTCUT;
+  CQZ_OutputDevice* target = device_;
+  CQZ_AffineMatrix glyph_matrix = char_matrix;
+  CQZ_BitmapDevice offscreen;
+  CQZ_RectI rect;
+  if (fill_alpha < 255) {
+    // Translucent glyphs fade as a whole, drawn offscreen first over the box
+    // of what they paint (glyph procedures carry no BBox of their own).
+    CQZ_RectF box = glyph->CalcBoundingBox();
+    box.Transform(char_matrix);
+    rect = box.GetOuterRect();
+    rect.Intersect(device_->GetClipBox());
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+    if (!offscreen.Create(rect.right - rect.left, rect.bottom - rect.top, QZ_FMT_ARGB)) return;
+    offscreen.GetBitmap()->Clear(0);
+    glyph_matrix.Translate(-rect.left, -rect.top);
+    target = &offscreen;
+  }
+  CPDF_RenderStatus nested;
+  if (!nested.Initialize(context_, target, nullptr, stop_object_, this, &states, &options,
+                         glyph->GetTransparency()))
+    return;
+  nested.type3_depth_ = type3_depth_ + 1;
+  nested.type3_budget_ = budget;
+  target->SaveState();
+  nested.RenderObjectList(glyph, glyph_matrix);
+  target->RestoreState(false);
+  if (target == &offscreen)
+    CompositeDIBitmap(offscreen.GetBitmap(), rect.left, rect.top, 0, fill_alpha, 0, false);
+}

@@ -1,0 +1,60 @@
+// Text objects to device drawing: glyph positions of a run of char codes,
+// and the two ways the device draws them (cached glyph bitmaps, glyph
+// outlines filled, stroked or collected as a clip).
+#pragma once
+
+#include <cstdint>
+
+#include "base/cqz_memorymanager.h"
+#include "render/ge/qz_glyphposition.h"
+
+class CPDF_Font;
+class CPDF_RenderStatus;
+class CPDF_TextObject;
+class CQZ_GlyphCacheMgr;
+class CQZ_OutputDevice;
+class CQZ_VectorPath;
+struct CQZ_AffineMatrix;
+struct CQZ_StrokeStyle;
+
+// The glyph positions of a run of codes.
+class CPDF_CharPosList {
+ public:
+  CPDF_CharPosList() = default;
+  ~CPDF_CharPosList() { delete[] positions_; }
+  CPDF_CharPosList(const CPDF_CharPosList&) = delete;
+  CPDF_CharPosList& operator=(const CPDF_CharPosList&) = delete;
+
+  // One record per code of the text object (kerning items skipped), origins
+  // in text space. False when memory runs out.
+  bool Load(const CPDF_TextObject* text, CPDF_Font* font);
+
+  int32_t GetCount() const { return count_; }
+  const QZ_GlyphPosition* GetPositions() const { return positions_; }
+
+ private:
+  QZ_GlyphPosition* positions_ = nullptr;
+  int32_t count_ = 0;
+};
+
+class CPDF_TextRenderer {
+ public:
+  // Cached glyph bitmaps of the text's codes under the text-to-device
+  // matrix; the pass's options pick the glyph smoothing (none: smoothed).
+  // The device's answer.
+  static int32_t DrawNormalText(CQZ_OutputDevice* device, const CPDF_TextObject* text,
+                                CPDF_Font* font, float font_size,
+                                const CQZ_AffineMatrix& text_to_device, uint32_t fill_argb,
+                                const CPDF_RenderStatus* pass);
+  // Glyph outlines under the text matrix and the device matrix, filled
+  // and/or stroked (an ARGB of 0 leaves it out) and appended to the clip
+  // accumulator in device space when one is given. The device's answer.
+  static int32_t DrawTextPath(CQZ_OutputDevice* device, const CPDF_TextObject* text,
+                              CPDF_Font* font, float font_size, const CQZ_AffineMatrix& text_matrix,
+                              const CQZ_AffineMatrix* device_matrix, const CQZ_StrokeStyle* style,
+                              uint32_t fill_argb, uint32_t stroke_argb,
+                              CQZ_VectorPath* clip_accumulator);
+
+  // The device's text flags for the options' flags.
+  static int32_t GlyphFlags(uint32_t option_flags);
+};

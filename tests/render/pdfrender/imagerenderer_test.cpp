@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "codec/cqz_codecregistry.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_stream.h"
+#include "pdf/page/cpdf_document.h"
+#include "render/pdfrender/cpdf_pagerendercache.h"
+#include "render/pdfrender/cpdf_rendermodule.h"
+#include "tests/render/pdfrender/render_test_support.h"
+
+namespace {
+
+using content_test::ContentPage;
+using render_test::Canvas;
+using render_test::Near;
+
+// A 2 x 2 RGB image: red, green on top; blue, white below.
+const char kQuadrants[] = "\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF";
+const char kRgb2x2[] =
+    "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+    "/BitsPerComponent 8";
+
+class ImageRendering : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry_ = CQZ_CodecRegistry::Create();
+    CPDF_ModuleManager* root = CPDF_ModuleManager::Create();
+    root->SetCodecRegistry(registry_);
+    root->InitPageModule();
+    ASSERT_TRUE(PDF_InitRenderModule());
+  }
+  void TearDown() override {
+    CPDF_ModuleManager::Destroy();
+    CQZ_CodecRegistry::Destroy(registry_);
+  }
+
+  // A page that draws the image XObject /Im1 with the content.
+  std::unique_ptr<ContentPage> ImagePage(const std::string& content, const std::string& data,
+                                         const std::string& dict, CPDF_Stream* smask = nullptr) {
+    std::unique_ptr<ContentPage> page(new ContentPage(content, "<< /XObject << >> >>"));
+    CPDF_Stream* image = content_test::NewStream(data, "<< " + dict + " >>");
+    if (smask) image->GetStreamDict()->SetAt("SMask", smask);
+    page->dict()->GetDict("Resources")->GetDict("XObject")->SetAt("Im1", image);
+    page->Reparse();
+    return page;
+  }
+
+ private:
+  CQZ_CodecRegistry* registry_ = nullptr;
+};
+
+TEST_F(ImageRendering, ImagesFillTheirUnitSquare) {
+  std::unique_ptr<ContentPage> page =
+      ImagePage("q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);
+  ASSERT_EQ(page->page().CountObjects(), 1);
+  Canvas canvas;
+  render_test::RenderPage(page->page(), canvas);
+  EXPECT_TRUE(Near(canvas.At(60, 140), 0xFF0000, 8));  // top left
+  EXPECT_TRUE(Near(canvas.At(140, 140), 0x00FF00, 8));
+  EXPECT_TRUE(Near(canvas.At(60, 60), 0x0000FF, 8));
+  EXPECT_TRUE(Near(canvas.At(140, 60), 0xFFFFFF, 8));
+  EXPECT_TRUE(Near(canvas.At(40, 40), 0xFFFFFF));
+  EXPECT_TRUE(Near(canvas.At(30, 100), 0xFFFFFF));
+
+  // Turned a quarter: the top left quadrant goes to the top right.
+  std::unique_ptr<ContentPage> turned =
+      ImagePage("q 0 -100 100 0 50 150 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);
+  Canvas turned_canvas;
+  render_test::RenderPage(turned->page(), turned_canvas);
+  EXPECT_TRUE(Near(turned_canvas.At(140, 140), 0xFF0000, 8));
+  EXPECT_TRUE(Near(turned_canvas.At(60, 140), 0x0000FF, 8));
+}
+
+TEST_F(ImageRendering, StencilMasksPaintTheFillColour) {
+  // Two pixels: the first (0 bit) painted, the second not.
+  std::unique_ptr<ContentPage> page =
+      ImagePage("1 0 0 rg q 100 0 0 50 50 50 cm /Im1 Do Q", "\x40",
+                "/Subtype /Image /Width 2 /Height 1 /ImageMask true");
+  Canvas canvas;
+  render_test::RenderPage(page->page(), canvas);
+  EXPECT_TRUE(Near(canvas.At(70, 75), 0xFF0000, 8));
+  EXPECT_TRUE(Near(canvas.At(130, 75), 0xFFFFFF, 8));
+}
+
+TEST_F(ImageRendering, SoftMasksAndOpacity) {
+  // A red pixel under a soft mask of 128; a second drawing at half opacity.
+  std::unique_ptr<ContentPage> page =
+      ImagePage("q 50 0 0 50 20 20 cm /Im1 Do Q q /GS0 gs 50 0 0 50 120 120 cm /Im1 Do Q",
+                std::string("\xFF\x00\x00", 3),
+                "/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                content_test::NewStream("\x80",
+                                        "<< /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                                        "/BitsPerComponent 8 >>"));
+  page->resources()->SetAt("ExtGState", pdf_test::Parse("<< /GS0 << /ca 0.5 >> >>").release());
+  page->Reparse();
+  Canvas canvas;
+  render_test::RenderPage(page->page(), canvas);
+  EXPECT_TRUE(Near(canvas.At(45, 45), 0xFF7F7F, 4));
+  EXPECT_TRUE(Near(canvas.At(145, 145), 0xFFBFBF, 4));  // both halve: a quarter red
+}
+
+TEST_F(ImageRendering, ColourModeWhiteKeepsTheShape) {
+  std::unique_ptr<ContentPage> page =
+      ImagePage("q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);
+  CPDF_RenderOptions white;
+  white.color_mode = PDF_RENDER_COLOR_WHITE;
+  Canvas canvas;
+  canvas.bitmap()->Clear(0xFF000000);
+  render_test::RenderPage(page->page(), canvas, &white);
+  EXPECT_TRUE(Near(canvas.At(60, 60), 0xFFFFFF));
+  EXPECT_TRUE(Near(canvas.At(40, 40), 0x000000));
+}
+
+class HideAll : public IPDF_OCChecker {
+ public:
+  int32_t CheckOCG(const CPDF_Dictionary*) override { return 0; }
+};
+
+TEST_F(ImageRendering, HiddenImagesAndProgressiveDrawing) {
+  std::unique_ptr<ContentPage> page =
+      ImagePage("q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12),
+                std::string(kRgb2x2) + " /OC << /Type /OCG >>");
+  HideAll hide;
+  CPDF_RenderOptions options;
+  options.oc_checker = &hide;
+  Canvas hidden;
+  render_test::RenderPage(page->page(), hidden, &options);
+  EXPECT_TRUE(Near(hidden.At(60, 60), 0xFFFFFF));
+
+  Canvas shown;
+  CPDF_RenderContext context;
+  CQZ_AffineMatrix matrix = render_test::DisplayMatrix(page->page());
+  context.AppendLayer(&page->page(), &matrix);
+  CPDF_ProgressiveRenderer renderer;
+  renderer.Start(&context, shown.device(), nullptr, nullptr);
+  EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kDone);
+  EXPECT_TRUE(Near(shown.At(60, 60), 0x0000FF, 8));
+}
+
+TEST_F(ImageRendering, PagesKeepDecodedImagesUntilReset) {
+  std::unique_ptr<ContentPage> parsed =
+      ImagePage("q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);
+  CPDF_Page page;
+  page.Load(nullptr, parsed->dict(), true, &parsed->loader());
+  page.ParseContent(nullptr);
+  CPDF_PageRenderCache* cache = page.GetRenderCache();
+  ASSERT_NE(cache, nullptr);
+  ASSERT_EQ(page.CountObjects(), 1);
+  CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(page.GetObjectList().GetHead());
+  const CPDF_Stream* stream = static_cast<CPDF_ImageObject*>(object)->image->GetStream();
+  auto render = [&](uint32_t expected_lower_left) {
+    Canvas canvas;
+    render_test::RenderPage(page, canvas);
+    EXPECT_TRUE(Near(canvas.At(60, 60), expected_lower_left, 8));
+  };
+  render(0x0000FF);
+  EXPECT_EQ(cache->CountEntries(), 1);
+  const CQZ_BitmapSource *first, *again, *mask;
+  int32_t matte;
+  cache->GetCachedBitmap(stream, first, mask, matte);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetFormat(), QZ_FMT_RGB);
+  render(0x0000FF);  // drawn again from the same decoded copy
+  cache->GetCachedBitmap(stream, again, mask, matte);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(cache->CountEntries(), 1);
+
+  // An edited image shows at once; forgetting it decodes the stream again.
+  CQZ_Bitmap green;
+  ASSERT_TRUE(green.Create(1, 1, QZ_FMT_RGB));
+  green.Clear(0xFF00FF00);
+  cache->ResetBitmap(stream, &green);
+  render(0x00FF00);
+  cache->ResetBitmap(stream, nullptr);
+  render(0x0000FF);
+  cache->ClearAll();
+  EXPECT_EQ(cache->CountEntries(), 0);
+}
+
+TEST_F(ImageRendering, TransferFunctionsMapImagePixels) {
+  std::unique_ptr<ContentPage> page =
+      ImagePage("/GS0 gs q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);
+  page->resources()->SetAt(
+      "ExtGState", pdf_test::Parse("<< /GS0 << /TR << /FunctionType 2 /Domain [0 1] /C0 [1] "
+                                   "/C1 [0] /N 1 >> >> >>")
+                       .release());
+  page->Reparse();
+  CPDF_Document document(nullptr);
+  CPDF_RenderContext context;
+  context.Create(&document, nullptr, nullptr);
+  Canvas canvas;
+  CQZ_AffineMatrix matrix = render_test::DisplayMatrix(page->page());
+  context.DrawObjectList(canvas.device(), &page->page(), &matrix, nullptr);
+  EXPECT_TRUE(Near(canvas.At(60, 60), 0xFFFF00, 8));   // blue inverted
+  EXPECT_TRUE(Near(canvas.At(140, 60), 0x000000, 8));  // white inverted
+  EXPECT_TRUE(Near(canvas.At(30, 30), 0xFFFFFF));      // the page stays
+}
+
+}  // namespace

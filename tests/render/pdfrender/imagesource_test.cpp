@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "codec/cqz_codecregistry.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/object/cpdf_stream.h"
+#include "pdf/object/pdf_streamfilters.h"
+#include "render/pdfrender/cpdf_imagesource.h"
+#include "tests/codec/codec_test_support.h"
+#include "tests/pdf/page/content_test_support.h"
+
+namespace {
+
+// The engine root with the codecs and the page module (stock colour spaces).
+class ImageSource : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry_ = CQZ_CodecRegistry::Create();
+    CPDF_ModuleManager* root = CPDF_ModuleManager::Create();
+    root->SetCodecRegistry(registry_);
+    root->InitPageModule();
+  }
+  void TearDown() override {
+    CPDF_ModuleManager::Destroy();
+    CQZ_CodecRegistry::Destroy(registry_);
+  }
+
+  // A source over an image of the dictionary entries and the data; null
+  // when it does not load.
+  std::unique_ptr<CPDF_ImageSource> Load(const std::string& entries, const std::string& data,
+                                         CPDF_ImageSource** mask = nullptr,
+                                         int32_t* matte = nullptr) {
+    stream_.reset(content_test::NewStream(data, "<< " + entries + " >>"));
+    std::unique_ptr<CPDF_ImageSource> source(new CPDF_ImageSource);
+    if (!source->Load(nullptr, static_cast<CPDF_Stream*>(stream_.get()), mask, matte))
+      return nullptr;
+    return source;
+  }
+
+  pdf_test::ObjectPtr stream_;
+
+ private:
+  CQZ_CodecRegistry* registry_ = nullptr;
+};
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int v : values) bytes += char(v);
+  return bytes;
+}
+
+TEST_F(ImageSource, RefusesWhatItCannotDecode) {
+  const char* cases[] = {
+      "/Width 70000 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+      "/Width 1 /Height 0 /ColorSpace /DeviceGray /BitsPerComponent 8",
+      "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 3",
+      "/Width 1 /Height 1 /ColorSpace /NoSuchSpace /BitsPerComponent 8",
+      "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /NoSuchDecode",
+  };
+  for (const char* entries : cases) EXPECT_EQ(Load(entries, "\x80"), nullptr) << entries;
+}
+
+struct FormatCase {
+  const char* entries;
+  std::string data;
+  int format;
+  bool has_palette;
+  std::string row0;  // the first row's bytes as returned
+};
+
+TEST_F(ImageSource, FormatsPalettesAndRows) {
+  const FormatCase cases[] = {
+      // 8-bit gray with the default decode: the gray ramp, bytes as they are.
+      {"/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", Bytes({0x10, 0xF0}),
+       QZ_FMT_8BPP, false, Bytes({0x10, 0xF0})},
+      {"/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]",
+       Bytes({0x10, 0xF0}), QZ_FMT_8BPP, true, Bytes({0x10, 0xF0})},
+      {"/Width 8 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0]",
+       Bytes({0xA5}), QZ_FMT_1BPP, true, Bytes({0xA5})},
+      // Stencil masks: a 0 sample paints under the default decode.
+      {"/Width 8 /Height 1 /ImageMask true", Bytes({0xA5}), QZ_FMT_MASK1, false, Bytes({0x5A})},
+      {"/Width 8 /Height 1 /ImageMask true /Decode [1 0]", Bytes({0xA5}), QZ_FMT_MASK1, false,
+       Bytes({0xA5})},
+      // No colour space and no JPEG 2000 data: a stencil mask.
+      {"/Width 8 /Height 1", Bytes({0xFF}), QZ_FMT_MASK1, false, Bytes({0x00})},
+      // RGB to B, G, R.
+      {"/Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8", Bytes({1, 2, 3}),
+       QZ_FMT_RGB, false, Bytes({3, 2, 1})},
+      // 2-bit RGB: 6 bits per pixel, indices with red in the lowest bits.
+      {"/Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 2", Bytes({0xC0}), QZ_FMT_8BPP,
+       true, Bytes({0x03})},
+      // A colour key makes BGRA: pixels inside every range are transparent.
+      {"/Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 10 0 10 0 10]",
+       Bytes({5, 5, 5, 200, 5, 5}), QZ_FMT_ARGB, false, Bytes({5, 5, 5, 0, 5, 5, 200, 0xFF})},
+      // Rows the data does not hold come out white.
+      {"/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", Bytes({0x10}), QZ_FMT_8BPP,
+       false, Bytes({0xFF, 0xFF})},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.entries);
+    std::unique_ptr<CPDF_ImageSource> source = Load(c.entries, c.data);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetFormat(), c.format);
+    EXPECT_EQ(source->GetPalette() != nullptr, c.has_palette);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->GetScanline(0)), c.row0.size()),
+              c.row0);
+  }
+}
+
+TEST_F(ImageSource, PaletteColours) {
+  std::unique_ptr<CPDF_ImageSource> inverted =
+      Load("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]", "\x00");
+  ASSERT_NE(inverted, nullptr);
+  EXPECT_EQ(inverted->GetPaletteEntry(0), 0xFFFFFFFFu);
+  EXPECT_EQ(inverted->GetPaletteEntry(255), 0xFF000000u);
+
+  std::unique_ptr<CPDF_ImageSource> bits =
+      Load("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0]", "\x00");
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(bits->GetPaletteEntry(0), 0xFFFFFFFFu);
+  EXPECT_EQ(bits->GetPaletteEntry(1), 0xFF000000u);
+
+  std::unique_ptr<CPDF_ImageSource> rgb2 =
+      Load("/Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 2", "\x00");
+  ASSERT_NE(rgb2, nullptr);
+  EXPECT_EQ(rgb2->GetPaletteEntry(0x03), 0xFFFF0000u);  // red in the lowest two bits
+  EXPECT_EQ(rgb2->GetPaletteEntry(0x0C), 0xFF00FF00u);
+  EXPECT_EQ(rgb2->GetPaletteEntry(0x30), 0xFF0000FFu);
+}
+
+TEST_F(ImageSource, FlateRowsAndDownSampling) {
+  const std::string rows = Bytes({0, 50, 100, 150, 200, 250});  // 3 x 2 gray
+  uint8_t* encoded = nullptr;
+  uint32_t encoded_size = 0;
+  ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()),
+                            encoded, encoded_size),
+            0);
+  std::string data(reinterpret_cast<const char*>(encoded), encoded_size);
+  QZ_Free(encoded);
+  std::unique_ptr<CPDF_ImageSource> source = Load(
+      "/Width 3 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode", data);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetScanline(1)[2], 250);
+  // Every other pixel of row 1 at six pixels wide, mirrored, as BGR.
+  uint8_t out[9] = {};
+  source->DownSampleScanline(1, out, 24, 6, true, 0, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 9),
+            Bytes({250, 250, 250, 250, 250, 250, 200, 200, 200}));
+}
+
+TEST_F(ImageSource, SoftMasksWithTheirMatte) {
+  std::string smask_dict =
+      "<< /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Matte [1 1 1] >>";
+  stream_.reset(content_test::NewStream(
+      "\x01\x02\x03", "<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
+  CPDF_Stream* image = static_cast<CPDF_Stream*>(stream_.get());
+  image->GetStreamDict()->SetAt("SMask", content_test::NewStream("\x80", smask_dict));
+  CPDF_ImageSource source;
+  CPDF_ImageSource* mask = nullptr;
+  int32_t matte = 0;
+  ASSERT_TRUE(source.Load(nullptr, image, &mask, &matte));
+  std::unique_ptr<CPDF_ImageSource> owned(mask);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->GetFormat(), QZ_FMT_8BPP);
+  EXPECT_EQ(mask->GetScanline(0)[0], 0x80);
+  EXPECT_EQ(matte, 0xFFFFFF);
+
+  std::unique_ptr<CPDF_ImageSource> plain =
+      Load("/Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8", "\x01\x02\x03", &mask,
+           &matte);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(mask, nullptr);
+  EXPECT_EQ(matte, PDF_NO_MATTE);
+}
+
+TEST_F(ImageSource, JpegTwoThousandImagesDecodeWhole) {
+  std::vector<uint8_t> file = ReadFixture("jpx_rgb.jp2");
+  Pnm expected = ParsePnm(ReadFixture("jpx_rgb_expected.ppm"));
+  ASSERT_FALSE(file.empty());
+  ASSERT_EQ(expected.channels, 3);
+  std::string data(file.begin(), file.end());
+  const std::string size =
+      "/Width " + std::to_string(expected.width) + " /Height " + std::to_string(expected.height);
+  // With DeviceRGB the samples are taken as they are; without a colour
+  // space the file's own colours apply: both give B, G, R rows.
+  for (const std::string& space :
+       {std::string("/ColorSpace /DeviceRGB /BitsPerComponent 8"), std::string()}) {
+    SCOPED_TRACE(space);
+    std::unique_ptr<CPDF_ImageSource> source =
+        Load(size + " " + space + " /Filter /JPXDecode", data);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetFormat(), QZ_FMT_RGB);
+    EXPECT_EQ(source->GetColorSpace(), nullptr);
+    for (int y : {0, expected.height - 1}) {
+      const uint8_t* row = source->GetScanline(y);
+      for (int x : {0, expected.width / 2, expected.width - 1}) {
+        const uint8_t* rgb = &expected.pixels[(size_t(y) * expected.width + x) * 3];
+        EXPECT_EQ(row[x * 3], rgb[2]) << x << ", " << y;
+        EXPECT_EQ(row[x * 3 + 1], rgb[1]) << x << ", " << y;
+        EXPECT_EQ(row[x * 3 + 2], rgb[0]) << x << ", " << y;
+      }
+    }
+  }
+  // The colour space must take every channel.
+  EXPECT_EQ(Load(size + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /JPXDecode", data),
+            nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Helpers of the page-renderer tests: a page built from content text (the
+// content tests' stand-in resources), rendered into a white RGB bitmap of
+// the page's size in points, and read back pixel by pixel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "render/ge/cqz_bitmap.h"
+#include "render/ge/cqz_bitmapformat.h"
+#include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_rendercontext.h"
+#include "render/pdfrender/cpdf_renderoptions.h"
+#include "tests/pdf/page/content_test_support.h"
+
+namespace render_test {
+
+constexpr int kPageSize = 200;
+
+// A white page-sized bitmap with its device.
+class Canvas {
+ public:
+  Canvas() {
+    EXPECT_TRUE(bitmap_.Create(kPageSize, kPageSize, QZ_FMT_RGB));
+    bitmap_.Clear(0xFFFFFFFF);
+    EXPECT_TRUE(device_.Attach(&bitmap_));
+  }
+  CQZ_BitmapDevice* device() { return &device_; }
+  CQZ_Bitmap* bitmap() { return &bitmap_; }
+  // The colour at page point (x, y), y upward, as 0xRRGGBB.
+  uint32_t At(int x, int y) const { return bitmap_.GetPixel(x, kPageSize - 1 - y) & 0xFFFFFF; }
+
+ private:
+  CQZ_Bitmap bitmap_;
+  CQZ_BitmapDevice device_;
+};
+
+inline CQZ_AffineMatrix DisplayMatrix(CPDF_Page& page) {
+  return page.GetDisplayMatrix(0, 0, kPageSize, kPageSize, 0);
+}
+
+// The page drawn onto the canvas as the page canvas does it.
+inline void RenderPage(CPDF_Page& page, Canvas& canvas,
+                       const CPDF_RenderOptions* options = nullptr) {
+  CPDF_RenderContext context;
+  context.CreateForPage(&page);
+  CQZ_AffineMatrix matrix = DisplayMatrix(page);
+  context.AppendLayer(&page, &matrix);
+  context.Render(canvas.device(), options, nullptr);
+}
+
+inline std::string Hex(uint32_t rgb) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06X", rgb);
+  return text;
+}
+
+// Channels within the tolerance (anti-aliasing and rounding).
+inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+    if (a - e > tolerance || e - a > tolerance)
+      return ::testing::AssertionFailure() << Hex(actual) << " is not " << Hex(expected);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace render_test

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "codec/iqz_pause.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/page/cpdf_document.h"
+#include "render/pdfrender/cpdf_rendermodule.h"
+#include "tests/render/pdfrender/render_test_support.h"
+
+namespace {
+
+using content_test::ContentPage;
+using render_test::Canvas;
+using render_test::Near;
+
+const uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF;
+
+class AlwaysPause : public IQZ_Pause {
+ public:
+  bool NeedToPauseNow() override { return true; }
+};
+
+// count squares of 1 x 1 in rows of 100 from the bottom left, each
+// separately filled.
+std::string Squares(int count) {
+  std::string content = "1 0 0 rg ";
+  for (int i = 0; i < count; ++i)
+    content += std::to_string(i % 100) + " " + std::to_string(i / 100) + " 1 1 re f ";
+  return content;
+}
+
+TEST(RenderContext, LayersDrawInOrderAndAStopObjectEndsEverything) {
+  ContentPage bottom("1 0 0 rg 10 10 100 100 re f 0 1 0 rg 150 150 20 20 re f");
+  ContentPage top("0 0 1 rg 50 50 100 100 re f");
+  CQZ_AffineMatrix matrix = render_test::DisplayMatrix(bottom.page());
+
+  Canvas both;
+  CPDF_RenderContext context;
+  EXPECT_EQ(context.CountLayers(), 0);
+  context.Render(both.device(), nullptr, nullptr);  // nothing to draw
+  EXPECT_TRUE(Near(both.At(30, 30), kWhite));
+  context.AppendLayer(&bottom.page(), &matrix);
+  context.AppendLayer(&top.page(), &matrix);
+  context.Render(both.device(), nullptr, nullptr);
+  EXPECT_TRUE(Near(both.At(30, 30), kRed));
+  EXPECT_TRUE(Near(both.At(80, 80), kBlue));  // the second layer on top
+  EXPECT_TRUE(Near(both.At(160, 160), 0x00FF00));
+
+  // Stopping at the bottom layer's second object leaves it and the whole
+  // top layer out.
+  CQZ_Bitmap background;
+  ASSERT_TRUE(background.Create(render_test::kPageSize, render_test::kPageSize, QZ_FMT_RGB));
+  background.Clear(0xFF000000);
+  context.GetBackground(&background, bottom.object(1), nullptr, nullptr);
+  auto at = [&](int x, int y) {
+    return background.GetPixel(x, render_test::kPageSize - 1 - y) & 0xFFFFFF;
+  };
+  EXPECT_TRUE(Near(at(30, 30), kRed));
+  EXPECT_TRUE(Near(at(80, 80), kRed));
+  EXPECT_TRUE(Near(at(160, 160), kWhite));
+}
+
+TEST(RenderContext, TransferFunctionsOfTheDocumentMapColours) {
+  ASSERT_NE(CPDF_ModuleManager::Create(), nullptr);
+  ASSERT_TRUE(PDF_InitRenderModule());
+  {
+    CPDF_Document document(nullptr);
+    ContentPage page("/GS0 gs 1 0 0 rg 10 10 50 50 re f",
+                     "<< /ExtGState << /GS0 << /TR << /FunctionType 2 /Domain [0 1] /C0 [1] "
+                     "/C1 [0] /N 1 >> >> >> >>");
+    Canvas canvas;
+    CPDF_RenderContext context;
+    context.Create(&document, nullptr, nullptr);
+    CQZ_AffineMatrix matrix = render_test::DisplayMatrix(page.page());
+    context.DrawObjectList(canvas.device(), &page.page(), &matrix, nullptr);
+    EXPECT_TRUE(Near(canvas.At(30, 30), 0x00FFFF));  // red inverted
+  }
+  CPDF_ModuleManager::Destroy();
+}
+
+TEST(ProgressiveRenderer, DrawsInBatchesBetweenPauses) {
+  ContentPage page(Squares(250));
+  ASSERT_EQ(page.page().CountObjects(), 250);
+  Canvas canvas;
+  CPDF_RenderContext context;
+  context.CreateForPage(&page.page());
+  CQZ_AffineMatrix matrix = render_test::DisplayMatrix(page.page());
+  context.AppendLayer(&page.page(), &matrix);
+
+  AlwaysPause pause;
+  CPDF_ProgressiveRenderer renderer;
+  renderer.Start(&context, canvas.device(), nullptr, &pause);
+  EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kToBeContinued);
+  // Square i sits at (i % 100, i / 100): 100 drawn per call.
+  EXPECT_TRUE(Near(canvas.At(99, 0), kRed));
+  EXPECT_TRUE(Near(canvas.At(0, 1), kWhite));
+  renderer.Continue(&pause);
+  EXPECT_TRUE(Near(canvas.At(99, 1), kRed));
+  EXPECT_TRUE(Near(canvas.At(0, 2), kWhite));
+  EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kToBeContinued);
+  renderer.Continue(&pause);
+  EXPECT_TRUE(Near(canvas.At(49, 2), kRed));
+  EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kDone);
+
+  // Starting again before Clear fails without drawing.
+  renderer.Start(&context, canvas.device(), nullptr, nullptr);
+  EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kFailed);
+  renderer.Clear();
+  EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kReady);
+  renderer.Start(nullptr, canvas.device(), nullptr, nullptr);
+  EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kFailed);
+}
+
+TEST(ProgressiveRenderer, ParsesContentAsItDraws) {
+  // A page whose content has not been parsed: the renderer parses it and
+  // draws everything without a pause object.
+  ContentPage parsed(Squares(150));
+  CPDF_Page page;
+  page.Load(nullptr, parsed.dict(), false, &parsed.loader());
+  page.StartParse(nullptr);
+  ASSERT_NE(page.GetParseState(), PDF_CONTENT_PARSED);
+  Canvas canvas;
+  CPDF_RenderContext context;
+  CQZ_AffineMatrix matrix = render_test::DisplayMatrix(page);
+  context.AppendLayer(&page, &matrix);
+  CPDF_ProgressiveRenderer renderer;
+  renderer.Start(&context, canvas.device(), nullptr, nullptr);
+  EXPECT_EQ(renderer.GetStatus(), CPDF_ProgressiveRenderer::kDone);
+  EXPECT_EQ(page.GetParseState(), PDF_CONTENT_PARSED);
+  EXPECT_TRUE(Near(canvas.At(49, 1), kRed));
+}
+
+}  // namespace

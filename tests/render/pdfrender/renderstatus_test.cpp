@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdf/object/cpdf_dictionary.h"
+#include "render/ge/cqz_rasterdriver.h"
+#include "render/pdfrender/cpdf_renderstatus.h"
+#include "tests/render/pdfrender/render_test_support.h"
+
+namespace {
+
+using content_test::ContentPage;
+using render_test::Canvas;
+using render_test::Near;
+
+struct Probe {
+  int x, y;
+  uint32_t rgb;
+};
+
+struct PageCase {
+  const char* what;
+  std::string content;
+  std::string resources;
+  std::vector<Probe> probes;
+};
+
+const uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+// A form of two overlapping blue squares, 0..20 and 10..30 in form space.
+const char* kSquaresForm = "0 0 1 rg 0 0 20 20 re f 10 10 20 20 re f";
+
+TEST(RenderStatus, PathsClipsAndForms) {
+  const PageCase cases[] = {
+      {"fill and stroke",
+       "1 0 0 rg 10 10 50 50 re f 0 0 1 RG 4 w 100 20 m 180 20 l S",
+       "<<>>",
+       {{35, 35, kRed}, {5, 5, kWhite}, {140, 20, kBlue}, {140, 25, kWhite}}},
+      {"stroke colour and width come from the state",
+       "0 1 0 RG 10 w 20 100 m 180 100 l S",
+       "<<>>",
+       {{100, 96, kGreen}, {100, 104, kGreen}, {100, 108, kWhite}}},
+      {"even-odd fill leaves the inner square",
+       "1 0 0 rg 10 10 100 100 re 40 40 40 40 re f*",
+       "<<>>",
+       {{20, 20, kRed}, {60, 60, kWhite}}},
+      {"clip limits the fill, and ends with its state",
+       "q 100 100 50 50 re W n 0 1 0 rg 80 80 100 100 re f Q 0 0 1 rg 10 10 20 20 re f",
+       "<<>>",
+       {{120, 120, kGreen}, {90, 90, kWhite}, {170, 170, kWhite}, {20, 20, kBlue}}},
+      {"an empty clip hides everything after it",
+       "q 0 0 m W n 1 0 0 rg 0 0 200 200 re f Q",
+       "<<>>",
+       {{100, 100, kWhite}}},
+      {"default colour is black", "10 10 20 20 re f", "<<>>", {{20, 20, 0x000000}}},
+      {"blend mode: red multiplied over green is black",
+       "0 1 0 rg 10 10 50 50 re f /GS0 gs 1 0 0 rg 30 30 50 50 re f",
+       "<< /ExtGState << /GS0 << /BM /Multiply >> >> >>",
+       {{20, 20, kGreen}, {40, 40, 0x000000}, {70, 70, kRed}}},
+      {"constant fill alpha on a path",
+       "/GS0 gs 0 0 1 rg 10 10 50 50 re f",
+       "<< /ExtGState << /GS0 << /ca 0.5 >> >> >>",
+       {{30, 30, 0x8080FF}}},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentPage page(c.content, c.resources);
+    Canvas canvas;
+    render_test::RenderPage(page.page(), canvas);
+    for (const Probe& p : c.probes)
+      EXPECT_TRUE(Near(canvas.At(p.x, p.y), p.rgb, 3)) << "at " << p.x << ", " << p.y;
+  }
+}
+
+// The page draws the form twice through Do, once opaque at (20, 20) and
+// once at half opacity at (120, 120).
+ContentPage* NewFormPage() {
+  ContentPage* page =
+      new ContentPage("q 1 0 0 1 20 20 cm /Fm1 Do Q q /GS0 gs 1 0 0 1 120 120 cm /Fm1 Do Q",
+                      "<< /XObject << >> /ExtGState << /GS0 << /ca 0.5 >> >> >>");
+  page->dict()
+      ->GetDict("Resources")
+      ->GetDict("XObject")
+      ->SetAt("Fm1",
+              content_test::NewStream(kSquaresForm, "<< /Subtype /Form /BBox [0 0 40 40] >>"));
+  page->Reparse();
+  return page;
+}
+
+TEST(RenderStatus, FormsDrawTheirContentAndFadeAsAGroup) {
+  std::unique_ptr<ContentPage> page(NewFormPage());
+  ASSERT_EQ(page->page().CountObjects(), 2);
+  Canvas canvas;
+  render_test::RenderPage(page->page(), canvas);
+  EXPECT_TRUE(Near(canvas.At(25, 25), kBlue));
+  EXPECT_TRUE(Near(canvas.At(35, 35), kBlue));
+  EXPECT_TRUE(Near(canvas.At(45, 25), kWhite));
+  // Half opacity as a whole: the overlap is no darker than either square.
+  EXPECT_TRUE(Near(canvas.At(125, 125), 0x8080FF, 3));
+  EXPECT_TRUE(Near(canvas.At(135, 135), 0x8080FF, 3));
+  EXPECT_TRUE(Near(canvas.At(145, 145), 0x8080FF, 3));
+  EXPECT_TRUE(Near(canvas.At(145, 125), kWhite));
+}
+
+TEST(RenderStatus, ColourModesTranslatePaint) {
+  ContentPage page("1 0 0 rg 10 10 50 50 re f /GS0 gs 0 0 1 rg 100 100 50 50 re f",
+                   "<< /ExtGState << /GS0 << /ca 0 >> >> >>");
+  CPDF_RenderOptions gray;
+  gray.color_mode = PDF_RENDER_COLOR_GRAY;
+  gray.fore_color = 0x000000;
+  gray.back_color = 0xFFFFFF;
+  Canvas gray_canvas;
+  render_test::RenderPage(page.page(), gray_canvas, &gray);
+  EXPECT_TRUE(Near(gray_canvas.At(30, 30), 0x4C4C4C));
+
+  // Everything white, but invisible paint stays invisible: on black the
+  // red square shows white and the transparent one not at all.
+  CPDF_RenderOptions white;
+  white.color_mode = PDF_RENDER_COLOR_WHITE;
+  Canvas white_canvas;
+  white_canvas.bitmap()->Clear(0xFF000000);
+  render_test::RenderPage(page.page(), white_canvas, &white);
+  EXPECT_TRUE(Near(white_canvas.At(30, 30), kWhite));
+  EXPECT_TRUE(Near(white_canvas.At(120, 120), 0x000000));
+}
+
+class HideAll : public IPDF_OCChecker {
+ public:
+  int32_t CheckOCG(const CPDF_Dictionary*) override { return 0; }
+};
+
+TEST(RenderStatus, OptionalContentHidesMarkedObjects) {
+  ContentPage page("/OC /L1 BDC 1 0 0 rg 10 10 50 50 re f EMC 0 0 1 rg 100 100 50 50 re f",
+                   "<< /Properties << /L1 << /Type /OCG >> >> >>");
+  HideAll hide;
+  CPDF_RenderOptions options;
+  options.oc_checker = &hide;
+  Canvas canvas;
+  render_test::RenderPage(page.page(), canvas, &options);
+  EXPECT_TRUE(Near(canvas.At(30, 30), kWhite));
+  EXPECT_TRUE(Near(canvas.At(120, 120), kBlue));
+}
+
+TEST(RenderStatus, ObjectsWithoutColourTakeTheInitialStates) {
+  // A pass whose initial states were cloned from a red-filled object paints
+  // colourless content red, fill and stroke alike.
+  ContentPage painter("1 0 0 rg 0 0 1 1 re f");
+  CPDF_GraphicStates states;
+  CPDF_RenderStatus::CloneObjStates(painter.object(0), false, states);
+  ASSERT_FALSE(states.color_state.IsNull());
+  EXPECT_EQ(states.color_state->fill_rgb, 0x0000FF);
+  EXPECT_EQ(states.color_state->stroke_rgb, 0x0000FF);
+
+  ContentPage page("10 10 50 50 re f");
+  CPDF_PageObject* object = page.object(0);
+  object->color_state.Release();
+  Canvas canvas;
+  CPDF_RenderContext context;
+  CPDF_RenderStatus pass;
+  ASSERT_TRUE(
+      pass.Initialize(&context, canvas.device(), nullptr, nullptr, nullptr, &states, nullptr, 0));
+  pass.RenderObjectList(&page.page(), render_test::DisplayMatrix(page.page()));
+  EXPECT_TRUE(Near(canvas.At(30, 30), kRed));
+}
+
+}  // namespace
+
+namespace {
+
+// A raster driver posing as a printer of 600 dots per inch that cannot read
+// its pixels back.
+class PrinterDriver : public CQZ_RasterDriver {
+ public:
+  explicit PrinterDriver(CQZ_Bitmap* bitmap) : CQZ_RasterDriver(bitmap) {}
+  int GetDeviceCaps(int id) const override {
+    switch (id) {
+      case QZ_CAPS_DEVICE_CLASS:
+        return QZ_DEVICE_PRINTER;
+      case QZ_CAPS_RENDER_CAPS:
+        return QZ_RC_WINDOWS;
+      case QZ_CAPS_HORZSIZE:
+      case QZ_CAPS_VERTSIZE:
+        return 8;  // millimetres: 635 dots per inch over 200 pixels
+    }
+    return CQZ_RasterDriver::GetDeviceCaps(id);
+  }
+  int GetBitmap(CQZ_Bitmap*, int, int) override { return 0; }
+};
+
+TEST(RenderStatus, PrintersGetTransparencyThroughABackdropBuffer) {
+  // Blue multiplied over green is black; over white it stays blue. The
+  // printer cannot blend, so the object is drawn into a buffer of at most
+  // 300 dots per inch over the re-rendered content before it.
+  std::unique_ptr<ContentPage> forms(NewFormPage());
+  ContentPage blend("0 1 0 rg 10 10 100 100 re f /GS0 gs 0 0 1 rg 50 50 100 100 re f",
+                    "<< /ExtGState << /GS0 << /BM /Multiply >> >> >>");
+  Canvas canvas;
+  canvas.device()->SetDriver(new PrinterDriver(canvas.bitmap()));
+  ASSERT_EQ(canvas.device()->GetDeviceClass(), QZ_DEVICE_PRINTER);
+  render_test::RenderPage(blend.page(), canvas);
+  EXPECT_TRUE(Near(canvas.At(30, 30), kGreen));
+  EXPECT_TRUE(Near(canvas.At(80, 80), 0x000000, 8));
+  EXPECT_TRUE(Near(canvas.At(130, 130), kBlue, 8));
+  EXPECT_TRUE(Near(canvas.At(170, 170), kWhite));
+
+  Canvas form_canvas;
+  form_canvas.device()->SetDriver(new PrinterDriver(form_canvas.bitmap()));
+  render_test::RenderPage(forms->page(), form_canvas);
+  EXPECT_TRUE(Near(form_canvas.At(35, 35), kBlue));
+  EXPECT_TRUE(Near(form_canvas.At(135, 135), 0x8080FF, 8));
+  EXPECT_TRUE(Near(form_canvas.At(170, 170), kWhite));
+}
+
+}  // namespace
