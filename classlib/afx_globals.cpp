@@ -13,31 +13,31 @@ HINSTANCE g_resourceHandle = nullptr;
 
 }  // namespace
 
-CWinThread* AfxGetThread() {
+CWinThread* AfxThread() {
   CWinThread* thread = classlib_detail::CurrentThreadState().thread;
   return thread;
 }
 
-CWnd* AfxGetMainWnd() {
-  CWinThread* thread = AfxGetThread();
+CWnd* AfxMainWnd() {
+  CWinThread* thread = AfxThread();
   if (thread && thread->GetMainWnd()) return thread->GetMainWnd();
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   return app ? app->GetMainWnd() : nullptr;
 }
 
-HINSTANCE AfxGetInstanceHandle() {
-  CWinApp* app = AfxGetApp();
+HINSTANCE AfxInstanceHandle() {
+  CWinApp* app = AfxApp();
   return app && app->m_hInstance ? app->m_hInstance : ::GetModuleHandleW(nullptr);
 }
 
-HINSTANCE AfxGetResourceHandle() {
-  return g_resourceHandle ? g_resourceHandle : AfxGetInstanceHandle();
+HINSTANCE AfxResourceHandle() {
+  return g_resourceHandle ? g_resourceHandle : AfxInstanceHandle();
 }
 
 void AfxSetResourceHandle(HINSTANCE hInstResource) { g_resourceHandle = hInstResource; }
 
 int AfxMessageBox(const WCHAR* pszText, UINT nType, UINT nIDHelp) {
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   if (app) return app->DoMessageBox(pszText, nType, nIDHelp);
   return ::MessageBoxW(nullptr, pszText, nullptr, nType);
 }
@@ -60,7 +60,7 @@ const WCHAR* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBa
     if (known == name) return known;
   }
   WNDCLASSW wc = {};
-  HINSTANCE instance = AfxGetInstanceHandle();
+  HINSTANCE instance = AfxInstanceHandle();
   if (!::GetClassInfoW(instance, name, &wc)) {
     wc.style = nClassStyle;
     wc.lpfnWndProc = ::DefWindowProcW;  // windows are bound to their objects when created
@@ -76,13 +76,13 @@ const WCHAR* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBa
 }
 
 CWaitCursor::CWaitCursor() {
-  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
+  if (CWinApp* app = AfxApp()) app->DoWaitCursor(1);
 }
 
 CWaitCursor::~CWaitCursor() {
-  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
+  if (CWinApp* app = AfxApp()) app->DoWaitCursor(-1);
 }
 
 void CWaitCursor::Restore() {
-  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(0);
+  if (CWinApp* app = AfxApp()) app->DoWaitCursor(0);
 }

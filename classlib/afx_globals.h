@@ -5,12 +5,12 @@
 
 #include "classlib/classlib_base.h"
 
-CWinApp* AfxGetApp();
-CWinThread* AfxGetThread();  // the calling thread's object; the application on the main thread
+CWinApp* AfxApp();
+CWinThread* AfxThread();  // the calling thread's object; the application on the main thread
 // The calling thread's main window, else the application's.
-CWnd* AfxGetMainWnd();
-HINSTANCE AfxGetInstanceHandle();
-HINSTANCE AfxGetResourceHandle();  // where strings, menus, bitmaps and dialogs load from
+CWnd* AfxMainWnd();
+HINSTANCE AfxInstanceHandle();
+HINSTANCE AfxResourceHandle();  // where strings, menus, bitmaps and dialogs load from
 void AfxSetResourceHandle(HINSTANCE hInstResource);
 
 // A message box owned by the main window with the application's name as caption.

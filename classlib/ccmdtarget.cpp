@@ -43,9 +43,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   return DispatchToMap(message, code, nID, call, pHandlerInfo);
 }
 
-void CCmdTarget::BeginWaitCursor() { AfxGetApp()->DoWaitCursor(1); }
-void CCmdTarget::EndWaitCursor() { AfxGetApp()->DoWaitCursor(-1); }
-void CCmdTarget::RestoreWaitCursor() { AfxGetApp()->DoWaitCursor(0); }
+void CCmdTarget::BeginWaitCursor() { AfxApp()->DoWaitCursor(1); }
+void CCmdTarget::EndWaitCursor() { AfxApp()->DoWaitCursor(-1); }
+void CCmdTarget::RestoreWaitCursor() { AfxApp()->DoWaitCursor(0); }
 
 void CCmdUI::Enable(BOOL bOn) {
   if (m_pMenu) {

@@ -16,7 +16,7 @@ namespace {
 bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
 const DLGTEMPLATE* LockResourceTemplate(const WCHAR* name) {
-  HINSTANCE module = AfxGetResourceHandle();
+  HINSTANCE module = AfxResourceHandle();
   HRSRC found = ::FindResourceW(module, name, reinterpret_cast<const WCHAR*>(RT_DIALOG));
   HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
   return loaded ? static_cast<const DLGTEMPLATE*>(::LockResource(loaded)) : nullptr;
@@ -53,7 +53,7 @@ const DLGTEMPLATE* CDialog::LockTemplate() const {
 }
 
 HWND CDialog::ModalOwner() const {
-  CWnd* start = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+  CWnd* start = m_pParentWnd ? m_pParentWnd : AfxMainWnd();
   HWND top = CWnd::SafeHwnd(start);
   while (top && (::GetWindowLongW(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
   // A dialog opened from a dialog is owned by that one.
@@ -63,7 +63,7 @@ HWND CDialog::ModalOwner() const {
 BOOL CDialog::CreateFromTemplate(const DLGTEMPLATE* pTemplate, CWnd* pParentWnd) {
   if (!pTemplate) return FALSE;
   HookWindowCreate();
-  HWND created = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), pTemplate,
+  HWND created = ::CreateDialogIndirectParamW(AfxResourceHandle(), pTemplate,
                                               CWnd::SafeHwnd(pParentWnd), &CDialog::DialogProc, 0);
   UnhookWindowCreate();
   if (m_hDialogTemplate) ::GlobalUnlock(m_hDialogTemplate);
@@ -145,7 +145,7 @@ BOOL CDialog::Create(const WCHAR* pszTemplateName, CWnd* pParentWnd) {
 
 BOOL CDialog::CreateIndirect(const DLGTEMPLATE* pTemplate, CWnd* pParentWnd) {
   m_pParentWnd = pParentWnd;
-  if (!pParentWnd) pParentWnd = AfxGetMainWnd();
+  if (!pParentWnd) pParentWnd = AfxMainWnd();
   return CreateFromTemplate(pTemplate, pParentWnd);
 }
 

@@ -15,7 +15,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
 BOOL CDialogBar::Create(CWnd* pParentWnd, const WCHAR* pszTemplateName, UINT nStyle, UINT nID) {
   PrepareCreate(pParentWnd, nStyle);
   HookWindowCreate();
-  HWND created = ::CreateDialogParamW(AfxGetResourceHandle(), pszTemplateName, SafeHwnd(pParentWnd),
+  HWND created = ::CreateDialogParamW(AfxResourceHandle(), pszTemplateName, SafeHwnd(pParentWnd),
                                       &CDialogBar::DialogProc, 0);
   UnhookWindowCreate();
   if (!created) return FALSE;

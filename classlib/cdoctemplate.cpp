@@ -30,7 +30,7 @@ CDocTemplate::~CDocTemplate() {
 }
 
 void CDocTemplate::LoadTemplate() {
-  HINSTANCE module = AfxGetResourceHandle();
+  HINSTANCE module = AfxResourceHandle();
   if (!m_hMenuShared) m_hMenuShared = ::LoadMenuW(module, MAKEINTRESOURCEW(m_nIDResource));
   if (!m_hAccelTable) m_hAccelTable = ::LoadAcceleratorsW(module, MAKEINTRESOURCEW(m_nIDResource));
 }
@@ -203,7 +203,7 @@ void CDocManager::OnFileNew() {
 void CDocManager::OnFileOpen() {
   CString name;
   if (!DoPromptFileName(name, L"Open", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
-  AfxGetApp()->OpenDocumentFile(name);
+  AfxApp()->OpenDocumentFile(name);
 }
 
 BOOL CDocManager::DoPromptFileName(CString& fileName, const WCHAR* pszTitle, DWORD lFlags,

@@ -45,7 +45,7 @@ void CDocument::SetPathName(const WCHAR* pszPathName, BOOL bAddToMRU) {
   }
   m_strPathName = full.IsEmpty() ? CString(pszPathName) : full;
   SetTitle(FileNameOf(m_strPathName));
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   if (bAddToMRU && app) app->AddToRecentFileList(m_strPathName);
 }
 
@@ -164,7 +164,7 @@ BOOL CDocument::DoFileSave() {
 BOOL CDocument::DoSave(const WCHAR* pszPathName, BOOL bReplace) {
   CString name(pszPathName);
   if (name.IsEmpty()) {
-    CWinApp* app = AfxGetApp();
+    CWinApp* app = AfxApp();
     name = m_strTitle;
     if (!app || !app->DoPromptFileName(name, L"Save As", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                                        FALSE, m_pDocTemplate)) {

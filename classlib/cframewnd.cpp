@@ -44,14 +44,14 @@ CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd() = default;
 
 const WCHAR* CFrameWnd::FrameClassName(UINT nIDResource, UINT nClassStyle) {
-  HICON icon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+  HICON icon = ::LoadIconW(AfxResourceHandle(), MAKEINTRESOURCEW(nIDResource));
   return AfxRegisterWndClass(nClassStyle, ::LoadCursorW(nullptr, IDC_ARROW),
                              reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
 }
 
 BOOL CFrameWnd::LoadAccelTable(const WCHAR* pszResourceName) {
   if (m_hAccelTable) return FALSE;
-  m_hAccelTable = ::LoadAcceleratorsW(AfxGetResourceHandle(), pszResourceName);
+  m_hAccelTable = ::LoadAcceleratorsW(AfxResourceHandle(), pszResourceName);
   return m_hAccelTable != nullptr;
 }
 
@@ -74,7 +74,7 @@ BOOL CFrameWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DW
                        DWORD dwExStyle, CCreateContext* pContext) {
   HMENU menu = nullptr;
   if (pszMenuName) {
-    menu = ::LoadMenuW(AfxGetResourceHandle(), pszMenuName);
+    menu = ::LoadMenuW(AfxResourceHandle(), pszMenuName);
     if (!menu) {
       PostNcDestroy();
       return FALSE;
@@ -221,7 +221,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
   CView* view = GetActiveView();
   if (view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -235,7 +235,7 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
 
 void CFrameWnd::OnClose() {
   HWND self = m_hWnd;
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   if (app && app->m_pMainWnd == this) {
     // The main window asks for every document, then closes them all.
     if (!app->SaveAllModified()) return;
@@ -294,7 +294,7 @@ void CFrameWnd::OnDropFiles(HDROP hDropInfo) {
     names.push_back(name);
   }
   ::DragFinish(hDropInfo);
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   for (const CString& name : names) {
     if (app) app->OpenDocumentFile(name);
   }

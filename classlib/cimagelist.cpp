@@ -32,7 +32,7 @@ BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask) {
 }
 
 BOOL CImageList::Create(const WCHAR* pszBitmapID, int cx, int nGrow, COLORREF crMask) {
-  return Attach(ImageList_LoadImageW(AfxGetResourceHandle(), pszBitmapID, cx, nGrow, crMask,
+  return Attach(ImageList_LoadImageW(AfxResourceHandle(), pszBitmapID, cx, nGrow, crMask,
                                      IMAGE_BITMAP, LR_CREATEDIBSECTION));
 }
 

@@ -42,7 +42,7 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
       WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
       0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
-      AfxGetInstanceHandle(), &client);
+      AfxInstanceHandle(), &client);
   return m_hWndMDIClient != nullptr;
 }
 
@@ -170,7 +170,7 @@ BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CMDIChildWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DWORD dwStyle,
                           const RECT& rect, CMDIFrameWnd* pParentWnd, CCreateContext* pContext) {
-  if (!pParentWnd) pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  if (!pParentWnd) pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxMainWnd());
   if (!pParentWnd || !pParentWnd->m_hWndMDIClient) {
     PostNcDestroy();
     return FALSE;
@@ -184,7 +184,7 @@ BOOL CMDIChildWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName,
   cs.cx = rect.right - rect.left;
   cs.cy = rect.bottom - rect.top;
   cs.hwndParent = pParentWnd->m_hWnd;
-  cs.hInstance = AfxGetInstanceHandle();
+  cs.hInstance = AfxInstanceHandle();
   cs.lpCreateParams = pContext;
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();

@@ -65,7 +65,7 @@ HMENU CMenu::Detach() {
 }
 
 BOOL CMenu::LoadMenu(const WCHAR* pszResourceName) {
-  return Attach(::LoadMenuW(AfxGetResourceHandle(), pszResourceName));
+  return Attach(::LoadMenuW(AfxResourceHandle(), pszResourceName));
 }
 
 BOOL CMenu::DestroyMenu() {

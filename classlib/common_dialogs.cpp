@@ -34,7 +34,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, const WCHAR* pszDefExt, const WCH
   m_ofn.Flags = dwFlags | OFN_ENABLEHOOK | OFN_EXPLORER;
   m_ofn.lpfnHook = &CFileDialog::HookProc;
   m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
-  m_ofn.hInstance = AfxGetResourceHandle();
+  m_ofn.hInstance = AfxResourceHandle();
 }
 
 INT_PTR CFileDialog::DoModal() {

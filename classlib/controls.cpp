@@ -319,7 +319,7 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, const WCHAR* pszText, const RECT* pRectTo
   if (!pWnd) return FALSE;
   TOOLINFOW info = ToolInfo(pWnd, nIDTool);
   info.uFlags |= TTF_SUBCLASS;
-  info.hinst = AfxGetResourceHandle();
+  info.hinst = AfxResourceHandle();
   info.lpszText = const_cast<WCHAR*>(pszText);
   if (pRectTool) {
     info.rect = *pRectTool;
@@ -342,7 +342,7 @@ void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool) {
 
 void CToolTipCtrl::UpdateTipText(const WCHAR* pszText, CWnd* pWnd, UINT_PTR nIDTool) {
   TOOLINFOW info = ToolInfo(pWnd, nIDTool);
-  info.hinst = AfxGetResourceHandle();
+  info.hinst = AfxResourceHandle();
   info.lpszText = const_cast<WCHAR*>(pszText);
   SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
 }
@@ -375,7 +375,7 @@ BOOL CToolBarCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UIN
 }
 
 int CToolBarCtrl::AddBitmap(int nNumButtons, UINT nBitmapID) {
-  TBADDBITMAP bitmap = {AfxGetResourceHandle(), nBitmapID};
+  TBADDBITMAP bitmap = {AfxResourceHandle(), nBitmapID};
   return static_cast<int>(SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(nNumButtons),
                                       reinterpret_cast<LPARAM>(&bitmap)));
 }

@@ -16,7 +16,7 @@ void SetDialogResult(HWND hWnd, LRESULT* pResult, LRESULT value) {
 
 CPropertyPage::CPropertyPage() : m_psp() {
   m_psp.dwSize = sizeof(m_psp);
-  m_psp.hInstance = AfxGetResourceHandle();
+  m_psp.hInstance = AfxResourceHandle();
 }
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CPropertyPage() {
@@ -142,11 +142,11 @@ INT_PTR CPropertySheet::DoModal() {
     page->m_bFirstSetActive = TRUE;
     m_records.push_back(record);
   }
-  CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
+  CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxMainWnd();
   m_psh.dwFlags |= PSH_PROPSHEETPAGE;
   m_psh.dwFlags &= ~PSH_MODELESS;
   m_psh.hwndParent = owner ? ::GetLastActivePopup(owner->m_hWnd) : nullptr;
-  m_psh.hInstance = AfxGetResourceHandle();
+  m_psh.hInstance = AfxResourceHandle();
   m_psh.pszCaption = m_strCaption;
   m_psh.nPages = static_cast<UINT>(m_records.size());
   m_psh.ppsp = m_records.data();

@@ -37,7 +37,7 @@ void CRecentFileList::Add(const WCHAR* pszPathName) {
 void CRecentFileList::Remove(int nIndex) { m_arrNames.RemoveAt(nIndex); }
 
 void CRecentFileList::ReadList() {
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   m_arrNames.RemoveAll();
   for (int i = 0; i < m_nSize && app; ++i) {
     CString entry;
@@ -48,7 +48,7 @@ void CRecentFileList::ReadList() {
 }
 
 void CRecentFileList::WriteList() {
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   if (!app) return;
   // The section is rewritten whole, so entries beyond the list disappear.
   app->WriteProfileString(m_strSectionName, nullptr, nullptr);

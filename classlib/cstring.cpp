@@ -309,7 +309,7 @@ void CString::AppendFormat(const WCHAR* pszFormat, ...) {
   *this += more;
 }
 
-BOOL CString::LoadString(UINT nID) { return LoadString(AfxGetResourceHandle(), nID); }
+BOOL CString::LoadString(UINT nID) { return LoadString(AfxResourceHandle(), nID); }
 
 BOOL CString::LoadString(HINSTANCE hInstance, UINT nID) {
   // With a buffer size of 0 the system hands out a pointer into the

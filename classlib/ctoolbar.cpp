@@ -108,7 +108,7 @@ void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
 BOOL CToolBar::LoadToolBar(UINT nIDResource) { return LoadToolBar(MAKEINTRESOURCEW(nIDResource)); }
 
 BOOL CToolBar::LoadToolBar(const WCHAR* pszResourceName) {
-  HINSTANCE instance = AfxGetResourceHandle();
+  HINSTANCE instance = AfxResourceHandle();
   HRSRC found = ::FindResourceW(instance, pszResourceName, kToolBarResourceType);
   HGLOBAL loaded = found ? ::LoadResource(instance, found) : nullptr;
   const auto* header =
@@ -130,7 +130,7 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCEW
 
 BOOL CToolBar::LoadBitmap(const WCHAR* pszResourceName) {
   HANDLE image =
-      ::LoadImageW(AfxGetResourceHandle(), pszResourceName, IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS);
+      ::LoadImageW(AfxResourceHandle(), pszResourceName, IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS);
   return SetBitmap(static_cast<HBITMAP>(image));
 }
 

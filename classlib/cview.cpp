@@ -96,7 +96,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   CPrintDialog* dialog = pInfo->m_pPD;
   if (pInfo->m_bDirect && app->GetPrinterDeviceDefaults(&dialog->m_pd)) {
     if (!dialog->CreatePrinterDC()) return FALSE;

@@ -61,7 +61,7 @@ BOOL ReadValue(HKEY key, const WCHAR* entry, DWORD wantedType, CString* text,
 
 }  // namespace
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxApp() { return g_app; }
 
 CWinApp::CWinApp(const WCHAR* pszAppName) {
   g_app = this;
@@ -195,7 +195,7 @@ int CWinApp::DoMessageBox(const WCHAR* pszPrompt, UINT nType, UINT) {
     nType |=
         (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
   }
-  CWnd* main = AfxGetMainWnd();
+  CWnd* main = AfxMainWnd();
   HWND owner = main ? ::GetLastActivePopup(main->m_hWnd) : nullptr;
   if (owner && !::IsWindowEnabled(owner)) owner = nullptr;
   if (m_strAppName.IsEmpty()) SetNames();
@@ -405,7 +405,7 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID) {
 }
 
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, WCHAR* pszCmdLine, int nCmdShow) {
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = AfxApp();
   if (!app) return -1;
   app->m_hInstance = hInstance;
   app->m_hPrevInstance = hPrevInstance;

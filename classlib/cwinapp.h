@@ -78,13 +78,13 @@ class CWinApp : public CWinThread {
   BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
   HCURSOR LoadCursor(UINT nIDResource) const {
-    return ::LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+    return ::LoadCursorW(AfxResourceHandle(), MAKEINTRESOURCEW(nIDResource));
   }
   HCURSOR LoadStandardCursor(const WCHAR* pszCursorName) const {
     return ::LoadCursorW(nullptr, pszCursorName);
   }
   HICON LoadIcon(UINT nIDResource) const {
-    return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+    return ::LoadIconW(AfxResourceHandle(), MAKEINTRESOURCEW(nIDResource));
   }
   HICON LoadStandardIcon(const WCHAR* pszIconName) const {
     return ::LoadIconW(nullptr, pszIconName);

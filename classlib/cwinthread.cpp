@@ -178,6 +178,6 @@ CWinThread* AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nSta
 }
 
 void AfxEndThread(UINT nExitCode, BOOL bDelete) {
-  EndThreadObject(AfxGetThread(), bDelete);
+  EndThreadObject(AfxThread(), bDelete);
   ::ExitThread(nExitCode);
 }

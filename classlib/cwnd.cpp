@@ -189,7 +189,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const WCHAR* pszClassName, const WCHAR* psz
                     DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hWndParent,
                     HMENU nIDorHMenu, void* lpParam) {
   CREATESTRUCTW cs = {
-      lpParam, AfxGetInstanceHandle(),     nIDorHMenu,    hWndParent,   nHeight,  nWidth, y,
+      lpParam, AfxInstanceHandle(),     nIDorHMenu,    hWndParent,   nHeight,  nWidth, y,
       x,       static_cast<LONG>(dwStyle), pszWindowName, pszClassName, dwExStyle};
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
@@ -260,7 +260,7 @@ void CWnd::EndOfWindow() {
   m_pfnSuper = nullptr;
   Detach();
   // The end of a thread's main window ends the thread's message loop.
-  CWinThread* thread = AfxGetThread();
+  CWinThread* thread = AfxThread();
   if (thread && thread->m_pMainWnd == this) {
     thread->m_pMainWnd = nullptr;
     ::PostQuitMessage(0);
@@ -485,7 +485,7 @@ void CWnd::FilterToolTipMessage(MSG* pMsg) {
     tip.control = ::CreateWindowExW(
         WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, SafeHwnd(GetTopLevelParent()),
-        nullptr, AfxGetInstanceHandle(), nullptr);
+        nullptr, AfxInstanceHandle(), nullptr);
     if (!tip.control) return;
   }
   CPoint point(pMsg->pt);

@@ -72,7 +72,7 @@ BOOL CFont::CreatePointFont(int nPointSize, const WCHAR* pszFaceName, CDC* pDC) 
 }
 
 BOOL CBitmap::LoadBitmap(const WCHAR* pszResourceName) {
-  return Attach(::LoadBitmapW(AfxGetResourceHandle(), pszResourceName));
+  return Attach(::LoadBitmapW(AfxResourceHandle(), pszResourceName));
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight) {

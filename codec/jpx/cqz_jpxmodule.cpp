@@ -142,7 +142,7 @@ int32_t ChannelsOfSpace(uint32_t space) {
   }
 }
 
-// The colour channels declared by a JP2 file's colour specification box; 0
+// The colour channels declared by a JP2 file's 'colr' (colour) box; 0
 // when there is none that tells.
 int32_t Jp2ColourCount(const uint8_t* data, uint32_t size) {
   Box header, colour;

@@ -43,7 +43,7 @@ class TestFrame : public CWnd {
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
     if (view.OnCmdMsg(nID, nCode, pExtra, pInfo)) return TRUE;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pInfo)) return TRUE;
-    return AfxGetApp()->OnCmdMsg(nID, nCode, pExtra, pInfo);
+    return AfxApp()->OnCmdMsg(nID, nCode, pExtra, pInfo);
   }
   BOOL PreTranslateMessage(MSG* pMsg) override {
     return accelerators && ::TranslateAcceleratorW(m_hWnd, accelerators, pMsg);

@@ -79,7 +79,7 @@ END_MESSAGE_MAP()
 
 TEST(Window, HandleMapsAndSubclassing) {
   HWND edit = ::CreateWindowExW(0, L"EDIT", L"start", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
-                                AfxGetInstanceHandle(), nullptr);
+                                AfxInstanceHandle(), nullptr);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(edit), nullptr);
   CWnd* temporary = CWnd::FromHandle(edit);
