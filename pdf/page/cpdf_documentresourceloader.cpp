@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "pdf/font/cpdf_font.h"
+#include "pdf/font/cpdf_type3font.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_image.h"
@@ -34,6 +36,21 @@ CPDF_DocumentResourceLoader::~CPDF_DocumentResourceLoader() {
     images_.GetNextAssoc(position, key, image);
     delete static_cast<CPDF_Image*>(image);
   }
+}
+
+CPDF_Font* CPDF_DocumentResourceLoader::LoadFont(CPDF_Dictionary* font_dict) {
+  return document_->LoadFont(font_dict);
+}
+
+CPDF_Font* CPDF_DocumentResourceLoader::GetStockFont(CQZ_String8View name) {
+  return CPDF_Font::GetStockFont(CQZ_String8(name));
+}
+
+void CPDF_DocumentResourceLoader::SetType3Resources(CPDF_Font* font, CPDF_Dictionary* resources) {
+  if (!font || !font->IsType3Font()) return;
+  CPDF_Type3Font* type3 = static_cast<CPDF_Type3Font*>(font);
+  type3->SetResourceLoader(this);
+  type3->SetPageResources(resources);
 }
 
 CPDF_ColorSpace* CPDF_DocumentResourceLoader::LoadColorSpace(CPDF_Object* object) {
