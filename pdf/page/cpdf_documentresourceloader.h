@@ -1,12 +1,10 @@
 // The resource loader of page content over a document: fonts, colour spaces
 // and patterns through the document's resource cache, stock fonts and spaces
-// from the page module, and the document's image XObject records, which it
-// keeps by object number for as long as it lives. Type 3 fonts parse their
-// glyph procedures through this loader, so it must outlive their use on the
-// pages it loads.
+// from the page module, and image XObjects from the document's image cache.
+// Type 3 fonts parse their glyph procedures through this loader, so it must
+// outlive their use on the pages it loads.
 #pragma once
 
-#include "base/cqz_ptrmap.h"
 #include "pdf/page/ipdf_resourceloader.h"
 
 class CPDF_Document;
@@ -14,7 +12,6 @@ class CPDF_Document;
 class CPDF_DocumentResourceLoader : public IPDF_ResourceLoader, public CQZ_Allocated {
  public:
   explicit CPDF_DocumentResourceLoader(CPDF_Document* document) : document_(document) {}
-  ~CPDF_DocumentResourceLoader() override;
   CPDF_DocumentResourceLoader(const CPDF_DocumentResourceLoader&) = delete;
   CPDF_DocumentResourceLoader& operator=(const CPDF_DocumentResourceLoader&) = delete;
 
@@ -40,5 +37,4 @@ class CPDF_DocumentResourceLoader : public IPDF_ResourceLoader, public CQZ_Alloc
 
  private:
   CPDF_Document* document_;
-  CQZ_PtrMap images_;  // object number -> owned CPDF_Image
 };
