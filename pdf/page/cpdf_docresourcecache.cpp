@@ -1,5 +1,7 @@
 #include "pdf/page/cpdf_docresourcecache.h"
 
+#include <cstdint>
+
 #include "base/cqz_lock.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/colour/cpdf_iccprofile.h"
@@ -9,6 +11,7 @@
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/cpdf_streamreader.h"
 #include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_image.h"
 #include "pdf/page/cpdf_pattern.h"
 
 namespace {
@@ -41,12 +44,14 @@ CPDF_DocResourceCache::CPDF_DocResourceCache(CPDF_Document* document)
       fonts_(kMapBlock),
       colorspaces_(kMapBlock),
       patterns_(kMapBlock),
+      images_(kMapBlock),
       icc_profiles_(kMapBlock),
       font_files_(kMapBlock) {}
 
 CPDF_DocResourceCache::~CPDF_DocResourceCache() {
   DeleteValues<CPDF_Font>(fonts_, DeleteObject<CPDF_Font>);
   DeleteValues<CPDF_Pattern>(patterns_, DeleteObject<CPDF_Pattern>);
+  DeleteValues<CPDF_Image>(images_, DeleteObject<CPDF_Image>);
   DeleteValues<CPDF_ColorSpace>(colorspaces_, CPDF_ColorSpace::ReleaseCS);
   DeleteValues<CPDF_IccProfile>(icc_profiles_, DeleteObject<CPDF_IccProfile>);
   DeleteValues<CPDF_StreamReader>(font_files_, DeleteObject<CPDF_StreamReader>);
@@ -63,6 +68,23 @@ CPDF_Font* CPDF_DocResourceCache::LoadFont(CPDF_Dictionary* font_dict) {
     return nullptr;
   }
   return font;
+}
+
+CPDF_Image* CPDF_DocResourceCache::LoadImage(CPDF_Stream* stream) {
+  if (!stream) return nullptr;
+  CQZ_LockGuard guard(lock_);
+  const uint32_t objnum = stream->GetObjNum();
+  const void* key = reinterpret_cast<const void*>(static_cast<uintptr_t>(objnum));
+  void* cached = nullptr;
+  if (objnum && images_.Lookup(key, cached)) return static_cast<CPDF_Image*>(cached);
+  CPDF_Image* image = new CPDF_Image(document_);
+  if (!image) return nullptr;
+  image->LoadImageInfo(stream);
+  if (objnum && !images_.SetAt(key, image)) {
+    delete image;
+    return nullptr;
+  }
+  return image;
 }
 
 CPDF_ColorSpace* CPDF_DocResourceCache::LoadColorSpace(const CPDF_Object* object) {

@@ -15,6 +15,7 @@ class CPDF_Dictionary;
 class CPDF_Document;
 class CPDF_Font;
 class CPDF_IccProfile;
+class CPDF_Image;
 class CPDF_Object;
 class CPDF_Pattern;
 class CPDF_Stream;
@@ -41,6 +42,9 @@ class CPDF_DocResourceCache : public CQZ_Allocated {
   // directly; one map serves both, so the first kind made wins.
   CPDF_Pattern* LoadPattern(const CPDF_Object* object, bool is_shading);
   CPDF_IccProfile* LoadIccProfile(const CPDF_Stream* stream, int components);
+  // An image XObject shared by object number; a stream without one (direct)
+  // gives a new image that its image object releases.
+  CPDF_Image* LoadImage(CPDF_Stream* stream);
   // The decoded font program; cached even when decoding gave nothing.
   CPDF_StreamReader* LoadFontFile(const CPDF_Stream* stream);
 
@@ -57,6 +61,7 @@ class CPDF_DocResourceCache : public CQZ_Allocated {
   CQZ_PtrMap fonts_;         // font dictionary -> CPDF_Font
   CQZ_PtrMap colorspaces_;   // array -> CPDF_ColorSpace
   CQZ_PtrMap patterns_;      // pattern or shading object -> CPDF_Pattern
+  CQZ_PtrMap images_;        // object number -> CPDF_Image
   CQZ_PtrMap icc_profiles_;  // stream -> CPDF_IccProfile
   CQZ_PtrMap font_files_;    // stream -> CPDF_StreamReader
 };

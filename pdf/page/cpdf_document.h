@@ -18,6 +18,7 @@ class CPDF_DocRenderData;
 class CPDF_DocResourceCache;
 class CPDF_Font;
 class CPDF_IccProfile;
+class CPDF_Image;
 class CPDF_Object;
 class CPDF_Pattern;
 class CPDF_Stream;
@@ -60,6 +61,7 @@ class CPDF_Document : public CQZ_Allocated {
   CPDF_Pattern* LoadPattern(const CPDF_Object* object, bool is_shading);
   CPDF_IccProfile* LoadIccProfile(const CPDF_Stream* stream, int components);
   CPDF_StreamReader* LoadFontFile(const CPDF_Stream* stream);
+  CPDF_Image* LoadImage(CPDF_Stream* stream);
 
   // Finds the catalog, Info and IDs and sizes the page list.
   void LoadCatalog();

@@ -18,6 +18,10 @@ CPDF_IccProfile* CPDF_Document::LoadIccProfile(const CPDF_Stream* stream, int co
   return resource_cache_ ? resource_cache_->LoadIccProfile(stream, components) : nullptr;
 }
 
+CPDF_Image* CPDF_Document::LoadImage(CPDF_Stream* stream) {
+  return resource_cache_ ? resource_cache_->LoadImage(stream) : nullptr;
+}
+
 CPDF_StreamReader* CPDF_Document::LoadFontFile(const CPDF_Stream* stream) {
   return resource_cache_ ? resource_cache_->LoadFontFile(stream) : nullptr;
 }

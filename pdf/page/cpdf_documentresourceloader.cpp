@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "pdf/font/cpdf_font.h"
+#include "pdf/font/cpdf_type3font.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_image.h"
@@ -26,14 +28,19 @@ CPDF_ShadingPattern* AsShading(CPDF_Pattern* pattern) {
 
 }  // namespace
 
-CPDF_DocumentResourceLoader::~CPDF_DocumentResourceLoader() {
-  void* position = images_.GetStartPosition();
-  while (position) {
-    void* key = nullptr;
-    void* image = nullptr;
-    images_.GetNextAssoc(position, key, image);
-    delete static_cast<CPDF_Image*>(image);
-  }
+CPDF_Font* CPDF_DocumentResourceLoader::LoadFont(CPDF_Dictionary* font_dict) {
+  return document_->LoadFont(font_dict);
+}
+
+CPDF_Font* CPDF_DocumentResourceLoader::GetStockFont(CQZ_String8View name) {
+  return CPDF_Font::GetStockFont(CQZ_String8(name));
+}
+
+void CPDF_DocumentResourceLoader::SetType3Resources(CPDF_Font* font, CPDF_Dictionary* resources) {
+  if (!font || !font->IsType3Font()) return;
+  CPDF_Type3Font* type3 = static_cast<CPDF_Type3Font*>(font);
+  type3->SetResourceLoader(this);
+  type3->SetPageResources(resources);
 }
 
 CPDF_ColorSpace* CPDF_DocumentResourceLoader::LoadColorSpace(CPDF_Object* object) {
@@ -81,17 +88,7 @@ bool CPDF_DocumentResourceLoader::GetMeshBBox(CPDF_Pattern* pattern, const CQZ_A
 }
 
 CPDF_Image* CPDF_DocumentResourceLoader::LoadImage(CPDF_Stream* stream) {
-  const void* key = reinterpret_cast<const void*>(static_cast<uintptr_t>(stream->GetObjNum()));
-  void* found = nullptr;
-  if (images_.Lookup(key, found)) return static_cast<CPDF_Image*>(found);
-  CPDF_Image* image = new CPDF_Image(document_);
-  if (!image) return nullptr;
-  image->LoadImageInfo(stream);
-  if (!images_.SetAt(key, image)) {
-    delete image;
-    return nullptr;
-  }
-  return image;
+  return document_->LoadImage(stream);
 }
 
 bool CPDF_DocumentResourceLoader::IsFormStream(uint32_t objnum, bool& is_form) {

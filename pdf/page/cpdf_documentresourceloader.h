@@ -1,10 +1,10 @@
-// The resource loader of page content over a document: colour spaces and
-// patterns through the document's resource cache, stock spaces from the
-// page module, and the document's image XObject records, which it keeps by
-// object number for as long as it lives.
+// The resource loader of page content over a document: fonts, colour spaces
+// and patterns through the document's resource cache, stock fonts and spaces
+// from the page module, and image XObjects from the document's image cache.
+// Type 3 fonts parse their glyph procedures through this loader, so it must
+// outlive their use on the pages it loads.
 #pragma once
 
-#include "base/cqz_ptrmap.h"
 #include "pdf/page/ipdf_resourceloader.h"
 
 class CPDF_Document;
@@ -12,14 +12,14 @@ class CPDF_Document;
 class CPDF_DocumentResourceLoader : public IPDF_ResourceLoader, public CQZ_Allocated {
  public:
   explicit CPDF_DocumentResourceLoader(CPDF_Document* document) : document_(document) {}
-  ~CPDF_DocumentResourceLoader() override;
   CPDF_DocumentResourceLoader(const CPDF_DocumentResourceLoader&) = delete;
   CPDF_DocumentResourceLoader& operator=(const CPDF_DocumentResourceLoader&) = delete;
 
-  // No font kind loads yet: text shows without a font create no objects.
-  CPDF_Font* LoadFont(CPDF_Dictionary*) override { return nullptr; }
-  CPDF_Font* GetStockFont(CQZ_String8View) override { return nullptr; }
-  void SetType3Resources(CPDF_Font*, CPDF_Dictionary*) override {}
+  CPDF_Font* LoadFont(CPDF_Dictionary* font_dict) override;
+  CPDF_Font* GetStockFont(CQZ_String8View name) override;
+  // Glyph procedures of the font parse through this loader, with the
+  // resources for a font without its own; other fonts are left alone.
+  void SetType3Resources(CPDF_Font* font, CPDF_Dictionary* resources) override;
 
   CPDF_ColorSpace* LoadColorSpace(CPDF_Object* object) override;
   CPDF_ColorSpace* GetStockCS(int32_t family) override;
@@ -37,5 +37,4 @@ class CPDF_DocumentResourceLoader : public IPDF_ResourceLoader, public CQZ_Alloc
 
  private:
   CPDF_Document* document_;
-  CQZ_PtrMap images_;  // object number -> owned CPDF_Image
 };

@@ -1,9 +1,10 @@
 // Every page of every corpus file through the content interpreter: no page
 // may crash, hang or exhaust memory (the run is sanitized), and where an
 // independent interpreter's trace of one of the first pages is clean, the
-// number and kind of our page objects and the boxes of images and filled
-// paths agree with it. Forms are flattened (as the editor loads pages) so that every
-// object is in page space like the trace. Files are split over shards.
+// number and kind of our page objects, the boxes of images and filled paths
+// and, where all text is simply filled, the number of glyphs agree with it.
+// Resources load through the document, fonts included. Forms are flattened (as the editor loads
+// pages) so that every object is in page space like the trace. Files are split over shards.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -21,14 +22,17 @@
 
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
+#include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/page/cpdf_pageobject.h"
 #include "pdf/page/cpdf_parseoptions.h"
+#include "pdf/page/cpdf_pattern.h"
 #include "pdf/page/cpdf_textobject.h"
 #include "pdf/parser/cpdf_parser.h"
-#include "tests/pdf/page/content_test_support.h"
+#include "render/font/cqz_fontmgr.h"
 #include "tests/support/engine_root.h"
 
 namespace {
@@ -79,6 +83,9 @@ struct PageModel {
   int images = 0;
   int shadings = 0;
   int texts = 0;
+  // Glyphs of filled text; -1 when text is drawn otherwise (stroked,
+  // clipping, invisible or by Type 3 procedures), which is not compared.
+  int glyphs = 0;
   // Tiling patterns are painted by the other interpreter in ways of its
   // own (a single tile as one image, say), and it leaves out hidden layers:
   // such pages are not compared.
@@ -90,10 +97,18 @@ struct PageModel {
     std::ostringstream text;
     text << "fill " << fills << " stroke " << strokes << " image " << images << " shade "
          << shadings;
+    if (glyphs > 0) text << " glyphs " << glyphs;
     return text.str();
   }
+  // Glyph counts differ where the fonts decode codes differently (the
+  // number of codes a byte string holds); reported, not failed.
+  bool GlyphsAgree(const PageModel& other) const {
+    return glyphs < 0 || other.glyphs < 0 || glyphs == other.glyphs;
+  }
   bool Agrees(const PageModel& other) const {
-    if (Counts() != other.Counts() || !filled.Near(other.filled)) return false;
+    PageModel us = *this, them = other;
+    us.glyphs = them.glyphs = 0;
+    if (us.Counts() != them.Counts() || !filled.Near(other.filled)) return false;
     for (size_t i = 0; i < image_boxes.size(); ++i) {
       if (!image_boxes[i].Near(other.image_boxes[i])) return false;
     }
@@ -137,6 +152,7 @@ std::vector<PageModel> ReadTrace(const std::string& trace) {
   std::string line;
   int hidden = 0;
   bool in_fill = false;
+  bool in_text = false;
   Transform transform;
   Box path_box;
   while (std::getline(lines, line)) {
@@ -180,8 +196,16 @@ std::vector<PageModel> ReadTrace(const std::string& trace) {
       page.image_boxes.push_back(box);
     } else if (tag == "fill_shade") {
       ++page.shadings;
-    } else if (tag == "fill_text" || tag == "stroke_text") {
+    } else if (tag == "fill_text") {
       ++page.texts;
+      in_text = true;
+    } else if (tag == "/fill_text") {
+      in_text = false;
+    } else if (in_text && tag == "g") {
+      // Items without a glyph carry the further characters of one code.
+      if (page.glyphs >= 0 && line.find(" glyph=\"-1\"") == std::string::npos) ++page.glyphs;
+    } else if (tag == "stroke_text" || tag == "clip_text" || tag == "ignore_text") {
+      page.glyphs = -1;
     }
   }
   return pages;
@@ -190,8 +214,7 @@ std::vector<PageModel> ReadTrace(const std::string& trace) {
 // Whether the colour is a pattern; a tiling pattern marks the page.
 bool IsPattern(const CPDF_StateColor& color, PageModel& model) {
   if (!color.pattern) return false;
-  if (reinterpret_cast<const content_test::StandInPattern*>(color.pattern)->shading_type > 0)
-    return true;
+  if (color.pattern->GetKind() == PDF_PATTERN_SHADING) return true;
   model.tiling = true;
   return false;
 }
@@ -254,11 +277,17 @@ PageModel ModelOf(const CPDF_Page& page) {
       case PDF_PAGEOBJ_SHADING:
         ++model.shadings;
         break;
-      case PDF_PAGEOBJ_TEXT:
+      case PDF_PAGEOBJ_TEXT: {
+        auto* text = static_cast<const CPDF_TextObject*>(object);
         ++model.texts;
         if (const CPDF_ColorStateData* color = object->color_state.GetObject())
           model.tiling |= color->fill.pattern != nullptr;
+        const CPDF_TextStateData* state = text->text_state.GetObject();
+        if (!state || !state->font || state->render_mode != 0 || state->font->IsType3Font())
+          model.glyphs = -1;
+        if (model.glyphs >= 0) model.glyphs += text->CountChars();
         break;
+      }
     }
   }
   return model;
@@ -311,6 +340,8 @@ struct Summary {
   int agreed = 0;
   std::map<std::string, int> objects;
   std::vector<std::string> disagreements;
+  int glyphs_compared = 0;
+  std::vector<std::string> glyph_disagreements;
 };
 
 Summary& GetSummary() {
@@ -320,14 +351,18 @@ Summary& GetSummary() {
 
 class SummaryPrinter : public ::testing::Environment {
  public:
-  void SetUp() override { engine_.Start(); }
+  void SetUp() override { engine_.Start(true); }
   void TearDown() override {
     engine_.Stop();
+    QZ_DestroyFontMgr();
     Summary& s = GetSummary();
     std::printf("content corpus: %d files, %d pages parsed;", s.files, s.pages);
     for (const auto& [kind, count] : s.objects) std::printf(" %s %d;", kind.c_str(), count);
-    std::printf(" %d/%d clean traces agree\n", s.agreed, s.compared);
+    std::printf(" %d/%d clean traces agree; glyph counts of %d/%d pages agree\n", s.agreed,
+                s.compared, s.glyphs_compared - static_cast<int>(s.glyph_disagreements.size()),
+                s.glyphs_compared);
     for (const std::string& text : s.disagreements) std::printf("  %s\n", text.c_str());
+    for (const std::string& text : s.glyph_disagreements) std::printf("  %s\n", text.c_str());
   }
 
  private:
@@ -351,7 +386,7 @@ TEST_P(ContentCorpus, PagesParseAndAgreeWithTheTrace) {
   std::string trace;
   std::vector<PageModel> traced;
   if (pages > 0 && CleanTrace(path, pages, trace)) traced = ReadTrace(trace);
-  content_test::StandInLoader loader;
+  CPDF_DocumentResourceLoader loader(document);
   CPDF_ParseOptions flatten;
   flatten.form_objects = 0;
   for (int index = 0; index < all_pages; ++index) {
@@ -376,6 +411,13 @@ TEST_P(ContentCorpus, PagesParseAndAgreeWithTheTrace) {
         dict->KeyExist("UserUnit") || ours.tiling || traced[index].tiling)
       continue;
     ++s.compared;
+    if (ours.glyphs >= 0 && traced[index].glyphs >= 0) {
+      ++s.glyphs_compared;
+      if (!ours.GlyphsAgree(traced[index]))
+        s.glyph_disagreements.push_back(name + " page " + std::to_string(index + 1) + ": glyphs " +
+                                        std::to_string(ours.glyphs) + ", trace " +
+                                        std::to_string(traced[index].glyphs));
+    }
     if (ours.Agrees(traced[index])) {
       ++s.agreed;
     } else {
