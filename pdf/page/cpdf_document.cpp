@@ -1,5 +1,7 @@
 #include "pdf/page/cpdf_document.h"
 
+#include "pdf/page/cpdf_documentresourceloader.h"
+
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -23,7 +25,8 @@ bool IsReferenceTo(const CPDF_Object* object, uint32_t objnum) {
 
 }  // namespace
 
-CPDF_Document::CPDF_Document(IPDF_Parser* parser) : store_(parser) {
+CPDF_Document::CPDF_Document(IPDF_Parser* parser)
+    : store_(parser), glyph_loader_(new CPDF_DocumentResourceLoader(this)) {
   if (CPDF_ModuleManager* root = CPDF_ModuleManager::Get()) {
     resource_cache_ = root->GetPageModule()->CreateDocData(this);
     render_data_ = root->GetRenderModule()->CreateDocData(this);
@@ -35,6 +38,7 @@ CPDF_Document::~CPDF_Document() {
   CPDF_ModuleManager* root = CPDF_ModuleManager::Get();
   if (render_data_ && root) root->GetRenderModule()->DestroyDocData(render_data_);
   if (resource_cache_ && root) root->GetPageModule()->ReleaseDocData(this);
+  delete glyph_loader_;
 }
 
 void CPDF_Document::LoadCatalog() {

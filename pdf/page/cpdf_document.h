@@ -24,6 +24,7 @@ class CPDF_Pattern;
 class CPDF_Stream;
 class CPDF_StreamReader;
 class IPDF_Parser;
+class CPDF_DocumentResourceLoader;
 
 // Levels of the page tree the walks descend: real trees are a handful of
 // levels deep (balanced trees of a million pages need about ten); anything
@@ -54,6 +55,11 @@ class CPDF_Document : public CQZ_Allocated {
   // The render module's data of this document (glyph, Type 3 and transfer
   // caches); null before the render module is installed.
   CPDF_DocRenderData* GetRenderData() const { return render_data_; }
+  // The loader the Type 3 fonts of the cache parse their glyph procedures
+  // through: it lives as long as the document, so a glyph parsed after the
+  // page that loaded its font is gone never reaches a dead loader. Null only
+  // when memory ran out.
+  CPDF_DocumentResourceLoader* GetGlyphLoader() const { return glyph_loader_; }
   // Resources shared through the cache: each returns a pointer the cache
   // owns, valid while the document lives, or null (also without a cache).
   CPDF_Font* LoadFont(CPDF_Dictionary* font_dict);
@@ -121,6 +127,7 @@ class CPDF_Document : public CQZ_Allocated {
   CQZ_TypedArray<uint32_t> page_list_;
   CPDF_DocResourceCache* resource_cache_ = nullptr;
   CPDF_DocRenderData* render_data_ = nullptr;
+  CPDF_DocumentResourceLoader* glyph_loader_ = nullptr;
 };
 
 // The tree edit behind CreateNewPage and DeletePage: inserts the page before

@@ -39,7 +39,7 @@ CPDF_Font* CPDF_DocumentResourceLoader::GetStockFont(CQZ_String8View name) {
 void CPDF_DocumentResourceLoader::SetType3Resources(CPDF_Font* font, CPDF_Dictionary* resources) {
   if (!font || !font->IsType3Font()) return;
   CPDF_Type3Font* type3 = static_cast<CPDF_Type3Font*>(font);
-  type3->SetResourceLoader(this);
+  type3->SetResourceLoader(document_->GetGlyphLoader());
   type3->SetPageResources(resources);
 }
 

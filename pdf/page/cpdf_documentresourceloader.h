@@ -1,8 +1,8 @@
 // The resource loader of page content over a document: fonts, colour spaces
 // and patterns through the document's resource cache, stock fonts and spaces
 // from the page module, and image XObjects from the document's image cache.
-// Type 3 fonts parse their glyph procedures through this loader, so it must
-// outlive their use on the pages it loads.
+// Type 3 fonts parse their glyph procedures through the document's own
+// loader, which lives as long as the fonts of its cache.
 #pragma once
 
 #include "pdf/page/ipdf_resourceloader.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -215,6 +216,24 @@ TEST_F(DocumentTextTest, Type3GlyphsShowingGlyphsEndTheirNesting) {
         << c.font;
     EXPECT_EQ(font->GetCharWidthF('a'), 1000) << c.font;
   }
+}
+
+TEST_F(DocumentTextTest, Type3GlyphsParsedAfterThePageIsGoneUseTheDocumentsLoader) {
+  const std::string font =
+      Object(3,
+             "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix "
+             "[0.001 0 0 0.001 0 0] /CharProcs << /a 6 0 R /b 7 0 R >> /Encoding << "
+             "/Differences [97 /a /b] >> /FirstChar 97 /LastChar 98 /Widths [1000 1000] >>") +
+      StreamObject(6, "", "1000 0 d0 0 0 500 500 re f") +
+      StreamObject(7, "", "1000 0 d0 1 0 0 rg 0 0 250 250 re f");
+  resource_test::Document document(
+      PageObject("<< /Font << /T 3 0 R >> >>", "BT /T 10 Tf (a) Tj ET") + font);
+  std::make_unique<LoadedPage>(document).reset();  // the page and its loader end here
+  auto* type3 = static_cast<CPDF_Type3Font*>(document.get()->LoadFont(document.Get(3)->GetDict()));
+  ASSERT_TRUE(type3 && type3->IsType3Font());
+  const CPDF_Type3Char* glyph = type3->LoadChar('b');
+  ASSERT_TRUE(glyph && glyph->form);
+  EXPECT_EQ(glyph->form->CountObjects(), 1);
 }
 
 }  // namespace
