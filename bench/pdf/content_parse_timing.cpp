@@ -3,9 +3,7 @@
 // best wall time of three runs and peak resident memory, each run a fresh
 // process. Fonts, colour spaces and images come from the test stand-ins, so
 // the time is that of the interpreter itself.
-#include <dirent.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/corpus_files.h"
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_document.h"
@@ -91,25 +90,13 @@ int ParseAllPages(const char* path) {
 
 // The largest files that mutool traces cleanly and quickly enough.
 std::vector<std::string> LargestFiles() {
-  std::string folder = std::string(PW_CORPUS_DIR) + "/pdf";
-  std::vector<std::pair<off_t, std::string>> files;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string path = folder + "/" + entry->d_name;
-      struct stat info;
-      if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0 &&
-          stat(path.c_str(), &info) == 0)
-        files.emplace_back(info.st_size, path);
-    }
-    closedir(dir);
-  }
-  std::sort(files.rbegin(), files.rend());
+  const std::vector<std::string> files = bench_support::CorpusFilesBySize(PW_CORPUS_DIR);
   std::vector<std::string> paths;
   for (size_t i = 0; i < files.size() && paths.size() < kFiles; ++i) {
-    std::string command = "timeout 60 mutool draw -q -F trace -o /dev/null '" + files[i].second +
-                          "' > /dev/null 2>&1";
-    if (files[i].second.find('\'') == std::string::npos && std::system(command.c_str()) == 0)
-      paths.push_back(files[i].second);
+    std::string command =
+        "timeout 60 mutool draw -q -F trace -o /dev/null '" + files[i] + "' > /dev/null 2>&1";
+    if (files[i].find('\'') == std::string::npos && std::system(command.c_str()) == 0)
+      paths.push_back(files[i]);
   }
   return paths;
 }

@@ -2,9 +2,7 @@
 // 100,000-page file, by our parser and by qpdf and mutool on the same
 // files: best wall time of three runs and peak resident memory, each run a
 // fresh process; and our time to reach every page through the tree.
-#include <dirent.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/corpus_files.h"
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_document.h"
@@ -121,21 +120,9 @@ std::string GeneratePages(const std::string& path) {
 }
 
 std::vector<std::string> LargestCorpusFiles() {
-  std::string folder = std::string(PW_CORPUS_DIR) + "/pdf";
-  std::vector<std::pair<off_t, std::string>> files;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string path = folder + "/" + entry->d_name;
-      struct stat info;
-      if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0 &&
-          stat(path.c_str(), &info) == 0)
-        files.emplace_back(info.st_size, path);
-    }
-    closedir(dir);
-  }
-  std::sort(files.rbegin(), files.rend());
+  const std::vector<std::string> files = bench_support::CorpusFilesBySize(PW_CORPUS_DIR);
   std::vector<std::string> paths;
-  for (size_t i = 0; i < files.size() && i < kLargestFiles; ++i) paths.push_back(files[i].second);
+  for (size_t i = 0; i < files.size() && i < kLargestFiles; ++i) paths.push_back(files[i]);
   return paths;
 }
 
