@@ -4,7 +4,6 @@
 #include "base/cqz_stringarray.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/font/cpdf_fontencoding.h"
-#include "pdf/font/cpdf_simplefont.h"
 #include "pdf/font/pdf_glyphnames.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -214,18 +213,23 @@ CPDF_Font* AddMeasuredFont(CPDF_Document* document, IQZ_MeasuredFont* font,
 
 struct StandardFontWanted {
   const CQZ_String8* name;
-  const CPDF_FontEncoding* encoding;
+  bool any_encoding;
+  const CPDF_Object* encoding;  // as the font dictionary states it; null for the font's own
 };
 
+// The loaded table of a font is adjusted to its glyphs, so the encoding is
+// compared as the dictionary states it.
 bool IsReusableStandardFont(CPDF_Font* font, const void* context) {
   const auto* wanted = static_cast<const StandardFontWanted*>(context);
-  if (font->GetFontType() != PDF_FONT_TYPE1 || font->IsEmbedded() ||
-      !font->GetBaseFont().Equal(wanted->name->AsView()) || !font->GetFontDict() ||
-      font->GetFontDict()->KeyExist("Widths")) {
+  const CPDF_Dictionary* dict = font->GetFontDict();
+  if (font->GetFontType() != PDF_FONT_TYPE1 || font->IsEmbedded() || !dict ||
+      !font->GetBaseFont().Equal(wanted->name->AsView()) || dict->KeyExist("Widths")) {
     return false;
   }
-  return !wanted->encoding ||
-         static_cast<CPDF_SimpleFont*>(font)->GetEncoding().IsIdentical(*wanted->encoding);
+  if (wanted->any_encoding) return true;
+  const CPDF_Object* stated = dict->GetElementValue("Encoding");
+  if (!stated || !wanted->encoding) return !stated && !wanted->encoding;
+  return stated->IsIdentical(wanted->encoding);
 }
 
 void* ObjectKey(const CPDF_Object* object) { return const_cast<CPDF_Object*>(object); }
@@ -343,15 +347,17 @@ CPDF_Font* PDF_AddStandardFont(CPDF_Document* document, CQZ_String8View name,
   CPDF_DocResourceCache* cache = document ? document->GetResourceCache() : nullptr;
   CQZ_String8 standard(name);
   if (!cache || QZ_GetStandardFontName(&standard) < 0) return nullptr;
-  const StandardFontWanted wanted{&standard, encoding};
-  if (CPDF_Font* loaded = cache->FindLoadedFont(IsReusableStandardFont, &wanted)) return loaded;
+  CPDF_Object* realized = encoding ? encoding->Realize() : nullptr;
+  const StandardFontWanted wanted{&standard, encoding == nullptr, realized};
+  if (CPDF_Font* loaded = cache->FindLoadedFont(IsReusableStandardFont, &wanted)) {
+    if (realized) realized->Release();
+    return loaded;
+  }
   auto* dict = new CPDF_Dictionary;
   dict->SetAtName("Type", "Font");
   dict->SetAtName("Subtype", "Type1");
   dict->SetAtName("BaseFont", standard);
-  if (CPDF_Object* realized = encoding ? encoding->Realize() : nullptr) {
-    dict->SetAt("Encoding", realized);
-  }
+  if (realized) dict->SetAt("Encoding", realized);
   AddIndirect(document, dict);
   return document->LoadFont(dict);
 }
