@@ -1,5 +1,5 @@
-// The fixture of the tests of fonts added to documents: the engine root with
-// its page module, installed fonts from the Liberation and Nanum folders
+// The fixture of the tests of fonts added to documents: the real page module
+// in the engine root the test program started, installed fonts from the Liberation and Nanum folders
 // only (so that choices do not depend on the machine) for both the font
 // mapper and the font measurer, and a new document with one page.
 #pragma once
@@ -45,7 +45,7 @@ class ScopedAnsiCodePage {
 class DocFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CPDF_ModuleManager::Create()->InitPageModule();
+    CPDF_ModuleManager::Get()->InitPageModule();
     QZ_GetFontMgr()->SetSystemFontMapper(new CQZ_WinFontMapper(QZ_GetFontMgr(), &lookup_));
     QZ_SetFontMetricsSource(&metrics_);
     document_ = std::make_unique<CPDF_Document>(nullptr);
@@ -55,7 +55,7 @@ class DocFontTest : public ::testing::Test {
   void TearDown() override {
     document_.reset();
     QZ_SetFontMetricsSource(nullptr);
-    CPDF_ModuleManager::Destroy();
+    CPDF_ModuleManager::Get()->InitDefaultModules();  // its fonts go before the font manager
     QZ_DestroyFontMgr();
   }
 
