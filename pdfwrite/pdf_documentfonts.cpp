@@ -254,12 +254,7 @@ void CollectCategory(ResourceWalk& walk, CPDF_Dictionary* resources) {
   CPDF_Dictionary* category_dict = resources ? resources->GetDict(walk.category) : nullptr;
   if (!category_dict) return;
   CQZ_StringArray keys;
-  int32_t position = category_dict->GetStartPosition();
-  while (position) {
-    CQZ_String8 key;
-    category_dict->GetNextElement(position, key);
-    keys.Add(key);
-  }
+  category_dict->GetKeys(&keys);
   CPDF_ObjectStore* store = walk.document->GetStore();
   for (int32_t i = 0; i < keys.GetSize(); ++i) {
     CPDF_Object* value = category_dict->GetElement(keys[i].AsView());

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "base/iqz_fontmetricssource.h"
-#include "base/iqz_os.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
@@ -19,6 +18,7 @@
 #include "render/font/cqz_fontfolderlookup.h"
 #include "render/font/cqz_fontmgr.h"
 #include "render/font/cqz_winfontmapper.h"
+#include "support/scoped_ansi_code_page.h"
 
 namespace docfont_test {
 
@@ -30,17 +30,7 @@ inline QZ_SystemFontRequest Describe(const char* face, int32_t weight, bool ital
   return QZ_SystemFontRequest{CQZ_String8(face), weight, italic, charset, pitch_family};
 }
 
-// Sets the ANSI code page for one scope.
-class ScopedAnsiCodePage {
- public:
-  explicit ScopedAnsiCodePage(uint32_t code_page) : previous_(QZ_GetAnsiCodePage()) {
-    QZ_SetAnsiCodePage(code_page);
-  }
-  ~ScopedAnsiCodePage() { QZ_SetAnsiCodePage(previous_); }
-
- private:
-  uint32_t previous_;
-};
+using test_support::ScopedAnsiCodePage;
 
 class DocFontTest : public ::testing::Test {
  protected:
