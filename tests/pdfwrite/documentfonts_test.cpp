@@ -144,6 +144,29 @@ TEST_F(DocFontTest, CJKFontsGetADescendantWithWidthRuns) {
   EXPECT_TRUE(font->IsCIDFont());
 }
 
+// IPA Mincho stands for MS Mincho: its half-width ASCII and katakana have one
+// width each, so every run of the Shift-JIS table is a range.
+TEST_F(DocFontTest, ShiftJISFontsGetTheFourRunsOfTheirTable) {
+  CQZ_FontFolderLookup ipa(CQZ_String8("/usr/share/fonts/opentype/ipafont-mincho"));
+  CQZ_FontFileMetrics metrics(&ipa);
+  QZ_SetFontMetricsSource(&metrics);
+  CPDF_Font* font =
+      PDF_AddWindowsFont(document_.get(), Describe("MS Mincho", 400, false, 128, 0x31), false, true);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(Str(font->GetFontDict()->GetString("Encoding")), "90ms-RKSJ-H");
+  EXPECT_EQ(Str(font->GetFontDict()->GetString("BaseFont")), "IPAMincho");
+  CPDF_Dictionary* descendant = font->GetFontDict()->GetArray("DescendantFonts")->GetDict(0);
+  EXPECT_EQ(Str(descendant->GetDict("CIDSystemInfo")->GetString("Ordering")), "Japan1");
+  EXPECT_EQ(descendant->GetDict("CIDSystemInfo")->GetInteger("Supplement"), 5);
+  EXPECT_EQ(descendant->GetDict("FontDescriptor")->GetInteger("Flags"), 33);
+  CPDF_Array* widths = descendant->GetArray("W");
+  ASSERT_EQ(widths->GetCount(), 12);
+  const int expected[] = {231, 324, 500, 326, 326, -1, 327, 389, 500, 631, 631, 500};
+  for (int i = 0; i < 12; ++i) {
+    if (expected[i] >= 0) EXPECT_EQ(widths->GetInteger(i), expected[i]) << i;
+  }
+}
+
 // Widths of a fake font: the code itself, or one width for all.
 class FakeMeasuredFont : public IQZ_MeasuredFont {
  public:
