@@ -49,8 +49,13 @@ struct CJKCharset {
 };
 
 const CJKCharset kCJKCharsets[] = {
-    {QZ_CHARSET_SHIFTJIS, "90ms-RKSJ-H", "90ms-RKSJ-V", "Japan1", 5,
-     {{231, 32, 125}, {326, 160, 160}, {327, 161, 223}, {631, 126, 126}}, 4},
+    {QZ_CHARSET_SHIFTJIS,
+     "90ms-RKSJ-H",
+     "90ms-RKSJ-V",
+     "Japan1",
+     5,
+     {{231, 32, 125}, {326, 160, 160}, {327, 161, 223}, {631, 126, 126}},
+     4},
     {QZ_CHARSET_HANGUL, "KSCms-UHC-H", "KSCms-UHC-V", "Korea1", 2, {{1, 32, 126}}, 1},
     {QZ_CHARSET_GB2312, "GBK-EUC-H", "GBK-EUC-V", "GB1", 2, {{7716, 32, 32}, {814, 33, 126}}, 2},
     {QZ_CHARSET_CHINESEBIG5, "ETenms-B5-H", "ETenms-B5-V", "CNS1", 4, {{1, 32, 126}}, 1},
@@ -100,8 +105,8 @@ CPDF_Dictionary* NewCodePageEncoding(const uint16_t* upper_half) {
 
 // The Type0 font of a CJK charset; its descendant, which holds the
 // FontDescriptor, is added to the document.
-CPDF_Dictionary* NewCJKFont(CPDF_Document* document, IQZ_MeasuredFont* font,
-                            const CJKCharset& cjk, const CQZ_String8& name, bool vertical,
+CPDF_Dictionary* NewCJKFont(CPDF_Document* document, IQZ_MeasuredFont* font, const CJKCharset& cjk,
+                            const CQZ_String8& name, bool vertical,
                             CPDF_Dictionary** descriptor_owner) {
   auto* system_info = new CPDF_Dictionary;
   system_info->SetAtString("Registry", "Adobe");
@@ -329,10 +334,10 @@ CPDF_Font* PDF_AddWindowsFont(CPDF_Document* document, const QZ_SystemFontReques
   IQZ_MeasuredFont* font = QZ_GetFontMetricsSource()->CreateMeasuredFont(description);
   if (!font) return nullptr;
   QZ_OutlineFontMetrics metrics;
-  CPDF_Font* added = font->GetOutlineMetrics(&metrics)
-                         ? AddMeasuredFont(document, font, description, metrics, vertical,
-                                           use_postscript_name)
-                         : nullptr;
+  CPDF_Font* added =
+      font->GetOutlineMetrics(&metrics)
+          ? AddMeasuredFont(document, font, description, metrics, vertical, use_postscript_name)
+          : nullptr;
   delete font;
   return added;
 }

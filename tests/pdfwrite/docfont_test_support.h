@@ -1,7 +1,7 @@
 // The fixture of the tests of fonts added to documents: the real page module
-// in the engine root the test program started, installed fonts from the Liberation and Nanum folders
-// only (so that choices do not depend on the machine) for both the font
-// mapper and the font measurer, and a new document with one page.
+// in the engine root the test program started, installed fonts from the Liberation and Nanum
+// folders only (so that choices do not depend on the machine) for both the font mapper and the font
+// measurer, and a new document with one page.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ namespace docfont_test {
 constexpr const char* kTestFontFolders =
     "/usr/share/fonts/truetype/liberation:/usr/share/fonts/truetype/nanum";
 
-inline QZ_SystemFontRequest Describe(const char* face, int32_t weight, bool italic,
-                                     uint8_t charset, uint8_t pitch_family) {
+inline QZ_SystemFontRequest Describe(const char* face, int32_t weight, bool italic, uint8_t charset,
+                                     uint8_t pitch_family) {
   return QZ_SystemFontRequest{CQZ_String8(face), weight, italic, charset, pitch_family};
 }
 

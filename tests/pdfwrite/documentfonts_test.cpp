@@ -43,8 +43,8 @@ TEST_F(DocFontTest, WindowsFontsGetTheirKindNameFlagsAndEncoding) {
   const Case cases[] = {
       {Describe("Arial", 700, true, 0, 0x22), false, true, "TrueType", "Arial,BoldItalic", 96,
        "WinAnsiEncoding"},
-      {Describe("Times New Roman", 400, false, 0, 0x12), false, true, "TrueType",
-       "TimesNewRoman", 34, "WinAnsiEncoding"},
+      {Describe("Times New Roman", 400, false, 0, 0x12), false, true, "TrueType", "TimesNewRoman",
+       34, "WinAnsiEncoding"},
       {Describe("Courier New", 400, false, 1, 0x31), false, true, "TrueType", "CourierNew", 33,
        "WinAnsiEncoding"},
       {Describe("Arial", 600, false, 238, 0x22), false, true, "TrueType", "Arial,Bold", 32, "dict"},
@@ -60,8 +60,8 @@ TEST_F(DocFontTest, WindowsFontsGetTheirKindNameFlagsAndEncoding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Str(c.description.face_name) + " charset " +
                  std::to_string(c.description.charset));
-    CPDF_Font* font = PDF_AddWindowsFont(document_.get(), c.description, c.vertical,
-                                         c.postscript_name);
+    CPDF_Font* font =
+        PDF_AddWindowsFont(document_.get(), c.description, c.vertical, c.postscript_name);
     ASSERT_NE(font, nullptr);
     CPDF_Dictionary* dict = font->GetFontDict();
     EXPECT_NE(dict->GetObjNum(), 0u);
@@ -118,7 +118,7 @@ TEST_F(DocFontTest, WidthsAndDescriptorAreMeasuredInThousandthsOfTheEm) {
   ASSERT_NE(differences, nullptr);
   ASSERT_EQ(differences->GetCount(), 129);
   EXPECT_EQ(differences->GetInteger(0), 128);
-  EXPECT_EQ(Str(differences->GetString(1)), "Djecyrillic");  // 0x80: U+0402
+  EXPECT_EQ(Str(differences->GetString(1)), "Djecyrillic");            // 0x80: U+0402
   EXPECT_EQ(Str(differences->GetString(1 + 0x98 - 0x80)), ".notdef");  // unassigned
   EXPECT_EQ(font->CharCodeFromUnicode(u'\u0416'), 0xC6);
 }
@@ -150,8 +150,8 @@ TEST_F(DocFontTest, ShiftJISFontsGetTheFourRunsOfTheirTable) {
   CQZ_FontFolderLookup ipa(CQZ_String8("/usr/share/fonts/opentype/ipafont-mincho"));
   CQZ_FontFileMetrics metrics(&ipa);
   QZ_SetFontMetricsSource(&metrics);
-  CPDF_Font* font =
-      PDF_AddWindowsFont(document_.get(), Describe("MS Mincho", 400, false, 128, 0x31), false, true);
+  CPDF_Font* font = PDF_AddWindowsFont(document_.get(),
+                                       Describe("MS Mincho", 400, false, 128, 0x31), false, true);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(Str(font->GetFontDict()->GetString("Encoding")), "90ms-RKSJ-H");
   EXPECT_EQ(Str(font->GetFontDict()->GetString("BaseFont")), "IPAMincho");
@@ -211,7 +211,8 @@ TEST(CIDWidths, EqualWidthsGiveARangeAndOthersAnArray) {
         continue;
       }
       text += " [";
-      for (int j = 0; j < run->GetCount(); ++j) text += (j ? " " : "") + std::to_string(run->GetInteger(j));
+      for (int j = 0; j < run->GetCount(); ++j)
+        text += (j ? " " : "") + std::to_string(run->GetInteger(j));
       text += "]";
     }
     EXPECT_EQ(text, c.run);
@@ -232,8 +233,7 @@ TEST_F(DocFontTest, FontsTheSystemCannotGiveAddNothing) {
   QZ_SetFontMetricsSource(nullptr);  // no fonts at all
   EXPECT_EQ(PDF_AddWindowsFont(document_.get(), Describe("Arial", 400, false, 0, 0), false, true),
             nullptr);
-  EXPECT_EQ(PDF_AddWindowsFont(nullptr, Describe("Arial", 400, false, 0, 0), false, true),
-            nullptr);
+  EXPECT_EQ(PDF_AddWindowsFont(nullptr, Describe("Arial", 400, false, 0, 0), false, true), nullptr);
   EXPECT_EQ(LastObjNum(), last);
 }
 
@@ -350,11 +350,11 @@ TEST_F(DocFontTest, AddedFontsAreListedAndTheirTextExtracts) {
   int y = 700;
   for (const Line& line : lines) {
     ASSERT_NE(line.font, nullptr);
-    const CQZ_String8 name = PDF_RealizeResource(document_.get(), page_, resources,
-                                                 line.font->GetFontDict(), nullptr, "Font", nullptr);
-    const CQZ_String8 bytes = line.font->EncodeString(
-        CQZ_String16(reinterpret_cast<const char16_t*>(line.text.c_str()),
-                     static_cast<int32_t>(line.text.size())));
+    const CQZ_String8 name = PDF_RealizeResource(
+        document_.get(), page_, resources, line.font->GetFontDict(), nullptr, "Font", nullptr);
+    const CQZ_String8 bytes =
+        line.font->EncodeString(CQZ_String16(reinterpret_cast<const char16_t*>(line.text.c_str()),
+                                             static_cast<int32_t>(line.text.size())));
     content += "BT /" + Str(name) + " 16 Tf 72 " + std::to_string(y) + " Td " +
                Str(PDF_EncodeString(bytes, true)) + " Tj ET\n";
     y -= 40;
@@ -369,8 +369,9 @@ TEST_F(DocFontTest, AddedFontsAreListedAndTheirTextExtracts) {
 
   std::string fonts;
   ASSERT_EQ(writer_test::Run("pdffonts " + writer_test::Quote(path), &fonts), 0) << fonts;
-  for (const char* expected : {"Arial,Bold  *TrueType  *WinAnsi  *no", "Arial  *TrueType  *Custom  *no",
-                               "NanumGothic  *CID TrueType  *.*no", "Helvetica  *Type 1  *WinAnsi  *no"}) {
+  for (const char* expected :
+       {"Arial,Bold  *TrueType  *WinAnsi  *no", "Arial  *TrueType  *Custom  *no",
+        "NanumGothic  *CID TrueType  *.*no", "Helvetica  *Type 1  *WinAnsi  *no"}) {
     EXPECT_TRUE(testing::internal::RE::PartialMatch(fonts, expected)) << expected << "\n" << fonts;
   }
   std::string text;

@@ -46,16 +46,11 @@ TEST(ResourceNames, AreCutOrPaddedThenLengthenedUntilFree) {
     const char* name;
   };
   const Case cases[] = {
-      {"Font", 4, "Ab", true, "Ab23"},
-      {"Font", 4, "Helvetica", true, "Helve"},
-      {"Font", 4, "Helvetica", false, "Helv"},
-      {"Font", 4, "F1", true, "F1234"},
-      {"Font", 0, "F1", true, "F12"},
-      {"Font", 4, "", true, "ZiTi4"},
-      {"ExtGState", 0, "", true, "GS2"},
-      {"ColorSpace", 0, "", true, "CS"},
-      {"Pattern", 2, "", true, "Re"},
-      {"Shading", 1, "Q", true, "Q"},
+      {"Font", 4, "Ab", true, "Ab23"},         {"Font", 4, "Helvetica", true, "Helve"},
+      {"Font", 4, "Helvetica", false, "Helv"}, {"Font", 4, "F1", true, "F1234"},
+      {"Font", 0, "F1", true, "F12"},          {"Font", 4, "", true, "ZiTi4"},
+      {"ExtGState", 0, "", true, "GS2"},       {"ColorSpace", 0, "", true, "CS"},
+      {"Pattern", 2, "", true, "Re"},          {"Shading", 1, "Q", true, "Q"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Str(PDF_GenerateResourceName(c.with_resources ? dict : nullptr, c.category,
@@ -69,7 +64,7 @@ TEST(ResourceNames, AreCutOrPaddedThenLengthenedUntilFree) {
 
 TEST(SystemCharset, FollowsTheAnsiCodePage) {
   const std::pair<uint32_t, int32_t> cases[] = {
-      {874, 222},  {932, 128},  {936, 134},  {949, 129},  {950, 136}, {1250, 238},
+      {874, 222},  {932, 128},  {936, 134},  {949, 129},  {950, 136},  {1250, 238},
       {1251, 204}, {1252, 0},   {1253, 161}, {1254, 162}, {1255, 177}, {1256, 178},
       {1257, 186}, {1258, 163}, {1361, 130}, {437, 0},
   };
@@ -145,13 +140,16 @@ TEST_F(FormFontTest, FormsWithResourcesGetADefaultAppearanceWithAFont) {
   };
   const Case cases[] = {
       {"<</DR<</Font<</F1 " + std::to_string(helvetica) + " 0 R>>>>>>", "/F1 0 Tf 0 g", {"F1"}},
-      {"<</DR<</Font<</Ti " + std::to_string(times) + " 0 R>>>>>>", "/Helv 0 Tf 0 g",
+      {"<</DR<</Font<</Ti " + std::to_string(times) + " 0 R>>>>>>",
+       "/Helv 0 Tf 0 g",
        {"Ti", "Helv"}},
       {"<</DR<<>>>>", "/Helv 0 Tf 0 g", {"Helv"}},
       {"<</DR<</Font<</X#200#20Tf#20#28pwn#29#20Tj " + std::to_string(helvetica) + " 0 R>>>>>>",
-       "/X#200#20Tf#20#28pwn#29#20Tj 0 Tf 0 g", {"X 0 Tf (pwn) Tj"}},
+       "/X#200#20Tf#20#28pwn#29#20Tj 0 Tf 0 g",
+       {"X 0 Tf (pwn) Tj"}},
       {"<</DR<</Font<</F1 " + std::to_string(times) + " 0 R>>>>/DA(/F1 12 Tf 1 0 0 rg)>>",
-       "/F1 12 Tf 1 0 0 rg", {"F1"}},
+       "/F1 12 Tf 1 0 0 rg",
+       {"F1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
@@ -172,9 +170,8 @@ TEST_F(FormFontTest, FontsAreRegisteredOnceUnderNamesWithoutBlanks) {
   ScopedAnsiCodePage code_page(1252);
   CPDF_Dictionary* acroform = nullptr;
   PDF_InitInteractiveForm(acroform, document_.get());
-  CPDF_Font* times =
-      PDF_AddWindowsFont(document_.get(), docfont_test::Describe("Times New Roman", 400, false, 0, 0x12),
-                         false, true);
+  CPDF_Font* times = PDF_AddWindowsFont(
+      document_.get(), docfont_test::Describe("Times New Roman", 400, false, 0, 0x12), false, true);
   ASSERT_NE(times, nullptr);
   CQZ_String8 alias;
   PDF_AddFormFont(acroform, document_.get(), times, &alias);
@@ -232,7 +229,7 @@ TEST_F(FormFontTest, NativeFontNamesSkipVerticalAndMissingFaces) {
   EXPECT_EQ(Str(found.face_name), "Liberation Serif");
   EXPECT_EQ(found.pitch_family & QZ_FAMILY_MASK, QZ_FF_ROMAN);
   EXPECT_FALSE(PDF_LookupFontByCharset(0, 0, "MS Mincho", &found));  // not installed here
-  EXPECT_TRUE(PDF_GetNativeFontName(222, nullptr).IsEmpty());    // no Thai face in the folders
+  EXPECT_TRUE(PDF_GetNativeFontName(222, nullptr).IsEmpty());        // no Thai face in the folders
   EXPECT_EQ(PDF_AddNativeFont(222, document_.get()), nullptr);
 }
 

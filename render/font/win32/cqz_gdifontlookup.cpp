@@ -41,8 +41,8 @@ int64_t QZ_GdiDataSize(HDC dc, uint32_t table) {
 
 bool QZ_GdiReadData(HDC dc, uint32_t table, int64_t offset, void* buffer, size_t size) {
   if (offset < 0 || offset > 0xFFFFFFFF || size > 0xFFFFFFFF) return false;
-  const DWORD read =
-      GetFontData(dc, GdiTableTag(table), static_cast<DWORD>(offset), buffer, static_cast<DWORD>(size));
+  const DWORD read = GetFontData(dc, GdiTableTag(table), static_cast<DWORD>(offset), buffer,
+                                 static_cast<DWORD>(size));
   return read != GDI_ERROR && read == size;
 }
 

@@ -73,8 +73,7 @@ bool CQZ_GdiFontMetrics::FindTrueTypeFont(QZ_SystemFontRequest* description) {
   ReleaseDC(nullptr, dc);
   if (!found.lfFaceName[0]) return false;
   *description = QZ_SystemFontRequest{CQZ_String8(found.lfFaceName), found.lfWeight,
-                                      found.lfItalic != 0, found.lfCharSet,
-                                      found.lfPitchAndFamily};
+                                      found.lfItalic != 0, found.lfCharSet, found.lfPitchAndFamily};
   return true;
 }
 

@@ -21,7 +21,8 @@ bool QZ_GdiReadData(HDC dc, uint32_t table, int64_t offset, void* buffer, size_t
 template <class Interface>
 class CQZ_GdiSelectedFont : public Interface, public CQZ_Allocated {
  public:
-  CQZ_GdiSelectedFont(HDC dc, HFONT font) : dc_(dc), font_(font), previous_(SelectObject(dc, font)) {}
+  CQZ_GdiSelectedFont(HDC dc, HFONT font)
+      : dc_(dc), font_(font), previous_(SelectObject(dc, font)) {}
   ~CQZ_GdiSelectedFont() override {
     SelectObject(dc_, previous_);
     DeleteObject(font_);

@@ -13,9 +13,9 @@
 #include "pdfwrite/pdf_formfonts.h"
 #include "render/font/cqz_fontmgr.h"
 #include "render/font/cqz_winfontmapper.h"
+#include "render/font/qz_fontnames.h"
 #include "render/font/win32/cqz_gdifontlookup.h"
 #include "render/font/win32/cqz_gdifontmetrics.h"
-#include "render/font/qz_fontnames.h"
 #include "support/win_gtest.h"
 
 namespace {
