@@ -370,7 +370,9 @@ char16_t CPDF_CIDFont::v_UnicodeFromCharCode(uint32_t code) {
   const bool table = cid2unicode_ && cid2unicode_->IsLoaded();
   if (coding == PDF_CODING_IDENTITY) return table ? cid2unicode_->Lookup(code) : 0;
   if (table && !cmap_->GetName().IsEmpty() && cmap_->IsLoaded()) {
-    return cid2unicode_->Lookup(CIDFromCharCode(code));
+    // CIDs beyond the built-in table (later supplements, such as the UHC
+    // hangul of Korea1) still have the code page's character.
+    if (const char16_t unicode = cid2unicode_->Lookup(CIDFromCharCode(code))) return unicode;
   }
   const uint32_t code_page = CodePageOf(coding);
   if (code_page == 0) return 0;

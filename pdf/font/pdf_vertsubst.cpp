@@ -23,6 +23,7 @@ CQZ_AffineMatrix PDF_VertSubstMatrix(const PDF_VertSubstEntry& entry) {
   CQZ_AffineMatrix matrix;
   matrix.Set(PDF_ScaleSignedByte(entry.matrix[0]), PDF_ScaleSignedByte(entry.matrix[1]),
              PDF_ScaleSignedByte(entry.matrix[2]), PDF_ScaleSignedByte(entry.matrix[3]),
-             PDF_ScaleSignedByte(entry.matrix[4]) * 1000, PDF_ScaleSignedByte(entry.matrix[5]) * 1000);
+             PDF_ScaleSignedByte(entry.matrix[4]) * 1000,
+             PDF_ScaleSignedByte(entry.matrix[5]) * 1000);
   return matrix;
 }

@@ -291,10 +291,10 @@ TEST_F(CIDFontTest, JapaneseVerticalSubstitutionTable) {
     uint16_t cid;
     float a, b, c, d, e, f;
   } known[] = {
-      {97, -126.0f / 127, 0, 0, 1, 433, 0},     // the backslash: the slash mirrored
-      {7887, 1, 0, 0, 1, 598, 701},             // vertical ideographic comma
-      {7891, 0, -1, 1, 0, 118, 882},            // prolonged sound mark, turned
-      {7918, 1, 0, 0, 1, 126, 126},             // small a, moved up and right
+      {97, -126.0f / 127, 0, 0, 1, 433, 0},  // the backslash: the slash mirrored
+      {7887, 1, 0, 0, 1, 598, 701},          // vertical ideographic comma
+      {7891, 0, -1, 1, 0, 118, 882},         // prolonged sound mark, turned
+      {7918, 1, 0, 0, 1, 126, 126},          // small a, moved up and right
   };
   for (const auto& k : known) {
     const PDF_VertSubstEntry* entry = PDF_FindJapan1VertEntry(k.cid);
@@ -326,11 +326,12 @@ TEST_F(CIDFontTest, VerticalSubstitutionsServeOnlyJapaneseSubstitutes) {
   const std::string japan1 = " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) >>";
   const LoadedFont substitute =
       Type0("/Identity-V", "/Subtype /CIDFontType2 /BaseFont /Arial" + japan1);
-  const LoadedFont embedded = Type0("/Identity-V", "/Subtype /CIDFontType2 /BaseFont /Arial" + japan1,
-                                    font_test::ReadFileBytes(font_test::kLiberationSans));
-  const LoadedFont chinese =
-      Type0("/Identity-V", "/Subtype /CIDFontType2 /BaseFont /Arial /CIDSystemInfo << "
-                           "/Registry (Adobe) /Ordering (GB1) >>");
+  const LoadedFont embedded =
+      Type0("/Identity-V", "/Subtype /CIDFontType2 /BaseFont /Arial" + japan1,
+            font_test::ReadFileBytes(font_test::kLiberationSans));
+  const LoadedFont chinese = Type0("/Identity-V",
+                                   "/Subtype /CIDFontType2 /BaseFont /Arial /CIDSystemInfo << "
+                                   "/Registry (Adobe) /Ordering (GB1) >>");
   ASSERT_NE(CID(substitute), nullptr);
   ASSERT_NE(CID(embedded), nullptr);
   ASSERT_NE(CID(chinese), nullptr);
