@@ -289,7 +289,9 @@ int32_t CPDF_CIDFont::EmbeddedGlyph(uint32_t code) {
 }
 
 int32_t CPDF_CIDFont::SubstituteGlyph(uint32_t code) {
-  uint32_t unicode = v_UnicodeFromCharCode(code);
+  // A vertical form is drawn as its horizontal character turned or moved.
+  const PDF_VertSubstEntry* vertical = FindVertSubstEntry(CIDFromCharCode(code));
+  uint32_t unicode = vertical ? PDF_VertSubstUnicode(*vertical) : v_UnicodeFromCharCode(code);
   if (unicode == 0) return code == 0 ? -1 : static_cast<int32_t>(code);
   if (charset_ == PDF_CHARSET_JAPAN1) {
     if (unicode == 0x5C)

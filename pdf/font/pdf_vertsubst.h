@@ -23,5 +23,9 @@ extern const int32_t PDF_JAPAN1_VERT_TABLE_COUNT;
 // The entry of the CID by binary search; null when it has none.
 const PDF_VertSubstEntry* PDF_FindJapan1VertEntry(uint16_t cid);
 
+// The horizontal character whose glyph the entry's matrix turns into the
+// vertical form.
+char16_t PDF_VertSubstUnicode(const PDF_VertSubstEntry& entry);
+
 // The entry's matrix in glyph space of 1/1000 em.
 CQZ_AffineMatrix PDF_VertSubstMatrix(const PDF_VertSubstEntry& entry);

@@ -14,6 +14,8 @@
 #include "pdf/cmap/cpdf_cmap.h"
 #include "pdf/font/pdf_vertsubst.h"
 #include "pdf/object/cpdf_array.h"
+#include "render/font/cqz_fontfolderlookup.h"
+#include "render/font/cqz_winfontmapper.h"
 #include "render/font/qz_fontenginelock.h"
 
 namespace {
@@ -352,6 +354,44 @@ TEST_F(CIDFontTest, VerticalSubstitutionsServeOnlyJapaneseSubstitutes) {
   EXPECT_EQ(backslash.right, QZ_Round(a * slash.left + e));
   EXPECT_EQ(backslash.top, slash.top);
   EXPECT_EQ(backslash.bottom, slash.bottom);
+}
+
+// Japanese substitutes have no presentation forms: vertical CIDs draw the
+// glyph of their horizontal character, which the substitution table then
+// turns or moves.
+TEST_F(CIDFontTest, JapaneseSubstitutesDrawVerticalFormsWithHorizontalGlyphs) {
+  static CQZ_FontFolderLookup ipa(CQZ_String8("/usr/share/fonts/opentype/ipafont-gothic"));
+  QZ_GetFontMgr()->SetSystemFontMapper(new CQZ_WinFontMapper(QZ_GetFontMgr(), &ipa));
+  const LoadedFont font = Type0("/Identity-V",
+                                "/Subtype /CIDFontType2 /BaseFont /IPAGothic /CIDSystemInfo << "
+                                "/Registry (Adobe) /Ordering (Japan1) >>");
+  ASSERT_NE(CID(font), nullptr);
+  ASSERT_FALSE(font->IsEmbedded());
+  FT_Face face = font->GetFont()->GetFace();
+  ASSERT_NE(face, nullptr);
+  const struct {
+    uint32_t cid;
+    char16_t drawn;
+  } cases[] = {
+      {7887, u'\u3001'},  // vertical ideographic comma: the comma, moved
+      {7891, u'\u30FC'},  // vertical prolonged sound mark: the mark, turned
+      {7899, u'\uFF08'},  // vertical parenthesis: the parenthesis, turned
+      {7918, u'\u3041'},  // vertical small a: small a, moved
+      {634, u'\u3001'},   // the horizontal comma itself
+      {97, u'/'},         // the backslash: the slash, mirrored
+  };
+  for (const auto& c : cases) {
+    FT_UInt expected;
+    {
+      CQZ_LockGuard engine(QZ_GetFontEngineLock());
+      FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+      expected = FT_Get_Char_Index(face, c.drawn);
+    }
+    ASSERT_NE(expected, 0u) << c.cid;
+    EXPECT_EQ(CID(font)->GlyphFromCharCode(c.cid), static_cast<int32_t>(expected)) << c.cid;
+  }
+  // Text keeps the collection's characters.
+  EXPECT_EQ(pdf_test::ToStd(font->UnicodeFromCharCode(7887)), u"\uFE11");
 }
 
 }  // namespace
