@@ -4,9 +4,10 @@
 // or mutool; and the corpus's CJK files, whose characters must be theirs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,19 @@ std::map<char32_t, int> OurCharacters(const CPDF_PageObjectHolder& page) {
   return counts;
 }
 
-// One shown code: its characters (white space dropped) and CID.
+// One shown code: its characters (white space dropped), CID (-1 for
+// simple fonts) and glyph, and whether its font program is embedded.
 struct Shown {
   std::u32string text;
   int cid;
+  int glyph = -1;
+  bool embedded = false;
 };
 
 std::vector<Shown> OurCodes(const CPDF_PageObjectHolder& page) {
   std::vector<Shown> codes;
   text_oracle::ForEachShownCode(page, [&](CPDF_Font* font, uint32_t code) {
-    Shown shown{U"", -1};
+    Shown shown{U"", -1, font->GlyphFromCharCode(code), font->IsEmbedded()};
     for (char32_t ch : text_oracle::Characters(font->UnicodeFromCharCode(code))) {
       if (ch > 0x20) shown.text += ch;
     }
@@ -55,11 +59,17 @@ std::vector<Shown> OurCodes(const CPDF_PageObjectHolder& page) {
 // number.
 std::vector<Shown> MutoolCodes(const std::string& path) {
   const std::string trace = RunProgram({"mutool", "trace", path});
-  static const std::regex kGlyph("<g unicode=\"([^\"]*)\" glyph=\"([0-9]+)\"");
+  static const std::string kText = "<g unicode=\"", kGlyph = "\" glyph=\"";
   std::vector<Shown> codes;
-  for (std::sregex_iterator it(trace.begin(), trace.end(), kGlyph), end; it != end; ++it) {
-    const std::vector<char32_t> text = text_oracle::DecodeUtf8((*it)[1]);
-    codes.push_back({std::u32string(text.begin(), text.end()), std::stoi((*it)[2])});
+  for (size_t at = trace.find(kText); at != std::string::npos; at = trace.find(kText, at)) {
+    at += kText.size();
+    const size_t glyph = trace.find(kGlyph, at);
+    if (glyph == std::string::npos) break;
+    const std::vector<char32_t> text = text_oracle::DecodeUtf8(trace.substr(at, glyph - at));
+    // Glyphs of programs with glyph names are given by name: -1.
+    const char* digits = trace.c_str() + glyph + kGlyph.size();
+    const int number = std::isdigit(static_cast<unsigned char>(*digits)) ? std::atoi(digits) : -1;
+    codes.push_back({std::u32string(text.begin(), text.end()), number, number});
   }
   return codes;
 }
@@ -74,12 +84,18 @@ std::u32string PdftotextSequence(const std::string& path) {
   return text;
 }
 
-// pdftotext's characters by count, without the bidirectional marks it adds
-// around right-to-left runs.
+// Drops the spaces of typography, which pdftotext writes as plain spaces,
+// and the bidirectional marks it adds around right-to-left runs.
+void DropSpacesAndMarks(std::map<char32_t, int>& counts) {
+  for (char32_t space = 0x2000; space <= 0x200B; ++space) counts.erase(space);
+  for (char32_t mark = 0x202A; mark <= 0x202E; ++mark) counts.erase(mark);
+  counts.erase(0x3000);
+}
+
 std::map<char32_t, int> PdftotextCharacters(const std::string& path) {
   std::map<char32_t, int> counts = text_oracle::CountUtf8(
       RunProgram({"pdftotext", "-f", "1", "-l", "1", "-enc", "UTF-8", path, "-"}));
-  for (char32_t mark = 0x202A; mark <= 0x202E; ++mark) counts.erase(mark);
+  DropSpacesAndMarks(counts);
   return counts;
 }
 
@@ -156,7 +172,8 @@ TEST_F(CJKText, MadeFilesMatchPdftotextAndMutool) {
 // Corpus files with CID fonts over predefined and embedded CMaps, Identity
 // fonts, vertical writing, non-embedded faces: every character of ours must
 // be one of pdftotext's or mutool's (they differ where one of them fails on
-// a ToUnicode map), and ours must hold the given share of pdftotext's.
+// a ToUnicode map), ours must hold the given share of pdftotext's, and
+// embedded programs must show mutool's glyphs.
 const struct {
   const char* file;
   double share;
@@ -172,16 +189,25 @@ const struct {
     {"pdfjs_vertical.pdf", 1.0},            // Identity-V, embedded
     {"pdfjs_ArabicCIDTrueType.pdf", 1.0},   // Identity-H TrueType with ToUnicode
     {"pdfjs_issue18117.pdf", 1.0},          // embedded CMap stream
+    {"pdfjs_issue12823.pdf", 0.98},         // Identity-H Korean; two emoji of an
+                                            // odd emoji font
+    {"pdfjs_issue19360.pdf", 1.0},          // Identity-H Chinese
+    {"pdfjs_file_pdfjs_test.pdf", 0.98},    // Identity-H SimSun among TrueType faces
+    {"pdfjs_issue5010.pdf", 1.0},           // Identity-H Korean CFF
+    {"pdfjs_noembed-identity-2.pdf", 1.0},  // Identity-H, not embedded
+    {"pdfjs_bug1771477.pdf", 1.0},          // Identity-H Korean CFF
 };
 
-TEST_F(CJKText, CorpusFilesMatchPdftotext) {
+TEST_F(CJKText, CorpusFilesMatchPdftotextAndMutool) {
   const char* corpus = std::getenv("PW_CORPUS_DIR");
   if (!corpus) GTEST_SKIP() << "PW_CORPUS_DIR is not set";
+  int glyph_pages = 0;
   for (const auto& file : kCorpusFiles) {
     const std::string path = std::string(corpus) + "/pdf/" + file.file;
     text_oracle::FirstPage first(path);
     ASSERT_NE(first.dict, nullptr) << path;
-    const std::map<char32_t, int> ours = OurCharacters(first.page);
+    std::map<char32_t, int> ours = OurCharacters(first.page);
+    DropSpacesAndMarks(ours);
     const std::map<char32_t, int> theirs = PdftotextCharacters(path);
     std::map<char32_t, int> either = text_oracle::CountUtf8(
         RunProgram({"mutool", "draw", "-q", "-F", "txt", "-o", "-", path, "1"}));
@@ -191,7 +217,20 @@ TEST_F(CJKText, CorpusFilesMatchPdftotext) {
     const auto [matched, expected] = text_oracle::MatchedCount(theirs, ours);
     EXPECT_GT(expected, 0) << file.file;
     EXPECT_GE(matched, expected * file.share) << file.file << ": " << matched << " of " << expected;
+    // Pages whose programs are all embedded show the same glyphs as
+    // mutool's, code by code.
+    const std::vector<Shown> codes = OurCodes(first.page);
+    const std::vector<Shown> mutool = MutoolCodes(path);
+    const bool embedded =
+        std::all_of(codes.begin(), codes.end(), [](const Shown& shown) { return shown.embedded; });
+    if (!embedded || codes.size() != mutool.size()) continue;
+    ++glyph_pages;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      if (mutool[i].glyph < 0) continue;
+      EXPECT_EQ(codes[i].glyph, mutool[i].glyph) << file.file << " code " << i;
+    }
   }
+  EXPECT_GE(glyph_pages, 4);
 }
 
 // A non-embedded TrueType font named SimSun in GBK shows GBK codes on a
