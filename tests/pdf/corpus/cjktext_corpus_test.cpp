@@ -136,6 +136,10 @@ TEST_F(CJKText, MadeFilesMatchPdftotextAndMutool) {
   std::vector<std::string> arguments = {
       "/usr/bin/python3", std::string(source) + "/tests/pdf/corpus/cjk_fixtures.py", folder};
   RunProgram({"mkdir", "-p", folder});
+  struct RemovedAtEnd {
+    std::string folder;
+    ~RemovedAtEnd() { RunProgram({"rm", "-rf", folder}); }
+  } removed{folder};
   for (const FixtureCase& c : kFixtures) {
     arguments.push_back(std::string(c.name) + ":" + c.cmap + ":" + c.ordering + ":" + c.codec +
                         ":" + c.text);
@@ -166,7 +170,6 @@ TEST_F(CJKText, MadeFilesMatchPdftotextAndMutool) {
           << " and U+" << (mutool[i].text.empty() ? 0 : mutool[i].text[0]);
     }
   }
-  RunProgram({"rm", "-rf", folder});
 }
 
 // Corpus files with CID fonts over predefined and embedded CMaps, Identity
