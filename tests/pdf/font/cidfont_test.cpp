@@ -392,6 +392,16 @@ TEST_F(CIDFontTest, JapaneseSubstitutesDrawVerticalFormsWithHorizontalGlyphs) {
   }
   // Text keeps the collection's characters.
   EXPECT_EQ(pdf_test::ToStd(font->UnicodeFromCharCode(7887)), u"\uFE11");
+  // The box of the vertical prolonged sound mark is the horizontal mark's
+  // (CID 660) turned a quarter clockwise: (x, y) to (y + 118, 882 - x).
+  CQZ_RectI horizontal, turned;
+  font->GetCharBBox(660, horizontal);
+  font->GetCharBBox(7891, turned);
+  ASSERT_LT(horizontal.left, horizontal.right);
+  EXPECT_NEAR(turned.left, horizontal.bottom + 118, 1);
+  EXPECT_NEAR(turned.right, horizontal.top + 118, 1);
+  EXPECT_NEAR(turned.top, 882 - horizontal.left, 1);
+  EXPECT_NEAR(turned.bottom, 882 - horizontal.right, 1);
 }
 
 }  // namespace
