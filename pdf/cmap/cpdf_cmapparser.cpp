@@ -97,8 +97,9 @@ class CPDF_CMapParser {
   void AddOperand(uint32_t value) {
     operands_[operand_count_++] = value;
     if (state_ == kCidChar && operand_count_ == 2) {
-      if (operands_[0] < PDF_CMAP_TABLE_SIZE)
-        table_[operands_[0]] = static_cast<uint16_t>(operands_[1]);
+      // A code above the table (three- and four-byte codes) is kept as an
+      // extra range of one code.
+      AddRange(operands_[0], operands_[0], operands_[1]);
       operand_count_ = 0;
     } else if (state_ == kCidRange && operand_count_ == 3) {
       AddRange(operands_[0], operands_[1], operands_[2]);

@@ -129,7 +129,7 @@ TEST_F(CMapTest, EmbeddedCMapsStayInsideTheirTables) {
     uint16_t cid;
   } cases[] = {
       {0x41, 100},
-      {0x12345, 0},  // a single code above the table is not kept
+      {0x12345, 7},  // a single code above the table, kept as an extra range
       {0xFFFF, 501},
       {0x0102, 202},
       {0x0300, 0},  // a range that ends before it starts

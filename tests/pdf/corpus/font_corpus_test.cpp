@@ -5,9 +5,6 @@
 // name without the subset tag.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -20,6 +17,7 @@
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
+#include "tests/pdf/corpus/text_oracle_support.h"
 #include "tests/pdf/font/font_test_support.h"
 
 namespace {
@@ -34,25 +32,7 @@ constexpr int kRefusedPerThousand = 30;
 
 // What pdffonts prints, without a shell.
 std::string RunPdfFonts(const std::string& path) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return "";
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_ends[1], 1);
-    close(pipe_ends[0]);
-    freopen("/dev/null", "w", stderr);
-    execlp("pdffonts", "pdffonts", "-l", kPagesListed, path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_ends[1]);
-  std::string output;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_ends[0], buffer, sizeof(buffer))) > 0) output.append(buffer, n);
-  close(pipe_ends[0]);
-  int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
-  return output;
+  return text_oracle::RunProgram({"pdffonts", "-l", kPagesListed, path});
 }
 
 struct ListedFont {
@@ -130,25 +110,7 @@ std::vector<std::string> SampledFiles(const std::string& corpus) {
   return sample;
 }
 
-class FontCorpus : public font_test::FontTest {
- protected:
-  void SetUp() override {
-    registry_ = CQZ_CodecRegistry::Create();
-    font_test::FontTest::SetUp();
-    CPDF_ModuleManager* manager = CPDF_ModuleManager::Get();
-    manager->SetCodecRegistry(registry_);
-    manager->LoadEmbeddedCMaps_CNS1();
-    manager->LoadEmbeddedCMaps_GB1();
-    manager->LoadEmbeddedCMaps_Japan1();
-    manager->LoadEmbeddedCMaps_Korea1();
-  }
-  void TearDown() override {
-    font_test::FontTest::TearDown();
-    CQZ_CodecRegistry::Destroy(registry_);
-  }
-
-  CQZ_CodecRegistry* registry_ = nullptr;
-};
+using FontCorpus = text_oracle::TextOracleTest;
 
 TEST_F(FontCorpus, FontsMatchPdffonts) {
   const char* corpus = std::getenv("PW_CORPUS_DIR");
