@@ -158,6 +158,9 @@ void PDF_DrawRadialShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
       if ((s > 1 && !range.extend_end) || radius(s) < 0) s = smaller;
       if (radius(s) < 0) return;
     } else {
+      // Both circles of one size at one place (b = 0 too): no circle of
+      // the family passes through the point.
+      if (b == 0) return;
       s = -c / b;
     }
     if (s < 0 && range.extend_start) s = 0;
@@ -235,6 +238,10 @@ int64_t PaintSpan(uint32_t* row, int width, int32_t alpha, const RowCrossing& le
 
 }  // namespace
 
+int64_t PDF_GetMeshWorkBudget(const CQZ_Bitmap* bitmap) {
+  return int64_t(bitmap->GetWidth()) * bitmap->GetHeight() * 256 + (int64_t(1) << 24);
+}
+
 int64_t PDF_DrawGouraudTriangle(CQZ_Bitmap* bitmap, int32_t alpha,
                                 const CPDF_MeshVertex triangle[3]) {
   if (!IsFinite(triangle[0]) || !IsFinite(triangle[1]) || !IsFinite(triangle[2])) return 0;
@@ -280,8 +287,8 @@ void PDF_DrawFreeGouraudShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matr
   if (!OpenMesh(shading, stream)) return;
   CPDF_MeshVertex triangle[3] = {};
   bool have_triangle = false;
-  int64_t work = 0;
-  while (!stream.AtEnd() && work < PDF_MAX_MESH_WORK) {
+  int64_t work_left = PDF_GetMeshWorkBudget(bitmap);
+  while (!stream.AtEnd() && work_left > 0) {
     CPDF_MeshVertex vertex;
     const uint32_t flag = stream.GetVertex(vertex, matrix);
     if (flag == 0) {
@@ -302,7 +309,7 @@ void PDF_DrawFreeGouraudShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matr
       triangle[1] = triangle[2];
       triangle[2] = vertex;
     }
-    work += PDF_DrawGouraudTriangle(bitmap, alpha, triangle);
+    work_left -= PDF_DrawGouraudTriangle(bitmap, alpha, triangle);
   }
 }
 
@@ -320,13 +327,13 @@ void PDF_DrawLatticeGouraudShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& m
   CPDF_MeshVertex* previous = rows.get();
   CPDF_MeshVertex* current = previous + per_row;
   if (!stream.GetVertexRow(previous, per_row, matrix)) return;
-  int64_t work = 0;
-  while (work < PDF_MAX_MESH_WORK && stream.GetVertexRow(current, per_row, matrix)) {
+  int64_t work_left = PDF_GetMeshWorkBudget(bitmap);
+  while (work_left > 0 && stream.GetVertexRow(current, per_row, matrix)) {
     for (int i = 0; i + 1 < per_row; ++i) {
       const CPDF_MeshVertex upper[3] = {previous[i + 1], current[i], previous[i]};
       const CPDF_MeshVertex lower[3] = {previous[i + 1], current[i], current[i + 1]};
-      work += PDF_DrawGouraudTriangle(bitmap, alpha, upper);
-      work += PDF_DrawGouraudTriangle(bitmap, alpha, lower);
+      work_left -= PDF_DrawGouraudTriangle(bitmap, alpha, upper);
+      work_left -= PDF_DrawGouraudTriangle(bitmap, alpha, lower);
     }
     std::swap(previous, current);
   }
@@ -438,6 +445,17 @@ void FillOutline(CPDF_PatchDrawing& drawing, const CPDF_PatchCurves& p, const Gr
                         dx[2], dx[1], dx[0], ax[2], ax[1], ax[0]};
   const float ys[13] = {by[0], by[1], by[2], by[3], cy[1], cy[2], cy[3],
                         dy[2], dy[1], dy[0], ay[2], ay[1], ay[0]};
+  float left = xs[0], right = xs[0], top = ys[0], bottom = ys[0];
+  for (int i = 1; i < 13; ++i) {
+    left = std::min(left, xs[i]);
+    right = std::max(right, xs[i]);
+    top = std::min(top, ys[i]);
+    bottom = std::max(bottom, ys[i]);
+  }
+  const int width = drawing.device->GetWidth(), height = drawing.device->GetHeight();
+  if (!(right > 0 && left < width && bottom > 0 && top < height)) return;
+  drawing.work_left -= int64_t(ClampToRange(right, 0, width) - ClampToRange(left, 0, width) + 1) *
+                       (ClampToRange(bottom, 0, height) - ClampToRange(top, 0, height) + 1);
   CQZ_VectorPath* outline = drawing.outline;
   for (int i = 0; i < 13; ++i) {
     int flag = i == 0 ? QZ_PT_MOVETO : QZ_PT_BEZIERTO;
@@ -454,10 +472,10 @@ void FillOutline(CPDF_PatchDrawing& drawing, const CPDF_PatchCurves& p, const Gr
 
 void PDF_FillCoonPatch(CPDF_PatchDrawing& drawing, int32_t grid_s, int32_t grid_t, int32_t s,
                        int32_t t, const CPDF_PatchCurves& curves) {
+  if (drawing.work_left <= 0) return;
+  --drawing.work_left;
   const GridColor corner = ColorAt(drawing, grid_s, grid_t, s, t);
-  --drawing.fills_left;
-  if ((IsShort(curves.a) && IsShort(curves.b) && IsShort(curves.c) && IsShort(curves.d)) ||
-      drawing.fills_left <= 0) {
+  if (IsShort(curves.a) && IsShort(curves.b) && IsShort(curves.c) && IsShort(curves.d)) {
     FillOutline(drawing, curves, corner);
     return;
   }
@@ -547,12 +565,12 @@ void PDF_DrawCoonPatchMeshes(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
   CQZ_VectorPath outline;
   if (!device.Attach(bitmap) || !outline.SetPointCount(13)) return;
   const int point_count = shading->GetShadingType() == PDF_SHADING_TENSOR ? 16 : 12;
-  CPDF_PatchDrawing drawing{&device, &outline, {}, alpha, PDF_MAX_PATCH_FILLS};
+  CPDF_PatchDrawing drawing{&device, &outline, {}, alpha, PDF_GetMeshWorkBudget(bitmap)};
   PatchPoints points;
   // Whether the previous patch's points and colours were all read: a patch
   // that shares an edge with a patch never read has none to take.
   bool have_previous = false;
-  while (!stream.AtEnd()) {
+  while (!stream.AtEnd() && drawing.work_left > 0) {
     const uint32_t flag = stream.GetFlag();
     int first_point = 0, first_color = 0;
     if (flag != 0) {

@@ -14,15 +14,14 @@ class CQZ_Bitmap;
 class CQZ_BitmapDevice;
 class CQZ_VectorPath;
 
-// The pixel work (rows visited plus pixels painted) one Gouraud mesh may
-// spend: far beyond a real mesh, which paints each pixel a few times, while
-// a hostile one of countless huge triangles still ends.
-constexpr int64_t PDF_MAX_MESH_WORK = int64_t(1) << 28;
-// Sub-patch fills one patch mesh may spend; real patches stop splitting at
-// colour steps long before.
-constexpr int32_t PDF_MAX_PATCH_FILLS = 1 << 20;
+// The pixel work one mesh may spend on the bitmap (rows visited and pixels
+// painted for triangles, sub-patches filled and their pixels for patches):
+// 256 times the bitmap and a fixed allowance, far beyond what a real mesh
+// spends even when it is much finer than the bitmap, while a hostile one of
+// countless huge triangles or patches still ends.
+int64_t PDF_GetMeshWorkBudget(const CQZ_Bitmap* bitmap);
 // Halvings of a patch per direction: 2^16 sub-patches across is far finer
-// than any bitmap needs.
+// than any colour step needs, and keeps the grid arithmetic in range.
 constexpr int32_t PDF_MAX_PATCH_GRID = 1 << 16;
 
 // Types 1 to 3, evaluated per pixel.
@@ -69,10 +68,11 @@ struct CPDF_PatchDrawing {
   CQZ_VectorPath* outline;  // 13 points: a move and four cubic segments
   int32_t colors[4][3];     // corner colours 0 to 255, R, G, B
   int32_t alpha;
-  int32_t fills_left;
+  int64_t work_left;  // from PDF_GetMeshWorkBudget; nothing is drawn at 0
 };
 
 // Fills grid cell (s, t) of a patch divided into grid_s x grid_t cells,
 // splitting it until it is below 2 pixels or nearly uniform in colour.
+// Sub-patches wholly outside the bitmap cost no painting.
 void PDF_FillCoonPatch(CPDF_PatchDrawing& drawing, int32_t grid_s, int32_t grid_t, int32_t s,
                        int32_t t, const CPDF_PatchCurves& curves);
