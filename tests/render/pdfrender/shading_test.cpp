@@ -397,20 +397,32 @@ TEST_F(ShadingTest, HostileMeshesEndWithinTheirWorkBudget) {
   EXPECT_TRUE(Near(image.At(50, 50), huge.ColorAt(0.5f, 0.5f), 8));
 }
 
-TEST_F(ShadingTest, AlphaModeTurnsEveryColourChannelIntoCoverage) {
+TEST_F(ShadingTest, ColourModesRecolourTheShading) {
   // Colour mode 3 keeps only the coverage: a half-opaque blue shading over
-  // white becomes an even gray, not a tinted one.
-  CPDF_RenderOptions options;
-  options.color_mode = PDF_RENDER_COLOR_WHITE;
-  const std::string blue = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
-                           "/Extend [true true] " + Ramp(kBlue, kBlue) + " >>";
-  const Image half = Render(ShadingPdf(blue, "", {}, "/GS0 gs /Sh0 sh",
-                                       "/ExtGState << /GS0 << /ca 0.5 >> >>"),
-                            &options);
-  ASSERT_EQ(half.width, shading_test::kPage);
-  EXPECT_TRUE(Near(half.At(50, 50), 0xBFBFBF, 2));
-  const Image opaque = Render(ShadingPdf(blue), &options);
-  EXPECT_TRUE(Near(opaque.At(50, 50), kWhite, 0));
+  // white becomes an even gray, not a tinted one. Colour mode 1 maps the
+  // gray level of red (76) onto the ramp from black to white.
+  const auto flat = [](const Rgb& color) {
+    return "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] " +
+           Ramp(color, color) + " >>";
+  };
+  const struct {
+    int32_t mode;
+    std::string shading, content, resources;
+    uint32_t expected;
+  } cases[] = {
+      {PDF_RENDER_COLOR_WHITE, flat(kBlue), "/GS0 gs /Sh0 sh",
+       "/ExtGState << /GS0 << /ca 0.5 >> >>", 0xBFBFBF},
+      {PDF_RENDER_COLOR_WHITE, flat(kBlue), "/Sh0 sh", "", kWhite},
+      {PDF_RENDER_COLOR_GRAY, flat(kRed), "/Sh0 sh", "", 0x4C4C4C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CPDF_RenderOptions options;
+    options.color_mode = c.mode;
+    const Image image = Render(ShadingPdf(c.shading, "", {}, c.content, c.resources), &options);
+    ASSERT_EQ(image.width, shading_test::kPage);
+    EXPECT_TRUE(Near(image.At(50, 50), c.expected, 2));
+  }
 }
 
 TEST_F(ShadingTest, PrintersGetShadingsAtReducedResolutionOverTheirBackdrop) {
