@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,14 +56,19 @@ std::vector<Fixture> Fixtures() {
     for (int col = 0; col < 3; ++col)
       lattice += Point(xs[col] + 3 * row, ys[row] + 2 * col) +
                  Color(col / 2.0f, row / 2.0f, 1 - (row + col) / 4.0f);
-  // Coons: one patch with a bulging top edge (points in stream order).
-  const float coons[12][2] = {{10, 10}, {10, 37}, {10, 63}, {10, 90}, {37, 98}, {63, 98},
-                              {90, 90}, {90, 63}, {90, 37}, {90, 10}, {63, 10}, {37, 10}};
-  std::string patch = Bytes({0});
-  for (const auto& p : coons) patch += Point(p[0], p[1]);
+  // Coons: a patch with a bulging top edge, and a patch of flag 1 above it
+  // that shares that edge (points in stream order).
+  const float lower[12][2] = {{10, 10}, {10, 23}, {10, 37}, {10, 50}, {37, 58}, {63, 58},
+                              {90, 50}, {90, 37}, {90, 23}, {90, 10}, {63, 10}, {37, 10}};
+  const float upper[8][2] = {{90, 63}, {90, 77}, {90, 90}, {63, 90},
+                             {37, 90}, {10, 90}, {10, 77}, {10, 63}};
   const std::string corner_colors =
       Color(1, 0, 0) + Color(0, 0.8f, 0) + Color(0, 0, 1) + Color(1, 1, 0.5f);
-  patch += corner_colors;
+  std::string patch = Bytes({0});
+  for (const auto& p : lower) patch += Point(p[0], p[1]);
+  patch += corner_colors + Bytes({1});
+  for (const auto& p : upper) patch += Point(p[0], p[1]);
+  patch += Color(0.2f, 0.2f, 0.2f) + Color(1, 0.5f, 0);
   // Tensor: a straight-edged square whose inner points lie where the
   // Coons surface puts them.
   const float square[16][2] = {{10, 10}, {10, 37}, {10, 63}, {10, 90}, {37, 90}, {63, 90},
@@ -115,6 +121,7 @@ TEST_F(ShadingOracle, SevenTypesMatchTheReferenceRenderers) {
           shading_test::Compare(ours, reference, kTolerance, kEdgeStep);
       std::printf("%-18s compared %5d over %4d worst %3d\n", fixture.name, result.compared,
                   result.over, result.worst);
+      std::fflush(stdout);  // before the next reference tool is started
       EXPECT_GT(result.compared, kSize * kSize / 4);
       // The references approximate differently (sampled functions,
       // subdivided triangles bleeding over their edges, the last column of
