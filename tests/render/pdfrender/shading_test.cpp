@@ -306,6 +306,7 @@ struct PatchCase {
   std::string data;
   std::vector<const Patch*> shown;  // probes inside these must show them
   std::vector<const Patch*> hidden;  // probes inside these must stay white
+  std::string content = "/Sh0 sh";
 };
 
 TEST_F(ShadingTest, PatchMeshesFillTheirCoonsSurface) {
@@ -319,6 +320,11 @@ TEST_F(ShadingTest, PatchMeshesFillTheirCoonsSurface) {
   const Rgb orange{1, 0.5f, 0};
   const Patch small{{{10, 10}, {10, 45}, {45, 45}, {45, 10}}, {kRed, orange, kYellow, orange}};
   const Patch orphan{{{50, 50}, {50, 90}, {90, 90}, {90, 50}}, {kBlue, kBlue, kBlue, kBlue}};
+  // Drawn 50 points to the right: a patch just beyond the right edge, and
+  // one of flag 2 continuing from its edge of points 6 to 9 into the page.
+  const Patch beyond{{{100, 10}, {100, 90}, {50, 90}, {50, 10}}, {kRed, kGreen, kBlue, kYellow}};
+  const Patch back{{{50, 90}, {50, 10}, {0, 10}, {0, 90}}, {kBlue, kYellow, kOpaqueWhite, kRed}};
+  const Patch back_on_page{{{100, 90}, {100, 10}, {50, 10}, {50, 90}}, {kBlue, kYellow, kOpaqueWhite, kRed}};
   const PatchCase cases[] = {
       {"a Coons patch", MeshDict(6), square.Data(0), {&square}, {}},
       {"a tensor patch is drawn as the Coons patch of its boundary", MeshDict(7),
@@ -328,12 +334,14 @@ TEST_F(ShadingTest, PatchMeshesFillTheirCoonsSurface) {
       {"a uniform patch", MeshDict(6), uniform.Data(0), {&uniform}, {}},
       {"a first patch sharing an edge is passed over", MeshDict(6),
        orphan.Data(1) + small.Data(0), {&small}, {&orphan}},
+      {"a patch outside the page still hands its colours on", MeshDict(6),
+       beyond.Data(0) + back.Data(2), {&back_on_page}, {}, "1 0 0 1 50 0 cm /Sh0 sh"},
       {"a patch that ends early is not drawn", MeshDict(6), square.Data(0).substr(0, 30), {},
        {&square}},
   };
   for (const PatchCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const Image shaded = Render(ShadingPdf(c.dict, c.data));
+    const Image shaded = Render(ShadingPdf(c.dict, c.data, {}, c.content));
     ASSERT_EQ(shaded.width, shading_test::kPage);
     for (int y = 12; y < 90; y += 7) {
       for (int x = 12; x < 90; x += 7) {
