@@ -17,9 +17,9 @@ using shading_test::Bytes;
 using shading_test::Image;
 using shading_test::ShadingPdf;
 
-constexpr int kSize = 200;       // pixels for the 100-point page
-constexpr int kTolerance = 6;    // levels per channel inside a shading
-constexpr int kEdgeStep = 24;    // a larger step to a neighbour marks an edge
+constexpr int kSize = 200;     // pixels for the 100-point page
+constexpr int kTolerance = 6;  // levels per channel inside a shading
+constexpr int kEdgeStep = 24;  // a larger step to a neighbour marks an edge
 
 std::string Coord(float v) { return Bytes({std::round(v / 100 * 65535)}, 2); }
 std::string Color(float r, float g, float b) {
@@ -84,14 +84,12 @@ std::vector<Fixture> Fixtures() {
                   "",
                   {shading_test::Stream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]",
                                         "{ 2 copy mul }")})},
-      {"axial",
-       ShadingPdf("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 10 90 60] "
-                  "/Extend [true true] " +
-                  ramp + " >>")},
-      {"radial",
-       ShadingPdf("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [40 40 5 60 60 45] "
-                  "/Extend [true true] " +
-                  ramp + " >>")},
+      {"axial", ShadingPdf("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 10 90 60] "
+                           "/Extend [true true] " +
+                           ramp + " >>")},
+      {"radial", ShadingPdf("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [40 40 5 60 60 45] "
+                            "/Extend [true true] " +
+                            ramp + " >>")},
       {"free-form Gouraud", ShadingPdf(MeshDict(4), freeform)},
       {"lattice Gouraud", ShadingPdf(MeshDict(5, "/VerticesPerRow 3"), lattice)},
       {"Coons patch", ShadingPdf(MeshDict(6), patch)},
@@ -128,9 +126,9 @@ TEST_F(ShadingOracle, SevenTypesMatchTheReferenceRenderers) {
       // a domain): a few pixels may leave one of them.
       EXPECT_LE(result.over, result.compared / 200);
     }
-    EXPECT_EQ(shading_test::CountBeyondBoth(ours, references[0], references[1], kTolerance,
-                                            kEdgeStep),
-              0);
+    EXPECT_EQ(
+        shading_test::CountBeyondBoth(ours, references[0], references[1], kTolerance, kEdgeStep),
+        0);
   }
 }
 
