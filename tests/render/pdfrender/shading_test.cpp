@@ -390,6 +390,12 @@ TEST_F(ShadingTest, PatchMeshesFillTheirCoonsSurface) {
   }
 }
 
+// A mesh whose Decode range overflows: its coordinates become infinite.
+std::string Infinite(int type) {
+  std::string dict = MeshDict(type);
+  return dict.replace(dict.find("0 100 0 100"), 11, "-3e38 3e38 -3e38 3e38");
+}
+
 TEST_F(ShadingTest, HostileMeshesEndWithinTheirWorkBudget) {
   // Thousands of triangles and patches over the whole page: the work
   // budget ends each mesh long before its last (green) records.
@@ -411,10 +417,11 @@ TEST_F(ShadingTest, HostileMeshesEndWithinTheirWorkBudget) {
   } cases[] = {
       {"triangles", MeshDict(4), triangles, 20, 80, 0xFF0000},
       {"patches", MeshDict(6), patches, 50, 50, 0xFF0000},
-      {"a patch of infinite coordinates is not drawn",
-       MeshDict(6, "", "0 1 0 1 0 1")
-           .replace(MeshDict(6).find("0 100 0 100"), 11, "-3e38 3e38 -3e38 3e38"),
-       corners.Data(0), 50, 50, kWhite},
+      {"a patch of infinite coordinates is not drawn", Infinite(6), corners.Data(0), 50, 50,
+       kWhite},
+      {"a triangle of infinite coordinates is not drawn", Infinite(4),
+       FlaggedVertex(0, kCorner00) + FlaggedVertex(0, kCorner10) + FlaggedVertex(0, kCorner01), 20,
+       80, kWhite},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
