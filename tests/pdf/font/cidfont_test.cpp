@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -14,8 +15,10 @@
 #include "pdf/cmap/cpdf_cmap.h"
 #include "pdf/font/pdf_vertsubst.h"
 #include "pdf/object/cpdf_array.h"
+#include "pdf/page/cpdf_textobject.h"
 #include "render/font/cqz_fontfolderlookup.h"
 #include "render/font/cqz_winfontmapper.h"
+#include "render/ge/cqz_vectorpath.h"
 #include "render/font/qz_fontenginelock.h"
 
 namespace {
@@ -405,3 +408,57 @@ TEST_F(CIDFontTest, JapaneseSubstitutesDrawVerticalFormsWithHorizontalGlyphs) {
 }
 
 }  // namespace
+
+TEST_F(CIDFontTest, VerticalTextRunsDownTheColumnFromEachGlyphsOrigin) {
+  const LoadedFont font = Type0("/Identity-V",
+                                "/Subtype /CIDFontType2 /BaseFont /ABCDEF+Arial /CIDToGIDMap "
+                                "/Identity /DW2 [800 -1200]",
+                                font_test::ReadFileBytes(font_test::kLiberationSans));
+  ASSERT_NE(CID(font), nullptr);
+  CPDF_TextObject text;
+  CPDF_TextStateData* state = text.text_state.GetWritable();
+  state->font = font.font.get();
+  state->font_size = 10;
+  // "A", kerning 100 (one unit up the column), "B".
+  const CQZ_String8 strings[] = {CQZ_String8("\0\x24", 2), CQZ_String8("\0\x25", 2)};
+  const float kernings[] = {100, 0};
+  ASSERT_TRUE(text.SetSegments(strings, kernings, 2));
+  float advance_x = 1, advance_y = 0;
+  text.CalcPositionData(&advance_x, &advance_y, 1);
+  EXPECT_EQ(advance_x, 0);
+  EXPECT_FLOAT_EQ(advance_y, -12 - 1 - 12);
+  // Origins: half the default width left, 8 down from the pen.
+  const struct {
+    int32_t item;
+    float x, y;
+  } origins[] = {{0, -5, -8}, {2, -5, -13 - 8}};
+  for (const auto& origin : origins) {
+    uint32_t code;
+    float x, y;
+    text.GetItemInfo(origin.item, code, x, y);
+    EXPECT_FLOAT_EQ(x, origin.x) << origin.item;
+    EXPECT_FLOAT_EQ(y, origin.y) << origin.item;
+  }
+  float extents[4];
+  text.GetCharExtents(extents);
+  EXPECT_FLOAT_EQ(extents[1], -12);
+  EXPECT_FLOAT_EQ(extents[2], -13);
+  EXPECT_FLOAT_EQ(extents[3], -25);
+  // The box holds both glyphs across the column's width and down from the
+  // first glyph's top.
+  EXPECT_GE(text.bbox.left, -5);
+  EXPECT_LE(text.bbox.right, 5);
+  EXPECT_LT(text.bbox.top, 0);
+  EXPECT_LE(text.bbox.bottom, -21);  // "B" stands on its origin
+}
+
+TEST_F(CIDFontTest, GlyphPathsComeFromTheFontsOwnProgramOnly) {
+  const std::string descendant = "/Subtype /CIDFontType2 /BaseFont /Arial /CIDToGIDMap /Identity";
+  const LoadedFont embedded =
+      Type0("/Identity-H", descendant, font_test::ReadFileBytes(font_test::kLiberationSans));
+  const LoadedFont substitute = Type0("/Identity-H", descendant);
+  std::unique_ptr<CQZ_VectorPath> glyph(embedded->GetGlyphPath(0x24, 0));
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_GT(glyph->GetPointCount(), 3);
+  EXPECT_EQ(std::unique_ptr<CQZ_VectorPath>(substitute->GetGlyphPath(0x24, 0)), nullptr);
+}
