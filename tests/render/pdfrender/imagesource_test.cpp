@@ -231,6 +231,12 @@ TEST_F(ImageSource, JpegTwoThousandImagesDecodeWhole) {
   // The colour space must take every channel.
   EXPECT_EQ(Load(size + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /JPXDecode", data),
             nullptr);
+  // A dictionary wider than the codestream would have its rows read past
+  // their end.
+  const std::string wider = "/Width " + std::to_string(expected.width + 1) + " /Height " +
+                            std::to_string(expected.height);
+  EXPECT_EQ(Load(wider + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode", data),
+            nullptr);
 }
 
 }  // namespace
