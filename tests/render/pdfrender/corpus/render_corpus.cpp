@@ -127,9 +127,9 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
     ADD_FAILURE() << name << " took longer than " << kRenderSeconds << " s";
     return;
   }
-  if (run.signaled || (run.exit_code != render_harness::kRendered &&
-                       run.exit_code != render_harness::kOpenFailed &&
-                       run.exit_code != render_harness::kNoPage)) {
+  if (run.signaled ||
+      (run.exit_code != render_harness::kRendered && run.exit_code != render_harness::kOpenFailed &&
+       run.exit_code != render_harness::kNoPage)) {
     s.crashed.push_back(name);
     ADD_FAILURE() << name << " crashed (exit " << run.exit_code << ")";
     return;
@@ -147,9 +147,9 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
   double best = 1;
   for (const std::string& reference : references) {
     if (reference.empty()) continue;
-    best = std::min(best, render_harness::Compare(image, test_support::ReadPnm(reference),
-                                                  kTolerance)
-                              .Fraction());
+    best = std::min(
+        best,
+        render_harness::Compare(image, test_support::ReadPnm(reference), kTolerance).Fraction());
   }
   ++s.compared;
   if (best < kMaxDifferingFraction) {
