@@ -2,6 +2,8 @@
 // to PPM by our renderer, mutool and pdftoppm: best wall time of three runs
 // and peak resident memory, each run a fresh process; per-file and total
 // ratios (theirs / ours, above 1 when we are faster).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +62,11 @@ int PrintContentHeavyFiles() {
 // memory the timed processes inherit.
 std::vector<std::string> ContentHeavyFiles() {
   std::vector<std::string> paths;
-  FILE* pipe = popen("/proc/self/exe --rank", "r");
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return paths;
+  self[length] = 0;
+  FILE* pipe = popen(("'" + std::string(self) + "' --rank").c_str(), "r");
   if (!pipe) return paths;
   char line[4096];
   while (std::fgets(line, sizeof line, pipe)) {
