@@ -198,6 +198,8 @@ bool ConvertWithIconv(const char* to, const char* from, const char* input, size_
 
 const char* QZ_IconvCodePageName(uint32_t code_page) {
   switch (code_page) {
+    case 874:
+      return "CP874";
     case 932:
       return "CP932";
     case 936:

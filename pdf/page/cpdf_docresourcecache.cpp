@@ -70,6 +70,20 @@ CPDF_Font* CPDF_DocResourceCache::LoadFont(CPDF_Dictionary* font_dict) {
   return font;
 }
 
+CPDF_Font* CPDF_DocResourceCache::FindLoadedFont(bool (*accept)(CPDF_Font*, const void*),
+                                                 const void* context) {
+  CQZ_LockGuard guard(lock_);
+  void* position = fonts_.GetStartPosition();
+  while (position) {
+    void* key = nullptr;
+    void* value = nullptr;
+    fonts_.GetNextAssoc(position, key, value);
+    CPDF_Font* font = static_cast<CPDF_Font*>(value);
+    if (accept(font, context)) return font;
+  }
+  return nullptr;
+}
+
 CPDF_Image* CPDF_DocResourceCache::LoadImage(CPDF_Stream* stream) {
   if (!stream) return nullptr;
   CQZ_LockGuard guard(lock_);

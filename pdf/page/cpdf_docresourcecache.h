@@ -35,6 +35,10 @@ class CPDF_DocResourceCache : public CQZ_Allocated {
   // lives, or null. Failures are not cached, so a later call tries again.
 
   CPDF_Font* LoadFont(CPDF_Dictionary* font_dict);
+  // The first loaded font the predicate accepts, borrowed; null when none
+  // does. The predicate runs under the document's lock.
+  CPDF_Font* FindLoadedFont(bool (*accept)(CPDF_Font* font, const void* context),
+                            const void* context);
   // A name or a one-element array gives a stock space (not cached); a longer
   // array is loaded once.
   CPDF_ColorSpace* LoadColorSpace(const CPDF_Object* object);

@@ -6,7 +6,7 @@
 #include "pdf/object/cpdf_array.h"
 #include "pdf/parser/cpdf_wordparser.h"
 #include "pdf/parser/pdf_syntax.h"
-#include "pdfwrite/form/ipdf_appearancefontmap.h"
+#include "pdfwrite/cpdf_appearancefontmap.h"
 #include "pdfwrite/vt/cpdf_variabletextiterator.h"
 
 namespace {

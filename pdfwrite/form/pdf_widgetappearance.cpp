@@ -9,10 +9,10 @@
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_wordparser.h"
 #include "pdf/parser/pdf_syntax.h"
-#include "pdfwrite/form/ipdf_appearancefontmap.h"
+#include "pdfwrite/cpdf_appearancefontmap.h"
+#include "pdfwrite/pdf_formfonts.h"
 #include "pdfwrite/form/pdf_appearancepieces.h"
 #include "pdfwrite/vt/cpdf_variabletext.h"
-#include "pdfwrite/vt/ipdf_variabletextprovider.h"
 
 CPDF_Object* PDF_GetInheritedFieldAttr(const CPDF_Dictionary* widget, CQZ_String8View key) {
   const CPDF_Dictionary* field = widget;
@@ -30,6 +30,8 @@ constexpr float kComboButtonWidth = 13;
 // Font size of list box items whose default appearance leaves it to us.
 constexpr float kListBoxFontSize = 12;
 constexpr uint16_t kPasswordChar = '*';
+// The font of fields whose default appearance names none.
+constexpr char kDefaultFieldFont[] = "Helvetica";
 
 CQZ_String8 FieldString(const CPDF_Dictionary* widget, CQZ_String8View key) {
   const CPDF_Object* value = PDF_GetInheritedFieldAttr(widget, key);
@@ -76,52 +78,6 @@ bool ParseDAFont(CQZ_String8View da, CQZ_String8& alias, float& size) {
   return true;
 }
 
-// The appearance's font map before the form-font module supplies one:
-// the field's font only.
-class FieldFontMap : public IPDF_AppearanceFontMap {
- public:
-  FieldFontMap(CPDF_Font* font, const CQZ_String8& alias) : font_(font), alias_(alias) {}
-  CPDF_Font* GetFont(int32_t index) override { return index == 0 ? font_ : nullptr; }
-  CQZ_String8 GetFontAlias(int32_t index) override {
-    return index == 0 ? alias_ : CQZ_String8();
-  }
-
- private:
-  CPDF_Font* font_;
-  CQZ_String8 alias_;
-};
-
-class FieldTextProvider : public IPDF_VariableTextProvider {
- public:
-  explicit FieldTextProvider(IPDF_AppearanceFontMap* map) : map_(map) {}
-  int32_t GetCharWidth(int32_t font_index, uint16_t character, int32_t) override {
-    CPDF_Font* font = map_->GetFont(font_index);
-    if (!font) return 0;
-    int32_t code = font->CharCodeFromUnicode(static_cast<char16_t>(character));
-    return code == -1 ? 0 : font->GetCharWidthF(static_cast<uint32_t>(code));
-  }
-  int32_t GetTypeAscent(int32_t font_index) override {
-    CPDF_Font* font = map_->GetFont(font_index);
-    return font ? font->GetAscent() : 0;
-  }
-  int32_t GetTypeDescent(int32_t font_index) override {
-    CPDF_Font* font = map_->GetFont(font_index);
-    return font ? font->GetDescent() : 0;
-  }
-  int32_t GetCharFontIndex(uint16_t character, int32_t, int32_t) override {
-    for (int32_t index = 0; index < 2; ++index) {
-      CPDF_Font* font = map_->GetFont(index);
-      if (font && font->CharCodeFromUnicode(static_cast<char16_t>(character)) != -1) return index;
-    }
-    return -1;
-  }
-  int32_t IsWordChar(uint16_t) override { return 0; }
-  int32_t GetDefaultFontIndex() override { return 0; }
-
- private:
-  IPDF_AppearanceFontMap* map_;
-};
-
 // Everything one generation works with.
 struct FieldAppearance {
   CPDF_Document* document = nullptr;
@@ -141,11 +97,8 @@ struct FieldAppearance {
   CQZ_RectF content;
 };
 
-// The DR font a default appearance selects, loaded through the document.
-bool LoadDAFont(FieldAppearance& field, const CQZ_String8& da) {
-  CQZ_String8 alias;
-  float size = 0;
-  if (!ParseDAFont(da.AsView(), alias, size)) return false;
+// The DR font under the alias, loaded through the document.
+bool LoadFormFont(FieldAppearance& field, const CQZ_String8& alias) {
   const CPDF_Dictionary* resources = field.acroform->GetDict("DR");
   const CPDF_Dictionary* fonts = resources ? resources->GetDict("Font") : nullptr;
   CPDF_Dictionary* font_dict = fonts ? fonts->GetDict(alias.AsView()) : nullptr;
@@ -154,21 +107,44 @@ bool LoadDAFont(FieldAppearance& field, const CQZ_String8& da) {
   field.font_dict = font_dict;
   field.font = font;
   field.alias = alias;
-  field.font_size = size;
-  field.text_color = PDF_ParseDAColor(da.AsView());
+  return true;
+}
+
+// The form's Helvetica, added to the document and the DR when missing.
+bool LoadDefaultFont(FieldAppearance& field) {
+  CPDF_Font* font = nullptr;
+  CQZ_String8 alias;
+  if (!PDF_FindFormFontByName(field.acroform, field.document, kDefaultFieldFont, &font, &alias)) {
+    font = PDF_AddFormStandardFont(field.document, kDefaultFieldFont);
+    PDF_AddFormFont(field.acroform, field.document, font, &alias);
+  }
+  if (!font || !font->GetFontDict() || alias.IsEmpty()) return false;
+  field.font = font;
+  field.font_dict = font->GetFontDict();
+  field.alias = alias;
+  field.font_size = 0;
   return true;
 }
 
 // Steps that may fail, all before the widget is touched: the form, the
-// default appearance and its font. A field whose own default appearance
-// selects no usable font takes the form's.
+// default appearance and its font. A default appearance without a font
+// (as "0 g" is) would write text that no viewer can show: the field then
+// takes the form's font, and without one the form's Helvetica at the
+// automatic size.
 bool ReadFieldFont(FieldAppearance& field) {
   CPDF_Dictionary* root = field.document ? field.document->GetRoot() : nullptr;
   field.acroform = root ? root->GetDict("AcroForm") : nullptr;
   if (!field.acroform) return false;
-  const CQZ_String8 own = FieldString(field.widget, "DA");
-  if (!own.IsEmpty() && LoadDAFont(field, own)) return true;
-  return LoadDAFont(field, field.acroform->GetString("DA"));
+  const CQZ_String8 form_da = field.acroform->GetString("DA");
+  CQZ_String8 da = FieldString(field.widget, "DA");
+  if (da.IsEmpty()) da = form_da;
+  if (da.IsEmpty()) return false;
+  field.text_color = PDF_ParseDAColor(da.AsView());
+  CQZ_String8 alias;
+  if (ParseDAFont(da.AsView(), alias, field.font_size) ||
+      ParseDAFont(form_da.AsView(), alias, field.font_size))
+    return LoadFormFont(field, alias);
+  return LoadDefaultFont(field);
 }
 
 // The rotation in quarter turns, any sign: -90 is 270. A rotation that is
@@ -512,8 +488,9 @@ int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* wi
   if (!stream) return 0;
   SetStreamEntries(field, stream);
 
-  FieldFontMap map(field.font, field.alias);
-  FieldTextProvider provider(&map);
+  CPDF_AppearanceFontMap map(document, stream->GetStreamDict()->GetDict("Resources"), field.font,
+                             field.alias);
+  CPDF_AppearanceTextProvider provider(&map);
   switch (kind) {
     case PDF_FIELD_TEXT:
       AppendTextField(field, &map, &provider, out);

@@ -6,6 +6,7 @@
 #include "render/font/cqz_substfont.h"
 #include "render/font/qz_fontenginelock.h"
 #include "render/font/qz_fontnames.h"
+#include "render/font/qz_systemfontdata.h"
 
 namespace {
 
@@ -72,17 +73,6 @@ uint8_t* ReadWholeFile(const CQZ_String8& path, size_t* size) {
   return data;
 }
 
-// A table of a system font read whole, or null.
-uint8_t* ReadFontTable(IQZ_SystemFont* font, uint32_t table, int64_t size) {
-  if (size <= 0 || size > QZ_MAX_SYSTEM_FONT_BYTES) return nullptr;
-  uint8_t* data = static_cast<uint8_t*>(QZ_AllocEx(static_cast<size_t>(size), QZ_ALLOC_MAYFAIL));
-  if (data && !font->ReadData(table, 0, data, static_cast<size_t>(size))) {
-    QZ_Free(data);
-    return nullptr;
-  }
-  return data;
-}
-
 // Sum of the first bytes of a collection as little-endian 32-bit words; a
 // shorter collection counts as padded with zeros.
 uint32_t CollectionChecksum(IQZ_SystemFont* font, int64_t collection_size) {
@@ -97,56 +87,6 @@ uint32_t CollectionChecksum(IQZ_SystemFont* font, int64_t collection_size) {
            static_cast<uint32_t>(head[i + 2]) << 16 | static_cast<uint32_t>(head[i + 3]) << 24;
   }
   return sum;
-}
-
-uint32_t ReadBigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-// A table directory of a font (its 12-byte header and table records) read
-// from a table at an offset; false when damaged or too large.
-bool ReadTableDirectory(IQZ_SystemFont* font, uint32_t table, int64_t offset, uint8_t* directory,
-                        size_t* size) {
-  if (!font->ReadData(table, offset, directory, 12)) return false;
-  const size_t tables = ReadBigEndian16(directory + 4);
-  if (tables > QZ_MAX_DIRECTORY_TABLES) return false;
-  *size = 12 + 16 * tables;
-  return font->ReadData(table, offset + 12, directory + 12, *size - 12);
-}
-
-// Where the chosen face's table directory starts in its collection. The
-// system gives the face's data from there to the end, so the offset is the
-// difference of the sizes; a system that gives the whole collection instead
-// is answered by finding the directory that equals the face's own.
-uint32_t FindFaceOffset(IQZ_SystemFont* font, int64_t collection_size, int64_t font_size) {
-  const uint32_t by_size = static_cast<uint32_t>(collection_size - font_size);
-  uint8_t header[12];
-  if (!font->ReadData(QZ_FONT_TABLE_COLLECTION, 0, header, sizeof(header))) return by_size;
-  const uint32_t faces = ReadBigEndian32(header + 8);
-  if (faces > QZ_MAX_COLLECTION_DIRECTORIES) return by_size;
-  static const size_t kDirectoryBytes = 12 + 16 * QZ_MAX_DIRECTORY_TABLES;
-  uint8_t* own = static_cast<uint8_t*>(QZ_AllocEx(2 * kDirectoryBytes, QZ_ALLOC_MAYFAIL));
-  if (!own) return by_size;
-  uint8_t* other = own + kDirectoryBytes;
-  size_t own_size = 0;
-  uint32_t found = by_size;
-  bool matched = false;
-  const bool readable = ReadTableDirectory(font, 0, 0, own, &own_size);
-  for (uint32_t i = 0; i < faces && readable && !matched; ++i) {
-    uint8_t entry[4];
-    if (!font->ReadData(QZ_FONT_TABLE_COLLECTION, 12 + 4 * int64_t{i}, entry, 4)) break;
-    const uint32_t offset = ReadBigEndian32(entry);
-    if (offset == by_size) break;  // the sizes tell it
-    size_t other_size = 0;
-    if (ReadTableDirectory(font, QZ_FONT_TABLE_COLLECTION, offset, other, &other_size) &&
-        other_size == own_size && memcmp(own, other, own_size) == 0) {
-      found = offset;
-      matched = true;
-    }
-  }
-  QZ_Free(own);
-  return found;
 }
 
 QZ_SystemFontRequest MakeRequest(const CQZ_String8& face, int32_t weight, bool italic,
@@ -215,7 +155,7 @@ CQZ_String8View QZ_FindPostScriptNameRecord(const uint8_t* table, size_t size) {
 CQZ_String8 QZ_GetFontPostScriptName(IQZ_SystemFont* font) {
   const int64_t size = font->GetDataSize(kNameTableTag);
   if (size <= 0 || size > QZ_MAX_NAME_TABLE_BYTES) return CQZ_String8();
-  uint8_t* table = ReadFontTable(font, kNameTableTag, size);
+  uint8_t* table = QZ_ReadFontTable(font, kNameTableTag, size);
   if (!table) return CQZ_String8();
   CQZ_String8 name(QZ_FindPostScriptNameRecord(table, static_cast<size_t>(size)));
   QZ_Free(table);
@@ -407,18 +347,18 @@ FT_Face CQZ_WinFontMapper::LoadSystemFace(IQZ_SystemFont* font, CQZ_SubstFont* s
   if (collection_size <= 0) {
     FT_Face face = manager_->GetCachedFace(subst->family, subst->weight, italic, &cached);
     if (face) return face;
-    uint8_t* data = ReadFontTable(font, 0, font_size);
+    uint8_t* data = QZ_ReadFontTable(font, 0, font_size);
     if (!data) return nullptr;
     return manager_->AddCachedFace(subst->family, subst->weight, italic, data,
                                    static_cast<size_t>(font_size), 0);
   }
   if (collection_size > QZ_MAX_SYSTEM_FONT_BYTES || collection_size < font_size) return nullptr;
   const uint32_t checksum = CollectionChecksum(font, collection_size);
-  const uint32_t font_offset = FindFaceOffset(font, collection_size, font_size);
+  const uint32_t font_offset = QZ_FindFaceOffset(font, collection_size, font_size);
   const size_t size = static_cast<size_t>(collection_size);
   FT_Face face = manager_->GetCachedTTCFace(size, checksum, font_offset, &cached);
   if (face) return face;
-  uint8_t* data = ReadFontTable(font, QZ_FONT_TABLE_COLLECTION, collection_size);
+  uint8_t* data = QZ_ReadFontTable(font, QZ_FONT_TABLE_COLLECTION, collection_size);
   if (!data) return nullptr;
   return manager_->AddCachedTTCFace(size, checksum, data, size, font_offset);
 }

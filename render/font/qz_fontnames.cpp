@@ -173,3 +173,32 @@ int32_t QZ_CodePageToCharset(uint32_t code_page) {
       return QZ_CHARSET_ANSI;
   }
 }
+
+namespace {
+
+struct QZ_CharsetCodePage {
+  uint32_t code_page;
+  int32_t charset;
+};
+
+const QZ_CharsetCodePage kAnsiCodePages[] = {
+    {874, 222},  {932, 128},  {936, 134},  {949, 129},  {950, 136},
+    {1250, 238}, {1251, 204}, {1253, 161}, {1254, 162}, {1255, 177},
+    {1256, 178}, {1257, 186}, {1258, 163}, {1361, 130},
+};
+
+}  // namespace
+
+int32_t QZ_AnsiCodePageToCharset(uint32_t code_page) {
+  for (const QZ_CharsetCodePage& entry : kAnsiCodePages) {
+    if (entry.code_page == code_page) return entry.charset;
+  }
+  return QZ_CHARSET_ANSI;
+}
+
+uint32_t QZ_CharsetToAnsiCodePage(int32_t charset) {
+  for (const QZ_CharsetCodePage& entry : kAnsiCodePages) {
+    if (entry.charset == charset) return entry.code_page;
+  }
+  return 0;
+}

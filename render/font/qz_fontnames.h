@@ -32,3 +32,10 @@ CQZ_String8 QZ_NormalizeFontName(CQZ_String8View name);
 
 // 932 Shift-JIS, 936 GB2312, 949 Hangul, 950 Big5; ANSI for any other.
 int32_t QZ_CodePageToCharset(uint32_t code_page);
+
+// The Windows charset of every Windows ANSI code page (874 Thai, 932 to 950
+// CJK, 1250 to 1258, 1361 Johab); ANSI for any other.
+int32_t QZ_AnsiCodePageToCharset(uint32_t code_page);
+// The reverse: the ANSI code page of a charset; 0 for the ANSI, default and
+// symbol charsets and any charset without one.
+uint32_t QZ_CharsetToAnsiCodePage(int32_t charset);

@@ -4,7 +4,7 @@
 
 #include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_array.h"
-#include "pdfwrite/form/ipdf_appearancefontmap.h"
+#include "pdfwrite/cpdf_appearancefontmap.h"
 #include "pdfwrite/form/pdf_appearancepieces.h"
 #include "pdfwrite/vt/cpdf_variabletext.h"
 #include "tests/pdf/pdf_test_support.h"

@@ -199,8 +199,6 @@ TEST(WidgetAppearance, WithoutAFormOrAFontTheWidgetIsLeftAlone) {
       {"a font the DR lacks", std::string(kTextField) + "/DA (/Cour 10 Tf)",
        "<< /DR << /Font << /Helv 5 0 R >> >> >>"},
       {"no DR", std::string(kTextField) + "/DA (/Helv 10 Tf)", "<< >>"},
-      {"a size without a name", std::string(kTextField) + "/DA (10 10 Tf)",
-       "<< /DR << /Font << /Helv 5 0 R >> >> >>"},
   };
   for (const FailureCase& c : cases) {
     WidgetPage page(c.widget, c.form);
@@ -209,10 +207,39 @@ TEST(WidgetAppearance, WithoutAFormOrAFontTheWidgetIsLeftAlone) {
   }
 }
 
-TEST(WidgetAppearance, AFieldWhoseDefaultAppearanceNamesNoFontTakesTheForms) {
-  WidgetPage page(std::string(kTextField) + "/DA (0 0 1 rg) /V (Hi)");
-  ASSERT_EQ(page.Generate(), 1);
-  EXPECT_TRUE(Has(page.Content(), "/Helv ")) << page.Content();
+struct DefaultFontCase {
+  const char* what;
+  std::string widget;
+  std::string form;
+  const char* font;   // the Tf operands' name
+  const char* color;  // the text colour operator
+};
+
+TEST(WidgetAppearance, ADefaultAppearanceWithoutAFontStillGivesTextAFont) {
+  const DefaultFontCase cases[] = {
+      {"the form's font", "/DA (0 0 1 rg)",
+       "<< /DR << /Font << /F9 5 0 R >> >> /DA (/F9 9 Tf 0 g) >>", "/F9 9 Tf", "0 0 1 rg"},
+      {"the form's Helvetica", "", "<< /DR << /Font << /Helv 5 0 R >> >> /DA (0 g) >>", "/Helv",
+       "0 g"},
+      {"Helvetica added to a form without fonts", "/DA (1 g)", "<< >>", "/Helv", "1 g"},
+      {"a size without a name", "/DA (10 10 Tf 0 g)", "<< /DA (0 g) >>", "/Helv", "0 g"},
+  };
+  for (const DefaultFontCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WidgetPage page(std::string(kTextField) + "/V (Hi) " + c.widget, c.form);
+    ASSERT_EQ(page.Generate(), 1);
+    const std::string content = page.Content();
+    EXPECT_TRUE(Has(content, std::string("BT\n") + c.color + "\n")) << content;
+    EXPECT_TRUE(Has(content, c.font)) << content;
+    EXPECT_TRUE(Has(content, "(Hi) Tj")) << content;
+    std::string name = std::string(c.font).substr(1, std::string(c.font).find(' ') - 1);
+    CPDF_Dictionary* fonts =
+        page.Normal()->GetStreamDict()->GetDict("Resources")->GetDict("Font");
+    ASSERT_NE(fonts, nullptr);
+    CPDF_Dictionary* font = fonts->GetDict(name.c_str());
+    ASSERT_NE(font, nullptr) << name;
+    EXPECT_EQ(font->GetString("BaseFont"), "Helvetica");
+  }
 }
 
 TEST(WidgetAppearance, FontNamesFromTheDocumentCannotAddOperators) {
