@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/cqz_memorymanager.h"
+#include "tests/support/netpbm.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -22,41 +23,8 @@ inline Bytes ReadFixture(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A binary netpbm image (P5/P6, 8 or 16 bits) as written by djpeg and
-// opj_decompress; 16-bit samples are kept big-endian as in the file.
-struct Pnm {
-  int width = 0, height = 0, channels = 0, maxval = 0;
-  Bytes pixels;
-};
-
-inline Pnm ParsePnm(const Bytes& file) {
-  Pnm image;
-  size_t pos = 0;
-  // The next header token, skipping white space and comment lines.
-  auto token = [&]() {
-    std::string text;
-    while (pos < file.size()) {
-      const char c = char(file[pos]);
-      if (c == '#') {
-        while (pos < file.size() && file[pos] != '\n') ++pos;
-      } else if (std::isspace(static_cast<unsigned char>(c))) {
-        ++pos;
-        if (!text.empty()) break;
-      } else {
-        text += c;
-        ++pos;
-      }
-    }
-    return text;
-  };
-  const std::string magic = token();
-  image.width = std::stoi(token());
-  image.height = std::stoi(token());
-  image.maxval = std::stoi(token());
-  image.channels = magic == "P6" ? 3 : 1;
-  image.pixels.assign(file.begin() + pos, file.end());
-  return image;
-}
+using test_support::ParsePnm;
+using test_support::Pnm;
 
 struct QZFreeDeleter {
   void operator()(uint8_t* block) const { QZ_FreeEx(block, 0); }

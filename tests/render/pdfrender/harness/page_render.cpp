@@ -1,0 +1,227 @@
+#include "tests/render/pdfrender/harness/page_render.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
+#include "pdf/parser/cpdf_parser.h"
+#include "render/font/cqz_graphicsmodule.h"
+#include "render/ge/cqz_bitmapformat.h"
+#include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_rendercontext.h"
+#include "render/pdfrender/cpdf_rendermodule.h"
+
+namespace render_harness {
+
+namespace {
+
+// Bitmaps larger than this many pixels are refused (a page of 200 x 200
+// inches at 72 dpi).
+constexpr int64_t kMaxPixels = int64_t(14400) * 14400;
+// The size difference within which two renderings are compared on their
+// common area.
+constexpr int kSizeSlack = 2;
+
+int ChannelDelta(int a, int b) { return a > b ? a - b : b - a; }
+
+}  // namespace
+
+RenderEngine::RenderEngine() {
+  registry_ = CQZ_CodecRegistry::Create();
+  if (!registry_ || !CQZ_GraphicsModule::Create()) return;
+  CQZ_GraphicsModule::Get()->SetCodecRegistry(registry_);
+  CPDF_ModuleManager* root = CPDF_ModuleManager::Create();
+  if (!root) return;
+  root->SetCodecRegistry(registry_);
+  root->InitPageModule();
+  ready_ = PDF_InitRenderModule();
+}
+
+RenderEngine::~RenderEngine() {
+  CPDF_ModuleManager::Destroy();
+  CQZ_GraphicsModule::Destroy();
+  CQZ_CodecRegistry::Destroy(registry_);
+}
+
+int PixelsAt(float points, float dpi) {
+  const double pixels = std::ceil(double(points) * dpi / 72.0 - 0.001);
+  return pixels < 1 ? 1 : pixels > 1e6 ? 1000000 : int(pixels);
+}
+
+bool RenderPage(CPDF_Page& page, float dpi, CQZ_Bitmap* bitmap,
+                const CPDF_RenderOptions* options) {
+  const int width = PixelsAt(page.GetPageWidth(), dpi);
+  const int height = PixelsAt(page.GetPageHeight(), dpi);
+  if (int64_t(width) * height > kMaxPixels || !bitmap->Create(width, height, QZ_FMT_RGB))
+    return false;
+  bitmap->Clear(0xFFFFFFFF);
+  CQZ_BitmapDevice device;
+  if (!device.Attach(bitmap)) return false;
+  CPDF_RenderContext context;
+  context.CreateForPage(&page);
+  const CQZ_AffineMatrix matrix = page.GetDisplayMatrix(0, 0, width, height, 0);
+  if (!context.AppendLayer(&page, &matrix)) return false;
+  context.Render(&device, options, nullptr);
+  return true;
+}
+
+RenderFileStatus RenderFilePage(const std::string& path, int page_index, float dpi,
+                                CQZ_Bitmap* bitmap) {
+  CPDF_Parser parser;
+  if (parser.StartParse(CQZ_String8(path.c_str())) != PDF_PARSE_SUCCESS) return kOpenFailed;
+  CPDF_Document* document = parser.GetDocument();
+  if (page_index < 0 || page_index >= document->GetPageCount()) return kNoPage;
+  CPDF_Dictionary* dict = document->GetPage(page_index);
+  if (!dict) return kNoPage;
+  CPDF_DocumentResourceLoader loader(document);
+  CPDF_Page page;
+  page.Load(document, dict, true, &loader);
+  page.ParseContent(nullptr);
+  return RenderPage(page, dpi, bitmap) ? kRendered : kNoBitmap;
+}
+
+test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap) {
+  test_support::Pnm image;
+  image.width = bitmap.GetWidth();
+  image.height = bitmap.GetHeight();
+  image.channels = 3;
+  image.maxval = 255;
+  image.pixels.resize(size_t(image.width) * image.height * 3);
+  uint8_t* out = image.pixels.data();
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x, out += 3) {
+      const uint32_t argb = bitmap.GetPixel(x, y);
+      out[0] = uint8_t(QZ_ARGBRed(argb));
+      out[1] = uint8_t(QZ_ARGBGreen(argb));
+      out[2] = uint8_t(QZ_ARGBBlue(argb));
+    }
+  }
+  return image;
+}
+
+bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path) {
+  const test_support::Pnm image = ToPnm(bitmap);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
+  const bool written =
+      std::fwrite(image.pixels.data(), 1, image.pixels.size(), file) == image.pixels.size();
+  return std::fclose(file) == 0 && written;
+}
+
+std::string Difference::Describe() const {
+  char text[128];
+  std::snprintf(text, sizeof text, "%lld of %lld pixels differ (%.2f %%), largest difference %d",
+                static_cast<long long>(differing), static_cast<long long>(pixels),
+                100.0 * Fraction(), max_delta);
+  return text;
+}
+
+Difference Compare(const test_support::Pnm& image, const test_support::Pnm& reference,
+                   int tolerance) {
+  Difference result;
+  result.pixels = int64_t(image.width) * image.height;
+  if (!test_support::IsWholeRgb(image) || !test_support::IsWholeRgb(reference) ||
+      std::abs(reference.width - image.width) > kSizeSlack ||
+      std::abs(reference.height - image.height) > kSizeSlack) {
+    result.differing = result.pixels;
+    result.max_delta = 255;
+    return result;
+  }
+  const int width = std::min(image.width, reference.width);
+  const int height = std::min(image.height, reference.height);
+  result.pixels = int64_t(width) * height;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* ours = &image.pixels[size_t(y) * image.width * 3];
+    const uint8_t* theirs = &reference.pixels[size_t(y) * reference.width * 3];
+    for (int x = 0; x < width; ++x, ours += 3, theirs += 3) {
+      const int delta = std::max({ChannelDelta(ours[0], theirs[0]), ChannelDelta(ours[1], theirs[1]),
+                                  ChannelDelta(ours[2], theirs[2])});
+      result.max_delta = std::max(result.max_delta, delta);
+      result.differing += delta > tolerance;
+    }
+  }
+  return result;
+}
+
+Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance) {
+  return Compare(ToPnm(bitmap), reference, tolerance);
+}
+
+Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path, int tolerance) {
+  return Compare(bitmap, test_support::ReadPnm(ppm_path), tolerance);
+}
+
+RunResult RunProgram(const std::vector<std::string>& arguments, double limit_seconds) {
+  RunResult result;
+  if (arguments.empty()) return result;
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) return result;
+  if (child == 0) {
+    // Its own process group, so a time-out ends whatever it started too.
+    setpgid(0, 0);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  setpgid(child, child);
+  result.started = true;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (done == child) break;
+    if (done < 0) return result;
+    if (result.seconds > limit_seconds) {
+      result.timed_out = true;
+      kill(-child, SIGKILL);
+      waitpid(child, &status, 0);
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFSIGNALED(status)) result.signaled = true;
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  return result;
+}
+
+const char* OracleName(Oracle oracle) { return oracle == Oracle::kMutool ? "mutool" : "pdftoppm"; }
+
+RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_index, float dpi,
+                          const std::string& ppm_path, double limit_seconds) {
+  const std::string page = std::to_string(page_index + 1);
+  char resolution[32];
+  std::snprintf(resolution, sizeof resolution, "%g", dpi);
+  if (oracle == Oracle::kMutool)
+    return RunProgram({"mutool", "draw", "-q", "-c", "rgb", "-r", resolution, "-F", "pnm", "-o", ppm_path,
+                       pdf_path, page},
+                      limit_seconds);
+  // pdftoppm names its output from a prefix: the path without ".ppm".
+  const std::string suffix = ".ppm";
+  if (ppm_path.size() <= suffix.size() ||
+      ppm_path.compare(ppm_path.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return RunResult();
+  return RunProgram({"pdftoppm", "-r", resolution, "-f", page, "-l", page, "-singlefile",
+                     "-hide-annotations", pdf_path,
+                     ppm_path.substr(0, ppm_path.size() - suffix.size())},
+                    limit_seconds);
+}
+
+}  // namespace render_harness

@@ -1,0 +1,96 @@
+// The render comparison harness: pages of PDF files (or pages built in a
+// test) rendered through the render context into white RGB bitmaps, written
+// as PPM, compared with reference images within a tolerance, and the
+// reference tools run with a time limit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codec/cqz_codecregistry.h"
+#include "render/ge/cqz_bitmap.h"
+#include "tests/support/netpbm.h"
+
+class CPDF_Page;
+struct CPDF_RenderOptions;
+
+namespace render_harness {
+
+// The engine a whole file renders with: codec registry, graphics module,
+// PDF engine with its page and render modules; stopped on destruction.
+class RenderEngine {
+ public:
+  RenderEngine();
+  ~RenderEngine();
+  RenderEngine(const RenderEngine&) = delete;
+  RenderEngine& operator=(const RenderEngine&) = delete;
+  bool IsReady() const { return ready_; }
+
+ private:
+  CQZ_CodecRegistry* registry_ = nullptr;
+  bool ready_ = false;
+};
+
+// The page's pixel size at the resolution: its size in points scaled and
+// rounded up, at least 1.
+int PixelsAt(float points, float dpi);
+
+// The page (its content already parsed) drawn onto a new white RGB bitmap of
+// its pixel size at the resolution. False when the bitmap cannot be made.
+bool RenderPage(CPDF_Page& page, float dpi, CQZ_Bitmap* bitmap,
+                const CPDF_RenderOptions* options = nullptr);
+
+enum RenderFileStatus : int {
+  kRendered = 0,
+  kOpenFailed = 3,  // the file does not open as a document
+  kNoPage = 4,      // the document has no page of that index
+  kNoBitmap = 5,    // the bitmap is too large or memory ran out
+};
+// Page page_index (from 0) of the file, rendered under a running engine.
+RenderFileStatus RenderFilePage(const std::string& path, int page_index, float dpi,
+                                CQZ_Bitmap* bitmap);
+
+// The bitmap's pixels as 8-bit RGB.
+test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap);
+bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path);
+
+// Pixels of a bitmap against a reference whose channels differ by more than
+// the tolerance. Sizes may differ by up to two pixels (the tools round page
+// sizes apart); the common area is compared. Larger differences in size
+// count every pixel as differing.
+struct Difference {
+  int64_t pixels = 0;
+  int64_t differing = 0;
+  int max_delta = 0;
+  double Fraction() const { return pixels ? double(differing) / double(pixels) : 1.0; }
+  bool Within(double max_fraction) const { return pixels > 0 && Fraction() <= max_fraction; }
+  std::string Describe() const;
+};
+Difference Compare(const test_support::Pnm& image, const test_support::Pnm& reference,
+                   int tolerance);
+Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance);
+// Against a PPM file; an unreadable file differs everywhere.
+Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path, int tolerance);
+
+// A program run with a limit in seconds, its output discarded; the
+// arguments go to it as they are (no shell).
+struct RunResult {
+  bool started = false;
+  bool timed_out = false;
+  bool signaled = false;  // ended by a signal (a crash)
+  int exit_code = -1;
+  double seconds = 0;
+  bool Succeeded() const { return started && !timed_out && !signaled && exit_code == 0; }
+};
+RunResult RunProgram(const std::vector<std::string>& arguments, double limit_seconds);
+
+// Reference renderings of page page_index (from 0) as PPM by the two oracle
+// tools; annotations are left out where the tool allows it, as the render
+// context draws page content only.
+enum class Oracle { kMutool, kPdftoppm };
+const char* OracleName(Oracle oracle);
+RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_index, float dpi,
+                          const std::string& ppm_path, double limit_seconds);
+
+}  // namespace render_harness

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "render/ge/cqz_bitmapformat.h"
+#include "tests/render/pdfrender/harness/page_render.h"
+#include "tests/render/pdfrender/render_test_support.h"
+
+namespace {
+
+using render_harness::Compare;
+using test_support::Pnm;
+
+// A white reference of the size with one pixel set.
+Pnm Reference(int width, int height, int x, int y, uint8_t red) {
+  Pnm image;
+  image.width = width;
+  image.height = height;
+  image.channels = 3;
+  image.maxval = 255;
+  image.pixels.assign(size_t(width) * height * 3, 255);
+  image.pixels[(size_t(y) * width + x) * 3] = red;
+  return image;
+}
+
+TEST(RenderHarness, ComparesWithinToleranceOnTheCommonArea) {
+  CQZ_Bitmap white;
+  ASSERT_TRUE(white.Create(10, 10, QZ_FMT_RGB));
+  white.Clear(0xFFFFFFFF);
+  struct Case {
+    const char* what;
+    Pnm reference;
+    int64_t differing;
+  } cases[] = {
+      {"equal", Reference(10, 10, 0, 0, 255), 0},
+      {"within the tolerance", Reference(10, 10, 3, 3, 255 - 48), 0},
+      {"beyond it", Reference(10, 10, 3, 3, 255 - 49), 1},
+      {"a pixel taller", Reference(10, 11, 9, 10, 0), 0},
+      {"three pixels narrower", Reference(7, 10, 0, 0, 255), 100},
+      {"not RGB", Pnm(), 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Compare(white, c.reference, 48).differing, c.differing);
+  }
+}
+
+TEST(RenderHarness, PagesRoundTripThroughPpm) {
+  content_test::ContentPage page("1 0 0 rg 0 0 100 100 re f", "<< >>");
+  CQZ_Bitmap bitmap;
+  ASSERT_TRUE(render_harness::RenderPage(page.page(), 36, &bitmap));
+  const int size = render_harness::PixelsAt(render_test::kPageSize, 36);
+  EXPECT_EQ(bitmap.GetWidth(), size);
+  EXPECT_EQ(bitmap.GetPixel(0, size - 1) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(bitmap.GetPixel(size - 1, 0) & 0xFFFFFF, 0xFFFFFFu);
+  const std::string path = "/tmp/pw_harness_" + std::to_string(getpid()) + ".ppm";
+  ASSERT_TRUE(render_harness::WritePpm(bitmap, path));
+  render_harness::Difference same = render_harness::CompareWithPpm(bitmap, path, 0);
+  std::remove(path.c_str());
+  EXPECT_TRUE(same.Within(0)) << same.Describe();
+}
+
+TEST(RenderHarness, ProgramsRunWithinTheirLimit) {
+  EXPECT_TRUE(render_harness::RunProgram({"true"}, 5).Succeeded());
+  EXPECT_EQ(render_harness::RunProgram({"sh", "-c", "exit 3"}, 5).exit_code, 3);
+  EXPECT_TRUE(render_harness::RunProgram({"sh", "-c", "kill -SEGV $$"}, 5).signaled);
+  render_harness::RunResult slow = render_harness::RunProgram({"sleep", "5"}, 0.2);
+  EXPECT_TRUE(slow.timed_out);
+  EXPECT_LT(slow.seconds, 2);
+}
+
+}  // namespace
