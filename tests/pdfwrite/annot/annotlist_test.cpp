@@ -216,4 +216,29 @@ TEST(AnnotList, ANeededAppearanceGivesButtonsTheirParentsState) {
   }
 }
 
+TEST(AnnotList, ANeededAppearanceRegeneratesTextWidgetsOnly) {
+  const char* form = "/DR << /Font << /Helv 6 0 R >> >> /DA (/Helv 0 Tf 0 g)";
+  for (bool asked : {true, false}) {
+    SCOPED_TRACE(asked ? "asked for" : "not asked for");
+    LoadedPage loaded(OnePageFile(
+        "/Annots [4 0 R 5 0 R]",
+        {"<< /Subtype /Widget /FT /Tx /V (Hi) /Rect [20 20 120 40] >>",
+         "<< /Subtype /Square /Rect [0 0 10 10] >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        std::string("/AcroForm << ") + form + (asked ? " /NeedAppearances true" : "") + " >>"));
+    CPDF_AnnotList list(&loaded.page());
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.GetAt(0)->GetAppearanceStream(PDF_APPEARANCE_NORMAL) != nullptr, asked);
+    EXPECT_FALSE(list.GetAt(1)->GetAnnotDict()->KeyExist("AP"));
+    Canvas canvas;
+    CQZ_AffineMatrix matrix = render_test::DisplayMatrix(loaded.page());
+    list.DisplayAnnots(&loaded.page(), canvas.device(), &matrix, true, nullptr);
+    // The text shows; without an appearance the widget is a black frame.
+    int dark = 0;
+    for (int x = 22; x < 60; ++x)
+      for (int y = 24; y < 36; ++y) dark += canvas.At(x, y) != kWhite;
+    EXPECT_EQ(dark > 10, asked) << dark;
+  }
+}
+
 }  // namespace
