@@ -52,6 +52,8 @@ CQZ_String16 FieldUnicode(const CPDF_Dictionary* widget, CQZ_String8View key) {
 // or not-a-number size, which would write text without a font.
 bool IsAutoSize(float size) { return !(size >= 0.0001f); }
 
+CPDF_AppearanceColor Gray(float value) { return {PDF_APPEARANCE_COLOR_GRAY, value, 0, 0, 0}; }
+
 bool Greater(float a, float b) { return a - b >= kVariableTextTolerance; }
 
 float Width(const CQZ_RectF& r) { return r.right - r.left; }
@@ -173,6 +175,14 @@ void SetRotation(FieldAppearance& field, float w, float h) {
   }
 }
 
+// Beveled and inset borders: twice the width, in two grays.
+void SetBevels(FieldAppearance& field, int32_t style, float left_top, float right_bottom) {
+  field.border_style = style;
+  field.border_width *= 2;
+  field.left_top = Gray(left_top);
+  field.right_bottom = Gray(right_bottom);
+}
+
 void ReadBorder(FieldAppearance& field) {
   if (const CPDF_Dictionary* bs = field.widget->GetDict("BS")) {
     if (bs->KeyExist("W")) field.border_width = bs->GetNumber("W");
@@ -184,16 +194,10 @@ void ReadBorder(FieldAppearance& field) {
         field.border_style = PDF_BORDER_DASHED;
         break;
       case 'B':
-        field.border_style = PDF_BORDER_BEVELED;
-        field.border_width *= 2;
-        field.left_top = {PDF_APPEARANCE_COLOR_GRAY, 1, 0, 0, 0};
-        field.right_bottom = {PDF_APPEARANCE_COLOR_GRAY, 0.5f, 0, 0, 0};
+        SetBevels(field, PDF_BORDER_BEVELED, 1, 0.5f);
         break;
       case 'I':
-        field.border_style = PDF_BORDER_INSET;
-        field.border_width *= 2;
-        field.left_top = {PDF_APPEARANCE_COLOR_GRAY, 0.5f, 0, 0, 0};
-        field.right_bottom = {PDF_APPEARANCE_COLOR_GRAY, 0.75f, 0, 0, 0};
+        SetBevels(field, PDF_BORDER_INSET, 0.5f, 0.75f);
         break;
       case 'U':
         field.border_style = PDF_BORDER_UNDERLINE;
@@ -228,7 +232,10 @@ void AppendFrame(FieldAppearance& field, CQZ_TextBuilder& out) {
 // The normal appearance stream, made when there is none: a new form
 // XObject of the document.
 CPDF_Stream* NormalAppearance(FieldAppearance& field) {
-  CPDF_Dictionary* ap = field.widget->GetDict("AP");
+  CPDF_Object* entry = field.widget->GetElementValue("AP");
+  CPDF_Dictionary* ap = entry && entry->GetType() == PDF_OBJECT_DICTIONARY
+                            ? static_cast<CPDF_Dictionary*>(entry)
+                            : nullptr;
   if (!ap) {
     ap = new CPDF_Dictionary;
     if (!ap) return nullptr;
@@ -353,11 +360,8 @@ void AppendComboButton(CQZ_TextBuilder& out, const CQZ_RectF& button) {
   out << "q\n" << PDF_GenerateColorOperator(face, true);
   AppendRect(out, button);
   out << " re f\nQ\n";
-  const CPDF_AppearanceColor black = {PDF_APPEARANCE_COLOR_GRAY, 0, 0, 0, 0};
-  const CPDF_AppearanceColor white = {PDF_APPEARANCE_COLOR_GRAY, 1, 0, 0, 0};
-  const CPDF_AppearanceColor gray = {PDF_APPEARANCE_COLOR_GRAY, 0.5f, 0, 0, 0};
-  CQZ_String8 border =
-      PDF_GenerateBorder(button, 2, black, white, gray, PDF_BORDER_BEVELED, CPDF_AppearanceDash());
+  CQZ_String8 border = PDF_GenerateBorder(button, 2, Gray(0), Gray(1), Gray(0.5f),
+                                          PDF_BORDER_BEVELED, CPDF_AppearanceDash());
   if (!border.IsEmpty()) out << "q\n" << border << "Q\n";
   if (!Greater(Width(button), 6) || !Greater(Height(button), 6)) return;
   const float x = (button.left + button.right) / 2, y = (button.bottom + button.top) / 2;
@@ -410,7 +414,6 @@ void AppendListBox(FieldAppearance& field, IPDF_AppearanceFontMap* map,
   const CQZ_RectF& l = field.content;
   const float size = IsAutoSize(field.font_size) ? kListBoxFontSize : field.font_size;
   const CPDF_AppearanceColor highlight = {PDF_APPEARANCE_COLOR_RGB, 0, 51 / 255.f, 113 / 255.f, 0};
-  const CPDF_AppearanceColor white = {PDF_APPEARANCE_COLOR_GRAY, 1, 0, 0, 0};
   CQZ_TextBuilder body;
   float y = l.top;
   int32_t index = FieldInteger(field.widget, "TI");
@@ -422,7 +425,7 @@ void AppendListBox(FieldAppearance& field, IPDF_AppearanceFontMap* map,
     if (HoldsInteger(selected, index)) {
       body << "q\n" << PDF_GenerateColorOperator(highlight, true) << l.left << " " << y - h
            << " " << Width(l) << " " << h << " re f\nQ\n";
-      body << "BT\n" << PDF_GenerateColorOperator(white, true) << item.Content(map, y, true, 0)
+      body << "BT\n" << PDF_GenerateColorOperator(Gray(1), true) << item.Content(map, y, true, 0)
            << "ET\n";
     } else {
       body << "BT\n" << PDF_GenerateColorOperator(field.text_color, true)
