@@ -98,8 +98,7 @@ bool PDF_IsPrinting(const CQZ_OutputDevice* device, const CPDF_RenderOptions* op
   return options && (options->flags & PDF_RENDER_PRINTING);
 }
 
-CPDF_Annot::CPDF_Annot(CPDF_Dictionary* dict, CPDF_AnnotList* owner)
-    : dict_(dict), owner_(owner) {}
+CPDF_Annot::CPDF_Annot(CPDF_Dictionary* dict, CPDF_AnnotList* owner) : dict_(dict), owner_(owner) {}
 
 CPDF_Annot::~CPDF_Annot() {
   void* position = forms_.GetStartPosition();

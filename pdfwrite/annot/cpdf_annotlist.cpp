@@ -28,8 +28,8 @@ CPDF_AnnotList::CPDF_AnnotList(CPDF_Page* page) {
   const CPDF_Array* annots = page_dict_ ? page_dict_->GetArray("Annots") : nullptr;
   if (!annots) return;
   const bool generate = NeedsAppearances(document_) && PDF_IsWidgetAppearanceEnabled();
-  const int32_t count = annots->GetCount() < PDF_MAX_PAGE_ANNOTS ? annots->GetCount()
-                                                                   : PDF_MAX_PAGE_ANNOTS;
+  const int32_t count =
+      annots->GetCount() < PDF_MAX_PAGE_ANNOTS ? annots->GetCount() : PDF_MAX_PAGE_ANNOTS;
   for (int32_t i = 0; i < count; ++i) {
     CPDF_Object* element = const_cast<CPDF_Object*>(PDF_FollowReferences(annots->GetElement(i)));
     if (!element || element->GetType() != PDF_OBJECT_DICTIONARY) continue;
@@ -77,9 +77,9 @@ void CPDF_AnnotList::DisplayPass(CPDF_Page* page, CQZ_OutputDevice* device,
   }
 }
 
-void CPDF_AnnotList::AddToRenderContext(CPDF_Page* page, CPDF_RenderContext* context,
-                                        bool printing, const CQZ_AffineMatrix* display_matrix,
-                                        bool draw_widgets, const CPDF_RenderOptions*) {
+void CPDF_AnnotList::AddToRenderContext(CPDF_Page* page, CPDF_RenderContext* context, bool printing,
+                                        const CQZ_AffineMatrix* display_matrix, bool draw_widgets,
+                                        const CPDF_RenderOptions*) {
   const CQZ_AffineMatrix matrix = display_matrix ? *display_matrix : CQZ_AffineMatrix();
   AddPass(page, context, matrix, printing, false);
   if (draw_widgets) AddPass(page, context, matrix, printing, true);

@@ -260,8 +260,8 @@ CQZ_String8 PDF_GenerateBorder(const CQZ_RectF& rect, float width,
   return Text(out);
 }
 
-CQZ_String8 PDF_GetWordCodes(IPDF_AppearanceFontMap* map, int32_t font_index,
-                             uint16_t character, uint16_t password_char) {
+CQZ_String8 PDF_GetWordCodes(IPDF_AppearanceFontMap* map, int32_t font_index, uint16_t character,
+                             uint16_t password_char) {
   if (password_char) return CQZ_String8(static_cast<char>(password_char & 0xFF));
   CPDF_Font* font = map ? map->GetFont(font_index) : nullptr;
   if (!font) return CQZ_String8();

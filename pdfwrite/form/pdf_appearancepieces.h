@@ -62,8 +62,8 @@ CQZ_String8 PDF_GenerateBorder(const CQZ_RectF& rect, float width,
 
 // The bytes of the character in the map's font of the index; one byte of
 // the password character when there is one. Empty when no font encodes it.
-CQZ_String8 PDF_GetWordCodes(IPDF_AppearanceFontMap* map, int32_t font_index,
-                             uint16_t character, uint16_t password_char);
+CQZ_String8 PDF_GetWordCodes(IPDF_AppearanceFontMap* map, int32_t font_index, uint16_t character,
+                             uint16_t password_char);
 // "(codes) Tj"; empty for no codes.
 CQZ_String8 PDF_GetShowTextOperator(const CQZ_String8& codes);
 // "/alias size Tf" with the alias written as a PDF name; empty without an

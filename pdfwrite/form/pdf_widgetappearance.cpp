@@ -10,8 +10,8 @@
 #include "pdf/parser/cpdf_wordparser.h"
 #include "pdf/parser/pdf_syntax.h"
 #include "pdfwrite/cpdf_appearancefontmap.h"
-#include "pdfwrite/pdf_formfonts.h"
 #include "pdfwrite/form/pdf_appearancepieces.h"
+#include "pdfwrite/pdf_formfonts.h"
 #include "pdfwrite/vt/cpdf_variabletext.h"
 
 CPDF_Object* PDF_GetInheritedFieldAttr(const CPDF_Dictionary* widget, CQZ_String8View key) {
@@ -348,8 +348,8 @@ void AppendTextField(FieldAppearance& field, IPDF_AppearanceFontMap* map,
   const float y = multi_line ? 0 : text.CentringOffset(field.content);
   CQZ_String8 content = text.Content(map, y, !comb, password ? kPasswordChar : 0);
   if (content.IsEmpty()) return;
-  const bool overflows = Greater(Width(laid), Width(field.content)) ||
-                         Greater(Height(laid), Height(field.content));
+  const bool overflows =
+      Greater(Width(laid), Width(field.content)) || Greater(Height(laid), Height(field.content));
   AppendTextBlock(out, field, overflows ? &field.content : nullptr, content);
 }
 
@@ -423,13 +423,15 @@ void AppendListBox(FieldAppearance& field, IPDF_AppearanceFontMap* map,
     item.Layout(OptionText(options->GetElementValue(index)));
     const float h = Height(item.engine().GetContentRect());
     if (HoldsInteger(selected, index)) {
-      body << "q\n" << PDF_GenerateColorOperator(highlight, true) << l.left << " " << y - h
-           << " " << Width(l) << " " << h << " re f\nQ\n";
-      body << "BT\n" << PDF_GenerateColorOperator(Gray(1), true) << item.Content(map, y, true, 0)
-           << "ET\n";
+      body << "q\n"
+           << PDF_GenerateColorOperator(highlight, true) << l.left << " " << y - h << " "
+           << Width(l) << " " << h << " re f\nQ\n";
+      body << "BT\n"
+           << PDF_GenerateColorOperator(Gray(1), true) << item.Content(map, y, true, 0) << "ET\n";
     } else {
-      body << "BT\n" << PDF_GenerateColorOperator(field.text_color, true)
-           << item.Content(map, y, true, 0) << "ET\n";
+      body << "BT\n"
+           << PDF_GenerateColorOperator(field.text_color, true) << item.Content(map, y, true, 0)
+           << "ET\n";
     }
     y -= h;
   }

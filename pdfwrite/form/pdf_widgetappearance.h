@@ -43,8 +43,7 @@ int32_t PDF_GenerateComboBoxAppearance(CPDF_Document* document, CPDF_Dictionary*
 int32_t PDF_GenerateListBoxAppearance(CPDF_Document* document, CPDF_Dictionary* widget);
 // 1 when the normal appearance stream was written; 0, with the widget
 // untouched, without a form, a usable default appearance or its font.
-int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget,
-                                    int32_t kind);
+int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget, int32_t kind);
 
 // The module-wide switch the annotation list consults: on from start-up.
 int32_t PDF_IsWidgetAppearanceEnabled();

@@ -36,10 +36,8 @@ inline std::string OnePageFile(const std::string& page_entries,
 // The file opened with its first page loaded.
 class LoadedPage {
  public:
-  explicit LoadedPage(std::string bytes)
-      : pdf_(std::move(bytes)), loader_(pdf_.document()) {
-    if (pdf_.document())
-      page_.Load(pdf_.document(), pdf_.document()->GetPage(0), false, &loader_);
+  explicit LoadedPage(std::string bytes) : pdf_(std::move(bytes)), loader_(pdf_.document()) {
+    if (pdf_.document()) page_.Load(pdf_.document(), pdf_.document()->GetPage(0), false, &loader_);
   }
   CPDF_Document* document() { return pdf_.document(); }
   CPDF_Page& page() { return page_; }

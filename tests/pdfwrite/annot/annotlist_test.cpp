@@ -20,8 +20,7 @@ using annot_test::Stream;
 using render_test::Canvas;
 using render_test::Near;
 
-const uint32_t kWhite = 0xFFFFFF, kBlack = 0, kRed = 0xFF0000, kGreen = 0x00FF00,
-               kBlue = 0x0000FF;
+const uint32_t kWhite = 0xFFFFFF, kBlack = 0, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
 // Objects 4, 5 and 6: appearances of 10 x 10 filled red, green and blue.
 std::vector<std::string> ColourAppearances() {
@@ -73,10 +72,10 @@ TEST(AnnotList, NormalAppearancesAreScaledIntoTheRectangleAndStatesPickTheirStre
 
 TEST(AnnotList, TheFormMatrixTurnsTheBoxBeforeItMeetsTheRectangle) {
   // The left half of the box, turned a quarter, is the bottom half.
-  LoadedPage loaded(OnePageFile(
-      "/Annots [<< /Subtype /Stamp /Rect [20 20 60 60] /AP << /N 4 0 R >> >>]",
-      {Stream("/Subtype /Form /BBox [0 0 10 10] /Matrix [0 1 -1 0 10 0]",
-              "1 0 0 rg 0 0 5 10 re f")}));
+  LoadedPage loaded(
+      OnePageFile("/Annots [<< /Subtype /Stamp /Rect [20 20 60 60] /AP << /N 4 0 R >> >>]",
+                  {Stream("/Subtype /Form /BBox [0 0 10 10] /Matrix [0 1 -1 0 10 0]",
+                          "1 0 0 rg 0 0 5 10 re f")}));
   Canvas canvas;
   Display(loaded, canvas);
   EXPECT_TRUE(Near(canvas.At(40, 25), kRed));
@@ -91,8 +90,8 @@ struct FlagCase {
 
 TEST(AnnotList, FlagsDecideWhatShowsOnScreenAndOnPaper) {
   const FlagCase cases[] = {
-      {0, false, true},  {0, true, false}, {4, true, true},   {32, false, false},
-      {36, true, true},  {6, true, false}, {2, false, false}, {34, true, false},
+      {0, false, true}, {0, true, false}, {4, true, true},   {32, false, false},
+      {36, true, true}, {6, true, false}, {2, false, false}, {34, true, false},
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE("F " + std::to_string(c.flags) + (c.printing ? " printing" : " on screen"));
@@ -128,8 +127,7 @@ TEST(AnnotList, AnnotationsWithoutAppearanceDrawTheirBorder) {
       {"Border width 0", "/Subtype /Link /Border [0 0 0]", kWhite, kWhite},
       {"no border entries", "/Subtype /Square", kBlack, kBlack},
       {"BS width and C colour", "/Subtype /Square /BS << /W 3 >> /C [0 0 1]", kBlue, kBlue},
-      {"BS dashed without array: 3 on, 3 off", "/Subtype /Square /BS << /S /D >>", kBlack,
-       kWhite},
+      {"BS dashed without array: 3 on, 3 off", "/Subtype /Square /BS << /S /D >>", kBlack, kWhite},
       {"BS dashes padded to even", "/Subtype /Square /BS << /S /D /D [4] >>", kBlack, kWhite},
       {"Border dashes", "/Subtype /Link /Border [0 0 1 [4 3]] /C [1 0 0]", kRed, kWhite},
       {"Border of four without dashes", "/Subtype /Link /Border [0 0 1 5]", kWhite, kWhite},
@@ -152,10 +150,10 @@ TEST(AnnotList, AnnotationsWithoutAppearanceDrawTheirBorder) {
 
 TEST(AnnotList, WidgetsAreDrawnInTheirOwnPassAfterTheOthers) {
   // The widget comes first in Annots and still ends on top.
-  LoadedPage loaded(OnePageFile(
-      "/Annots [<< /Subtype /Widget /Rect [20 20 60 60] /AP << /N 4 0 R >> >> "
-      "<< /Subtype /Square /Rect [40 40 80 80] /AP << /N 6 0 R >> >>]",
-      ColourAppearances()));
+  LoadedPage loaded(
+      OnePageFile("/Annots [<< /Subtype /Widget /Rect [20 20 60 60] /AP << /N 4 0 R >> >> "
+                  "<< /Subtype /Square /Rect [40 40 80 80] /AP << /N 6 0 R >> >>]",
+                  ColourAppearances()));
   Canvas with_widgets, without;
   Display(loaded, with_widgets, true);
   Display(loaded, without, false);
@@ -200,8 +198,7 @@ TEST(AnnotList, ANeededAppearanceGivesButtonsTheirParentsState) {
       {"asked for", "/AcroForm << /NeedAppearances true >>", parent, "Off"},
       {"not asked for", "/AcroForm << /NeedAppearances false >>", parent, ""},
       {"no form", "", parent, ""},
-      {"its own state stays", "/AcroForm << /NeedAppearances true >>", parent + " /AS /Yes",
-       "Yes"},
+      {"its own state stays", "/AcroForm << /NeedAppearances true >>", parent + " /AS /Yes", "Yes"},
       {"push buttons are left alone", "/AcroForm << /NeedAppearances true >>",
        parent + " /Ff 65536", ""},
   };

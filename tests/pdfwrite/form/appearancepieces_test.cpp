@@ -15,7 +15,9 @@ namespace {
 std::string Std(const CQZ_String8& text) { return std::string(text.c_str(), text.GetLength()); }
 
 CPDF_AppearanceColor Gray(float g) { return {PDF_APPEARANCE_COLOR_GRAY, g, 0, 0, 0}; }
-CPDF_AppearanceColor Rgb(float r, float g, float b) { return {PDF_APPEARANCE_COLOR_RGB, r, g, b, 0}; }
+CPDF_AppearanceColor Rgb(float r, float g, float b) {
+  return {PDF_APPEARANCE_COLOR_RGB, r, g, b, 0};
+}
 
 std::string Describe(const CPDF_AppearanceColor& c) {
   return std::to_string(c.kind) + ":" + Std(CQZ_String8::FormatFloat(c.c1)) + "," +
@@ -54,18 +56,14 @@ TEST(AppearancePieces, ColoursComeFromDefaultAppearancesAndArrays) {
       {"g", "0:0,0,0,0"},  // an operator without its operand
       {"", "0:0,0,0,0"},
   };
-  for (const DACase& c : da_cases)
-    EXPECT_EQ(Describe(PDF_ParseDAColor(c.da)), c.color) << c.da;
+  for (const DACase& c : da_cases) EXPECT_EQ(Describe(PDF_ParseDAColor(c.da)), c.color) << c.da;
 
   struct ArrayCase {
     const char* array;
     const char* color;
   } array_cases[] = {
-      {"[0.5]", "1:0.5,0,0,0"},
-      {"[1 0 0]", "2:1,0,0,0"},
-      {"[0 0 0 1]", "3:0,0,0,1"},
-      {"[1 0]", "0:0,0,0,0"},
-      {"[]", "0:0,0,0,0"},
+      {"[0.5]", "1:0.5,0,0,0"}, {"[1 0 0]", "2:1,0,0,0"}, {"[0 0 0 1]", "3:0,0,0,1"},
+      {"[1 0]", "0:0,0,0,0"},   {"[]", "0:0,0,0,0"},
   };
   for (const ArrayCase& c : array_cases) {
     pdf_test::ObjectPtr array = pdf_test::Parse(c.array);
@@ -92,7 +90,10 @@ TEST(AppearancePieces, BordersOfEveryStyle) {
        "1 g\n1 1 m\n1 9 l\n19 9 l\n18 8 l\n2 8 l\n2 2 l f\n"
        "0.5 g\n19 9 m\n19 1 l\n1 1 l\n2 2 l\n18 2 l\n18 8 l f\n"
        "0 g\n0 0 20 10 re\n1 1 18 8 re f*\n"},
-      {"inset without a colour keeps its bevels", PDF_BORDER_INSET, 2, {},
+      {"inset without a colour keeps its bevels",
+       PDF_BORDER_INSET,
+       2,
+       {},
        "1 g\n1 1 m\n1 9 l\n19 9 l\n18 8 l\n2 8 l\n2 2 l f\n"
        "0.5 g\n19 9 m\n19 1 l\n1 1 l\n2 2 l\n18 2 l\n18 8 l f\n"},
       {"underline", PDF_BORDER_UNDERLINE, 2, Gray(0), "0 G\n2 w\n0 1 m\n20 1 l S\n"},
@@ -143,11 +144,10 @@ TEST(AppearancePieces, TextOperatorsEscapeStringsAndNames) {
     uint16_t password;
     const char* codes;
   } cases[] = {
-      {0, 'A', 0, "A"},
-      {0, 0x4E00, 0, ""},     // not in the font's encoding
-      {0, 0x4E00, '*', "*"},  // a password character replaces anything
-      {1, 0x0161, 0, "a"},    // symbol fonts take the low byte
-      {2, 'A', 0, ""},        // no font
+      {0, 'A', 0, "A"},      {0, 0x4E00, 0, ""},  // not in the font's encoding
+      {0, 0x4E00, '*', "*"},                      // a password character replaces anything
+      {1, 0x0161, 0, "a"},                        // symbol fonts take the low byte
+      {2, 'A', 0, ""},                            // no font
   };
   for (const CodeCase& c : cases)
     EXPECT_EQ(Std(PDF_GetWordCodes(&map, c.font, c.character, c.password)), c.codes)

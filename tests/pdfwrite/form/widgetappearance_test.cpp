@@ -63,8 +63,7 @@ bool Has(const std::string& text, const std::string& part) {
 
 int Count(const std::string& text, const std::string& part) {
   int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
 }
 
@@ -140,7 +139,8 @@ TEST(WidgetAppearance, PasswordAndCombFields) {
   EXPECT_EQ(Count(content, " Tj\n"), 2) << content;
   // Each digit in its own fifth of the 98 wide content.
   size_t second = content.find(" Td\n", content.find(" Td\n") + 1);
-  std::string move = content.substr(content.rfind('\n', second) + 1, second - content.rfind('\n', second) - 1);
+  std::string move =
+      content.substr(content.rfind('\n', second) + 1, second - content.rfind('\n', second) - 1);
   EXPECT_NEAR(Number(move, 0), 98 / 5.0f, 0.01f) << content;
 }
 
@@ -233,8 +233,7 @@ TEST(WidgetAppearance, ADefaultAppearanceWithoutAFontStillGivesTextAFont) {
     EXPECT_TRUE(Has(content, c.font)) << content;
     EXPECT_TRUE(Has(content, "(Hi) Tj")) << content;
     std::string name = std::string(c.font).substr(1, std::string(c.font).find(' ') - 1);
-    CPDF_Dictionary* fonts =
-        page.Normal()->GetStreamDict()->GetDict("Resources")->GetDict("Font");
+    CPDF_Dictionary* fonts = page.Normal()->GetStreamDict()->GetDict("Resources")->GetDict("Font");
     ASSERT_NE(fonts, nullptr);
     CPDF_Dictionary* font = fonts->GetDict(name.c_str());
     ASSERT_NE(font, nullptr) << name;
@@ -261,8 +260,9 @@ TEST(WidgetAppearance, InheritedAttributesAndALoopingParentChain) {
 }
 
 TEST(WidgetAppearance, AStateDictionaryGivesWayToANewStream) {
-  WidgetPage page(std::string(kTextField) + "/DA (/Helv 10 Tf) /V (Hi) /AP << /N << /On 7 0 R >> >>",
-                  kForm, {annot_test::Stream("/BBox [0 0 1 1]", "")});
+  WidgetPage page(
+      std::string(kTextField) + "/DA (/Helv 10 Tf) /V (Hi) /AP << /N << /On 7 0 R >> >>", kForm,
+      {annot_test::Stream("/BBox [0 0 1 1]", "")});
   ASSERT_EQ(page.Generate(), 1);
   ASSERT_NE(page.Normal(), nullptr);
   EXPECT_TRUE(Has(page.Content(), "(Hi) Tj"));

@@ -59,8 +59,8 @@ std::string CorpusDir() {
 }
 
 bool IsFormOrAnnotationFile(const std::string& name) {
-  for (const char* word : {"annotation", "appearance", "form", "field", "widget", "button",
-                           "choice"})
+  for (const char* word :
+       {"annotation", "appearance", "form", "field", "widget", "button", "choice"})
     if (name.find(word) != std::string::npos) return true;
   return false;
 }
@@ -178,7 +178,8 @@ render_harness::Difference CompareInside(const test_support::Pnm& ours,
       if (count == 0) continue;
       ++difference.pixels;
       int delta = 0;
-      for (int c = 0; c < 3; ++c) delta = std::max(delta, std::abs(sums[0][c] - sums[1][c]) / count);
+      for (int c = 0; c < 3; ++c)
+        delta = std::max(delta, std::abs(sums[0][c] - sums[1][c]) / count);
       difference.max_delta = std::max(difference.max_delta, delta);
       if (delta > kTolerance) ++difference.differing;
     }
@@ -194,8 +195,7 @@ std::vector<test_support::Pnm> References(const std::string& pdf, const std::str
        {render_harness::Oracle::kPdftoppm, render_harness::Oracle::kMutool}) {
     const std::string ppm =
         writer_test::ScratchPath(name + "." + render_harness::OracleName(oracle) + ".ppm");
-    if (!render_harness::RenderReference(oracle, pdf, 0, kDpi, ppm, kToolSeconds, true)
-             .Succeeded())
+    if (!render_harness::RenderReference(oracle, pdf, 0, kDpi, ppm, kToolSeconds, true).Succeeded())
       continue;
     test_support::Pnm image = test_support::ReadPnm(ppm);
     if (test_support::IsWholeRgb(image)) references.push_back(image);
@@ -264,8 +264,7 @@ class RateChecker : public ::testing::Environment {
   std::unique_ptr<render_harness::RenderEngine> engine_;
 };
 
-const ::testing::Environment* const kRates =
-    ::testing::AddGlobalTestEnvironment(new RateChecker);
+const ::testing::Environment* const kRates = ::testing::AddGlobalTestEnvironment(new RateChecker);
 
 // What regeneration made on the page: the widgets' rectangles and the
 // values pdftotext must find.
@@ -339,7 +338,8 @@ TEST_P(AnnotCorpus, RegeneratedAppearancesSaveAndDrawAsTheReferenceDoes) {
     GTEST_SKIP();
   FirstPage first;
   if (!first.Open(CorpusDir() + "/pdf/" + name)) return;
-  if (first.parser().GetSecurityHandler()) return;  // saving re-encrypts; the comparison needs plain streams
+  if (first.parser().GetSecurityHandler())
+    return;  // saving re-encrypts; the comparison needs plain streams
   const Regenerated made = RegenerateWidgets(first);
   if (made.rects.empty()) return;
   // The saved file must show our streams, not appearances the reader makes.
