@@ -154,3 +154,21 @@ function(pw_windows_resources target)
     target_sources(${target} PRIVATE ${res})
   endforeach()
 endfunction()
+
+# pw_python_data(TARGET GENERATOR script OUTPUT file COMMENT text)
+# Generates one data file of the target at build time with a generator script
+# run by the system Python (where the Debian data packages live); the target's
+# sources include it from their binary folder.
+function(pw_python_data target)
+  cmake_parse_arguments(ARG "" "GENERATOR;OUTPUT;COMMENT" "" ${ARGN})
+  find_program(PW_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+  get_filename_component(data_name ${ARG_OUTPUT} NAME_WE)
+  add_custom_command(OUTPUT ${ARG_OUTPUT}
+    COMMAND ${PW_SYSTEM_PYTHON} ${ARG_GENERATOR} ${ARG_OUTPUT}
+    DEPENDS ${ARG_GENERATOR}
+    COMMENT ${ARG_COMMENT})
+  add_custom_target(${data_name}_target DEPENDS ${ARG_OUTPUT})
+  add_dependencies(${target} ${data_name}_target)
+  get_filename_component(data_folder ${ARG_OUTPUT} DIRECTORY)
+  target_include_directories(${target} PRIVATE ${data_folder})
+endfunction()

@@ -42,8 +42,7 @@ void CPDF_AppearanceFontMap::LoadFallbackFont() {
   fallback_alias_ = alias;
 }
 
-int32_t CPDF_AppearanceTextProvider::GetCharWidth(int32_t font_index, uint16_t character,
-                                                  int32_t) {
+int32_t CPDF_AppearanceTextProvider::GetCharWidth(int32_t font_index, uint16_t character, int32_t) {
   CPDF_Font* font = font_map_->GetFont(font_index);
   const int32_t code = font ? font->CharCodeFromUnicode(character) : -1;
   return code == -1 ? 0 : font->GetCharWidthF(static_cast<uint32_t>(code));

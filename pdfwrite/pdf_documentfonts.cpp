@@ -4,7 +4,6 @@
 #include "base/cqz_stringarray.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/font/cpdf_fontencoding.h"
-#include "pdf/font/cpdf_simplefont.h"
 #include "pdf/font/pdf_glyphnames.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -50,8 +49,13 @@ struct CJKCharset {
 };
 
 const CJKCharset kCJKCharsets[] = {
-    {QZ_CHARSET_SHIFTJIS, "90ms-RKSJ-H", "90ms-RKSJ-V", "Japan1", 5,
-     {{231, 32, 125}, {326, 160, 160}, {327, 161, 223}, {631, 126, 126}}, 4},
+    {QZ_CHARSET_SHIFTJIS,
+     "90ms-RKSJ-H",
+     "90ms-RKSJ-V",
+     "Japan1",
+     5,
+     {{231, 32, 125}, {326, 160, 160}, {327, 161, 223}, {631, 126, 126}},
+     4},
     {QZ_CHARSET_HANGUL, "KSCms-UHC-H", "KSCms-UHC-V", "Korea1", 2, {{1, 32, 126}}, 1},
     {QZ_CHARSET_GB2312, "GBK-EUC-H", "GBK-EUC-V", "GB1", 2, {{7716, 32, 32}, {814, 33, 126}}, 2},
     {QZ_CHARSET_CHINESEBIG5, "ETenms-B5-H", "ETenms-B5-V", "CNS1", 4, {{1, 32, 126}}, 1},
@@ -101,8 +105,8 @@ CPDF_Dictionary* NewCodePageEncoding(const uint16_t* upper_half) {
 
 // The Type0 font of a CJK charset; its descendant, which holds the
 // FontDescriptor, is added to the document.
-CPDF_Dictionary* NewCJKFont(CPDF_Document* document, IQZ_MeasuredFont* font,
-                            const CJKCharset& cjk, const CQZ_String8& name, bool vertical,
+CPDF_Dictionary* NewCJKFont(CPDF_Document* document, IQZ_MeasuredFont* font, const CJKCharset& cjk,
+                            const CQZ_String8& name, bool vertical,
                             CPDF_Dictionary** descriptor_owner) {
   auto* system_info = new CPDF_Dictionary;
   system_info->SetAtString("Registry", "Adobe");
@@ -214,18 +218,23 @@ CPDF_Font* AddMeasuredFont(CPDF_Document* document, IQZ_MeasuredFont* font,
 
 struct StandardFontWanted {
   const CQZ_String8* name;
-  const CPDF_FontEncoding* encoding;
+  bool any_encoding;
+  const CPDF_Object* encoding;  // as the font dictionary states it; null for the font's own
 };
 
+// The loaded table of a font is adjusted to its glyphs, so the encoding is
+// compared as the dictionary states it.
 bool IsReusableStandardFont(CPDF_Font* font, const void* context) {
   const auto* wanted = static_cast<const StandardFontWanted*>(context);
-  if (font->GetFontType() != PDF_FONT_TYPE1 || font->IsEmbedded() ||
-      !font->GetBaseFont().Equal(wanted->name->AsView()) || !font->GetFontDict() ||
-      font->GetFontDict()->KeyExist("Widths")) {
+  const CPDF_Dictionary* dict = font->GetFontDict();
+  if (font->GetFontType() != PDF_FONT_TYPE1 || font->IsEmbedded() || !dict ||
+      !font->GetBaseFont().Equal(wanted->name->AsView()) || dict->KeyExist("Widths")) {
     return false;
   }
-  return !wanted->encoding ||
-         static_cast<CPDF_SimpleFont*>(font)->GetEncoding().IsIdentical(*wanted->encoding);
+  if (wanted->any_encoding) return true;
+  const CPDF_Object* stated = dict->GetElementValue("Encoding");
+  if (!stated || !wanted->encoding) return !stated && !wanted->encoding;
+  return stated->IsIdentical(wanted->encoding);
 }
 
 void* ObjectKey(const CPDF_Object* object) { return const_cast<CPDF_Object*>(object); }
@@ -250,12 +259,7 @@ void CollectCategory(ResourceWalk& walk, CPDF_Dictionary* resources) {
   CPDF_Dictionary* category_dict = resources ? resources->GetDict(walk.category) : nullptr;
   if (!category_dict) return;
   CQZ_StringArray keys;
-  int32_t position = category_dict->GetStartPosition();
-  while (position) {
-    CQZ_String8 key;
-    category_dict->GetNextElement(position, key);
-    keys.Add(key);
-  }
+  category_dict->GetKeys(&keys);
   CPDF_ObjectStore* store = walk.document->GetStore();
   for (int32_t i = 0; i < keys.GetSize(); ++i) {
     CPDF_Object* value = category_dict->GetElement(keys[i].AsView());
@@ -330,10 +334,10 @@ CPDF_Font* PDF_AddWindowsFont(CPDF_Document* document, const QZ_SystemFontReques
   IQZ_MeasuredFont* font = QZ_GetFontMetricsSource()->CreateMeasuredFont(description);
   if (!font) return nullptr;
   QZ_OutlineFontMetrics metrics;
-  CPDF_Font* added = font->GetOutlineMetrics(&metrics)
-                         ? AddMeasuredFont(document, font, description, metrics, vertical,
-                                           use_postscript_name)
-                         : nullptr;
+  CPDF_Font* added =
+      font->GetOutlineMetrics(&metrics)
+          ? AddMeasuredFont(document, font, description, metrics, vertical, use_postscript_name)
+          : nullptr;
   delete font;
   return added;
 }
@@ -343,15 +347,17 @@ CPDF_Font* PDF_AddStandardFont(CPDF_Document* document, CQZ_String8View name,
   CPDF_DocResourceCache* cache = document ? document->GetResourceCache() : nullptr;
   CQZ_String8 standard(name);
   if (!cache || QZ_GetStandardFontName(&standard) < 0) return nullptr;
-  const StandardFontWanted wanted{&standard, encoding};
-  if (CPDF_Font* loaded = cache->FindLoadedFont(IsReusableStandardFont, &wanted)) return loaded;
+  CPDF_Object* realized = encoding ? encoding->Realize() : nullptr;
+  const StandardFontWanted wanted{&standard, encoding == nullptr, realized};
+  if (CPDF_Font* loaded = cache->FindLoadedFont(IsReusableStandardFont, &wanted)) {
+    if (realized) realized->Release();
+    return loaded;
+  }
   auto* dict = new CPDF_Dictionary;
   dict->SetAtName("Type", "Font");
   dict->SetAtName("Subtype", "Type1");
   dict->SetAtName("BaseFont", standard);
-  if (CPDF_Object* realized = encoding ? encoding->Realize() : nullptr) {
-    dict->SetAt("Encoding", realized);
-  }
+  if (realized) dict->SetAt("Encoding", realized);
   AddIndirect(document, dict);
   return document->LoadFont(dict);
 }

@@ -43,5 +43,4 @@ CPDF_Font* PDF_AddStandardFont(CPDF_Document* document, CQZ_String8View name,
 // form XObjects use; direct entries are made indirect objects first. Nodes
 // that hold Resources of their own have their kids walked too, so nothing
 // in use is missed. Cycle-safe and bounded by PDF_MAX_PAGE_TREE_DEPTH.
-void PDF_CollectResources(CPDF_Document* document, CQZ_String8View category,
-                          CQZ_PtrArray* objects);
+void PDF_CollectResources(CPDF_Document* document, CQZ_String8View category, CQZ_PtrArray* objects);

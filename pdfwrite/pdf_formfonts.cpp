@@ -242,7 +242,9 @@ CPDF_Font* PDF_GetFormFontForCharset(CPDF_Dictionary*& acroform, CPDF_Document* 
     return font;
   }
   font = PDF_AddNativeFont(charset, document);
-  if (font) PDF_AddFormFont(acroform, document, font, alias);
+  CQZ_String8 added;  // named after the font
+  if (font) PDF_AddFormFont(acroform, document, font, &added);
+  if (font && alias) *alias = added;
   return font;
 }
 

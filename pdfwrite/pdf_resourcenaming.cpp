@@ -54,12 +54,7 @@ void WalkNested(NestedWalk& walk, CPDF_Object* object, int depth) {
     case PDF_OBJECT_DICTIONARY: {
       auto* dict = static_cast<CPDF_Dictionary*>(object);
       CQZ_StringArray keys;
-      int32_t position = dict->GetStartPosition();
-      while (position) {
-        CQZ_String8 key;
-        dict->GetNextElement(position, key);
-        keys.Add(key);
-      }
+      dict->GetKeys(&keys);
       for (int32_t i = 0; i < keys.GetSize(); ++i) {
         CPDF_Object* value = dict->GetElement(keys[i].AsView());
         if (value && value->GetObjNum()) continue;

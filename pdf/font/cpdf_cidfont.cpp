@@ -397,6 +397,8 @@ int32_t CPDF_CIDFont::v_CharCodeFromUnicode(char16_t unicode) {
   if (code_page == 0) return -1;
   CQZ_String8 bytes;
   if (!QZ_GetOS()->EncodeCodePage(code_page, CQZ_String16(unicode), &bytes)) return -1;
+  // The code page writes '?' for a character it lacks: that is no code of it.
+  if (bytes.GetLength() == 1 && bytes[0] == '?' && unicode != u'?') return -1;
   if (bytes.GetLength() == 1) return static_cast<uint8_t>(bytes[0]);
   if (bytes.GetLength() == 2) {
     return static_cast<uint8_t>(bytes[0]) << 8 | static_cast<uint8_t>(bytes[1]);

@@ -28,6 +28,15 @@ void CPDF_Dictionary::MoveDirectContents(CQZ_PtrArray& pending) {
 
 void CPDF_Dictionary::Changed() { SetModified(); }
 
+void CPDF_Dictionary::GetKeys(CQZ_StringArray* keys) const {
+  int32_t position = GetStartPosition();
+  while (position) {
+    CQZ_String8 key;
+    GetNextElement(position, key);
+    keys->Add(key);
+  }
+}
+
 CPDF_Object* CPDF_Dictionary::GetNextElement(int32_t& position, CQZ_String8& key) const {
   void* value = nullptr;
   map_.GetNextAssoc(position, key, value);

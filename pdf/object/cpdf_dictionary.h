@@ -5,6 +5,7 @@
 #include "base/cqz_affinematrix.h"
 #include "base/cqz_compactstringmap.h"
 #include "base/cqz_rect.h"
+#include "base/cqz_stringarray.h"
 #include "pdf/object/cpdf_object.h"
 
 class CPDF_Dictionary : public CPDF_Object {
@@ -16,6 +17,9 @@ class CPDF_Dictionary : public CPDF_Object {
   // Iteration in the map's slot order; the position is 0 after the last entry.
   int32_t GetStartPosition() const { return map_.GetStartPosition(); }
   CPDF_Object* GetNextElement(int32_t& position, CQZ_String8& key) const;
+  // Appends every key in iteration order: a walk that changes entries goes
+  // over this copy.
+  void GetKeys(CQZ_StringArray* keys) const;
 
   CPDF_Object* GetElement(CQZ_String8View key) const;
   CPDF_Object* GetElementValue(CQZ_String8View key) const;

@@ -72,7 +72,6 @@ uint8_t* QZ_ReadFontTable(IQZ_SystemFont* font, uint32_t table, int64_t size) {
   return data;
 }
 
-
 uint8_t* QZ_ReadSystemFontProgram(IQZ_SystemFont* font, size_t* size, int32_t* face_index) {
   const int64_t collection_size = font->GetDataSize(QZ_FONT_TABLE_COLLECTION);
   const int64_t font_size = font->GetDataSize(0);

@@ -4,23 +4,14 @@
 
 #include "base/cqz_codepageconverter.h"
 #include "base/cqz_posixos.h"
+#include "support/scoped_ansi_code_page.h"
 
 namespace {
 
 std::u16string Units(const CQZ_String16& s) { return std::u16string(s.c_str(), s.GetLength()); }
 std::string Bytes(const CQZ_String8& s) { return std::string(s.c_str(), s.GetLength()); }
 
-// Sets the ANSI code page for one test.
-class ScopedAnsiCodePage {
- public:
-  explicit ScopedAnsiCodePage(uint32_t code_page) : previous_(QZ_GetAnsiCodePage()) {
-    QZ_SetAnsiCodePage(code_page);
-  }
-  ~ScopedAnsiCodePage() { QZ_SetAnsiCodePage(previous_); }
-
- private:
-  uint32_t previous_;
-};
+using test_support::ScopedAnsiCodePage;
 
 TEST(CodePage, RoundTrips) {
   struct Case {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "base/cqz_memorymanager.h"
+#include "render/font/win32/qz_gdifontdata_internal.h"
 
 namespace {
 
@@ -21,46 +21,30 @@ int CALLBACK OnFontFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, 
   return 1;
 }
 
-// A font selected into a DISPLAY device context of its own.
-class CQZ_GdiFont : public IQZ_SystemFont, public CQZ_Allocated {
- public:
-  CQZ_GdiFont(HDC dc, HFONT font) : dc_(dc), font_(font), previous_(SelectObject(dc, font)) {}
-  ~CQZ_GdiFont() override {
-    SelectObject(dc_, previous_);
-    DeleteObject(font_);
-    DeleteDC(dc_);
-  }
-
-  CQZ_String8 GetFaceName() override {
-    char name[LF_FACESIZE] = {};
-    const int length = GetTextFaceA(dc_, LF_FACESIZE, name);
-    return length > 0 ? CQZ_String8(name) : CQZ_String8();
-  }
-
-  uint8_t GetCharset() override {
-    TEXTMETRICA metrics;
-    return GetTextMetricsA(dc_, &metrics) ? metrics.tmCharSet : 0;
-  }
-
-  int64_t GetDataSize(uint32_t table) override {
-    const DWORD size = GetFontData(dc_, GdiTableTag(table), 0, nullptr, 0);
-    return size == GDI_ERROR ? -1 : static_cast<int64_t>(size);
-  }
-
-  bool ReadData(uint32_t table, int64_t offset, void* buffer, size_t size) override {
-    if (offset < 0 || offset > 0xFFFFFFFF || size > 0xFFFFFFFF) return false;
-    const DWORD read = GetFontData(dc_, GdiTableTag(table), static_cast<DWORD>(offset), buffer,
-                                   static_cast<DWORD>(size));
-    return read != GDI_ERROR && read == size;
-  }
-
- private:
-  HDC dc_;
-  HFONT font_;
-  HGDIOBJ previous_;
-};
-
 }  // namespace
+
+CQZ_String8 QZ_GdiFaceName(HDC dc) {
+  char name[LF_FACESIZE] = {};
+  const int length = GetTextFaceA(dc, LF_FACESIZE, name);
+  return length > 0 ? CQZ_String8(name) : CQZ_String8();
+}
+
+uint8_t QZ_GdiCharset(HDC dc) {
+  TEXTMETRICA metrics;
+  return GetTextMetricsA(dc, &metrics) ? metrics.tmCharSet : 0;
+}
+
+int64_t QZ_GdiDataSize(HDC dc, uint32_t table) {
+  const DWORD size = GetFontData(dc, GdiTableTag(table), 0, nullptr, 0);
+  return size == GDI_ERROR ? -1 : static_cast<int64_t>(size);
+}
+
+bool QZ_GdiReadData(HDC dc, uint32_t table, int64_t offset, void* buffer, size_t size) {
+  if (offset < 0 || offset > 0xFFFFFFFF || size > 0xFFFFFFFF) return false;
+  const DWORD read = GetFontData(dc, GdiTableTag(table), static_cast<DWORD>(offset), buffer,
+                                 static_cast<DWORD>(size));
+  return read != GDI_ERROR && read == size;
+}
 
 void CQZ_GdiFontLookup::EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) {
   HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
@@ -75,18 +59,7 @@ IQZ_SystemFont* CQZ_GdiFontLookup::MatchFont(const QZ_SystemFontRequest& request
   HFONT font = CreateFontA(kRequestFontHeight, 0, 0, 0, request.weight, request.italic, 0, 0,
                            request.charset, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, request.pitch_family, request.face_name.c_str());
-  if (!font) return nullptr;
-  HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-  if (!dc) {
-    DeleteObject(font);
-    return nullptr;
-  }
-  IQZ_SystemFont* created = new CQZ_GdiFont(dc, font);
-  if (!created) {
-    DeleteObject(font);
-    DeleteDC(dc);
-  }
-  return created;
+  return QZ_SelectGdiFont<CQZ_GdiSelectedFont<IQZ_SystemFont>>(font);
 }
 
 void QZ_InstallGdiFontLookup() {
