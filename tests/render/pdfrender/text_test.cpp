@@ -176,20 +176,9 @@ class CIDTextRendering : public font_test::FontTest {
   // An Identity-V font of the descendant's entries, embedding the face
   // when given one.
   static font_test::LoadedFont VerticalFont(const std::string& descendant, bool embedded) {
-    std::vector<uint8_t> program;
-    if (embedded) program = font_test::ReadFileBytes(kFontPath);
-    font_test::LoadedFont font = font_test::MakeFont(
-        "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V /DescendantFonts [<< "
-        "/Type /Font /Subtype /CIDFontType2 /CIDToGIDMap /Identity " +
-        descendant + " >>] >>");
-    if (embedded) {
-      CPDF_Dictionary* child = font.dict->GetDict()->GetArray("DescendantFonts")->GetDict(0);
-      CPDF_Dictionary* descriptor = new CPDF_Dictionary;
-      descriptor->SetAt("FontFile2", font_test::NewStream(program));
-      child->SetAt("FontDescriptor", descriptor);
-      font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
-    }
-    return font;
+    return font_test::MakeType0Font(
+        "/Identity-V", "/Subtype /CIDFontType2 /CIDToGIDMap /Identity " + descendant,
+        embedded ? font_test::ReadFileBytes(kFontPath) : std::vector<uint8_t>());
   }
   // A text object of the two-byte codes at the page point.
   static void SetText(CPDF_TextObject& text, CPDF_Font* font, const std::string& codes, float x,

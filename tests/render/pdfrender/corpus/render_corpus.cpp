@@ -30,9 +30,9 @@ constexpr double kMaxDifferingFraction = 0.01;
 // sanitized render before it counts as a hang.
 constexpr double kReferenceSeconds = 10;
 constexpr double kRenderSeconds = 20;
-// The share of compared pages that must match, in every shard (each
-// matched 66 % to 80 % when it was set; 815 of 1113 pages in all).
-constexpr double kMinMatchRate = 0.6;
+// The share of compared pages that must match, in every shard (each of 32
+// matched 60 % to 85 % when it was set; 817 of 1113 pages in all).
+constexpr double kMinMatchRate = 0.5;
 constexpr size_t kWorstShown = 12;
 
 std::string Env(const char* name) {

@@ -99,6 +99,18 @@ test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap) {
   image.maxval = 255;
   image.pixels.resize(size_t(image.width) * image.height * 3);
   uint8_t* out = image.pixels.data();
+  if (bitmap.GetFormat() == QZ_FMT_RGB) {
+    // The rendered pages' own format: B, G, R rows, read directly.
+    for (int y = 0; y < image.height; ++y) {
+      const uint8_t* in = bitmap.GetScanline(y);
+      for (int x = 0; x < image.width; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+    }
+    return image;
+  }
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x, out += 3) {
       const uint32_t argb = bitmap.GetPixel(x, y);
