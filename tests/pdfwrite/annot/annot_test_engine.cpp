@@ -1,27 +1,23 @@
-// The engine of the annotation and appearance tests: page module, render
-// module and graphics module, as the program starts them.
+// The engine of the annotation and appearance tests: the render harness's
+// engine, with the page, render and graphics modules, for the whole run.
 #include <gtest/gtest.h>
 
-#include "render/font/cqz_graphicsmodule.h"
-#include "render/pdfrender/cpdf_rendermodule.h"
-#include "tests/support/engine_root.h"
+#include <memory>
+
+#include "tests/render/pdfrender/harness/page_render.h"
 
 namespace {
 
 class RenderEngineEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    engine_.Start(true);
-    ASSERT_TRUE(PDF_InitRenderModule());
-    ASSERT_TRUE(CQZ_GraphicsModule::Create());
+    engine_.reset(new render_harness::RenderEngine);
+    ASSERT_TRUE(engine_->IsReady());
   }
-  void TearDown() override {
-    CQZ_GraphicsModule::Destroy();
-    engine_.Stop();
-  }
+  void TearDown() override { engine_.reset(); }
 
  private:
-  test_support::EngineRoot engine_;
+  std::unique_ptr<render_harness::RenderEngine> engine_;
 };
 
 const ::testing::Environment* const kEngine =

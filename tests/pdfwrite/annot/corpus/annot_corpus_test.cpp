@@ -252,16 +252,11 @@ int& FoundValues() {
 
 class RateChecker : public ::testing::Environment {
  public:
-  void SetUp() override { engine_.reset(new render_harness::RenderEngine); }
   void TearDown() override {
     StoredRate().Check("stored appearances", kMinStoredMatchRate);
     GeneratedRate().Check("regenerated appearances", kMinGeneratedMatchRate);
     std::printf("field values found in the saved text: %d\n", FoundValues());
-    engine_.reset();
   }
-
- private:
-  std::unique_ptr<render_harness::RenderEngine> engine_;
 };
 
 const ::testing::Environment* const kRates = ::testing::AddGlobalTestEnvironment(new RateChecker);
