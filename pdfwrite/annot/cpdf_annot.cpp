@@ -153,8 +153,11 @@ CPDF_Form* CPDF_Annot::GetAppearanceForm(CPDF_Page* page, int32_t mode) {
 CQZ_AffineMatrix CPDF_Annot::AppearanceMatrix(const CPDF_Form* form,
                                               const CQZ_AffineMatrix& display_matrix) const {
   const CPDF_Dictionary* form_dict = form->GetDict();
-  CQZ_RectF box = form_dict->GetRect("BBox");
-  box.Transform(form_dict->GetMatrix("Matrix"));
+  CQZ_RectF box;
+  if (form_dict) {
+    box = form_dict->GetRect("BBox");
+    box.Transform(form_dict->GetMatrix("Matrix"));
+  }
   CQZ_AffineMatrix matrix;
   matrix.MatchRect(GetRect(), box);
   matrix.Concat(display_matrix);

@@ -241,7 +241,10 @@ CPDF_Stream* NormalAppearance(FieldAppearance& field) {
     if (!ap) return nullptr;
     field.widget->SetAt("AP", ap);
   }
-  if (CPDF_Stream* stream = ap->GetStream("N")) return stream;
+  if (CPDF_Stream* stream = ap->GetStream("N")) {
+    if (!stream->GetStreamDict()) stream->SetData(nullptr, 0, false, false);  // makes one
+    return stream->GetStreamDict() ? stream : nullptr;
+  }
   CPDF_Dictionary* dict = new CPDF_Dictionary;
   if (!dict) return nullptr;
   dict->SetAtName("Type", "XObject");
