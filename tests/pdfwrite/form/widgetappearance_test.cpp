@@ -306,4 +306,21 @@ TEST(WidgetAppearance, ListBoxesShowTheirOptionsFromTheTopIndex) {
   }
 }
 
+TEST(WidgetAppearance, DamagedFieldsGiveAResultNeverACrash) {
+  const char* widgets[] = {
+      "/FT /Tx /DA (/Helv 10 Tf) /V 42 /Rect [1 2]",
+      "/FT /Tx /DA (/Helv 1e30 Tf) /V (x) /Rect [0 0 1e30 -1e30]",
+      "/FT /Tx /DA (/Helv) /V [(a)] /MK << /R (x) /BC [1 2 3 4 5] /BG 7 >> /BS 3",
+      "/FT /Tx /DA (Tf Tf /Helv Tf) /Ff -1 /MaxLen -5 /V (abc)",
+      "/FT /Ch /DA (/Helv 10 Tf) /Opt 5 /I (x) /TI -7 /Rect [0 0 50 50]",
+      "/FT /Ch /DA (/Helv 10 Tf) /Opt [[] [1] null (a) [(b) 5]] /I [null 1.5 -1] /TI 99",
+      "/FT /Ch /Ff 131072 /DA (/Helv 10 Tf) /Rect [0 0 5 5] /AP 7",
+      "/FT /Tx /DA (/Helv 10 Tf) /BS << /W -3 /S /B /D [1e9 -1] >> /AP << /N 9 >>",
+  };
+  for (const char* widget : widgets) {
+    WidgetPage page(widget);
+    if (page.Generate() == 1) EXPECT_EQ(page.Entry("Subtype"), "/Form") << widget;
+  }
+}
+
 }  // namespace
