@@ -319,7 +319,9 @@ TEST(WidgetAppearance, DamagedFieldsGiveAResultNeverACrash) {
   };
   for (const char* widget : widgets) {
     WidgetPage page(widget);
-    if (page.Generate() == 1) EXPECT_EQ(page.Entry("Subtype"), "/Form") << widget;
+    if (page.Generate() == 1) {
+      EXPECT_EQ(page.Entry("Subtype"), "/Form") << widget;
+    }
   }
 }
 
