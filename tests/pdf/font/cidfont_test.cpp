@@ -16,8 +16,8 @@
 #include "pdf/font/pdf_vertsubst.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/page/cpdf_textobject.h"
-#include "render/ge/cqz_vectorpath.h"
 #include "render/font/qz_fontenginelock.h"
+#include "render/ge/cqz_vectorpath.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "pdf/font/cpdf_cidfont.h"
 #include "pdf/font/pdf_vertsubst.h"
 #include "pdf/page/cpdf_textobject.h"
-#include "render/ge/cqz_strokestyle.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/ge/cqz_rasterdriver.h"
+#include "render/ge/cqz_strokestyle.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
 #include "tests/pdf/font/font_test_support.h"
 #include "tests/render/pdfrender/render_test_support.h"
@@ -205,9 +205,9 @@ TEST_F(CIDTextRendering, VerticalTextStacksDownTheColumn) {
   // width) and 17.6 down (880), the second a further 20 down. Its left
   // stem spans about 1.5..3.5 from its horizontal origin, 14 high.
   const Probe probes[] = {
-      {92, 136, 0x000000},  // the first glyph's left stem
-      {92, 116, 0x000000},  // the second's, a column lower
-      {92, 129, 0xFFFFFF},  // between them
+      {92, 136, 0x000000},   // the first glyph's left stem
+      {92, 116, 0x000000},   // the second's, a column lower
+      {92, 129, 0xFFFFFF},   // between them
       {112, 136, 0xFFFFFF},  // where a horizontal run would put the second
       {102, 154, 0xFFFFFF},  // where a horizontal run would put the first
   };

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +59,7 @@ int PixelsAt(float points, float dpi) {
   return pixels < 1 ? 1 : pixels > 1e6 ? 1000000 : int(pixels);
 }
 
-bool RenderPage(CPDF_Page& page, float dpi, CQZ_Bitmap* bitmap,
-                const CPDF_RenderOptions* options) {
+bool RenderPage(CPDF_Page& page, float dpi, CQZ_Bitmap* bitmap, const CPDF_RenderOptions* options) {
   const int width = PixelsAt(page.GetPageWidth(), dpi);
   const int height = PixelsAt(page.GetPageHeight(), dpi);
   if (int64_t(width) * height > kMaxPixels || !bitmap->Create(width, height, QZ_FMT_RGB))
@@ -158,8 +157,9 @@ Difference Compare(const test_support::Pnm& image, const test_support::Pnm& refe
     const uint8_t* ours = &image.pixels[size_t(y) * image.width * 3];
     const uint8_t* theirs = &reference.pixels[size_t(y) * reference.width * 3];
     for (int x = 0; x < width; ++x, ours += 3, theirs += 3) {
-      const int delta = std::max({ChannelDelta(ours[0], theirs[0]), ChannelDelta(ours[1], theirs[1]),
-                                  ChannelDelta(ours[2], theirs[2])});
+      const int delta =
+          std::max({ChannelDelta(ours[0], theirs[0]), ChannelDelta(ours[1], theirs[1]),
+                    ChannelDelta(ours[2], theirs[2])});
       result.max_delta = std::max(result.max_delta, delta);
       result.differing += delta > tolerance;
     }
@@ -222,8 +222,8 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   char resolution[32];
   std::snprintf(resolution, sizeof resolution, "%g", dpi);
   if (oracle == Oracle::kMutool)
-    return RunProgram({"mutool", "draw", "-q", "-c", "rgb", "-r", resolution, "-F", "pnm", "-o", ppm_path,
-                       pdf_path, page},
+    return RunProgram({"mutool", "draw", "-q", "-c", "rgb", "-r", resolution, "-F", "pnm", "-o",
+                       ppm_path, pdf_path, page},
                       limit_seconds);
   // pdftoppm names its output from a prefix: the path without ".ppm".
   const std::string suffix = ".ppm";
