@@ -8,30 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "codec/cqz_codecregistry.h"
-#include "pdf/cpdf_modulemanager.h"
 #include "pdf/parser/ipdf_fileread.h"
-#include "tests/support/engine_root.h"
 
 namespace writer_test {
-
-namespace {
-
-// The engine as the program starts it: streams are compressed through the
-// codec registry's flate module.
-class EngineEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { engine_.Start(); }
-  void TearDown() override { engine_.Stop(); }
-
- private:
-  test_support::EngineRoot engine_;
-};
-
-const ::testing::Environment* const kEngine =
-    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
-}  // namespace
 
 std::string BuildPdf(const std::vector<std::string>& objects, const std::string& trailer,
                      const std::string& version) {

@@ -217,7 +217,7 @@ RunResult RunProgram(const std::vector<std::string>& arguments, double limit_sec
 const char* OracleName(Oracle oracle) { return oracle == Oracle::kMutool ? "mutool" : "pdftoppm"; }
 
 RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_index, float dpi,
-                          const std::string& ppm_path, double limit_seconds) {
+                          const std::string& ppm_path, double limit_seconds, bool annotations) {
   const std::string page = std::to_string(page_index + 1);
   char resolution[32];
   std::snprintf(resolution, sizeof resolution, "%g", dpi);
@@ -230,10 +230,12 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   if (ppm_path.size() <= suffix.size() ||
       ppm_path.compare(ppm_path.size() - suffix.size(), suffix.size(), suffix) != 0)
     return RunResult();
-  return RunProgram(
-      {"pdftoppm", "-r", resolution, "-f", page, "-l", page, "-singlefile", "-hide-annotations",
-       pdf_path, ppm_path.substr(0, ppm_path.size() - suffix.size())},
-      limit_seconds);
+  std::vector<std::string> arguments = {"pdftoppm", "-r", resolution, "-f", page, "-l", page,
+                                        "-singlefile"};
+  if (!annotations) arguments.push_back("-hide-annotations");
+  arguments.push_back(pdf_path);
+  arguments.push_back(ppm_path.substr(0, ppm_path.size() - suffix.size()));
+  return RunProgram(arguments, limit_seconds);
 }
 
 }  // namespace render_harness

@@ -87,10 +87,11 @@ RunResult RunProgram(const std::vector<std::string>& arguments, double limit_sec
 
 // Reference renderings of page page_index (from 0) as PPM by the two oracle
 // tools; annotations are left out where the tool allows it, as the render
-// context draws page content only.
+// context draws page content only, unless they are asked for.
 enum class Oracle { kMutool, kPdftoppm };
 const char* OracleName(Oracle oracle);
 RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_index, float dpi,
-                          const std::string& ppm_path, double limit_seconds);
+                          const std::string& ppm_path, double limit_seconds,
+                          bool annotations = false);
 
 }  // namespace render_harness

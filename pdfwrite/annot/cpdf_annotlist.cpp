@@ -1,0 +1,95 @@
+#include "pdfwrite/annot/cpdf_annotlist.h"
+
+#include "pdf/object/cpdf_array.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_page.h"
+#include "pdfwrite/annot/cpdf_annot.h"
+#include "pdfwrite/form/pdf_widgetappearance.h"
+#include "render/ge/cqz_outputdevice.h"
+
+namespace {
+
+bool NeedsAppearances(CPDF_Document* document) {
+  const CPDF_Dictionary* root = document ? document->GetRoot() : nullptr;
+  const CPDF_Dictionary* form = root ? root->GetDict("AcroForm") : nullptr;
+  return form && form->GetBoolean("NeedAppearances", false);
+}
+
+bool IsWidget(const CPDF_Annot* annot) { return annot->GetSubtype().Equal("Widget"); }
+
+}  // namespace
+
+// Annotation dictionaries are used where they stand: a direct one stays
+// direct, so that showing a page leaves its document as it was.
+CPDF_AnnotList::CPDF_AnnotList(CPDF_Page* page) {
+  page_dict_ = page->GetDict();
+  document_ = page->GetDocument();
+  const CPDF_Array* annots = page_dict_ ? page_dict_->GetArray("Annots") : nullptr;
+  if (!annots) return;
+  const bool generate = NeedsAppearances(document_) && PDF_IsWidgetAppearanceEnabled();
+  const int32_t count =
+      annots->GetCount() < PDF_MAX_PAGE_ANNOTS ? annots->GetCount() : PDF_MAX_PAGE_ANNOTS;
+  for (int32_t i = 0; i < count; ++i) {
+    CPDF_Object* element = const_cast<CPDF_Object*>(PDF_FollowReferences(annots->GetElement(i)));
+    if (!element || element->GetType() != PDF_OBJECT_DICTIONARY) continue;
+    CPDF_Dictionary* dict = static_cast<CPDF_Dictionary*>(element);
+    CPDF_Annot* annot = new CPDF_Annot(dict, this);
+    if (!annot) return;
+    if (!annots_.Add(annot)) {
+      delete annot;
+      return;
+    }
+    if (generate && IsWidget(annot)) PDF_GenerateWidgetAppearance(document_, dict);
+  }
+}
+
+CPDF_AnnotList::~CPDF_AnnotList() {
+  for (int32_t i = 0; i < annots_.GetSize(); ++i) delete annots_[i];
+}
+
+CPDF_Annot* CPDF_AnnotList::GetAt(int32_t index) const {
+  return index >= 0 && index < annots_.GetSize() ? annots_[index] : nullptr;
+}
+
+void CPDF_AnnotList::DisplayAnnots(CPDF_Page* page, CQZ_OutputDevice* device,
+                                   const CQZ_AffineMatrix* display_matrix, bool draw_widgets,
+                                   const CPDF_RenderOptions* options) {
+  const CQZ_AffineMatrix matrix = display_matrix ? *display_matrix : CQZ_AffineMatrix();
+  const bool printing = PDF_IsPrinting(device, options);
+  DisplayPass(page, device, matrix, printing, false, options);
+  if (draw_widgets) DisplayPass(page, device, matrix, printing, true, options);
+}
+
+void CPDF_AnnotList::DisplayPass(CPDF_Page* page, CQZ_OutputDevice* device,
+                                 const CQZ_AffineMatrix& matrix, bool printing, bool widgets,
+                                 const CPDF_RenderOptions* options) {
+  for (int32_t i = 0; i < annots_.GetSize(); ++i) {
+    CPDF_Annot* annot = annots_[i];
+    if (IsWidget(annot) != widgets || !PDF_IsAnnotVisible(annot->GetFlags(), printing)) continue;
+    CQZ_RectF rect = annot->GetRect();
+    rect.Transform(matrix);
+    CQZ_RectI pixels = rect.GetOuterRect();
+    pixels.Intersect(device->GetClipBox());
+    if (pixels.right <= pixels.left || pixels.bottom <= pixels.top) continue;
+    if (!annot->DrawAppearance(page, device, matrix, PDF_APPEARANCE_NORMAL, options))
+      annot->DrawBorder(device, &matrix, options);
+  }
+}
+
+void CPDF_AnnotList::AddToRenderContext(CPDF_Page* page, CPDF_RenderContext* context, bool printing,
+                                        const CQZ_AffineMatrix* display_matrix, bool draw_widgets,
+                                        const CPDF_RenderOptions*) {
+  const CQZ_AffineMatrix matrix = display_matrix ? *display_matrix : CQZ_AffineMatrix();
+  AddPass(page, context, matrix, printing, false);
+  if (draw_widgets) AddPass(page, context, matrix, printing, true);
+}
+
+void CPDF_AnnotList::AddPass(CPDF_Page* page, CPDF_RenderContext* context,
+                             const CQZ_AffineMatrix& matrix, bool printing, bool widgets) {
+  for (int32_t i = 0; i < annots_.GetSize(); ++i) {
+    CPDF_Annot* annot = annots_[i];
+    if (IsWidget(annot) != widgets || !PDF_IsAnnotVisible(annot->GetFlags(), printing)) continue;
+    annot->AddToContext(page, context, matrix, PDF_APPEARANCE_NORMAL);
+  }
+}
