@@ -24,7 +24,9 @@ class CPDF_PageObject;
 class CPDF_PageObjectHolder;
 class CPDF_PathObject;
 class CPDF_RenderContext;
+class CPDF_ShadingPattern;
 class CPDF_TextObject;
+class CPDF_TilingPattern;
 class CQZ_Bitmap;
 class CQZ_BitmapDevice;
 class CQZ_OutputDevice;
@@ -91,6 +93,21 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   int32_t ProcessForm(const CPDF_FormObject* form, const CQZ_AffineMatrix& matrix);
   // 0 when the device could not draw the image.
   int32_t ProcessImage(const CPDF_ImageObject* image, const CQZ_AffineMatrix& matrix);
+  // A pattern fill (or stroke) of the path with the pattern's shading,
+  // clipped to the path's fill (or stroke).
+  void DrawShadingPattern(CPDF_ShadingPattern* pattern, const CPDF_PathObject* path,
+                          const CQZ_AffineMatrix& matrix, bool stroke);
+  // Draws the pattern-coloured fill and stroke of the path and clears them
+  // from fill_type and stroke, leaving the rest to be drawn as usual.
+  void ProcessPathPattern(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix,
+                          int32_t& fill_type, bool& stroke);
+  // The path's fill (or stroke) painted with the colour's pattern.
+  void DrawPathWithPattern(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix,
+                           const CPDF_StateColor& color, bool stroke);
+  // The cells that meet the path's fill (or stroke), as vector content when
+  // a cell is larger than the visible area, else as copies of one tile.
+  void DrawTilingPattern(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                         const CQZ_AffineMatrix& matrix, bool stroke);
   void ProcessClipPath(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   int32_t SelectClipPath(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix, bool stroke);
   int32_t ProcessTransparency(const CPDF_PageObject* object, const CQZ_AffineMatrix& matrix);
@@ -142,6 +159,15 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   // The text entries of the clip, group by group, as clips of the device.
   void ClipByTexts(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   void InheritColors(const CPDF_RenderStatus& parent);
+  // Glyph outlines of pattern-coloured text drawn as a path, so that the
+  // pattern code paints them.
+  int32_t ProcessTextAsPaths(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix,
+                             bool fill, bool stroke);
+  struct TileGrid;
+  void DrawVectorCells(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                       const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);
+  void DrawTileCells(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                     const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);
   // A nested pass over this one's context and options; false when it cannot
   // be set up.
   bool InitNested(CPDF_RenderStatus& nested, CQZ_OutputDevice* device,

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/render/pdfrender/generated_pdf.h"
+#include "tests/render/pdfrender/render_test_support.h"
+
+namespace {
+
+using generated_pdf::At;
+using generated_pdf::OnePage;
+using generated_pdf::Stream;
+using render_test::Near;
+
+class TilingPattern : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { engine_ = new render_harness::RenderEngine; }
+  static void TearDownTestSuite() {
+    delete engine_;
+    engine_ = nullptr;
+  }
+  static render_harness::RenderEngine* engine_;
+};
+render_harness::RenderEngine* TilingPattern::engine_ = nullptr;
+
+struct Probe {
+  int x, y;
+  uint32_t rgb;
+};
+
+struct Case {
+  const char* what;
+  std::string content;
+  std::string pattern;  // object 5
+  std::vector<Probe> probes;
+  bool oracles;  // compared with the oracle tools as well
+};
+
+const uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
+
+const char* kPatternResources =
+    "<< /Pattern << /P1 5 0 R >> /ColorSpace << /CS0 [/Pattern /DeviceRGB] >> >>";
+
+std::string Tiling(int paint_type, const std::string& geometry, const std::string& cell) {
+  return Stream("/PatternType 1 /PaintType " + std::to_string(paint_type) +
+                    " /TilingType 1 /Resources << >> " + geometry,
+                cell);
+}
+
+// A red and a blue quarter in a 10 x 10 cell.
+const char* kQuarters = "1 0 0 rg 0 0 5 5 re f 0 0 1 rg 5 5 5 5 re f";
+
+TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
+  ASSERT_TRUE(engine_->IsReady());
+  const Case cases[] = {
+      {"coloured cell tiled on whole pixels",
+       "/Pattern cs /P1 scn 10 10 80 80 re f",
+       Tiling(1, "/BBox [0 0 10 10] /XStep 10 /YStep 10", kQuarters),
+       {{12, 12, kRed}, {17, 17, kBlue}, {17, 12, kWhite}, {82, 82, kRed}, {5, 5, kWhite},
+        {95, 50, kWhite}},
+       true},
+      {"negative steps tile with their absolute values",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 10 10] /XStep -10 /YStep -10", kQuarters),
+       {{42, 42, kRed}, {47, 47, kBlue}, {47, 42, kWhite}},
+       true},
+      {"uncoloured cell in the fill colour",
+       "/CS0 cs 0 0.5 0 /P1 scn 0 0 100 100 re f",
+       Tiling(2, "/BBox [0 0 10 10] /XStep 10 /YStep 10", "0 0 5 5 re f"),
+       {{2, 2, 0x008000}, {7, 7, kWhite}, {52, 2, 0x008000}},
+       true},
+      {"uncoloured stroke in the stroke colour",
+       "/CS0 CS 0 0 1 /P1 SCN 8 w 10 50 m 90 50 l S",
+       Tiling(2, "/BBox [0 0 10 10] /XStep 10 /YStep 10", "0 0 10 10 re f"),
+       {{50, 50, kBlue}, {50, 60, kWhite}, {5, 50, kWhite}},
+       true},
+      {"rotated and offset cells",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 20 20] /XStep 20 /YStep 20 /Matrix [0.8 0.6 -0.6 0.8 50 0]",
+              "1 0 0 rg 0 0 10 20 re f"),
+       {},
+       true},
+      {"a cell with a gap between steps",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 6 6] /XStep 10 /YStep 10 /Matrix [1 0 0 1 0.4 0.4]",
+              "1 0 0 rg 0 0 6 6 re f"),
+       {{3, 3, kRed}, {8, 8, kWhite}, {53, 43, kRed}},
+       true},
+      {"tiny cells rendered at 8 x 8 and scaled down",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 2 2] /XStep 2 /YStep 2", "0 1 0 rg 0 0 2 2 re f"),
+       {{50, 50, kGreen}, {3, 97, kGreen}},
+       true},
+      {"a cell larger than the area is drawn once as vectors",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 200 200] /XStep 200 /YStep 200", "1 0 0 rg 0 0 50 200 re f"),
+       {{25, 50, kRed}, {75, 50, kWhite}},
+       true},
+      {"an uncoloured vector cell takes the fill colour",
+       "/CS0 cs 0 0 1 /P1 scn 0 0 100 100 re f",
+       Tiling(2, "/BBox [0 0 200 200] /XStep 200 /YStep 200", "0 0 50 200 re f"),
+       {{25, 50, kBlue}, {75, 50, kWhite}},
+       true},
+      {"a step of 0 draws the cell once",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 10 10] /XStep 0 /YStep 0 /Matrix [1 0 0 1 20 20]",
+              "1 0 0 rg 0 0 10 10 re f"),
+       {{25, 25, kRed}, {45, 25, kWhite}, {25, 45, kWhite}, {15, 25, kWhite}},
+       false},
+      {"a box mapped far beyond any device is one vector cell",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 1 1] /XStep 1 /YStep 1 /Matrix [1e30 0 0 1e30 0 0]",
+              "1 0 0 rg 0.25 0.25 0.5 0.5 re f"),
+       {{50, 50, kWhite}},
+       false},
+      {"a step far below a pixel is bounded and left undrawn",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 10 10] /XStep 0.001 /YStep 0.001", "1 0 0 rg 0 0 10 10 re f"),
+       {{50, 50, kWhite}},
+       false},
+      {"vector cells far below a pixel are bounded and left undrawn",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 200 200] /XStep 0.001 /YStep 0.001", "1 0 0 rg 0 0 200 200 re f"),
+       {{50, 50, kWhite}},
+       false},
+      {"a cell that paints with its own pattern ends",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Stream("/PatternType 1 /PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10"
+              " /Resources << /Pattern << /P1 5 0 R >> >>",
+              "/Pattern cs /P1 scn 0 0 5 5 re f 1 0 0 rg 5 5 5 5 re f"),
+       {{7, 7, kRed}, {57, 57, kRed}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = OnePage(c.content, kPatternResources, {c.pattern});
+    generated_pdf::GeneratedPage page(bytes);
+    CQZ_Bitmap bitmap;
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(page.Render(&bitmap));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    for (const Probe& p : c.probes)
+      EXPECT_TRUE(Near(At(bitmap, p.x, p.y), p.rgb, 3)) << "at " << p.x << ", " << p.y;
+    if (!c.oracles) continue;
+    generated_pdf::TempFile file("tiling.pdf", bytes);
+    ASSERT_TRUE(file.written());
+    generated_pdf::ExpectOraclesAgree(bitmap, file, 6, 0.01);
+  }
+}
+
+}  // namespace
