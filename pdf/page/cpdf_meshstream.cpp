@@ -3,6 +3,7 @@
 #include "pdf/function/cpdf_function.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_pattern.h"
 
 namespace {
 
@@ -73,19 +74,18 @@ void CPDF_MeshStream::GetColor(float& r, float& g, float& b) {
     space_->GetRGB(components, r, g, b);
     return;
   }
-  // The outputs of all functions one after another, as many as fit.
   float values[PDF_MAX_COLOR_COMPONENTS] = {};
-  int filled = 0;
-  for (int i = 0; i < function_count_; ++i) {
-    if (!functions_[i]) continue;
-    float outputs[PDF_MAX_FUNCTION_OUTPUTS];
-    int count = 0;
-    float input = components[0];
-    if (!functions_[i]->Call(&input, 1, outputs, count)) continue;
-    for (int j = 0; j < count && filled < PDF_MAX_COLOR_COMPONENTS; ++j)
-      values[filled++] = outputs[j];
-  }
+  PDF_CallShadingFunctions(functions_, function_count_, components, 1, values);
   space_->GetRGB(values, r, g, b);
+}
+
+void CPDF_MeshStream::SkipColors(int count) {
+  uint64_t bits = uint64_t(components_) * component_bits_ * uint64_t(count > 0 ? count : 0);
+  while (bits > 0 && !AtEnd()) {
+    uint32_t step = bits > 32 ? 32 : uint32_t(bits);
+    reader_.GetBits(step);
+    bits -= step;
+  }
 }
 
 uint32_t CPDF_MeshStream::GetVertex(CPDF_MeshVertex& vertex, const CQZ_AffineMatrix& matrix) {
@@ -119,8 +119,6 @@ CQZ_RectF PDF_GetMeshBBox(const CPDF_Object* shading_stream, int shading_type,
   const bool patch = shading_type == PDF_SHADING_COONS || shading_type == PDF_SHADING_TENSOR;
   const int full_points = shading_type == PDF_SHADING_TENSOR ? 16 : (patch ? 12 : 1);
   const int full_colors = patch ? 4 : 1;
-  const uint64_t color_bits =
-      static_cast<uint64_t>(stream.CountComponents()) * stream.GetComponentBits();
   CQZ_BitReader& reader = stream.GetReader();
   bool first = true;
   while (!stream.AtEnd()) {
@@ -142,12 +140,7 @@ CQZ_RectF PDF_GetMeshBBox(const CPDF_Object* shading_stream, int shading_type,
         box.UpdateRect(x, y);
       }
     }
-    // Skip the colours without converting them.
-    for (uint64_t bits = color_bits * static_cast<uint64_t>(colors); bits > 0 && !stream.AtEnd();) {
-      uint32_t step = bits > 32 ? 32 : static_cast<uint32_t>(bits);
-      reader.GetBits(step);
-      bits -= step;
-    }
+    stream.SkipColors(colors);
     if (!patch) reader.ByteAlign();
   }
   box.Transform(matrix);

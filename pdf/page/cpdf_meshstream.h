@@ -49,6 +49,8 @@ class CPDF_MeshStream {
   // is the input of each) or directly through the colour space. Black when
   // the space cannot convert it.
   void GetColor(float& r, float& g, float& b);
+  // Passes over count colours without converting them.
+  void SkipColors(int count);
   // Free-form meshes: flag, point, colour, to the next byte; returns the flag.
   uint32_t GetVertex(CPDF_MeshVertex& vertex, const CQZ_AffineMatrix& matrix);
   // Lattice meshes: count vertices of one row without flags; false when the

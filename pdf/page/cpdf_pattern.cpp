@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/function/cpdf_function.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -9,6 +10,20 @@
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_form.h"
+
+int PDF_CallShadingFunctions(CPDF_Function* const* functions, int function_count,
+                             const float* inputs, int input_count, float* values) {
+  int filled = 0;
+  for (int i = 0; i < function_count; ++i) {
+    if (!functions[i]) continue;
+    float outputs[PDF_MAX_FUNCTION_OUTPUTS];
+    int count = 0;
+    if (!functions[i]->Call(inputs, input_count, outputs, count)) continue;
+    for (int j = 0; j < count && filled < PDF_MAX_COLOR_COMPONENTS; ++j)
+      values[filled++] = outputs[j];
+  }
+  return filled;
+}
 
 CPDF_Pattern::CPDF_Pattern(CPDF_Document* document, const CPDF_Object* pattern_object, int kind)
     : pattern_object_(pattern_object), kind_(kind), document_(document) {

@@ -26,6 +26,12 @@ enum : int {
 // for CMYK), or a single one.
 constexpr int PDF_MAX_SHADING_FUNCTIONS = 4;
 
+// The outputs of the shading functions, each called with the same inputs,
+// one after another into values (PDF_MAX_COLOR_COMPONENTS of room); null
+// slots and failing calls add nothing. Returns how many were written.
+int PDF_CallShadingFunctions(CPDF_Function* const* functions, int function_count,
+                             const float* inputs, int input_count, float* values);
+
 class CPDF_Pattern : public CQZ_Allocated {
  public:
   virtual ~CPDF_Pattern() = default;

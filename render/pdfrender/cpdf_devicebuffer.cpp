@@ -17,6 +17,30 @@ int32_t DeviceDpi(const CQZ_OutputDevice* device, int pixels_id, int millimetres
 
 }  // namespace
 
+CQZ_AffineMatrix PDF_GetBufferMatrix(const CQZ_OutputDevice* device, const CQZ_RectI& rect,
+                                     int32_t max_dpi) {
+  CQZ_AffineMatrix matrix;
+  matrix.Translate(-rect.left, -rect.top);
+  int32_t dpi_h = DeviceDpi(device, QZ_CAPS_WIDTH, QZ_CAPS_HORZSIZE);
+  int32_t dpi_v = DeviceDpi(device, QZ_CAPS_HEIGHT, QZ_CAPS_VERTSIZE);
+  if (max_dpi && dpi_h > 0 && dpi_v > 0) {
+    float sx = max_dpi < dpi_h ? float(max_dpi) / float(dpi_h) : 1;
+    float sy = max_dpi < dpi_v ? float(max_dpi) / float(dpi_v) : 1;
+    matrix.Scale(sx, sy);
+  }
+  return matrix;
+}
+
+bool PDF_GetBufferSize(const CQZ_RectI& rect, const CQZ_AffineMatrix& matrix, int32_t& width,
+                       int32_t& height) {
+  CQZ_RectF box = CQZ_RectF::FromRectI(rect);
+  box.Transform(matrix);
+  CQZ_RectI size = box.GetOuterRect();
+  width = size.right - size.left;
+  height = size.bottom - size.top;
+  return width > 0 && height > 0;
+}
+
 CPDF_DeviceBuffer::~CPDF_DeviceBuffer() { delete buffer_; }
 
 bool CPDF_DeviceBuffer::Initialize(CPDF_RenderContext* context, CQZ_OutputDevice* device,
@@ -27,19 +51,9 @@ bool CPDF_DeviceBuffer::Initialize(CPDF_RenderContext* context, CQZ_OutputDevice
   rect_ = rect;
   object_ = object;
   if (device->GetRenderCaps() & QZ_RC_GET_BITS) return true;
-  matrix_.Translate(-rect.left, -rect.top);
-  int32_t dpi_h = DeviceDpi(device, QZ_CAPS_WIDTH, QZ_CAPS_HORZSIZE);
-  int32_t dpi_v = DeviceDpi(device, QZ_CAPS_HEIGHT, QZ_CAPS_VERTSIZE);
-  if (max_dpi && dpi_h > 0 && dpi_v > 0) {
-    float sx = max_dpi < dpi_h ? float(max_dpi) / float(dpi_h) : 1;
-    float sy = max_dpi < dpi_v ? float(max_dpi) / float(dpi_v) : 1;
-    matrix_.Scale(sx, sy);
-  }
-  CQZ_RectF box = CQZ_RectF::FromRectI(rect);
-  box.Transform(matrix_);
-  CQZ_RectI size = box.GetOuterRect();
-  int32_t width = size.right - size.left, height = size.bottom - size.top;
-  if (width <= 0 || height <= 0) return false;
+  matrix_ = PDF_GetBufferMatrix(device, rect, max_dpi);
+  int32_t width = 0, height = 0;
+  if (!PDF_GetBufferSize(rect, matrix_, width, height)) return false;
   buffer_ = new CQZ_BitmapDevice;
   if (!buffer_) return false;
   int format = (device->GetRenderCaps() & QZ_RC_ALPHA_OUTPUT) ? QZ_FMT_ARGB : QZ_FMT_RGB;

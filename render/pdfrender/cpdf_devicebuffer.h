@@ -18,6 +18,15 @@ class CQZ_OutputDevice;
 // transparency to look right, far below the printer's own.
 constexpr int32_t PDF_BACKDROP_MAX_DPI = 300;
 
+// Device space to the space of a buffer over rect: moved to the rectangle's
+// corner and, where the device reports a finer resolution than max_dpi (0:
+// no limit), scaled down to max_dpi.
+CQZ_AffineMatrix PDF_GetBufferMatrix(const CQZ_OutputDevice* device, const CQZ_RectI& rect,
+                                     int32_t max_dpi);
+// The whole-pixel size of rect mapped by the buffer matrix; false when empty.
+bool PDF_GetBufferSize(const CQZ_RectI& rect, const CQZ_AffineMatrix& matrix, int32_t& width,
+                       int32_t& height);
+
 class CPDF_DeviceBuffer {
  public:
   CPDF_DeviceBuffer() = default;

@@ -218,9 +218,10 @@ void CPDF_RenderStatus::ProcessObjectNoClip(const CPDF_PageObject* object,
     case PDF_PAGEOBJ_FORM:
       drawn = ProcessForm(static_cast<const CPDF_FormObject*>(object), matrix);
       break;
+    case PDF_PAGEOBJ_SHADING:
+      drawn = ProcessShading(static_cast<const CPDF_ShadingObject*>(object), matrix);
+      break;
     default:
-      // Shadings have a renderer of their own, not part of this pass yet:
-      // they are left undrawn.
       break;
   }
   if (!drawn && !in_fallback_) DrawObjWithBackground(object, matrix);

@@ -24,6 +24,7 @@ class CPDF_PageObject;
 class CPDF_PageObjectHolder;
 class CPDF_PathObject;
 class CPDF_RenderContext;
+class CPDF_ShadingObject;
 class CPDF_ShadingPattern;
 class CPDF_TextObject;
 class CPDF_TilingPattern;
@@ -93,6 +94,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   int32_t ProcessForm(const CPDF_FormObject* form, const CQZ_AffineMatrix& matrix);
   // 0 when the device could not draw the image.
   int32_t ProcessImage(const CPDF_ImageObject* image, const CQZ_AffineMatrix& matrix);
+  // Always 1: a shading that does not load draws nothing.
+  int32_t ProcessShading(const CPDF_ShadingObject* shading, const CQZ_AffineMatrix& matrix);
   // A pattern fill (or stroke) of the path with the pattern's shading,
   // clipped to the path's fill (or stroke).
   void DrawShadingPattern(CPDF_ShadingPattern* pattern, const CPDF_PathObject* path,
@@ -108,6 +111,11 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   // a cell is larger than the visible area, else as copies of one tile.
   void DrawTilingPattern(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
                          const CQZ_AffineMatrix& matrix, bool stroke);
+  // Rasterises the loaded shading into the device rectangle: matrix maps
+  // shading space to device space, alpha is 0 to 255; in alpha mode the
+  // colour channels are replaced by the alpha.
+  void DrawShading(CPDF_ShadingPattern* shading, const CQZ_AffineMatrix& matrix,
+                   const CQZ_RectI& rect, int32_t alpha, bool alpha_mode);
   void ProcessClipPath(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   int32_t SelectClipPath(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix, bool stroke);
   int32_t ProcessTransparency(const CPDF_PageObject* object, const CQZ_AffineMatrix& matrix);

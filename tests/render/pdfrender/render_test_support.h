@@ -12,6 +12,7 @@
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/ge/cqz_rasterdriver.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
 #include "tests/pdf/page/content_test_support.h"
@@ -67,5 +68,25 @@ inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int t
   }
   return ::testing::AssertionSuccess();
 }
+
+// A raster driver posing as a printer of 600 dots per inch that cannot read
+// its pixels back.
+class PrinterDriver : public CQZ_RasterDriver {
+ public:
+  explicit PrinterDriver(CQZ_Bitmap* bitmap) : CQZ_RasterDriver(bitmap) {}
+  int GetDeviceCaps(int id) const override {
+    switch (id) {
+      case QZ_CAPS_DEVICE_CLASS:
+        return QZ_DEVICE_PRINTER;
+      case QZ_CAPS_RENDER_CAPS:
+        return QZ_RC_WINDOWS;
+      case QZ_CAPS_HORZSIZE:
+      case QZ_CAPS_VERTSIZE:
+        return 8;  // millimetres: 635 dots per inch over 200 pixels
+    }
+    return CQZ_RasterDriver::GetDeviceCaps(id);
+  }
+  int GetBitmap(CQZ_Bitmap*, int, int) override { return 0; }
+};
 
 }  // namespace render_test

@@ -168,25 +168,7 @@ TEST(RenderStatus, ObjectsWithoutColourTakeTheInitialStates) {
 
 namespace {
 
-// A raster driver posing as a printer of 600 dots per inch that cannot read
-// its pixels back.
-class PrinterDriver : public CQZ_RasterDriver {
- public:
-  explicit PrinterDriver(CQZ_Bitmap* bitmap) : CQZ_RasterDriver(bitmap) {}
-  int GetDeviceCaps(int id) const override {
-    switch (id) {
-      case QZ_CAPS_DEVICE_CLASS:
-        return QZ_DEVICE_PRINTER;
-      case QZ_CAPS_RENDER_CAPS:
-        return QZ_RC_WINDOWS;
-      case QZ_CAPS_HORZSIZE:
-      case QZ_CAPS_VERTSIZE:
-        return 8;  // millimetres: 635 dots per inch over 200 pixels
-    }
-    return CQZ_RasterDriver::GetDeviceCaps(id);
-  }
-  int GetBitmap(CQZ_Bitmap*, int, int) override { return 0; }
-};
+using render_test::PrinterDriver;
 
 TEST(RenderStatus, PrintersGetTransparencyThroughABackdropBuffer) {
   // Blue multiplied over green is black; over white it stays blue. The

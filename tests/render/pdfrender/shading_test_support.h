@@ -1,0 +1,264 @@
+// Helpers of the shading tests: a one-page PDF file of 100 x 100 points
+// written around a shading, rendered by us into a white RGB bitmap and by
+// the reference renderers into PPM files, and a comparison of the two that
+// forgives edges.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pdf/parser/cpdf_parser.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
+#include "render/ge/cqz_bitmap.h"
+#include "render/ge/cqz_bitmapformat.h"
+#include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_rendercontext.h"
+#include "render/pdfrender/cpdf_renderoptions.h"
+#include "pdf/page/cpdf_pageobject.h"
+#include "tests/render/pdfrender/render_test_support.h"
+#include "tests/support/engine_root.h"
+
+namespace shading_test {
+
+constexpr int kPage = 100;  // points, and pixels at 72 dots per inch
+
+// A complete file: objects 1 to n in order (catalog, pages, page, content
+// first), with a correct cross-reference table.
+inline std::string WritePdf(const std::vector<std::string>& bodies) {
+  std::string file = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    offsets.push_back(file.size());
+    file += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+  }
+  const size_t xref = file.size();
+  file += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    file += line;
+  }
+  file += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) +
+          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return file;
+}
+
+inline std::string Stream(const std::string& dict, const std::string& data) {
+  return "<<" + dict + " /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
+         "\nendstream";
+}
+
+// A page whose content paints the shading object 5 (dictionary, or stream
+// dictionary entries when data is given) as /Sh0; objects 6 on follow.
+inline std::string ShadingPdf(const std::string& shading, const std::string& data = "",
+                              const std::vector<std::string>& more = {},
+                              const std::string& content = "/Sh0 sh",
+                              const std::string& resources = "") {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+      "/Resources << /Shading << /Sh0 5 0 R >> " +
+          resources + " >> >>",
+      Stream("", content), data.empty() ? shading : Stream(shading, data)};
+  objects.insert(objects.end(), more.begin(), more.end());
+  return WritePdf(objects);
+}
+
+// Big-endian bytes of the values, each of the given byte width.
+inline std::string Bytes(const std::vector<double>& values, int width = 1) {
+  std::string out;
+  for (double value : values) {
+    unsigned long v = static_cast<unsigned long>(value);
+    for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  return out;
+}
+
+inline std::string TempPath(const std::string& name) {
+  return "/tmp/pw_shading_" + std::to_string(getpid()) + "_" + name;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An RGB image, row 0 at the top, as 0xRRGGBB values.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+// The first page of a file, parsed with the document's resources.
+class OpenedPage {
+ public:
+  explicit OpenedPage(const std::string& path) {
+    if (parser_.StartParse(CQZ_String8(path.c_str())) != PDF_PARSE_SUCCESS) return;
+    CPDF_Document* document = parser_.GetDocument();
+    loader_.reset(new CPDF_DocumentResourceLoader(document));
+    page_.Load(document, document->GetPage(0), false, loader_.get());
+    page_.ParseContent(nullptr);
+    loaded_ = true;
+  }
+  bool loaded() const { return loaded_; }
+  CPDF_Page& page() { return page_; }
+  CPDF_Document* document() { return parser_.GetDocument(); }
+  CPDF_PageObject* object(int index) {
+    return CPDF_PageObjectHolder::GetObjectAt(page_.GetObjectList().FindIndex(index));
+  }
+
+ private:
+  CPDF_Parser parser_;
+  std::unique_ptr<CPDF_DocumentResourceLoader> loader_;
+  CPDF_Page page_;
+  bool loaded_ = false;
+};
+
+// A white RGB bitmap of size x size pixels with its device.
+class Canvas {
+ public:
+  explicit Canvas(int size = kPage) {
+    EXPECT_TRUE(bitmap_.Create(size, size, QZ_FMT_RGB));
+    bitmap_.Clear(0xFFFFFFFF);
+    device_.Attach(&bitmap_);
+  }
+  CQZ_BitmapDevice* device() { return &device_; }
+  CQZ_Bitmap* bitmap() { return &bitmap_; }
+  Image image() const {
+    Image image;
+    image.width = bitmap_.GetWidth();
+    image.height = bitmap_.GetHeight();
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        image.pixels.push_back(bitmap_.GetPixel(x, y) & 0xFFFFFF);
+    return image;
+  }
+
+ private:
+  CQZ_Bitmap bitmap_;
+  CQZ_BitmapDevice device_;
+};
+
+// The first page of the file rendered by us onto the canvas (the engine
+// root must be running).
+inline Image RenderOurs(const std::string& path, Canvas& canvas,
+                        const CPDF_RenderOptions* options = nullptr) {
+  OpenedPage opened(path);
+  if (!opened.loaded()) return Image();
+  CPDF_RenderContext context;
+  context.CreateForPage(&opened.page());
+  const int size = canvas.bitmap()->GetWidth();
+  CQZ_AffineMatrix matrix = opened.page().GetDisplayMatrix(0, 0, size, size, 0);
+  context.AppendLayer(&opened.page(), &matrix);
+  context.Render(canvas.device(), options, nullptr);
+  return canvas.image();
+}
+
+// A binary PPM (P6, maxval 255); empty when the file is not one.
+inline Image ReadPpm(const std::string& path) {
+  Image image;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> image.width >> image.height >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return Image();
+  std::vector<unsigned char> bytes(size_t(image.width) * image.height * 3);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!in) return Image();
+  for (size_t i = 0; i < bytes.size(); i += 3)
+    image.pixels.push_back(uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
+  return image;
+}
+
+inline int ChannelDifference(uint32_t p, uint32_t q) {
+  int most = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    int d = int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF);
+    most = std::max(most, d < 0 ? -d : d);
+  }
+  return most;
+}
+
+// Pixels inside the shading: the reference's neighbours within two pixels
+// all lie within edge_step of it (edges and outline seams are forgiven).
+struct Comparison {
+  int compared = 0, over = 0, worst = 0;
+};
+
+inline Comparison Compare(const Image& ours, const Image& reference, int tolerance,
+                          int edge_step) {
+  Comparison result;
+  for (int y = 2; y + 2 < reference.height; ++y) {
+    for (int x = 2; x + 2 < reference.width; ++x) {
+      const uint32_t here = reference.At(x, y);
+      bool smooth = true;
+      for (int dy = -2; dy <= 2 && smooth; ++dy)
+        for (int dx = -2; dx <= 2 && smooth; ++dx)
+          smooth = ChannelDifference(here, reference.At(x + dx, y + dy)) <= edge_step;
+      if (!smooth) continue;
+      ++result.compared;
+      const int d = ChannelDifference(ours.At(x, y), here);
+      result.worst = std::max(result.worst, d);
+      if (d > tolerance) ++result.over;
+    }
+  }
+  return result;
+}
+
+inline bool HasTool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The reference renderers at 72 dots per inch; empty images when they fail.
+inline Image RenderWithMutool(const std::string& pdf) {
+  const std::string out = pdf + ".mutool.ppm";
+  std::system(("mutool draw -q -r 72 -c rgb -o " + out + " " + pdf + " 1 2>/dev/null").c_str());
+  Image image = ReadPpm(out);
+  std::remove(out.c_str());
+  return image;
+}
+
+inline Image RenderWithPoppler(const std::string& pdf) {
+  const std::string prefix = pdf + ".poppler";
+  std::system(("pdftoppm -r 72 -singlefile " + pdf + " " + prefix + " 2>/dev/null").c_str());
+  Image image = ReadPpm(prefix + ".ppm");
+  std::remove((prefix + ".ppm").c_str());
+  return image;
+}
+
+// The engine root with the page module for each test.
+class ShadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine_.Start(true); }
+  void TearDown() override { engine_.Stop(); }
+
+  // The file written, rendered by us onto a white canvas (a printer's when
+  // asked), and removed.
+  Image Render(const std::string& pdf, const CPDF_RenderOptions* options = nullptr,
+               bool printer = false) {
+    const std::string path = TempPath("page.pdf");
+    WriteFile(path, pdf);
+    Canvas canvas;
+    if (printer) canvas.device()->SetDriver(new render_test::PrinterDriver(canvas.bitmap()));
+    Image image = RenderOurs(path, canvas, options);
+    std::remove(path.c_str());
+    return image;
+  }
+
+ private:
+  test_support::EngineRoot engine_;
+};
+
+}  // namespace shading_test
