@@ -61,8 +61,8 @@ void CPDF_TilingPattern::LoadCell() {
   auto* stream = const_cast<CPDF_Stream*>(static_cast<const CPDF_Stream*>(object));
   // The cell's resources are its own; the document's loader outlives the
   // pattern, which the document's cache owns.
-  form_ = new CPDF_Form(document_, nullptr, stream,
-                        document_ ? document_->GetGlyphLoader() : nullptr);
+  form_ =
+      new CPDF_Form(document_, nullptr, stream, document_ ? document_->GetGlyphLoader() : nullptr);
   if (form_) form_->ParseContent(nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -202,11 +202,10 @@ void CPDF_RenderStatus::DrawTilingPattern(CPDF_TilingPattern* pattern, const CPD
                    bbox.top == y_step && (d.IsScaled() || d.Is90Rotated());
     int64_t clip_width = grid.clip.right - grid.clip.left;
     int64_t clip_height = grid.clip.bottom - grid.clip.top;
-    bool ranges =
-        CellRange(double(clip.left) - bbox.right, double(clip.right) - bbox.left, x_step,
-                  grid.first_column, grid.last_column) &&
-        CellRange(double(clip.bottom) - bbox.top, double(clip.top) - bbox.bottom, y_step,
-                  grid.first_row, grid.last_row);
+    bool ranges = CellRange(double(clip.left) - bbox.right, double(clip.right) - bbox.left, x_step,
+                            grid.first_column, grid.last_column) &&
+                  CellRange(double(clip.bottom) - bbox.top, double(clip.top) - bbox.bottom, y_step,
+                            grid.first_row, grid.last_row);
     if (clip_width < grid.width || clip_height < grid.height ||
         clip_width * clip_height < grid.width * grid.height) {
       if (ranges) DrawVectorCells(pattern, path, matrix, stroke, grid);

@@ -169,8 +169,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   void InheritColors(const CPDF_RenderStatus& parent);
   // Glyph outlines of pattern-coloured text drawn as a path, so that the
   // pattern code paints them.
-  int32_t ProcessTextAsPaths(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix,
-                             bool fill, bool stroke);
+  int32_t ProcessTextAsPaths(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix, bool fill,
+                             bool stroke);
   struct TileGrid;
   void DrawVectorCells(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
                        const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);

@@ -37,8 +37,7 @@ inline std::string Stream(const std::string& entries, const std::string& data) {
 inline std::string OnePage(const std::string& content, const std::string& resources,
                            const std::vector<std::string>& extra = {}) {
   pdf_test::PdfParts parts;
-  parts.bodies = {"<< /Type /Catalog /Pages 2 0 R >>",
-                  "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+  parts.bodies = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources " + resources +
                       " /Contents 4 0 R >>",
                   Stream("", content)};
@@ -116,8 +115,8 @@ inline int ChannelDelta(const test_support::Pnm& image, int x0, int y0, int x1, 
   return delta;
 }
 
-inline Comparison CompareAwayFromEdges(const CQZ_Bitmap& bitmap,
-                                       const test_support::Pnm& reference, int tolerance) {
+inline Comparison CompareAwayFromEdges(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference,
+                                       int tolerance) {
   Comparison result;
   const int radius = 2;
   int width = std::min(bitmap.GetWidth(), reference.width);
@@ -154,8 +153,8 @@ inline void ExpectOraclesAgree(const CQZ_Bitmap& ours, const TempFile& pdf, int 
        {render_harness::Oracle::kMutool, render_harness::Oracle::kPdftoppm}) {
     SCOPED_TRACE(render_harness::OracleName(oracle));
     const std::string ppm = pdf.path() + ".ppm";
-    render_harness::RunResult run = render_harness::RenderReference(oracle, pdf.path(), 0, kDpi,
-                                                                    ppm, 30);
+    render_harness::RunResult run =
+        render_harness::RenderReference(oracle, pdf.path(), 0, kDpi, ppm, 30);
     if (!run.started || (!run.Succeeded() && run.exit_code == 127)) continue;
     ASSERT_TRUE(run.Succeeded());
     test_support::Pnm reference = test_support::ReadPnm(ppm);

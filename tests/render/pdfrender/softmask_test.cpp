@@ -76,29 +76,43 @@ TEST_F(SoftMask, CoverageOfAlphaAndLuminosityMasks) {
        kFourColours,
        {{12, 25, 128}, {37, 25, 150}, {62, 25, 28}, {87, 25, 255}, {50, 75, 0}}},
       {"luminosity without BC over an empty group", "/S /Luminosity", "", "", {{50, 50, 0}}},
-      {"white BC in the group's gray space", "/S /Luminosity /BC [1]", "/CS /DeviceGray", "",
+      {"white BC in the group's gray space",
+       "/S /Luminosity /BC [1]",
+       "/CS /DeviceGray",
+       "",
        {{50, 50, 255}}},
-      {"green BC in the group's RGB space", "/S /Luminosity /BC [0 1 0]", "/CS /DeviceRGB",
-       kFourColours, {{50, 75, 150}, {62, 25, 28}}},
+      {"green BC in the group's RGB space",
+       "/S /Luminosity /BC [0 1 0]",
+       "/CS /DeviceRGB",
+       kFourColours,
+       {{50, 75, 150}, {62, 25, 28}}},
       {"BC without a group space is black", "/S /Luminosity /BC [1]", "", "", {{50, 50, 0}}},
       {"a half-transparent paint over the backdrop",
        "/S /Luminosity /BC [1]",
        "/CS /DeviceGray",
        "/H gs 0 g 0 0 50 100 re f",
        {{25, 50, 127}, {75, 50, 255}}},
-      {"TR inverting luminosity", std::string("/S /Luminosity ") + kInvert, "", kFourColours,
+      {"TR inverting luminosity",
+       std::string("/S /Luminosity ") + kInvert,
+       "",
+       kFourColours,
        {{12, 25, 127}, {37, 25, 105}, {62, 25, 227}, {87, 25, 0}, {50, 75, 255}}},
-      {"TR inverting alpha", std::string("/S /Alpha ") + kInvert, "",
-       "/H gs 0 0 1 rg 20 20 60 60 re f", {{50, 50, 127}, {10, 10, 255}}},
-      {"TR Identity is no function", "/S /Alpha /TR /Identity", "", "0 g 20 20 60 60 re f",
+      {"TR inverting alpha",
+       std::string("/S /Alpha ") + kInvert,
+       "",
+       "/H gs 0 0 1 rg 20 20 60 60 re f",
+       {{50, 50, 127}, {10, 10, 255}}},
+      {"TR Identity is no function",
+       "/S /Alpha /TR /Identity",
+       "",
+       "0 g 20 20 60 60 re f",
        {{50, 50, 255}, {10, 10, 0}}},
   };
   for (const MaskCase& c : cases) {
     SCOPED_TRACE(c.what);
-    generated_pdf::GeneratedPage page(OnePage("/GS1 gs 1 0 0 rg 0 0 100 100 re f",
-                                              kMaskResources,
-                                              {Group(c.group_entries, c.content),
-                                               MaskState(c.mask_entries)}));
+    generated_pdf::GeneratedPage page(
+        OnePage("/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,
+                {Group(c.group_entries, c.content), MaskState(c.mask_entries)}));
     ASSERT_TRUE(page.loaded());
     CPDF_Dictionary* state = page.page().GetResources()->GetDict("ExtGState")->GetDict("GS1");
     ASSERT_NE(state, nullptr);
@@ -117,9 +131,8 @@ TEST_F(SoftMask, CoverageOfAlphaAndLuminosityMasks) {
 
 TEST_F(SoftMask, NoGroupNoMask) {
   ASSERT_TRUE(engine_->IsReady());
-  generated_pdf::GeneratedPage page(
-      OnePage("/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,
-              {Group("", ""), "<< /SMask << /S /Alpha >> >>"}));
+  generated_pdf::GeneratedPage page(OnePage("/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,
+                                            {Group("", ""), "<< /SMask << /S /Alpha >> >>"}));
   CQZ_Bitmap bitmap;
   ASSERT_TRUE(page.Render(&bitmap));
   EXPECT_TRUE(Near(At(bitmap, 50, 50), 0xFF0000)) << "drawn without the mask";
@@ -153,11 +166,10 @@ TEST_F(SoftMask, MaskedObjectsAgainstOracles) {
   };
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string bytes =
-        OnePage(c.page_content, c.resources,
-                {Group(c.group_entries, c.content), MaskState(c.mask_entries),
-                 Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]",
-                        "1 0 0 rg 0 0 100 100 re f")});
+    const std::string bytes = OnePage(
+        c.page_content, c.resources,
+        {Group(c.group_entries, c.content), MaskState(c.mask_entries),
+         Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "1 0 0 rg 0 0 100 100 re f")});
     generated_pdf::GeneratedPage page(bytes);
     CQZ_Bitmap bitmap;
     ASSERT_TRUE(page.Render(&bitmap));
@@ -174,11 +186,10 @@ TEST_F(SoftMask, MaskedObjectsAgainstOracles) {
 // mode: the mask's group is drawn white with its alpha kept.
 TEST_F(SoftMask, ConstantOpacityInEveryColourMode) {
   ASSERT_TRUE(engine_->IsReady());
-  generated_pdf::GeneratedPage page(OnePage(
-      "/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,
-      {Group("", "/H gs 0 0 1 rg 0 0 100 50 re f"), MaskState("/S /Alpha")}));
-  for (int32_t mode : {PDF_RENDER_COLOR_NORMAL, PDF_RENDER_COLOR_GRAY,
-                       PDF_RENDER_COLOR_TWOCOLOR}) {
+  generated_pdf::GeneratedPage page(
+      OnePage("/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,
+              {Group("", "/H gs 0 0 1 rg 0 0 100 50 re f"), MaskState("/S /Alpha")}));
+  for (int32_t mode : {PDF_RENDER_COLOR_NORMAL, PDF_RENDER_COLOR_GRAY, PDF_RENDER_COLOR_TWOCOLOR}) {
     SCOPED_TRACE(mode);
     CPDF_RenderOptions options;
     options.color_mode = mode;

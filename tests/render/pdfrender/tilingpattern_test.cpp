@@ -58,7 +58,11 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
       {"coloured cell tiled on whole pixels",
        "/Pattern cs /P1 scn 10 10 80 80 re f",
        Tiling(1, "/BBox [0 0 10 10] /XStep 10 /YStep 10", kQuarters),
-       {{12, 12, kRed}, {17, 17, kBlue}, {17, 12, kWhite}, {82, 82, kRed}, {5, 5, kWhite},
+       {{12, 12, kRed},
+        {17, 17, kBlue},
+        {17, 12, kWhite},
+        {82, 82, kRed},
+        {5, 5, kWhite},
         {95, 50, kWhite}},
        true},
       {"negative steps tile with their absolute values",
@@ -112,7 +116,8 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
       {"a box mapped far beyond any device is one vector cell",
        "/Pattern cs /P1 scn 0 0 100 100 re f",
        Tiling(1,
-              "/BBox [0 0 1 1] /XStep 1 /YStep 1 /Matrix [1000000000000000000000000000000 0 0 1000000000000000000000000000000 0 0]",
+              "/BBox [0 0 1 1] /XStep 1 /YStep 1 /Matrix [1000000000000000000000000000000 0 0 "
+              "1000000000000000000000000000000 0 0]",
               "1 0 0 rg 0 0 1 1 re f"),
        {{50, 50, kRed}, {2, 97, kRed}},
        false},
@@ -146,6 +151,77 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
       EXPECT_TRUE(Near(At(bitmap, p.x, p.y), p.rgb, 3)) << "at " << p.x << ", " << p.y;
     if (!c.oracles) continue;
     generated_pdf::TempFile file("tiling.pdf", bytes);
+    ASSERT_TRUE(file.written());
+    generated_pdf::ExpectOraclesAgree(bitmap, file, 6, 0.01);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pattern paint of other kinds: shading patterns for fills and strokes, and
+// text filled or stroked with patterns, which is visible only inside the
+// glyphs.
+TEST_F(TilingPattern, ShadingPatternsAndPatternTextAgainstOracles) {
+  ASSERT_TRUE(engine_->IsReady());
+  const std::string axial =
+      "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0]"
+      " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>"
+      " /Extend [true true] >> >>";
+  const std::string radial =
+      "<< /PatternType 2 /Matrix [1 0 0 1 50 50] /Shading << /ShadingType 3 /ColorSpace"
+      " /DeviceRGB /Coords [0 0 0 0 0 50] /Function << /FunctionType 2 /Domain [0 1]"
+      " /C0 [1 1 0] /C1 [0 0.5 0] /N 1 >> /Extend [true true] >> >>";
+  const std::string stripes = Tiling(1, "/BBox [0 0 10 10] /XStep 10 /YStep 10",
+                                     "1 0 0 rg 0 0 5 10 re f 0 0 1 rg 5 0 5 10 re f");
+  const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>";
+  const char* text_resources = "<< /Pattern << /P1 5 0 R >> /Font << /F1 6 0 R >> >>";
+  struct PaintCase {
+    const char* what;
+    std::string content;
+    std::string resources;
+    std::vector<std::string> objects;
+    std::vector<Probe> probes;
+    // Both tools stroke pattern text in black: checked by value only.
+    bool oracles = true;
+  } cases[] = {
+      {"axial shading fill",
+       "/Pattern cs /P1 scn 10 10 80 80 re f",
+       kPatternResources,
+       {axial},
+       {{5, 50, kWhite}, {12, 50, 0xE1001E}, {88, 50, 0x1E00E1}}},
+      {"radial shading stroke",
+       "/Pattern CS /P1 SCN 12 w 10 10 80 80 re S",
+       kPatternResources,
+       {radial},
+       {{50, 50, kWhite}, {10, 50, 0x339900}}},
+      {"text filled with a tiling pattern",
+       "/Pattern cs /P1 scn BT /F1 90 Tf 5 20 Td (H) Tj ET",
+       text_resources,
+       {stripes, font},
+       {{2, 50, kWhite}, {50, 95, kWhite}, {14, 50, kRed}, {17, 50, kBlue}}},
+      {"text stroked with a shading pattern",
+       "/Pattern CS /P1 SCN 3 w BT 1 Tr /F1 90 Tf 5 20 Td (H) Tj ET",
+       text_resources,
+       {axial, font},
+       {{2, 50, kWhite}, {50, 95, kWhite}, {12, 50, 0xE1001E}, {16, 50, kWhite}},
+       false},
+  };
+  for (const PaintCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = OnePage(c.content, c.resources, c.objects);
+    generated_pdf::GeneratedPage page(bytes);
+    CQZ_Bitmap bitmap;
+    ASSERT_TRUE(page.Render(&bitmap));
+    for (const Probe& p : c.probes)
+      EXPECT_TRUE(Near(At(bitmap, p.x, p.y), p.rgb, 6)) << "at " << p.x << ", " << p.y;
+    int painted = 0;
+    for (int y = 0; y < generated_pdf::kPageSize; ++y)
+      for (int x = 0; x < generated_pdf::kPageSize; ++x) painted += At(bitmap, x, y) != kWhite;
+    EXPECT_GT(painted, 200);
+    if (!c.oracles) continue;
+    generated_pdf::TempFile file("paint.pdf", bytes);
     ASSERT_TRUE(file.written());
     generated_pdf::ExpectOraclesAgree(bitmap, file, 6, 0.01);
   }
