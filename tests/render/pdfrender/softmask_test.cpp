@@ -204,6 +204,37 @@ TEST_F(SoftMask, ConstantOpacityInEveryColourMode) {
   }
 }
 
+TEST_F(SoftMask, AnImageWithItsOwnMaskIgnoresTheStates) {
+  ASSERT_TRUE(engine_->IsReady());
+  const std::string image_entries =
+      "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB"
+      " /BitsPerComponent 8";
+  const std::string opaque = Stream(
+      "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray"
+      " /BitsPerComponent 8",
+      "\xff");
+  const struct {
+    const char* what;
+    std::string image;
+    uint32_t rgb;
+  } cases[] = {
+      {"the state's empty mask hides an image", Stream(image_entries, std::string("\xff\0\0", 3)),
+       0xFFFFFF},
+      {"its own mask wins", Stream(image_entries + " /SMask 8 0 R", std::string("\xff\0\0", 3)),
+       0xFF0000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    generated_pdf::GeneratedPage page(
+        OnePage("/GS1 gs 100 0 0 100 0 0 cm /Im Do",
+                "<< /ExtGState << /GS1 6 0 R >> /XObject << /Im 7 0 R >> >>",
+                {Group("", ""), MaskState("/S /Alpha"), c.image, opaque}));
+    CQZ_Bitmap bitmap;
+    ASSERT_TRUE(page.Render(&bitmap));
+    EXPECT_TRUE(Near(At(bitmap, 50, 50), c.rgb));
+  }
+}
+
 TEST_F(SoftMask, AGroupMaskedByItsOwnMaskEnds) {
   ASSERT_TRUE(engine_->IsReady());
   // The group's content uses the state that carries the mask itself.
