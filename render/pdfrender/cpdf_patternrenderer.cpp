@@ -61,7 +61,7 @@ bool CellRange(double low, double high, double step, int64_t& first, int64_t& la
     return true;
   }
   double from = std::ceil(low / step), to = std::floor(high / step);
-  const double limit = double(int64_t(1) << 62);
+  const double limit = double(int64_t(1) << 60);
   if (!(from <= to) || !(from > -limit) || !(to < limit)) return false;
   first = int64_t(from);
   last = int64_t(to);
@@ -108,18 +108,53 @@ struct CPDF_RenderStatus::TileGrid {
   int64_t first_column = 0, last_column = 0, first_row = 0, last_row = 0;
   bool aligned = false;
 
+  // INT64_MAX when the product does not fit.
   int64_t CountCells() const {
-    return (last_column - first_column + 1) * (last_row - first_row + 1);
+    int64_t columns = last_column - first_column + 1, rows = last_row - first_row + 1;
+    if (columns <= 0 || rows <= 0) return 0;
+    return columns > INT64_MAX / rows ? INT64_MAX : columns * rows;
   }
-  // The device offset of cell (column, row) from cell (0, 0).
+  // The device offset of cell (column, row) from cell (0, 0), in doubles so
+  // that cells far from the pattern's origin keep their places.
   void CellOffset(int64_t column, int64_t row, float x_step, float y_step, float& dx,
                   float& dy) const {
-    float x = float(column) * x_step, y = float(row) * y_step;
+    double x = double(column) * x_step, y = double(row) * y_step;
     const CQZ_AffineMatrix& d = pattern_to_device;
-    dx = d.a * x + d.c * y;
-    dy = d.b * x + d.d * y;
+    dx = float(d.a * x + d.c * y);
+    dy = float(d.b * x + d.d * y);
+  }
+  // Fills in everything from the pattern and the device clip box; false
+  // when the cell ranges are empty or not finite.
+  bool Compute(const CPDF_TilingPattern* pattern, const CQZ_AffineMatrix& matrix,
+               const CQZ_OutputDevice* device);
+  // A cell does not fit into the visible area.
+  bool NeedsVectorCells() const {
+    int64_t clip_width = clip.right - clip.left, clip_height = clip.bottom - clip.top;
+    return clip_width < width || clip_height < height || clip_width * clip_height < width * height;
   }
 };
+
+bool CPDF_RenderStatus::TileGrid::Compute(const CPDF_TilingPattern* pattern,
+                                          const CQZ_AffineMatrix& matrix,
+                                          const CQZ_OutputDevice* device) {
+  clip = device->GetClipBox();
+  pattern_to_device = pattern->GetMatrix();
+  pattern_to_device.Concat(matrix);
+  const CQZ_RectF& bbox = pattern->GetBBox();
+  cell_box = bbox;
+  cell_box.Transform(pattern_to_device);
+  width = CellPixels(double(cell_box.right) - cell_box.left);
+  height = CellPixels(double(cell_box.top) - cell_box.bottom);
+  float x_step = pattern->GetXStep(), y_step = pattern->GetYStep();
+  const CQZ_AffineMatrix& d = pattern_to_device;
+  aligned = bbox.left == 0 && bbox.bottom == 0 && bbox.right == x_step && bbox.top == y_step &&
+            (d.IsScaled() || d.Is90Rotated());
+  CQZ_RectF visible = PDF_ClipBoxInObjectSpace(device, pattern_to_device);
+  return CellRange(double(visible.left) - bbox.right, double(visible.right) - bbox.left, x_step,
+                   first_column, last_column) &&
+         CellRange(double(visible.bottom) - bbox.top, double(visible.top) - bbox.bottom, y_step,
+                   first_row, last_row);
+}
 
 CQZ_Bitmap* PDF_DrawPatternBitmap(CPDF_Document* document, CPDF_PageRenderCache* cache,
                                   CPDF_TilingPattern* pattern, const CQZ_AffineMatrix& matrix,
@@ -185,29 +220,11 @@ void CPDF_RenderStatus::DrawTilingPattern(CPDF_TilingPattern* pattern, const CPD
   PatternDepth depth;
   if (!depth.Entered()) return;
   device_->SaveState();
-  TileGrid grid;
-  grid.clip = device_->GetClipBox();
-  if (SelectClipPath(path, matrix, stroke) && !IsEmpty(grid.clip = device_->GetClipBox())) {
-    grid.pattern_to_device = pattern->GetMatrix();
-    grid.pattern_to_device.Concat(matrix);
-    const CQZ_RectF& bbox = pattern->GetBBox();
-    grid.cell_box = bbox;
-    grid.cell_box.Transform(grid.pattern_to_device);
-    grid.width = CellPixels(double(grid.cell_box.right) - grid.cell_box.left);
-    grid.height = CellPixels(double(grid.cell_box.top) - grid.cell_box.bottom);
-    CQZ_RectF clip = PDF_ClipBoxInObjectSpace(device_, grid.pattern_to_device);
-    float x_step = pattern->GetXStep(), y_step = pattern->GetYStep();
-    const CQZ_AffineMatrix& d = grid.pattern_to_device;
-    grid.aligned = bbox.left == 0 && bbox.bottom == 0 && bbox.right == x_step &&
-                   bbox.top == y_step && (d.IsScaled() || d.Is90Rotated());
-    int64_t clip_width = grid.clip.right - grid.clip.left;
-    int64_t clip_height = grid.clip.bottom - grid.clip.top;
-    bool ranges = CellRange(double(clip.left) - bbox.right, double(clip.right) - bbox.left, x_step,
-                            grid.first_column, grid.last_column) &&
-                  CellRange(double(clip.bottom) - bbox.top, double(clip.top) - bbox.bottom, y_step,
-                            grid.first_row, grid.last_row);
-    if (clip_width < grid.width || clip_height < grid.height ||
-        clip_width * clip_height < grid.width * grid.height) {
+  if (SelectClipPath(path, matrix, stroke) && !IsEmpty(device_->GetClipBox())) {
+    TileGrid grid;
+    bool ranges = grid.Compute(pattern, matrix, device_);
+    // Aligned tiles find their places on the pixel grid instead.
+    if (grid.NeedsVectorCells()) {
       if (ranges) DrawVectorCells(pattern, path, matrix, stroke, grid);
     } else if (ranges || grid.aligned) {
       DrawTileCells(pattern, path, matrix, stroke, grid);

@@ -45,6 +45,20 @@ inline std::string OnePage(const std::string& content, const std::string& resour
   return pdf_test::MakePdf(parts);
 }
 
+// Suites of these tests run under one render engine.
+class EngineSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { engine_ = new render_harness::RenderEngine; }
+  static void TearDownTestSuite() {
+    delete engine_;
+    engine_ = nullptr;
+  }
+  static bool EngineReady() { return engine_ && engine_->IsReady(); }
+
+ private:
+  static inline render_harness::RenderEngine* engine_ = nullptr;
+};
+
 // The generated file opened from memory with its page parsed, under a
 // running render_harness::RenderEngine.
 class GeneratedPage {

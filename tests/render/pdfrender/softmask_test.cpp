@@ -17,16 +17,7 @@ using generated_pdf::OnePage;
 using generated_pdf::Stream;
 using render_test::Near;
 
-class SoftMask : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { engine_ = new render_harness::RenderEngine; }
-  static void TearDownTestSuite() {
-    delete engine_;
-    engine_ = nullptr;
-  }
-  static render_harness::RenderEngine* engine_;
-};
-render_harness::RenderEngine* SoftMask::engine_ = nullptr;
+class SoftMask : public generated_pdf::EngineSuite {};
 
 // The page's graphic state GS1 carries the mask, object 5 is its group.
 const char* kMaskResources = "<< /ExtGState << /GS1 6 0 R >> >>";
@@ -61,7 +52,7 @@ struct MaskCase {
 };
 
 TEST_F(SoftMask, CoverageOfAlphaAndLuminosityMasks) {
-  ASSERT_TRUE(engine_->IsReady());
+  ASSERT_TRUE(EngineReady());
   // Luminosity is (R x 30 + G x 59 + B x 11) / 100 of the rendered bytes.
   const MaskCase cases[] = {
       {"alpha of a rectangle painted at half alpha",
@@ -130,7 +121,7 @@ TEST_F(SoftMask, CoverageOfAlphaAndLuminosityMasks) {
 }
 
 TEST_F(SoftMask, NoGroupNoMask) {
-  ASSERT_TRUE(engine_->IsReady());
+  ASSERT_TRUE(EngineReady());
   generated_pdf::GeneratedPage page(OnePage("/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,
                                             {Group("", ""), "<< /SMask << /S /Alpha >> >>"}));
   CQZ_Bitmap bitmap;
@@ -153,7 +144,7 @@ struct PageCase {
 };
 
 TEST_F(SoftMask, MaskedObjectsAgainstOracles) {
-  ASSERT_TRUE(engine_->IsReady());
+  ASSERT_TRUE(EngineReady());
   const PageCase cases[] = {
       {"alpha mask", "/S /Alpha", "", "/H gs 0 0 1 rg 0 0 100 50 re f",
        "/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources, 0xFF8080, 0xFFFFFF},
@@ -185,7 +176,7 @@ TEST_F(SoftMask, MaskedObjectsAgainstOracles) {
 // Translucent paint keeps its opacity through an alpha mask in every colour
 // mode: the mask's group is drawn white with its alpha kept.
 TEST_F(SoftMask, ConstantOpacityInEveryColourMode) {
-  ASSERT_TRUE(engine_->IsReady());
+  ASSERT_TRUE(EngineReady());
   generated_pdf::GeneratedPage page(
       OnePage("/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,
               {Group("", "/H gs 0 0 1 rg 0 0 100 50 re f"), MaskState("/S /Alpha")}));
@@ -205,7 +196,7 @@ TEST_F(SoftMask, ConstantOpacityInEveryColourMode) {
 }
 
 TEST_F(SoftMask, AnImageWithItsOwnMaskIgnoresTheStates) {
-  ASSERT_TRUE(engine_->IsReady());
+  ASSERT_TRUE(EngineReady());
   const std::string image_entries =
       "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB"
       " /BitsPerComponent 8";
@@ -236,7 +227,7 @@ TEST_F(SoftMask, AnImageWithItsOwnMaskIgnoresTheStates) {
 }
 
 TEST_F(SoftMask, AGroupMaskedByItsOwnMaskEnds) {
-  ASSERT_TRUE(engine_->IsReady());
+  ASSERT_TRUE(EngineReady());
   // The group's content uses the state that carries the mask itself.
   generated_pdf::GeneratedPage page(OnePage(
       "/GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,

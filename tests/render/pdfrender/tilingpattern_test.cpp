@@ -14,16 +14,7 @@ using generated_pdf::OnePage;
 using generated_pdf::Stream;
 using render_test::Near;
 
-class TilingPattern : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { engine_ = new render_harness::RenderEngine; }
-  static void TearDownTestSuite() {
-    delete engine_;
-    engine_ = nullptr;
-  }
-  static render_harness::RenderEngine* engine_;
-};
-render_harness::RenderEngine* TilingPattern::engine_ = nullptr;
+class TilingPattern : public generated_pdf::EngineSuite {};
 
 struct Probe {
   int x, y;
@@ -53,7 +44,7 @@ std::string Tiling(int paint_type, const std::string& geometry, const std::strin
 const char* kQuarters = "1 0 0 rg 0 0 5 5 re f 0 0 1 rg 5 5 5 5 re f";
 
 TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
-  ASSERT_TRUE(engine_->IsReady());
+  ASSERT_TRUE(EngineReady());
   const Case cases[] = {
       {"coloured cell tiled on whole pixels",
        "/Pattern cs /P1 scn 10 10 80 80 re f",
@@ -164,7 +155,7 @@ namespace {
 // text filled or stroked with patterns, which is visible only inside the
 // glyphs.
 TEST_F(TilingPattern, ShadingPatternsAndPatternTextAgainstOracles) {
-  ASSERT_TRUE(engine_->IsReady());
+  ASSERT_TRUE(EngineReady());
   const std::string axial =
       "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0]"
       " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>"
