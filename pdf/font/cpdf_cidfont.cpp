@@ -5,12 +5,14 @@
 #include <limits>
 
 #include "base/iqz_os.h"
+#include "base/qz_round.h"
 #include "pdf/cmap/cpdf_cid2unicodemap.h"
 #include "pdf/cmap/cpdf_cmap.h"
 #include "pdf/cmap/cpdf_cmapmanager.h"
 #include "pdf/font/cpdf_fontglobals.h"
 #include "pdf/font/pdf_encodings.h"
 #include "pdf/font/pdf_fontprogram.h"
+#include "pdf/font/pdf_vertsubst.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -42,7 +44,8 @@ void PDF_SelectCJKCharmap(FT_Face face, int32_t coding) {
   if (coding == PDF_CODING_GB) encoding = FT_ENCODING_GB2312;
   if (coding == PDF_CODING_BIG5) encoding = FT_ENCODING_BIG5;
   if (coding == PDF_CODING_JAPANESE) encoding = FT_ENCODING_SJIS;
-  if (coding == PDF_CODING_KOREAN) encoding = FT_ENCODING_JOHAB;
+  // Korean CMaps code in Wansung (EUC-KR) or its superset UHC, never Johab.
+  if (coding == PDF_CODING_KOREAN) encoding = FT_ENCODING_WANSUNG;
   if (FT_Select_Charmap(face, encoding) == 0 || FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
     return;
   }
@@ -88,6 +91,11 @@ void CPDF_CIDFont::GetVertOrigin(uint16_t, int16_t& vx, int16_t& vy) const {
 }
 
 int16_t CPDF_CIDFont::GetVertWidth(uint16_t) const { return vert_advance_; }
+
+const PDF_VertSubstEntry* CPDF_CIDFont::FindVertSubstEntry(uint16_t cid) const {
+  if (IsEmbedded() || charset_ != PDF_CHARSET_JAPAN1) return nullptr;
+  return PDF_FindJapan1VertEntry(cid);
+}
 
 bool CPDF_CIDFont::IsUnicodeCompatible() const {
   if (!cmap_) return false;
@@ -311,29 +319,40 @@ int32_t CPDF_CIDFont::SubstituteGlyph(uint32_t code) {
 }
 
 void CPDF_CIDFont::GetCharBBox(uint32_t code, CQZ_RectI& box) {
-  box = CQZ_RectI();
   CQZ_LockGuard guard(GetLock());
   if (code < 256 && box_known_[code]) {
     box = boxes_[code];
     return;
   }
-  const int32_t glyph = GlyphFromCharCode(code);
-  FT_Face face = font_.GetFace();
-  if (face && glyph >= 0) {
-    CQZ_LockGuard engine(QZ_GetFontEngineLock());
-    if (FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE) == 0) {
-      const FT_Glyph_Metrics& metrics = face->glyph->metrics;
-      const int64_t units = face->units_per_EM;
-      box.left = PDF_FontUnitsToThousandths(metrics.horiBearingX, units);
-      box.right = PDF_FontUnitsToThousandths(metrics.horiBearingX + metrics.width, units);
-      box.top = PDF_FontUnitsToThousandths(metrics.horiBearingY + metrics.horiBearingY / 64, units);
-      box.bottom = PDF_FontUnitsToThousandths(metrics.horiBearingY - metrics.height, units);
-    }
+  box = GlyphBox(GlyphFromCharCode(code));
+  if (const PDF_VertSubstEntry* entry = FindVertSubstEntry(CIDFromCharCode(code))) {
+    CQZ_RectF turned{static_cast<float>(box.left), static_cast<float>(box.right),
+                     static_cast<float>(box.bottom), static_cast<float>(box.top)};
+    PDF_VertSubstMatrix(*entry).TransformRect(turned);
+    box = {QZ_Round(turned.left), QZ_Round(turned.top), QZ_Round(turned.right),
+           QZ_Round(turned.bottom)};
   }
   if (code < 256) {
     boxes_[code] = box;
     box_known_[code] = true;
   }
+}
+
+// The glyph's box in 1/1000 em from its unscaled metrics; zero without a
+// program or a loadable glyph.
+CQZ_RectI CPDF_CIDFont::GlyphBox(int32_t glyph) {
+  CQZ_RectI box;
+  FT_Face face = font_.GetFace();
+  if (!face || glyph < 0) return box;
+  CQZ_LockGuard engine(QZ_GetFontEngineLock());
+  if (FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE) != 0) return box;
+  const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+  const int64_t units = face->units_per_EM;
+  box.left = PDF_FontUnitsToThousandths(metrics.horiBearingX, units);
+  box.right = PDF_FontUnitsToThousandths(metrics.horiBearingX + metrics.width, units);
+  box.top = PDF_FontUnitsToThousandths(metrics.horiBearingY, units);
+  box.bottom = PDF_FontUnitsToThousandths(metrics.horiBearingY - metrics.height, units);
+  return box;
 }
 
 bool CPDF_CIDFont::IsGlyphAvailable(uint32_t code) {

@@ -11,6 +11,7 @@
 class CPDF_Array;
 class CPDF_CID2UnicodeMap;
 class CPDF_CMap;
+struct PDF_VertSubstEntry;
 
 class CPDF_CIDFont : public CPDF_Font {
  public:
@@ -28,6 +29,10 @@ class CPDF_CIDFont : public CPDF_Font {
   // number up.
   void GetVertOrigin(uint16_t cid, int16_t& vx, int16_t& vy) const;
   int16_t GetVertWidth(uint16_t cid) const;
+  // The matrix that turns the substitute's horizontal glyph of a Japan1
+  // vertical-form CID into that form; null for embedded fonts, other
+  // collections and CIDs without one.
+  const PDF_VertSubstEntry* FindVertSubstEntry(uint16_t cid) const;
   const CPDF_CMap* GetCMap() const { return cmap_; }
   int32_t GetCharset() const { return charset_; }
 
@@ -59,6 +64,7 @@ class CPDF_CIDFont : public CPDF_Font {
   void LoadSubstitute(bool truetype);
   int32_t EmbeddedGlyph(uint32_t code);
   int32_t SubstituteGlyph(uint32_t code);
+  CQZ_RectI GlyphBox(int32_t glyph);
 
   CPDF_CMap* cmap_ = nullptr;  // the manager's, or owned when parsed from the font
   bool owns_cmap_ = false;

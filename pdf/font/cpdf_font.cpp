@@ -168,6 +168,12 @@ int32_t CPDF_Font::AppendCharBytes(CQZ_String8*, uint32_t) const { return 0; }
 
 int32_t CPDF_Font::GlyphFromCharCode(uint32_t) { return -1; }
 
+CQZ_VectorPath* CPDF_Font::GetGlyphPath(uint32_t code, int32_t width) {
+  const int32_t glyph = GlyphFromCharCode(code);
+  if (glyph < 0 || !IsEmbedded()) return nullptr;
+  return font_.LoadGlyphPath(static_cast<uint32_t>(glyph), width);
+}
+
 int32_t CPDF_Font::GetGlyphWidth(uint32_t code) {
   const int32_t glyph = GlyphFromCharCode(code);
   if (glyph < 0 || !font_.GetFace()) return 0;

@@ -15,6 +15,7 @@
 #include "render/font/cqz_font.h"
 
 class CPDF_Dictionary;
+class CQZ_VectorPath;
 class CPDF_Document;
 class CPDF_ToUnicodeMap;
 
@@ -90,6 +91,10 @@ class CPDF_Font : public CQZ_Allocated {
   virtual void GetCharBBox(uint32_t code, CQZ_RectI& box) = 0;
   // Whether the embedded program has a glyph for the code.
   virtual bool IsGlyphAvailable(uint32_t code);
+  // The code's glyph outline at unit size from the font's own program,
+  // owned by the caller; null for a font without one. width: the PDF width
+  // in 1/1000 em a substitute would be fitted to.
+  CQZ_VectorPath* GetGlyphPath(uint32_t code, int32_t width);
 
   // The ToUnicode text of the code, else the font's own character for it;
   // empty when there is none.

@@ -3,11 +3,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pdf/font/cpdf_cidfont.h"
 #include "pdf/font/cpdf_font.h"
 
 namespace {
 
 constexpr uint32_t kSpaceCode = 32;
+
+// The font when it writes vertically, else null.
+const CPDF_CIDFont* VerticalFont(const CPDF_Font* font) {
+  if (!font || !font->IsCIDFont()) return nullptr;
+  const CPDF_CIDFont* cid_font = static_cast<const CPDF_CIDFont*>(font);
+  return cid_font->IsVertWriting() ? cid_font : nullptr;
+}
+
+// The code's advance in 1/1000 em: down the column when vertical.
+float AdvanceOf(CPDF_Font* font, const CPDF_CIDFont* vertical, uint32_t code) {
+  if (vertical) return vertical->GetVertWidth(vertical->CIDFromCharCode(code));
+  return static_cast<float>(font->GetCharWidthF(code));
+}
 
 bool IsStrokingMode(int32_t mode) { return mode == 1 || mode == 2 || mode == 5 || mode == 6; }
 
@@ -49,6 +63,15 @@ void CPDF_TextObject::GetItemInfo(int32_t index, uint32_t& code, float& x, float
   code = CodeAt(index);
   x = PositionAt(index);
   y = 0;
+  const CPDF_CIDFont* vertical = text_state ? VerticalFont(text_state->font) : nullptr;
+  if (!vertical || code == PDF_KERNING_CODE) return;
+  // Vertical writing: the offset runs down the column, from the glyph's
+  // vertical origin.
+  int16_t vx, vy;
+  vertical->GetVertOrigin(vertical->CIDFromCharCode(code), vx, vy);
+  const float scale = text_state->font_size / 1000;
+  y = x - vy * scale;
+  x = -vx * scale;
 }
 
 void CPDF_TextObject::GetCharAndKerning(int32_t index, uint32_t& code, float& kerning) const {
@@ -65,12 +88,13 @@ void CPDF_TextObject::GetCharExtents(float* extents) const {
   CPDF_Font* font = text_state ? text_state->font : nullptr;
   if (!font) return;
   float size = text_state->font_size;
+  const CPDF_CIDFont* vertical = VerticalFont(font);
   for (int32_t i = 0; i < item_count_; ++i) {
     uint32_t code = CodeAt(i);
     if (code == PDF_KERNING_CODE) continue;
     float start = PositionAt(i);
     *extents++ = start;
-    *extents++ = start + font->GetCharWidthF(code) * size / 1000;
+    *extents++ = start + AdvanceOf(font, vertical, code) * size / 1000;
   }
 }
 
@@ -212,6 +236,7 @@ void CPDF_TextObject::CalcPositionData(float* advance_x, float* advance_y, float
   float min_x = 10000, max_x = -10000, min_y = 10000, max_y = -10000;
   float position = 0;
   bool word_space_applies = !font->IsCIDFont() || font->GetCharSize(kSpaceCode) == 1;
+  const CPDF_CIDFont* vertical = VerticalFont(font);
   for (int32_t i = 0; i < item_count_; ++i) {
     uint32_t code = CodeAt(i);
     if (code == PDF_KERNING_CODE) {
@@ -221,21 +246,39 @@ void CPDF_TextObject::CalcPositionData(float* advance_x, float* advance_y, float
     if (i > 0) positions_[i - 1] = position;
     CQZ_RectI box;
     font->GetCharBBox(code, box);
-    min_y = std::min(min_y, static_cast<float>(std::min(box.top, box.bottom)));
-    max_y = std::max(max_y, static_cast<float>(std::max(box.top, box.bottom)));
-    min_x = std::min(min_x, position + box.left * scale);
-    max_x = std::max(max_x, position + box.right * scale);
-    position += font->GetCharWidthF(code) * scale;
+    if (vertical) {
+      // The box hangs from the vertical origin; the offset runs along y.
+      int16_t vx, vy;
+      vertical->GetVertOrigin(vertical->CIDFromCharCode(code), vx, vy);
+      min_x = std::min(min_x, static_cast<float>(std::min(box.left, box.right) - vx));
+      max_x = std::max(max_x, static_cast<float>(std::max(box.left, box.right) - vx));
+      min_y = std::min(min_y, position + (std::min(box.top, box.bottom) - vy) * scale);
+      max_y = std::max(max_y, position + (std::max(box.top, box.bottom) - vy) * scale);
+    } else {
+      min_y = std::min(min_y, static_cast<float>(std::min(box.top, box.bottom)));
+      max_y = std::max(max_y, static_cast<float>(std::max(box.top, box.bottom)));
+      min_x = std::min(min_x, position + box.left * scale);
+      max_x = std::max(max_x, position + box.right * scale);
+    }
+    position += AdvanceOf(font, vertical, code) * scale;
     if (code == kSpaceCode && word_space_applies) position += text_state->word_space;
     position += text_state->char_space;
   }
-  if (advance_x) *advance_x = position * horizontal_scale;
-  if (advance_y) *advance_y = 0;
+  if (advance_x) *advance_x = vertical ? 0 : position * horizontal_scale;
+  if (advance_y) *advance_y = vertical ? position : 0;
+  // The extremes across the writing direction are still in 1/1000 em.
+  if (vertical) {
+    min_x *= scale;
+    max_x *= scale;
+  } else {
+    min_y *= scale;
+    max_y *= scale;
+  }
   CQZ_RectF box;
   box.left = min_x;
   box.right = max_x;
-  box.bottom = min_y * scale;
-  box.top = max_y * scale;
+  box.bottom = min_y;
+  box.top = max_y;
   box.Transform(GetTextMatrix());
   if (IsStrokingMode(text_state->render_mode)) {
     float half = graph_state ? graph_state->style.line_width / 2 : 0.5f;

@@ -29,7 +29,9 @@ class CPDF_TextObject : public CPDF_PageObject {
   // Codes only, kerning items not counted.
   int32_t CountChars() const;
   // The item's code (PDF_KERNING_CODE for kerning) and its position from the
-  // origin in text space; for a kerning item x is the kerning number.
+  // origin in text space; for a kerning item x is the kerning number. Codes
+  // of a vertically written font run down y, placed from their glyphs'
+  // vertical origins.
   void GetItemInfo(int32_t index, uint32_t& code, float& x, float& y) const;
   // The index counts codes only; the kerning is that of the kerning item
   // right after the code, else 0. Nothing is written out of range.

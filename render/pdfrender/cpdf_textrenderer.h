@@ -13,6 +13,7 @@ class CPDF_RenderStatus;
 class CPDF_TextObject;
 class CQZ_GlyphCacheMgr;
 class CQZ_OutputDevice;
+class CQZ_String8;
 class CQZ_VectorPath;
 struct CQZ_AffineMatrix;
 struct CQZ_StrokeStyle;
@@ -26,13 +27,20 @@ class CPDF_CharPosList {
   CPDF_CharPosList& operator=(const CPDF_CharPosList&) = delete;
 
   // One record per code of the text object (kerning items skipped), origins
-  // in text space. False when memory runs out.
-  bool Load(const CPDF_TextObject* text, CPDF_Font* font);
+  // in text space; vertical forms of substitute faces carry their matrix.
+  // False when memory runs out.
+  bool Load(const CPDF_TextObject* text, CPDF_Font* font, float font_size);
+  // One record per char code of the string, each placed after the widths
+  // of those before it.
+  bool LoadString(const CQZ_String8& string, CPDF_Font* font, float font_size);
 
   int32_t GetCount() const { return count_; }
   const QZ_GlyphPosition* GetPositions() const { return positions_; }
 
  private:
+  bool Reserve(int32_t count);
+  void Append(CPDF_Font* font, float font_size, uint32_t code, float x, float y);
+
   QZ_GlyphPosition* positions_ = nullptr;
   int32_t count_ = 0;
 };
@@ -55,6 +63,26 @@ class CPDF_TextRenderer {
                               uint32_t fill_argb, uint32_t stroke_argb,
                               CQZ_VectorPath* clip_accumulator);
 
+  // A string of the font's char codes from (x, y) under the matrix (its
+  // translation replaced by x, y): as outlines with a stroke when
+  // stroke_argb is nonzero, else as glyph bitmaps. Type 3 fonts draw
+  // nothing.
+  static void DrawTextString(CQZ_OutputDevice* device, float x, float y, CPDF_Font* font,
+                             float font_size, const CQZ_AffineMatrix* matrix,
+                             const CQZ_String8& string, uint32_t fill_argb, uint32_t stroke_argb,
+                             const CQZ_StrokeStyle* style, const CPDF_RenderStatus* pass);
+
   // The device's text flags for the options' flags.
   static int32_t GlyphFlags(uint32_t option_flags);
+
+ private:
+  static int32_t DrawGlyphs(CQZ_OutputDevice* device, const CPDF_CharPosList& positions,
+                            CPDF_Font* font, float font_size,
+                            const CQZ_AffineMatrix& text_to_device, uint32_t fill_argb,
+                            const CPDF_RenderStatus* pass);
+  static int32_t DrawOutlines(CQZ_OutputDevice* device, const CPDF_CharPosList& positions,
+                              CPDF_Font* font, float font_size, const CQZ_AffineMatrix& text_matrix,
+                              const CQZ_AffineMatrix* device_matrix, const CQZ_StrokeStyle* style,
+                              uint32_t fill_argb, uint32_t stroke_argb,
+                              CQZ_VectorPath* clip_accumulator);
 };

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "base/iqz_os.h"
+#include "base/qz_round.h"
 #include "font_test_support.h"
 #include "pdf/cmap/cpdf_cmap.h"
+#include "pdf/font/pdf_vertsubst.h"
 #include "pdf/object/cpdf_array.h"
+#include "pdf/page/cpdf_textobject.h"
+#include "render/ge/cqz_vectorpath.h"
+#include "render/font/qz_fontenginelock.h"
 
 namespace {
 
@@ -43,6 +52,41 @@ class CIDFontTest : public font_test::FontTest {
     return font;
   }
 };
+
+// A TrueType font of three glyphs whose Johab charmap maps 0xB0A1 to the
+// first and whose Wansung charmap maps it to the second, made by fonttools.
+std::vector<uint8_t> KoreanCharmapsFont() {
+  const std::string path = "/tmp/pw_korean_charmaps_" + std::to_string(getpid()) + ".ttf";
+  test_support::RunSystemPython(R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+names = [".notdef", "johab", "wansung"]
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({0x41: "johab"})
+pen = TTGlyphPen(None)
+pen.moveTo((0, 0)); pen.lineTo((0, 500)); pen.lineTo((500, 500)); pen.closePath()
+fb.setupGlyf({n: pen.glyph() for n in names})
+fb.setupHorizontalMetrics({n: (600, 0) for n in names})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({"familyName": "K", "styleName": "Regular"})
+fb.setupOS2()
+fb.setupPost()
+cmap = fb.font["cmap"]
+for encoding, glyph in ((6, "johab"), (5, "wansung")):
+    table = CmapSubtable.newSubtable(4)
+    table.platformID, table.platEncID, table.language = 3, encoding, 0
+    table.cmap = {0xB0A1: glyph}
+    cmap.tables.append(table)
+fb.save(sys.argv[1])
+)",
+                                path);
+  std::vector<uint8_t> bytes = font_test::ReadFileBytes(path);
+  std::remove(path.c_str());
+  return bytes;
+}
 
 std::u16string Decode(CPDF_Font* font, const std::string& bytes) {
   return pdf_test::ToStd(
@@ -204,4 +248,166 @@ TEST_F(CIDFontTest, ChineseTrueTypeFontsOnChineseSystemsReadAsGBK) {
   EXPECT_EQ(elsewhere->GetFontType(), PDF_FONT_TRUETYPE);
 }
 
+TEST_F(CIDFontTest, KoreanCodingSelectsTheWansungCharmap) {
+  const std::vector<uint8_t> program = KoreanCharmapsFont();
+  ASSERT_FALSE(program.empty());
+  for (const char* cmap : {"/KSC-EUC-H", "/KSCms-UHC-H"}) {
+    LoadedFont font = Type0(cmap, "/Subtype /CIDFontType2 /BaseFont /K", program);
+    ASSERT_NE(CID(font), nullptr) << cmap;
+    FT_Face face = font->GetFont()->GetFace();
+    ASSERT_NE(face, nullptr);
+    CQZ_LockGuard engine(QZ_GetFontEngineLock());
+    ASSERT_NE(face->charmap, nullptr);
+    EXPECT_EQ(face->charmap->encoding, FT_ENCODING_WANSUNG) << cmap;
+    EXPECT_EQ(FT_Get_Char_Index(face, 0xB0A1), 2u) << cmap;
+  }
+}
+
+TEST_F(CIDFontTest, GlyphBoxTopIsTheBearing) {
+  const LoadedFont font = Type0("/Identity-H", "/Subtype /CIDFontType2 /BaseFont /ABCDEF+Arial",
+                                font_test::ReadFileBytes(font_test::kLiberationSans));
+  ASSERT_NE(CID(font), nullptr);
+  std::istringstream oracle(font_test::RunFontTools(font_test::kLiberationSans, R"(
+f = TTFont(FONT)
+upem = f['head'].unitsPerEm
+for name in ('A', 'H', 'l'):
+    g = f['glyf'][name]
+    print(f.getGlyphID(name), (g.yMax * 1000 + upem // 2) // upem)
+)"));
+  int32_t glyph, top;
+  int32_t checked = 0;
+  while (oracle >> glyph >> top) {
+    CQZ_RectI box;
+    font->GetCharBBox(static_cast<uint32_t>(glyph), box);
+    EXPECT_EQ(box.top, top) << glyph;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
+}
+
+TEST_F(CIDFontTest, JapaneseVerticalSubstitutionTable) {
+  ASSERT_GT(PDF_JAPAN1_VERT_TABLE_COUNT, 53);
+  for (int32_t i = 1; i < PDF_JAPAN1_VERT_TABLE_COUNT; ++i) {
+    ASSERT_LT(PDF_JAPAN1_VERT_TABLE[i - 1].cid, PDF_JAPAN1_VERT_TABLE[i].cid) << i;
+  }
+  const struct {
+    uint16_t cid;
+    float a, b, c, d, e, f;
+  } known[] = {
+      {97, -126.0f / 127, 0, 0, 1, 433, 0},     // the backslash: the slash mirrored
+      {7887, 1, 0, 0, 1, 598, 701},             // vertical ideographic comma
+      {7891, 0, -1, 1, 0, 118, 882},            // prolonged sound mark, turned
+      {7918, 1, 0, 0, 1, 126, 126},             // small a, moved up and right
+  };
+  for (const auto& k : known) {
+    const PDF_VertSubstEntry* entry = PDF_FindJapan1VertEntry(k.cid);
+    ASSERT_NE(entry, nullptr) << k.cid;
+    const CQZ_AffineMatrix m = PDF_VertSubstMatrix(*entry);
+    EXPECT_FLOAT_EQ(m.a, k.a) << k.cid;
+    EXPECT_FLOAT_EQ(m.b, k.b) << k.cid;
+    EXPECT_FLOAT_EQ(m.c, k.c) << k.cid;
+    EXPECT_FLOAT_EQ(m.d, k.d) << k.cid;
+    EXPECT_NEAR(m.e, k.e, 1) << k.cid;
+    EXPECT_NEAR(m.f, k.f, 1) << k.cid;
+  }
+  // Every vertical form of the basic vertical CMap is covered; ideographs
+  // and the horizontal punctuation are not.
+  for (uint16_t cid = 7887; cid <= 7939; ++cid) EXPECT_NE(PDF_FindJapan1VertEntry(cid), nullptr);
+  for (uint16_t cid : {0, 1, 96, 634, 1125, 7886, 7940, 20316, 65535}) {
+    EXPECT_EQ(PDF_FindJapan1VertEntry(cid), nullptr) << cid;
+  }
+  // A quarter turn keeps the em box.
+  float left = 0, right = 1000, top = 880, bottom = -120;
+  PDF_VertSubstMatrix(*PDF_FindJapan1VertEntry(7899)).TransformRect(left, right, top, bottom);
+  EXPECT_NEAR(left, 0, 3);
+  EXPECT_NEAR(right, 1000, 3);
+  EXPECT_NEAR(top, 880, 3);
+  EXPECT_NEAR(bottom, -120, 3);
+}
+
+TEST_F(CIDFontTest, VerticalSubstitutionsServeOnlyJapaneseSubstitutes) {
+  const std::string japan1 = " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) >>";
+  const LoadedFont substitute =
+      Type0("/Identity-V", "/Subtype /CIDFontType2 /BaseFont /Arial" + japan1);
+  const LoadedFont embedded = Type0("/Identity-V", "/Subtype /CIDFontType2 /BaseFont /Arial" + japan1,
+                                    font_test::ReadFileBytes(font_test::kLiberationSans));
+  const LoadedFont chinese =
+      Type0("/Identity-V", "/Subtype /CIDFontType2 /BaseFont /Arial /CIDSystemInfo << "
+                           "/Registry (Adobe) /Ordering (GB1) >>");
+  ASSERT_NE(CID(substitute), nullptr);
+  ASSERT_NE(CID(embedded), nullptr);
+  ASSERT_NE(CID(chinese), nullptr);
+  EXPECT_EQ(CID(substitute)->FindVertSubstEntry(7887), PDF_FindJapan1VertEntry(7887));
+  EXPECT_EQ(CID(substitute)->FindVertSubstEntry(1125), nullptr);
+  EXPECT_EQ(CID(embedded)->FindVertSubstEntry(7887), nullptr);
+  EXPECT_EQ(CID(chinese)->FindVertSubstEntry(7887), nullptr);
+
+  // CID 97 (backslash) is drawn with the substitute's slash (CID 16),
+  // mirrored about x = 216.5: the box's left and right swap through it.
+  CQZ_RectI slash, backslash;
+  substitute->GetCharBBox(16, slash);
+  substitute->GetCharBBox(97, backslash);
+  ASSERT_LT(slash.left, slash.right);
+  const float a = -126.0f / 127;
+  const float e = 55 * 1000.0f / 127;
+  EXPECT_EQ(backslash.left, QZ_Round(a * slash.right + e));
+  EXPECT_EQ(backslash.right, QZ_Round(a * slash.left + e));
+  EXPECT_EQ(backslash.top, slash.top);
+  EXPECT_EQ(backslash.bottom, slash.bottom);
+}
+
 }  // namespace
+
+TEST_F(CIDFontTest, VerticalTextRunsDownTheColumnFromEachGlyphsOrigin) {
+  const LoadedFont font = Type0("/Identity-V",
+                                "/Subtype /CIDFontType2 /BaseFont /ABCDEF+Arial /CIDToGIDMap "
+                                "/Identity /DW2 [800 -1200]",
+                                font_test::ReadFileBytes(font_test::kLiberationSans));
+  ASSERT_NE(CID(font), nullptr);
+  CPDF_TextObject text;
+  CPDF_TextStateData* state = text.text_state.GetWritable();
+  state->font = font.font.get();
+  state->font_size = 10;
+  // "A", kerning 100 (one unit up the column), "B".
+  const CQZ_String8 strings[] = {CQZ_String8("\0\x24", 2), CQZ_String8("\0\x25", 2)};
+  const float kernings[] = {100, 0};
+  ASSERT_TRUE(text.SetSegments(strings, kernings, 2));
+  float advance_x = 1, advance_y = 0;
+  text.CalcPositionData(&advance_x, &advance_y, 1);
+  EXPECT_EQ(advance_x, 0);
+  EXPECT_FLOAT_EQ(advance_y, -12 - 1 - 12);
+  // Origins: half the default width left, 8 down from the pen.
+  const struct {
+    int32_t item;
+    float x, y;
+  } origins[] = {{0, -5, -8}, {2, -5, -13 - 8}};
+  for (const auto& origin : origins) {
+    uint32_t code;
+    float x, y;
+    text.GetItemInfo(origin.item, code, x, y);
+    EXPECT_FLOAT_EQ(x, origin.x) << origin.item;
+    EXPECT_FLOAT_EQ(y, origin.y) << origin.item;
+  }
+  float extents[4];
+  text.GetCharExtents(extents);
+  EXPECT_FLOAT_EQ(extents[1], -12);
+  EXPECT_FLOAT_EQ(extents[2], -13);
+  EXPECT_FLOAT_EQ(extents[3], -25);
+  // The box holds both glyphs across the column's width and down from the
+  // first glyph's top.
+  EXPECT_GE(text.bbox.left, -5);
+  EXPECT_LE(text.bbox.right, 5);
+  EXPECT_LT(text.bbox.top, 0);
+  EXPECT_LE(text.bbox.bottom, -21);  // "B" stands on its origin
+}
+
+TEST_F(CIDFontTest, GlyphPathsComeFromTheFontsOwnProgramOnly) {
+  const std::string descendant = "/Subtype /CIDFontType2 /BaseFont /Arial /CIDToGIDMap /Identity";
+  const LoadedFont embedded =
+      Type0("/Identity-H", descendant, font_test::ReadFileBytes(font_test::kLiberationSans));
+  const LoadedFont substitute = Type0("/Identity-H", descendant);
+  std::unique_ptr<CQZ_VectorPath> glyph(embedded->GetGlyphPath(0x24, 0));
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_GT(glyph->GetPointCount(), 3);
+  EXPECT_EQ(std::unique_ptr<CQZ_VectorPath>(substitute->GetGlyphPath(0x24, 0)), nullptr);
+}

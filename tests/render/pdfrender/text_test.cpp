@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "pdf/font/cpdf_cidfont.h"
+#include "pdf/font/pdf_vertsubst.h"
 #include "pdf/page/cpdf_textobject.h"
+#include "render/ge/cqz_strokestyle.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/ge/cqz_rasterdriver.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
+#include "tests/pdf/font/font_test_support.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
@@ -128,6 +132,122 @@ TEST_F(TextRendering, DisplaysWithoutSoftClipsMaskByTheText) {
   EXPECT_TRUE(Near(canvas.At(25, 108), 0x00FF00, 40));
   EXPECT_TRUE(Near(canvas.At(34, 122), 0xFFFFFF, 40));
   EXPECT_TRUE(Near(canvas.At(150, 50), 0xFFFFFF));
+}
+
+TEST_F(TextRendering, StringsOfCharCodesFillOrStroke) {
+  FacedFont font;
+  ASSERT_NE(font.GetFont()->GetFace(), nullptr) << kFontPath;
+  // Device space of the canvas: y down, so page y 100 is device y 100.
+  const CQZ_AffineMatrix flip{1, 0, 0, -1, 7, 7};
+  CQZ_StrokeStyle wide;
+  wide.line_width = 4;
+  const struct {
+    const char* what;
+    uint32_t fill, stroke;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"filled, the second glyph after the first's width",
+       0xFFFF0000,
+       0,
+       {{25, 108, 0xFF0000}, {64, 108, 0xFF0000}, {54, 122, 0xFFFFFF}, {22, 108, 0xFFFFFF}}},
+      {"stroked with the given line", 0, 0xFF0000FF, {{22, 108, 0x0000FF}, {34, 122, 0xFFFFFF}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas;
+    CPDF_TextRenderer::DrawTextString(canvas.device(), 20, 100, &font, 40, &flip, "HH", c.fill,
+                                      c.stroke, &wide, nullptr);
+    for (const Probe& p : c.probes)
+      EXPECT_TRUE(Near(canvas.At(p.x, p.y), p.rgb, 40)) << "at " << p.x << ", " << p.y;
+  }
+}
+
+// CID fonts over the Liberation faces, drawn through the graphics module.
+class CIDTextRendering : public font_test::FontTest {
+ protected:
+  void SetUp() override {
+    font_test::FontTest::SetUp();
+    ASSERT_TRUE(CQZ_GraphicsModule::Create());
+  }
+  void TearDown() override {
+    CQZ_GraphicsModule::Destroy();
+    font_test::FontTest::TearDown();
+  }
+  // An Identity-V font of the descendant's entries, embedding the face
+  // when given one.
+  static font_test::LoadedFont VerticalFont(const std::string& descendant, bool embedded) {
+    std::vector<uint8_t> program;
+    if (embedded) program = font_test::ReadFileBytes(kFontPath);
+    font_test::LoadedFont font = font_test::MakeFont(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V /DescendantFonts [<< "
+        "/Type /Font /Subtype /CIDFontType2 /CIDToGIDMap /Identity " +
+        descendant + " >>] >>");
+    if (embedded) {
+      CPDF_Dictionary* child = font.dict->GetDict()->GetArray("DescendantFonts")->GetDict(0);
+      CPDF_Dictionary* descriptor = new CPDF_Dictionary;
+      descriptor->SetAt("FontFile2", font_test::NewStream(program));
+      child->SetAt("FontDescriptor", descriptor);
+      font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
+    }
+    return font;
+  }
+  // A text object of the two-byte codes at the page point.
+  static void SetText(CPDF_TextObject& text, CPDF_Font* font, const std::string& codes, float x,
+                      float y) {
+    CPDF_TextStateData* state = text.text_state.GetWritable();
+    state->font = font;
+    state->font_size = 20;
+    text.SetPosition(x, y);
+    text.SetText(CQZ_String8(codes.data(), int32_t(codes.size())));
+  }
+};
+
+TEST_F(CIDTextRendering, VerticalTextStacksDownTheColumn) {
+  const font_test::LoadedFont font = VerticalFont("/BaseFont /ABCDEF+Arial", true);
+  ASSERT_NE(font.font, nullptr);
+  CPDF_TextObject text;
+  SetText(text, font.font.get(), std::string("\0\x2B\0\x2B", 4), 100, 150);  // "HH"
+  Canvas canvas;
+  CQZ_AffineMatrix to_device = text.GetTextMatrix();
+  to_device.Concat(1, 0, 0, -1, 0, render_test::kPageSize);
+  CPDF_TextRenderer::DrawNormalText(canvas.device(), &text, font.font.get(), 20, to_device,
+                                    0xFF000000, nullptr);
+  // Each "H" hangs from its vertical origin: 10 left (half the default
+  // width) and 17.6 down (880), the second a further 20 down. Its left
+  // stem spans about 1.5..3.5 from its horizontal origin, 14 high.
+  const Probe probes[] = {
+      {92, 136, 0x000000},  // the first glyph's left stem
+      {92, 116, 0x000000},  // the second's, a column lower
+      {92, 129, 0xFFFFFF},  // between them
+      {112, 136, 0xFFFFFF},  // where a horizontal run would put the second
+      {102, 154, 0xFFFFFF},  // where a horizontal run would put the first
+  };
+  for (const Probe& p : probes)
+    EXPECT_TRUE(Near(canvas.At(p.x, p.y), p.rgb, 60)) << "at " << p.x << ", " << p.y;
+}
+
+TEST_F(CIDTextRendering, JapaneseVerticalFormsOfSubstitutesCarryTheirMatrix) {
+  const font_test::LoadedFont font = VerticalFont(
+      "/BaseFont /Arial /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) >>", false);
+  ASSERT_NE(font.font, nullptr);
+  CPDF_TextObject text;
+  // CID 7887 has a vertical form; CID 1125 has none.
+  SetText(text, font.font.get(), std::string("\x1E\xCF\x04\x65", 4), 0, 0);
+  CPDF_CharPosList positions;
+  ASSERT_TRUE(positions.Load(&text, font.font.get(), 20));
+  ASSERT_EQ(positions.GetCount(), 2);
+  const QZ_GlyphPosition& form = positions.GetPositions()[0];
+  const QZ_GlyphPosition& plain = positions.GetPositions()[1];
+  const CQZ_AffineMatrix expected = PDF_VertSubstMatrix(*PDF_FindJapan1VertEntry(7887));
+  uint32_t code;
+  float x, y;
+  text.GetItemInfo(0, code, x, y);
+  EXPECT_EQ(form.adjust, 1);
+  EXPECT_FLOAT_EQ(form.adjust_a, expected.a);
+  EXPECT_FLOAT_EQ(form.adjust_d, expected.d);
+  EXPECT_FLOAT_EQ(form.origin_x, x + expected.e * 20 / 1000);
+  EXPECT_FLOAT_EQ(form.origin_y, y + expected.f * 20 / 1000);
+  EXPECT_EQ(plain.adjust, 0);
 }
 
 TEST(TextRenderer, OptionsChooseTheGlyphSmoothing) {

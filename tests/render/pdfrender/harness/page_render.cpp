@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,22 +91,32 @@ RenderFileStatus RenderFilePage(const std::string& path, int page_index, float d
   return RenderPage(page, dpi, bitmap) ? kRendered : kNoBitmap;
 }
 
+test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap) {
+  test_support::Pnm image;
+  image.width = bitmap.GetWidth();
+  image.height = bitmap.GetHeight();
+  image.channels = 3;
+  image.maxval = 255;
+  image.pixels.resize(size_t(image.width) * image.height * 3);
+  uint8_t* out = image.pixels.data();
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x, out += 3) {
+      const uint32_t argb = bitmap.GetPixel(x, y);
+      out[0] = uint8_t(QZ_ARGBRed(argb));
+      out[1] = uint8_t(QZ_ARGBGreen(argb));
+      out[2] = uint8_t(QZ_ARGBBlue(argb));
+    }
+  }
+  return image;
+}
+
 bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path) {
+  const test_support::Pnm image = ToPnm(bitmap);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const int width = bitmap.GetWidth(), height = bitmap.GetHeight();
-  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-  std::vector<uint8_t> row(size_t(width) * 3);
-  bool written = true;
-  for (int y = 0; y < height && written; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t argb = bitmap.GetPixel(x, y);
-      row[size_t(x) * 3] = uint8_t(QZ_ARGBRed(argb));
-      row[size_t(x) * 3 + 1] = uint8_t(QZ_ARGBGreen(argb));
-      row[size_t(x) * 3 + 2] = uint8_t(QZ_ARGBBlue(argb));
-    }
-    written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
-  }
+  std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
+  const bool written =
+      std::fwrite(image.pixels.data(), 1, image.pixels.size(), file) == image.pixels.size();
   return std::fclose(file) == 0 && written;
 }
 
@@ -117,31 +128,35 @@ std::string Difference::Describe() const {
   return text;
 }
 
-Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance) {
+Difference Compare(const test_support::Pnm& image, const test_support::Pnm& reference,
+                   int tolerance) {
   Difference result;
-  const int width = bitmap.GetWidth(), height = bitmap.GetHeight();
-  result.pixels = int64_t(width) * height;
-  if (!test_support::IsWholeRgb(reference) || std::abs(reference.width - width) > kSizeSlack ||
-      std::abs(reference.height - height) > kSizeSlack) {
+  result.pixels = int64_t(image.width) * image.height;
+  if (!test_support::IsWholeRgb(image) || !test_support::IsWholeRgb(reference) ||
+      std::abs(reference.width - image.width) > kSizeSlack ||
+      std::abs(reference.height - image.height) > kSizeSlack) {
     result.differing = result.pixels;
     result.max_delta = 255;
     return result;
   }
-  const int common_width = std::min(width, reference.width);
-  const int common_height = std::min(height, reference.height);
-  result.pixels = int64_t(common_width) * common_height;
-  for (int y = 0; y < common_height; ++y) {
+  const int width = std::min(image.width, reference.width);
+  const int height = std::min(image.height, reference.height);
+  result.pixels = int64_t(width) * height;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* ours = &image.pixels[size_t(y) * image.width * 3];
     const uint8_t* theirs = &reference.pixels[size_t(y) * reference.width * 3];
-    for (int x = 0; x < common_width; ++x, theirs += 3) {
-      const uint32_t argb = bitmap.GetPixel(x, y);
-      const int delta = std::max({ChannelDelta(QZ_ARGBRed(argb), theirs[0]),
-                                  ChannelDelta(QZ_ARGBGreen(argb), theirs[1]),
-                                  ChannelDelta(QZ_ARGBBlue(argb), theirs[2])});
+    for (int x = 0; x < width; ++x, ours += 3, theirs += 3) {
+      const int delta = std::max({ChannelDelta(ours[0], theirs[0]), ChannelDelta(ours[1], theirs[1]),
+                                  ChannelDelta(ours[2], theirs[2])});
       result.max_delta = std::max(result.max_delta, delta);
       result.differing += delta > tolerance;
     }
   }
   return result;
+}
+
+Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance) {
+  return Compare(ToPnm(bitmap), reference, tolerance);
 }
 
 Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path, int tolerance) {

@@ -51,6 +51,8 @@ enum RenderFileStatus : int {
 RenderFileStatus RenderFilePage(const std::string& path, int page_index, float dpi,
                                 CQZ_Bitmap* bitmap);
 
+// The bitmap's pixels as 8-bit RGB.
+test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap);
 bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path);
 
 // Pixels of a bitmap against a reference whose channels differ by more than
@@ -65,6 +67,8 @@ struct Difference {
   bool Within(double max_fraction) const { return pixels > 0 && Fraction() <= max_fraction; }
   std::string Describe() const;
 };
+Difference Compare(const test_support::Pnm& image, const test_support::Pnm& reference,
+                   int tolerance);
 Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance);
 // Against a PPM file; an unreadable file differs everywhere.
 Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path, int tolerance);

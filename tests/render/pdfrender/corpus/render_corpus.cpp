@@ -1,0 +1,169 @@
+// Page 1 of every corpus file rendered at 72 dpi by the render-page tool
+// (a process of its own, so that a crash or a hang is caught and bounded)
+// and compared with the renderings of two oracle tools, made at test time
+// and kept in a cache folder across runs. A page matches when under 1 % of
+// its pixels differ by more than 48 levels from either reference. Crashes
+// and hangs fail; so does a match rate below the floor kept here. Files are
+// split over shards.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/render/pdfrender/harness/page_render.h"
+
+namespace {
+
+using render_harness::Oracle;
+
+constexpr float kDpi = 72;
+constexpr int kTolerance = 48;
+constexpr double kMaxDifferingFraction = 0.01;
+// Seconds a reference may take before its page is skipped, and our
+// sanitized render before it counts as a hang.
+constexpr double kReferenceSeconds = 10;
+constexpr double kRenderSeconds = 20;
+// The share of compared pages that must match, in every shard (each
+// matched 66 % to 80 % when it was set; 815 of 1113 pages in all).
+constexpr double kMinMatchRate = 0.6;
+constexpr size_t kWorstShown = 12;
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  const std::string folder = Env("PW_CORPUS_DIR") + "/pdf";
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0) files.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) files.push_back("");
+  return files;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// The cached reference of the file by the tool, made on first use; empty
+// when the tool fails or takes too long (remembered by a marker file).
+std::string Reference(Oracle oracle, const std::string& pdf, const std::string& name) {
+  const std::string base = Env("PW_RENDER_REFS") + "/" + name + "." + OracleName(oracle);
+  const std::string ppm = base + ".ppm", failed = base + ".failed";
+  if (Exists(ppm)) return ppm;
+  if (Exists(failed)) return "";
+  if (RenderReference(oracle, pdf, 0, kDpi, ppm, kReferenceSeconds).Succeeded() && Exists(ppm))
+    return ppm;
+  std::remove(ppm.c_str());
+  if (FILE* marker = std::fopen(failed.c_str(), "w")) std::fclose(marker);
+  return "";
+}
+
+struct Summary {
+  int files = 0, unopened = 0, unreferenced = 0, compared = 0, matched = 0;
+  std::vector<std::pair<double, std::string>> worst;  // differing fraction, description
+  std::vector<std::string> crashed, hung;
+};
+
+Summary& GetSummary() {
+  static Summary summary;
+  return summary;
+}
+
+class SummaryPrinter : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    Summary& s = GetSummary();
+    std::printf(
+        "render corpus: %d files, %d not opened, %d without references, %d/%d pages match"
+        " (%.1f %%); %zu crashed, %zu timed out\n",
+        s.files, s.unopened, s.unreferenced, s.matched, s.compared,
+        s.compared ? 100.0 * s.matched / s.compared : 0.0, s.crashed.size(), s.hung.size());
+    std::sort(s.worst.rbegin(), s.worst.rend());
+    for (size_t i = 0; i < s.worst.size() && i < kWorstShown; ++i)
+      std::printf("  worst: %s\n", s.worst[i].second.c_str());
+    for (const std::string& name : s.crashed) std::printf("  crashed: %s\n", name.c_str());
+    for (const std::string& name : s.hung) std::printf("  timed out: %s\n", name.c_str());
+    if (s.compared > 0) {
+      EXPECT_GE(double(s.matched) / s.compared, kMinMatchRate) << "match rate fell";
+    }
+  }
+};
+
+const ::testing::Environment* const kSummary =
+    ::testing::AddGlobalTestEnvironment(new SummaryPrinter);
+
+class RenderCorpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RenderCorpus, FirstPageMatchesAReference) {
+  const std::string& name = GetParam();
+  if (name.empty()) GTEST_SKIP() << "PW_CORPUS_DIR holds no corpus";
+  const std::string pdf = Env("PW_CORPUS_DIR") + "/pdf/" + name;
+  Summary& s = GetSummary();
+  ++s.files;
+  const std::string references[] = {Reference(Oracle::kMutool, pdf, name),
+                                    Reference(Oracle::kPdftoppm, pdf, name)};
+  const std::string ours = Env("PW_RENDER_REFS") + "/" + name + ".ours.ppm";
+  std::remove(ours.c_str());
+  const render_harness::RunResult run = render_harness::RunProgram(
+      {Env("PW_RENDER_PAGE"), pdf, "1", std::to_string(int(kDpi)), ours}, kRenderSeconds);
+  if (run.timed_out) {
+    s.hung.push_back(name);
+    ADD_FAILURE() << name << " took longer than " << kRenderSeconds << " s";
+    return;
+  }
+  if (run.signaled || (run.exit_code != render_harness::kRendered &&
+                       run.exit_code != render_harness::kOpenFailed &&
+                       run.exit_code != render_harness::kNoPage)) {
+    s.crashed.push_back(name);
+    ADD_FAILURE() << name << " crashed (exit " << run.exit_code << ")";
+    return;
+  }
+  if (run.exit_code != render_harness::kRendered) {
+    ++s.unopened;
+    return;
+  }
+  if (references[0].empty() && references[1].empty()) {
+    ++s.unreferenced;
+    return;
+  }
+  const test_support::Pnm image = test_support::ReadPnm(ours);
+  ASSERT_TRUE(test_support::IsWholeRgb(image)) << name;
+  double best = 1;
+  for (const std::string& reference : references) {
+    if (reference.empty()) continue;
+    best = std::min(best, render_harness::Compare(image, test_support::ReadPnm(reference),
+                                                  kTolerance)
+                              .Fraction());
+  }
+  ++s.compared;
+  if (best < kMaxDifferingFraction) {
+    ++s.matched;
+  } else {
+    char text[64];
+    std::snprintf(text, sizeof text, "%5.1f %% differ: ", 100 * best);
+    s.worst.emplace_back(best, text + name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RenderCorpus, ::testing::ValuesIn(CorpusFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return std::to_string(info.index);
+                         });
+
+}  // namespace
