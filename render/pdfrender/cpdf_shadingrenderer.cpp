@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
+#include "base/cqz_growarray.h"
 #include "base/qz_round.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/object/cpdf_array.h"
@@ -323,8 +323,9 @@ void PDF_DrawLatticeGouraudShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& m
   // Every vertex takes at least a byte: a row longer than the data is
   // never complete, and is not given memory.
   if (uint32_t(per_row) > stream.GetReader().GetBitSize() / 8) return;
-  std::unique_ptr<CPDF_MeshVertex[]> rows(new CPDF_MeshVertex[size_t(per_row) * 2]);
-  CPDF_MeshVertex* previous = rows.get();
+  CQZ_TypedArray<CPDF_MeshVertex> rows;
+  if (per_row > INT32_MAX / 2 || !rows.SetSize(per_row * 2)) return;
+  CPDF_MeshVertex* previous = rows.GetData();
   CPDF_MeshVertex* current = previous + per_row;
   if (!stream.GetVertexRow(previous, per_row, matrix)) return;
   int64_t work_left = PDF_GetMeshWorkBudget(bitmap);

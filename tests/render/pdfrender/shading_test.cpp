@@ -104,6 +104,11 @@ TEST_F(ShadingTest, AxialAndRadialColoursFollowTheAxis) {
        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 0] /Extend [true true] " +
            yellow_blue + " >>",
        {{50, 50, kNone}, {10, 10, kNone}, {90, 60, kNone}}},
+      {"BBox narrows the painted area",
+       "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 0 90 0] /Extend [true true] "
+       "/BBox [0 0 50 100] " +
+           red_blue + " >>",
+       {{30, 50, 0.25f}, {48, 10, 0.475f}, {52, 50, kNone}, {90, 90, kNone}}},
       {"missing Coords draw nothing",
        "<< /ShadingType 2 /ColorSpace /DeviceRGB " + red_blue + " >>",
        {{50, 50, kNone}}},
@@ -346,6 +351,129 @@ TEST_F(ShadingTest, PatchMeshesFillTheirCoonsSurface) {
       }
     }
   }
+}
+
+TEST_F(ShadingTest, HostileMeshesEndWithinTheirWorkBudget) {
+  // Thousands of triangles and patches over the whole page: the work
+  // budget ends each mesh long before its last (green) records.
+  std::string triangles, patches;
+  const Patch page{{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {kRed, kRed, kRed, kRed}};
+  const Patch last{{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {kGreen, kGreen, kGreen, kGreen}};
+  for (int i = 0; i < 6000; ++i) {
+    const Rgb color = i < 5900 ? kRed : kGreen;
+    triangles += FlaggedVertex(0, {0, 0, color}) + FlaggedVertex(0, {100, 0, color}) +
+                 FlaggedVertex(0, {0, 100, color});
+  }
+  for (int i = 0; i < 3000; ++i) patches += (i < 2900 ? page : last).Data(0);
+  const Patch corners{{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {kRed, kGreen, kBlue, kYellow}};
+  const struct {
+    const char* what;
+    std::string dict, data;
+    int x, y;
+    uint32_t expected;
+  } cases[] = {
+      {"triangles", MeshDict(4), triangles, 20, 80, 0xFF0000},
+      {"patches", MeshDict(6), patches, 50, 50, 0xFF0000},
+      {"a patch of infinite coordinates is not drawn",
+       MeshDict(6, "", "0 1 0 1 0 1").replace(MeshDict(6).find("0 100 0 100"), 11,
+                                              "-3e38 3e38 -3e38 3e38"),
+       corners.Data(0), 50, 50, kWhite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Image image = Render(ShadingPdf(c.dict, c.data));
+    ASSERT_EQ(image.width, shading_test::kPage);
+    EXPECT_TRUE(Near(image.At(c.x, c.y), c.expected, 2));
+  }
+
+  // A patch a million pixels across with four corner colours splits only
+  // until its colour steps are small; the page, near its middle, shows the
+  // blend of all four.
+  std::string dict = MeshDict(6);
+  dict.replace(dict.find("0 100 0 100"), 11, "-1000000 1000000 -1000000 1000000");
+  const Patch huge{{{-99, -99}, {-99, 99}, {99, 99}, {99, -99}}, {kRed, kGreen, kBlue, kYellow}};
+  const Image image = Render(ShadingPdf(dict, huge.Data(0)));
+  ASSERT_EQ(image.width, shading_test::kPage);
+  EXPECT_TRUE(Near(image.At(50, 50), huge.ColorAt(0.5f, 0.5f), 8));
+}
+
+TEST_F(ShadingTest, ColourModesRecolourTheShading) {
+  // Colour mode 3 keeps only the coverage: a half-opaque blue shading over
+  // white becomes an even gray, not a tinted one. Colour mode 1 maps the
+  // gray level of red (76) onto the ramp from black to white.
+  const auto flat = [](const Rgb& color) {
+    return "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] " +
+           Ramp(color, color) + " >>";
+  };
+  const struct {
+    int32_t mode;
+    std::string shading, content, resources;
+    uint32_t expected;
+  } cases[] = {
+      {PDF_RENDER_COLOR_WHITE, flat(kBlue), "/GS0 gs /Sh0 sh",
+       "/ExtGState << /GS0 << /ca 0.5 >> >>", 0xBFBFBF},
+      {PDF_RENDER_COLOR_WHITE, flat(kBlue), "/Sh0 sh", "", kWhite},
+      {PDF_RENDER_COLOR_GRAY, flat(kRed), "/Sh0 sh", "", 0x4C4C4C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CPDF_RenderOptions options;
+    options.color_mode = c.mode;
+    const Image image = Render(ShadingPdf(c.shading, "", {}, c.content, c.resources), &options);
+    ASSERT_EQ(image.width, shading_test::kPage);
+    EXPECT_TRUE(Near(image.At(50, 50), c.expected, 2));
+  }
+}
+
+TEST_F(ShadingTest, PrintersGetShadingsAtReducedResolutionOverTheirBackdrop) {
+  // The printer reports about 317 dots per inch: the shading is rasterised
+  // at 150 and stretched; where it paints nothing the green rectangle drawn
+  // before it shows through the re-rendered backdrop.
+  const std::string pdf =
+      ShadingPdf("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 80 0] " +
+                     Ramp(kRed, kBlue) + " >>",
+                 "", {}, "0 1 0 rg 0 0 100 100 re f /Sh0 sh");
+  const Image image = Render(pdf, nullptr, true);
+  ASSERT_EQ(image.width, shading_test::kPage);
+  EXPECT_TRUE(Near(image.At(10, 50), 0x00FF00, 2));
+  EXPECT_TRUE(Near(image.At(90, 50), 0x00FF00, 2));
+  for (int x : {30, 50, 70}) {
+    const Rgb color = Mix(kRed, kBlue, (x - 20) / 60.0f);
+    EXPECT_TRUE(Near(image.At(x, 50), Pack(color.r, color.g, color.b), 12)) << "at " << x;
+  }
+}
+
+TEST_F(ShadingTest, ShadingPatternsFillTheirPathOverTheirBackground) {
+  // A path of 0..50 in both directions filled with a shading pattern whose
+  // ramp covers 20..40 only: the Background paints the rest of the path.
+  const std::string pdf = ShadingPdf(
+      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 40 0] /Background [0 1 0] " +
+          Ramp(kRed, kBlue) + " >>",
+      "", {"<< /PatternType 2 /Shading 5 0 R >>"}, "0 0 50 50 re f");
+  const std::string path = shading_test::TempPath("pattern.pdf");
+  shading_test::WriteFile(path, pdf);
+  shading_test::OpenedPage opened(path);
+  std::remove(path.c_str());
+  ASSERT_TRUE(opened.loaded());
+  const CPDF_Object* dict = opened.document()->GetStore()->GetIndirectObject(6);
+  CPDF_Pattern* pattern = opened.document()->LoadPattern(dict, false);
+  ASSERT_TRUE(pattern && pattern->GetKind() == PDF_PATTERN_SHADING);
+  shading_test::Canvas canvas;
+  CPDF_RenderContext context;
+  context.CreateForPage(&opened.page());
+  CPDF_RenderStatus pass;
+  ASSERT_TRUE(pass.Initialize(&context, canvas.device(), nullptr, nullptr, nullptr, nullptr,
+                              nullptr, 0));
+  const CQZ_AffineMatrix matrix = opened.page().GetDisplayMatrix(0, 0, 100, 100, 0);
+  pass.DrawShadingPattern(static_cast<CPDF_ShadingPattern*>(pattern),
+                          static_cast<const CPDF_PathObject*>(opened.object(0)), matrix, false);
+  const Image image = canvas.image();
+  EXPECT_TRUE(Near(image.At(10, 75), 0x00FF00, 2));
+  EXPECT_TRUE(Near(image.At(45, 75), 0x00FF00, 2));
+  const Rgb middle = Mix(kRed, kBlue, float(int(0.5f * 255)) / 256);
+  EXPECT_TRUE(Near(image.At(30, 75), Pack(middle.r, middle.g, middle.b), 3));
+  EXPECT_TRUE(Near(image.At(60, 75), kWhite, 0));
+  EXPECT_TRUE(Near(image.At(30, 25), kWhite, 0));
 }
 
 }  // namespace

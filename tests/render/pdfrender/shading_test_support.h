@@ -191,25 +191,30 @@ inline int ChannelDifference(uint32_t p, uint32_t q) {
   return most;
 }
 
-// Pixels inside the shading: the reference's neighbours within two pixels
-// all lie within edge_step of it (edges and outline seams are forgiven).
+// A pixel inside the shading of the reference: its neighbours within two
+// pixels all lie within edge_step of it (edges and outline seams are
+// forgiven).
+inline bool IsSmooth(const Image& reference, int x, int y, int edge_step) {
+  const uint32_t here = reference.At(x, y);
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (ChannelDifference(here, reference.At(x + dx, y + dy)) > edge_step) return false;
+  return true;
+}
+
 struct Comparison {
   int compared = 0, over = 0, worst = 0;
 };
 
+// Our pixels against the reference's inside its shadings.
 inline Comparison Compare(const Image& ours, const Image& reference, int tolerance,
                           int edge_step) {
   Comparison result;
   for (int y = 2; y + 2 < reference.height; ++y) {
     for (int x = 2; x + 2 < reference.width; ++x) {
-      const uint32_t here = reference.At(x, y);
-      bool smooth = true;
-      for (int dy = -2; dy <= 2 && smooth; ++dy)
-        for (int dx = -2; dx <= 2 && smooth; ++dx)
-          smooth = ChannelDifference(here, reference.At(x + dx, y + dy)) <= edge_step;
-      if (!smooth) continue;
+      if (!IsSmooth(reference, x, y, edge_step)) continue;
       ++result.compared;
-      const int d = ChannelDifference(ours.At(x, y), here);
+      const int d = ChannelDifference(ours.At(x, y), reference.At(x, y));
       result.worst = std::max(result.worst, d);
       if (d > tolerance) ++result.over;
     }
@@ -217,22 +222,42 @@ inline Comparison Compare(const Image& ours, const Image& reference, int toleran
   return result;
 }
 
+// Pixels inside the shadings of both references where ours is beyond the
+// tolerance of each.
+inline int CountBeyondBoth(const Image& ours, const Image& first, const Image& second,
+                           int tolerance, int edge_step) {
+  int count = 0;
+  for (int y = 2; y + 2 < first.height; ++y) {
+    for (int x = 2; x + 2 < first.width; ++x) {
+      if (!IsSmooth(first, x, y, edge_step) || !IsSmooth(second, x, y, edge_step)) continue;
+      if (ChannelDifference(ours.At(x, y), first.At(x, y)) > tolerance &&
+          ChannelDifference(ours.At(x, y), second.At(x, y)) > tolerance)
+        ++count;
+    }
+  }
+  return count;
+}
+
 inline bool HasTool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The reference renderers at 72 dots per inch; empty images when they fail.
-inline Image RenderWithMutool(const std::string& pdf) {
+// The reference renderers at the resolution; empty images when they fail.
+inline Image RenderWithMutool(const std::string& pdf, int dpi) {
   const std::string out = pdf + ".mutool.ppm";
-  std::system(("mutool draw -q -r 72 -c rgb -o " + out + " " + pdf + " 1 2>/dev/null").c_str());
+  std::system(("mutool draw -q -r " + std::to_string(dpi) + " -c rgb -o " + out + " " + pdf +
+               " 1 2>/dev/null")
+                  .c_str());
   Image image = ReadPpm(out);
   std::remove(out.c_str());
   return image;
 }
 
-inline Image RenderWithPoppler(const std::string& pdf) {
+inline Image RenderWithPoppler(const std::string& pdf, int dpi) {
   const std::string prefix = pdf + ".poppler";
-  std::system(("pdftoppm -r 72 -singlefile " + pdf + " " + prefix + " 2>/dev/null").c_str());
+  std::system(("pdftoppm -r " + std::to_string(dpi) + " -singlefile " + pdf + " " + prefix +
+               " 2>/dev/null")
+                  .c_str());
   Image image = ReadPpm(prefix + ".ppm");
   std::remove((prefix + ".ppm").c_str());
   return image;
