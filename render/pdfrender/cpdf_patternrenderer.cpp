@@ -45,9 +45,13 @@ constexpr double kMaxCellPixels = double(1 << 30);
 constexpr int64_t kMinTileArea = 16;
 constexpr int32_t kSmallTile = 8;
 
+// Lengths within this of a whole pixel count as whole: cell sizes that are
+// whole in exact arithmetic come out a little above or below in floats.
+constexpr double kWholePixelSlack = 1.0 / 64;
+
 // Whole pixels covering a length, at least 1.
 int64_t CellPixels(double length) {
-  double pixels = std::ceil(length);
+  double pixels = std::ceil(length - kWholePixelSlack);
   if (!(pixels >= 1)) return 1;
   return int64_t(pixels < kMaxCellPixels ? pixels : kMaxCellPixels);
 }
@@ -143,12 +147,18 @@ bool CPDF_RenderStatus::TileGrid::Compute(const CPDF_TilingPattern* pattern,
   const CQZ_RectF& bbox = pattern->GetBBox();
   cell_box = bbox;
   cell_box.Transform(pattern_to_device);
-  width = CellPixels(double(cell_box.right) - cell_box.left);
-  height = CellPixels(double(cell_box.top) - cell_box.bottom);
+  double cell_width = double(cell_box.right) - cell_box.left;
+  double cell_height = double(cell_box.top) - cell_box.bottom;
+  width = CellPixels(cell_width);
+  height = CellPixels(cell_height);
   float x_step = pattern->GetXStep(), y_step = pattern->GetYStep();
   const CQZ_AffineMatrix& d = pattern_to_device;
+  // Cells abut on the pixel grid only when their size in pixels is whole;
+  // others stepped by the rounded-up size would drift from their places.
   aligned = bbox.left == 0 && bbox.bottom == 0 && bbox.right == x_step && bbox.top == y_step &&
-            (d.IsScaled() || d.Is90Rotated());
+            (d.IsScaled() || d.Is90Rotated()) &&
+            std::fabs(cell_width - double(width)) <= kWholePixelSlack &&
+            std::fabs(cell_height - double(height)) <= kWholePixelSlack;
   CQZ_RectF visible = PDF_ClipBoxInObjectSpace(device, pattern_to_device);
   return CellRange(double(visible.left) - bbox.right, double(visible.right) - bbox.left, x_step,
                    first_column, last_column) &&

@@ -26,7 +26,10 @@ struct Case {
   std::string content;
   std::string pattern;  // object 5
   std::vector<Probe> probes;
-  bool oracles;  // compared with the oracle tools as well
+  // Compared with the oracle tools as well. One of them steps cells of a
+  // fractional pixel size by whole pixels, so such cells are checked by
+  // value only.
+  bool oracles;
 };
 
 const uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
@@ -83,6 +86,11 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
               "1 0 0 rg 0 0 6 6 re f"),
        {{3, 3, kRed}, {8, 8, kWhite}, {53, 43, kRed}},
        true},
+      {"cells of a fractional pixel size keep their step",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 12.5 12.5] /XStep 12.5 /YStep 12.5", "1 0 0 rg 0 0 6.25 12.5 re f"),
+       {{3, 50, kRed}, {9, 50, kWhite}, {77, 50, kRed}, {84, 50, kWhite}},
+       false},
       {"tiny cells rendered at 8 x 8 and scaled down",
        "/Pattern cs /P1 scn 0 0 100 100 re f",
        Tiling(1, "/BBox [0 0 2 2] /XStep 2 /YStep 2", "0 1 0 rg 0 0 2 2 re f"),
