@@ -1,48 +1,38 @@
-// Helpers of the paint tests: one-page PDF files generated from content
-// text, resources and extra objects, rendered through the page renderer and
-// compared with the oracle tools away from edges.
+// Helpers of the paint tests (patterns and soft masks): one-page files
+// generated from content, resources and extra objects, rendered through the
+// page renderer under a render engine, and compared with both oracle tools
+// away from edges. The file writing and the comparison are the shading
+// tests' own.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "pdf/page/cpdf_document.h"
-#include "pdf/page/cpdf_documentresourceloader.h"
-#include "pdf/page/cpdf_page.h"
-#include "render/ge/cqz_bitmap.h"
-#include "render/ge/cqz_bitmapformat.h"
-#include "tests/pdf/parser/parser_test_support.h"
 #include "tests/render/pdfrender/harness/page_render.h"
+#include "tests/render/pdfrender/shading_test_support.h"
 
 namespace generated_pdf {
 
-// Pages are 100 x 100 points, rendered at 72 dpi: one pixel per point.
-constexpr int kPageSize = 100;
-constexpr float kDpi = 72;
+using shading_test::Stream;
 
-// A stream object body with the data and extra dictionary entries.
-inline std::string Stream(const std::string& entries, const std::string& data) {
-  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-         "\nendstream";
-}
+// Pages are 100 x 100 points, rendered at 72 dpi: one pixel per point.
+constexpr int kPageSize = shading_test::kPage;
+constexpr float kDpi = 72;
 
 // Objects 1 catalog, 2 pages, 3 the page, 4 its content; the extra objects
 // follow as 5, 6, ...
 inline std::string OnePage(const std::string& content, const std::string& resources,
                            const std::vector<std::string>& extra = {}) {
-  pdf_test::PdfParts parts;
-  parts.bodies = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources " + resources +
-                      " /Contents 4 0 R >>",
-                  Stream("", content)};
-  parts.bodies.insert(parts.bodies.end(), extra.begin(), extra.end());
-  return pdf_test::MakePdf(parts);
+  std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources " + resources +
+          " /Contents 4 0 R >>",
+      Stream("", content)};
+  bodies.insert(bodies.end(), extra.begin(), extra.end());
+  return shading_test::WritePdf(bodies);
 }
 
 // Suites of these tests run under one render engine.
@@ -59,51 +49,33 @@ class EngineSuite : public ::testing::Test {
   static inline render_harness::RenderEngine* engine_ = nullptr;
 };
 
-// The generated file opened from memory with its page parsed, under a
-// running render_harness::RenderEngine.
+// The generated file written to /tmp and opened with its page parsed; the
+// file is removed with the object.
 class GeneratedPage {
  public:
-  explicit GeneratedPage(const std::string& bytes) : pdf_(bytes) {
-    CPDF_Document* document = pdf_.document();
-    if (!document || document->GetPageCount() < 1) return;
-    loader_.reset(new CPDF_DocumentResourceLoader(document));
-    page_.Load(document, document->GetPage(0), true, loader_.get());
-    page_.ParseContent(nullptr);
-    loaded_ = true;
-  }
-  bool loaded() const { return loaded_; }
-  CPDF_Document* document() { return pdf_.document(); }
-  CPDF_Page& page() { return page_; }
-  bool Render(CQZ_Bitmap* bitmap, const CPDF_RenderOptions* options = nullptr) {
-    return loaded_ && render_harness::RenderPage(page_, kDpi, bitmap, options);
-  }
+  explicit GeneratedPage(const std::string& bytes) : path_(WrittenPath(bytes)), opened_(path_) {}
+  ~GeneratedPage() { std::remove(path_.c_str()); }
+  GeneratedPage(const GeneratedPage&) = delete;
+  GeneratedPage& operator=(const GeneratedPage&) = delete;
 
- private:
-  pdf_test::OpenedPdf pdf_;
-  std::unique_ptr<CPDF_DocumentResourceLoader> loader_;
-  CPDF_Page page_;
-  bool loaded_ = false;
-};
-
-// A file of the test's own in /tmp, removed with the object.
-class TempFile {
- public:
-  TempFile(const std::string& name, const std::string& bytes)
-      : path_("/tmp/pw_" + std::to_string(getpid()) + "_" + name) {
-    FILE* file = std::fopen(path_.c_str(), "wb");
-    if (!file) return;
-    written_ = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written_ = std::fclose(file) == 0 && written_;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
+  bool loaded() const { return opened_.loaded(); }
   const std::string& path() const { return path_; }
-  bool written() const { return written_; }
+  CPDF_Document* document() { return opened_.document(); }
+  CPDF_Page& page() { return opened_.page(); }
+  bool Render(CQZ_Bitmap* bitmap, const CPDF_RenderOptions* options = nullptr) {
+    return loaded() && render_harness::RenderPage(page(), kDpi, bitmap, options);
+  }
 
  private:
+  static std::string WrittenPath(const std::string& bytes) {
+    static int serial = 0;
+    const std::string path = shading_test::TempPath("paint_" + std::to_string(serial++) + ".pdf");
+    shading_test::WriteFile(path, bytes);
+    return path;
+  }
+
   std::string path_;
-  bool written_ = false;
+  shading_test::OpenedPage opened_;
 };
 
 // The colour at page point (x, y), y upward, as 0xRRGGBB.
@@ -111,72 +83,36 @@ inline uint32_t At(const CQZ_Bitmap& bitmap, int x, int y) {
   return bitmap.GetPixel(x, bitmap.GetHeight() - 1 - y) & 0xFFFFFF;
 }
 
-// Pixels of the reference whose neighbourhood (two pixels each way) holds
-// no step above the tolerance are compared; edges of shapes are skipped.
-struct Comparison {
-  int64_t compared = 0;
-  int64_t differing = 0;
-  int max_delta = 0;
-};
-
-inline int ChannelDelta(const test_support::Pnm& image, int x0, int y0, int x1, int y1) {
-  int delta = 0;
-  for (int c = 0; c < 3; ++c) {
-    int a = image.pixels[(size_t(y0) * image.width + x0) * 3 + c];
-    int b = image.pixels[(size_t(y1) * image.width + x1) * 3 + c];
-    delta = std::max(delta, a > b ? a - b : b - a);
-  }
-  return delta;
+inline shading_test::Image ImageOf(const CQZ_Bitmap& bitmap) {
+  shading_test::Image image;
+  image.width = bitmap.GetWidth();
+  image.height = bitmap.GetHeight();
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) image.pixels.push_back(bitmap.GetPixel(x, y) & 0xFFFFFF);
+  return image;
 }
 
-inline Comparison CompareAwayFromEdges(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference,
-                                       int tolerance) {
-  Comparison result;
-  const int radius = 2;
-  int width = std::min(bitmap.GetWidth(), reference.width);
-  int height = std::min(bitmap.GetHeight(), reference.height);
-  if (!test_support::IsWholeRgb(reference)) return result;
-  for (int y = radius; y < height - radius; ++y) {
-    for (int x = radius; x < width - radius; ++x) {
-      bool flat = true;
-      for (int dy = -radius; dy <= radius && flat; ++dy)
-        for (int dx = -radius; dx <= radius && flat; ++dx)
-          flat = ChannelDelta(reference, x, y, x + dx, y + dy) <= tolerance;
-      if (!flat) continue;
-      ++result.compared;
-      uint32_t ours = bitmap.GetPixel(x, y);
-      const uint8_t* theirs = &reference.pixels[(size_t(y) * reference.width + x) * 3];
-      int delta = 0;
-      for (int c = 0; c < 3; ++c) {
-        int mine = (ours >> (16 - 8 * c)) & 0xFF;
-        delta = std::max(delta, mine > theirs[c] ? mine - theirs[c] : theirs[c] - mine);
-      }
-      result.max_delta = std::max(result.max_delta, delta);
-      if (delta > tolerance) ++result.differing;
-    }
-  }
-  return result;
-}
-
-// The file rendered by both oracle tools and compared with ours; tools that
-// are not installed are skipped. At most max_fraction of the compared pixels
-// may differ.
-inline void ExpectOraclesAgree(const CQZ_Bitmap& ours, const TempFile& pdf, int tolerance,
+// The page rendered by both oracle tools (those not installed are skipped)
+// and compared with ours where the reference holds no step above the
+// tolerance: at most max_fraction of those pixels may differ by more.
+inline void ExpectOraclesAgree(const CQZ_Bitmap& ours, const GeneratedPage& page, int tolerance,
                                double max_fraction) {
+  const shading_test::Image image = ImageOf(ours);
   for (render_harness::Oracle oracle :
        {render_harness::Oracle::kMutool, render_harness::Oracle::kPdftoppm}) {
     SCOPED_TRACE(render_harness::OracleName(oracle));
-    const std::string ppm = pdf.path() + ".ppm";
+    const std::string ppm = page.path() + ".ppm";
     render_harness::RunResult run =
-        render_harness::RenderReference(oracle, pdf.path(), 0, kDpi, ppm, 30);
-    if (!run.started || (!run.Succeeded() && run.exit_code == 127)) continue;
+        render_harness::RenderReference(oracle, page.path(), 0, kDpi, ppm, 30);
+    if (!run.started || run.exit_code == 127) continue;
     ASSERT_TRUE(run.Succeeded());
-    test_support::Pnm reference = test_support::ReadPnm(ppm);
+    const shading_test::Image reference = shading_test::ReadPpm(ppm);
     std::remove(ppm.c_str());
-    Comparison c = CompareAwayFromEdges(ours, reference, tolerance);
+    const shading_test::Comparison c =
+        shading_test::Compare(image, reference, tolerance, tolerance);
     EXPECT_GT(c.compared, 0);
-    EXPECT_LE(double(c.differing), max_fraction * double(c.compared))
-        << c.differing << " of " << c.compared << " pixels differ, largest by " << c.max_delta;
+    EXPECT_LE(double(c.over), max_fraction * double(c.compared))
+        << c.over << " of " << c.compared << " pixels differ, largest by " << c.worst;
   }
 }
 

@@ -167,9 +167,7 @@ TEST_F(SoftMask, MaskedObjectsAgainstOracles) {
     EXPECT_TRUE(Near(At(bitmap, 37, 25), c.inside, 3));
     EXPECT_TRUE(Near(At(bitmap, 50, 75), c.outside, 3));
     if (!c.oracles) continue;
-    generated_pdf::TempFile file("softmask.pdf", bytes);
-    ASSERT_TRUE(file.written());
-    generated_pdf::ExpectOraclesAgree(bitmap, file, 6, 0.01);
+    generated_pdf::ExpectOraclesAgree(bitmap, page, 6, 0.01);
   }
 }
 

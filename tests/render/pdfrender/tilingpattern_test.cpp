@@ -149,9 +149,7 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
     for (const Probe& p : c.probes)
       EXPECT_TRUE(Near(At(bitmap, p.x, p.y), p.rgb, 3)) << "at " << p.x << ", " << p.y;
     if (!c.oracles) continue;
-    generated_pdf::TempFile file("tiling.pdf", bytes);
-    ASSERT_TRUE(file.written());
-    generated_pdf::ExpectOraclesAgree(bitmap, file, 6, 0.01);
+    generated_pdf::ExpectOraclesAgree(bitmap, page, 6, 0.01);
   }
 }
 
@@ -220,9 +218,7 @@ TEST_F(TilingPattern, ShadingPatternsAndPatternTextAgainstOracles) {
       for (int x = 0; x < generated_pdf::kPageSize; ++x) painted += At(bitmap, x, y) != kWhite;
     EXPECT_GT(painted, 200);
     if (!c.oracles) continue;
-    generated_pdf::TempFile file("paint.pdf", bytes);
-    ASSERT_TRUE(file.written());
-    generated_pdf::ExpectOraclesAgree(bitmap, file, 6, 0.01);
+    generated_pdf::ExpectOraclesAgree(bitmap, page, 6, 0.01);
   }
 }
 
