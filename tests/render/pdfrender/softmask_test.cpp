@@ -193,6 +193,21 @@ TEST_F(SoftMask, ConstantOpacityInEveryColourMode) {
   }
 }
 
+// A printer cannot read its pixels back: the masked object is drawn into a
+// buffer over the page content rendered again up to it.
+TEST_F(SoftMask, PrintersDrawMaskedObjectsOverTheirBackdrop) {
+  ASSERT_TRUE(EngineReady());
+  generated_pdf::GeneratedPage page(
+      OnePage("0 1 0 rg 0 0 100 100 re f /GS1 gs 1 0 0 rg 0 0 100 100 re f", kMaskResources,
+              {Group("", "/H gs 0 0 1 rg 0 0 100 50 re f"), MaskState("/S /Alpha")}));
+  shading_test::Canvas canvas;
+  canvas.device()->SetDriver(new render_test::PrinterDriver(canvas.bitmap()));
+  shading_test::Image image = shading_test::RenderOurs(page.path(), canvas);
+  ASSERT_EQ(image.width, generated_pdf::kPageSize);
+  EXPECT_TRUE(Near(image.At(50, 75), 0x808000, 3)) << "red at half over green";
+  EXPECT_TRUE(Near(image.At(50, 25), 0x00FF00)) << "outside the mask";
+}
+
 TEST_F(SoftMask, AnImageWithItsOwnMaskIgnoresTheStates) {
   ASSERT_TRUE(EngineReady());
   const std::string image_entries =
