@@ -171,8 +171,6 @@ CQZ_Bitmap* PDF_DrawPatternBitmap(CPDF_Document* document, CPDF_PageRenderCache*
                                   int32_t width, int32_t height) {
   const CPDF_Form* form = pattern->GetForm();
   if (!form) return nullptr;
-  PatternDepth depth;
-  if (!depth.Entered()) return nullptr;
   bool colored = pattern->IsColored();
   std::unique_ptr<CQZ_Bitmap> tile(new CQZ_Bitmap);
   if (!tile || !tile->Create(width, height, colored ? QZ_FMT_ARGB : QZ_FMT_MASK8)) return nullptr;

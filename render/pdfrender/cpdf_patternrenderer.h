@@ -11,9 +11,9 @@ class CPDF_PageRenderCache;
 class CPDF_TilingPattern;
 class CQZ_Bitmap;
 
-// Patterns drawn inside the cells of other patterns: real cells nest a
-// level at most; a cell that paints with its own pattern would nest
-// without end.
+// Tiling patterns drawn inside the cells of other patterns, the outermost
+// included: real cells nest a level or two; a cell that paints with its own
+// pattern would nest without end.
 constexpr int32_t PDF_MAX_PATTERN_DEPTH = 3;
 // Cells of one pattern drawn as vector content: each is a whole pass over
 // the cell's objects.

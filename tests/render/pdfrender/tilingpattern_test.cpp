@@ -30,6 +30,7 @@ struct Case {
   // fractional pixel size by whole pixels, so such cells are checked by
   // value only.
   bool oracles;
+  std::string inner = "";  // object 6 when given
 };
 
 const uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
@@ -130,6 +131,14 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
        Tiling(1, "/BBox [0 0 200 200] /XStep 0.001 /YStep 0.001", "1 0 0 rg 0 0 200 200 re f"),
        {{50, 50, kWhite}},
        false},
+      {"a cell painting with another pattern",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Stream("/PatternType 1 /PaintType 1 /BBox [0 0 50 50] /XStep 50 /YStep 50"
+              " /Resources << /Pattern << /P2 6 0 R >> >>",
+              "/Pattern cs /P2 scn 0 0 50 50 re f"),
+       {{12, 12, kRed}, {17, 17, kBlue}, {62, 62, kRed}, {67, 67, kBlue}, {67, 62, kWhite}},
+       true,
+       Tiling(1, "/BBox [0 0 10 10] /XStep 10 /YStep 10", kQuarters)},
       {"a cell that paints with its own pattern ends",
        "/Pattern cs /P1 scn 0 0 100 100 re f",
        Stream("/PatternType 1 /PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10"
@@ -140,7 +149,9 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string bytes = OnePage(c.content, kPatternResources, {c.pattern});
+    std::vector<std::string> objects = {c.pattern};
+    if (!c.inner.empty()) objects.push_back(c.inner);
+    const std::string bytes = OnePage(c.content, kPatternResources, objects);
     generated_pdf::GeneratedPage page(bytes);
     CQZ_Bitmap bitmap;
     auto start = std::chrono::steady_clock::now();
