@@ -3,12 +3,9 @@
 // best wall time of three runs and peak resident memory, each run a fresh
 // process. Fonts, colour spaces and images come from the test stand-ins, so
 // the time is that of the interpreter itself.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/corpus_files.h"
+#include "bench/support/process_timing.h"
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_document.h"
@@ -28,38 +26,11 @@ namespace {
 constexpr int kFiles = 5;
 constexpr int kRuns = 3;
 
-struct Measure {
-  double seconds = 1e30;
-  long peak_kb = 0;
-  int status = -1;
-};
+using bench_support::Measure;
 
-Measure Run(std::vector<std::string> command) {
-  Measure best;
-  for (int run = 0; run < kRuns; ++run) {
-    std::fflush(stdout);
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-      freopen("/dev/null", "w", stderr);
-      freopen("/dev/null", "w", stdout);
-      if (command[0] == "self") command[0] = "/proc/self/exe";
-      std::vector<char*> argv;
-      for (std::string& word : command) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    rusage usage = {};
-    wait4(child, &status, 0, &usage);
-    best.seconds =
-        std::min(best.seconds,
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    best.peak_kb = std::max(best.peak_kb, usage.ru_maxrss);
-    best.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return best;
+// Best of kRuns fresh processes.
+Measure Run(const std::vector<std::string>& command) {
+  return bench_support::RunBest(command, kRuns);
 }
 
 // The child: every page parsed; prints the page and object counts.

@@ -2,12 +2,9 @@
 // 100,000-page file, by our parser and by qpdf and mutool on the same
 // files: best wall time of three runs and peak resident memory, each run a
 // fresh process; and our time to reach every page through the tree.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/corpus_files.h"
+#include "bench/support/process_timing.h"
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_document.h"
@@ -27,40 +25,11 @@ constexpr int kRuns = 3;
 constexpr int kGeneratedPages = 100000;
 constexpr int kPagesPerNode = 1000;
 
-struct Measure {
-  double seconds = 1e30;
-  long peak_kb = 0;
-  int status = -1;
-};
+using bench_support::Measure;
 
-// Runs the command as a fresh process kRuns times.
+// Best of kRuns fresh processes.
 Measure Run(const std::vector<std::string>& command) {
-  Measure best;
-  for (int run = 0; run < kRuns; ++run) {
-    std::fflush(stdout);
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-      freopen("/dev/null", "w", stderr);
-      freopen("/dev/null", "w", stdout);
-      std::vector<char*> argv;
-      std::vector<std::string> words = command;
-      if (words[0] == "self") words[0] = "/proc/self/exe";
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    rusage usage = {};
-    wait4(child, &status, 0, &usage);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    best.seconds = std::min(best.seconds, seconds);
-    best.peak_kb = std::max(best.peak_kb, usage.ru_maxrss);
-    best.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return best;
+  return bench_support::RunBest(command, kRuns);
 }
 
 // The child: open and count pages (and reach every page through the tree

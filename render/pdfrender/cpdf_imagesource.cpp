@@ -366,6 +366,15 @@ uint8_t CPDF_ImageSource::KeyAlpha(const uint8_t* src, int x) const {
 void CPDF_ImageSource::TranslateRow24(uint8_t* dest, const uint8_t* src) const {
   if (default_decode_ && (family_ == PDF_CS_DEVICERGB || family_ == PDF_CS_CALRGB) &&
       components_ == 3) {
+    if (bpc_ == 8) {
+      // The common case, byte for byte: R, G, B to B, G, R.
+      for (int x = 0; x < width_; ++x, dest += 3, src += 3) {
+        dest[0] = src[2];
+        dest[1] = src[1];
+        dest[2] = src[0];
+      }
+      return;
+    }
     int max = (1 << bpc_) - 1;
     for (int x = 0; x < width_; ++x)
       for (int c = 0; c < 3; ++c) {

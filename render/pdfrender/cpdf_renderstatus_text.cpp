@@ -44,7 +44,13 @@ int32_t CPDF_RenderStatus::ProcessText(const CPDF_TextObject* text, const CQZ_Af
   const CPDF_TextStateData* state = text->text_state.GetObject();
   if (text->CountChars() == 0 || !state || !state->font) return 1;
   CPDF_Font* font = state->font;
-  if (font->IsType3Font()) return ProcessType3Text(text, matrix);
+  if (font->IsType3Font()) {
+    // Glyph procedures paint; they have no outlines to clip by, and text
+    // shown invisibly (scanned pages' text layers) must not paint.
+    if (clip_accumulator || state->render_mode == kInvisible || state->render_mode == kClip)
+      return 1;
+    return ProcessType3Text(text, matrix);
+  }
   bool fill = false, stroke = false;
   if (!clip_accumulator) {
     switch (state->render_mode) {

@@ -5,8 +5,8 @@
 #include "pdf/font/pdf_vertsubst.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_textobject.h"
-#include "render/ge/cqz_strokestyle.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/ge/cqz_strokestyle.h"
 #include "render/pdfrender/cpdf_docrenderdata.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
 
@@ -128,9 +128,9 @@ int32_t CPDF_TextRenderer::DrawTextPath(CQZ_OutputDevice* device, const CPDF_Tex
                       fill_argb, stroke_argb, clip_accumulator);
 }
 
-int32_t CPDF_TextRenderer::DrawOutlines(CQZ_OutputDevice* device,
-                                        const CPDF_CharPosList& positions, CPDF_Font* font,
-                                        float font_size, const CQZ_AffineMatrix& text_matrix,
+int32_t CPDF_TextRenderer::DrawOutlines(CQZ_OutputDevice* device, const CPDF_CharPosList& positions,
+                                        CPDF_Font* font, float font_size,
+                                        const CQZ_AffineMatrix& text_matrix,
                                         const CQZ_AffineMatrix* device_matrix,
                                         const CQZ_StrokeStyle* style, uint32_t fill_argb,
                                         uint32_t stroke_argb, CQZ_VectorPath* clip_accumulator) {

@@ -16,8 +16,8 @@
 #include "pdf/font/pdf_vertsubst.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/page/cpdf_textobject.h"
-#include "render/ge/cqz_vectorpath.h"
 #include "render/font/qz_fontenginelock.h"
+#include "render/ge/cqz_vectorpath.h"
 
 namespace {
 
@@ -39,17 +39,7 @@ class CIDFontTest : public font_test::FontTest {
   // A Type0 font of the Encoding and the descendant's entries.
   static LoadedFont Type0(const std::string& encoding, const std::string& descendant,
                           const std::vector<uint8_t>& program = {}) {
-    LoadedFont font = MakeFont("<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding " + encoding +
-                               " /DescendantFonts [<< /Type /Font " + descendant + " >>] >>");
-    if (!program.empty()) {
-      // Embed into the descendant and load again.
-      CPDF_Dictionary* child = font.dict->GetDict()->GetArray("DescendantFonts")->GetDict(0);
-      CPDF_Dictionary* descriptor = new CPDF_Dictionary;
-      descriptor->SetAt("FontFile2", font_test::NewStream(program));
-      child->SetAt("FontDescriptor", descriptor);
-      font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
-    }
-    return font;
+    return font_test::MakeType0Font(encoding, descendant, program);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/font/cpdf_fontglobals.h"
+#include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
 #include "render/font/cqz_fontfolderlookup.h"
@@ -95,6 +96,22 @@ inline LoadedFont MakeFont(const std::string& dict_text, const std::vector<uint8
   }
   loaded.font.reset(CPDF_Font::CreateFontFromDict(nullptr, dict));
   return loaded;
+}
+
+// A Type0 font of the Encoding and the descendant's entries; a program
+// given is embedded into the descendant as FontFile2.
+inline LoadedFont MakeType0Font(const std::string& encoding, const std::string& descendant,
+                                const std::vector<uint8_t>& program = {}) {
+  LoadedFont font = MakeFont("<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding " + encoding +
+                             " /DescendantFonts [<< /Type /Font " + descendant + " >>] >>");
+  if (!program.empty() && font.dict) {
+    CPDF_Dictionary* child = font.dict->GetDict()->GetArray("DescendantFonts")->GetDict(0);
+    CPDF_Dictionary* descriptor = new CPDF_Dictionary;
+    descriptor->SetAt("FontFile2", NewStream(program));
+    child->SetAt("FontDescriptor", descriptor);
+    font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
+  }
+  return font;
 }
 
 }  // namespace font_test

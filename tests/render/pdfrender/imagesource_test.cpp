@@ -150,6 +150,31 @@ TEST_F(ImageSource, FlateRowsAndDownSampling) {
             Bytes({250, 250, 250, 250, 250, 250, 200, 200, 200}));
 }
 
+TEST_F(ImageSource, DownSamplingAppliesTheRealDecode) {
+  // Both roads take the Decode array as it is, not as an inversion.
+  const struct {
+    const char* entries;
+    std::string data;
+    std::string bgr;  // the two pixels as B, G, R
+  } cases[] = {
+      {"/ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [0.2 0.6]", Bytes({0, 255}),
+       Bytes({51, 51, 51, 153, 153, 153})},
+      {"/ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [0.6 0.2]", Bytes({0x40}),
+       Bytes({153, 153, 153, 51, 51, 51})},
+      {"/ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [0 1 1 0 0 0.5]",
+       Bytes({255, 0, 255, 0, 255, 0}), Bytes({127, 255, 255, 0, 0, 0})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    std::unique_ptr<CPDF_ImageSource> source =
+        Load(std::string("/Width 2 /Height 1 ") + c.entries, c.data);
+    ASSERT_NE(source, nullptr);
+    uint8_t out[6] = {};
+    source->DownSampleScanline(0, out, 24, 2, false, 0, 2);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], uint8_t(c.bgr[i]), 1) << i;
+  }
+}
+
 TEST_F(ImageSource, SoftMasksWithTheirMatte) {
   std::string smask_dict =
       "<< /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Matte [1 1 1] >>";
@@ -205,6 +230,12 @@ TEST_F(ImageSource, JpegTwoThousandImagesDecodeWhole) {
   }
   // The colour space must take every channel.
   EXPECT_EQ(Load(size + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /JPXDecode", data),
+            nullptr);
+  // A dictionary wider than the codestream would have its rows read past
+  // their end.
+  const std::string wider = "/Width " + std::to_string(expected.width + 1) + " /Height " +
+                            std::to_string(expected.height);
+  EXPECT_EQ(Load(wider + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode", data),
             nullptr);
 }
 

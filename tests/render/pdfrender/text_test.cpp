@@ -11,9 +11,9 @@
 #include "pdf/font/cpdf_cidfont.h"
 #include "pdf/font/pdf_vertsubst.h"
 #include "pdf/page/cpdf_textobject.h"
-#include "render/ge/cqz_strokestyle.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/ge/cqz_rasterdriver.h"
+#include "render/ge/cqz_strokestyle.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
 #include "tests/pdf/font/font_test_support.h"
 #include "tests/render/pdfrender/render_test_support.h"
@@ -176,20 +176,9 @@ class CIDTextRendering : public font_test::FontTest {
   // An Identity-V font of the descendant's entries, embedding the face
   // when given one.
   static font_test::LoadedFont VerticalFont(const std::string& descendant, bool embedded) {
-    std::vector<uint8_t> program;
-    if (embedded) program = font_test::ReadFileBytes(kFontPath);
-    font_test::LoadedFont font = font_test::MakeFont(
-        "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V /DescendantFonts [<< "
-        "/Type /Font /Subtype /CIDFontType2 /CIDToGIDMap /Identity " +
-        descendant + " >>] >>");
-    if (embedded) {
-      CPDF_Dictionary* child = font.dict->GetDict()->GetArray("DescendantFonts")->GetDict(0);
-      CPDF_Dictionary* descriptor = new CPDF_Dictionary;
-      descriptor->SetAt("FontFile2", font_test::NewStream(program));
-      child->SetAt("FontDescriptor", descriptor);
-      font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
-    }
-    return font;
+    return font_test::MakeType0Font(
+        "/Identity-V", "/Subtype /CIDFontType2 /CIDToGIDMap /Identity " + descendant,
+        embedded ? font_test::ReadFileBytes(kFontPath) : std::vector<uint8_t>());
   }
   // A text object of the two-byte codes at the page point.
   static void SetText(CPDF_TextObject& text, CPDF_Font* font, const std::string& codes, float x,
@@ -216,9 +205,9 @@ TEST_F(CIDTextRendering, VerticalTextStacksDownTheColumn) {
   // width) and 17.6 down (880), the second a further 20 down. Its left
   // stem spans about 1.5..3.5 from its horizontal origin, 14 high.
   const Probe probes[] = {
-      {92, 136, 0x000000},  // the first glyph's left stem
-      {92, 116, 0x000000},  // the second's, a column lower
-      {92, 129, 0xFFFFFF},  // between them
+      {92, 136, 0x000000},   // the first glyph's left stem
+      {92, 116, 0x000000},   // the second's, a column lower
+      {92, 129, 0xFFFFFF},   // between them
       {112, 136, 0xFFFFFF},  // where a horizontal run would put the second
       {102, 154, 0xFFFFFF},  // where a horizontal run would put the first
   };

@@ -94,6 +94,27 @@ TEST(Type3Text, GlyphProceduresDrawLikeForms) {
   EXPECT_TRUE(Near(canvas.At(30, 60), 0x80FF80, 3));  // translucent green
 }
 
+TEST(Type3Text, InvisibleAndClippingTextPaintsNothing) {
+  const struct {
+    const char* what;
+    const char* content;
+    uint32_t painted;
+  } cases[] = {
+      {"filled", "BT 0 Tr /F1 20 Tf 1 0 0 rg 20 100 Td (a) Tj ET", 0xFF0000},
+      {"invisible", "BT 3 Tr /F1 20 Tf 1 0 0 rg 20 100 Td (a) Tj ET", 0xFFFFFF},
+      {"a clip only", "BT 7 Tr /F1 20 Tf 1 0 0 rg 20 100 Td (a) Tj ET", 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Type3Fixture fixture;
+    ContentPage page(c.content, "<< /Font << /F1 << /Type /Font >> >> >>");
+    fixture.Bind(page);
+    Canvas canvas;
+    render_test::RenderPage(page.page(), canvas);
+    EXPECT_TRUE(Near(canvas.At(30, 110), c.painted));
+  }
+}
+
 TEST(Type3Text, AGlyphThatShowsItsOwnFontEnds) {
   Type3Fixture fixture;
   ContentPage page("BT /F1 20 Tf 1 0 0 rg 20 100 Td (c) Tj ET",

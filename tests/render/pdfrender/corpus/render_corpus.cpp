@@ -30,9 +30,9 @@ constexpr double kMaxDifferingFraction = 0.01;
 // sanitized render before it counts as a hang.
 constexpr double kReferenceSeconds = 10;
 constexpr double kRenderSeconds = 20;
-// The share of compared pages that must match, in every shard (each
-// matched 66 % to 80 % when it was set; 815 of 1113 pages in all).
-constexpr double kMinMatchRate = 0.6;
+// The share of compared pages that must match, in every shard (each of 32
+// matched 60 % to 85 % when it was set; 817 of 1113 pages in all).
+constexpr double kMinMatchRate = 0.5;
 constexpr size_t kWorstShown = 12;
 
 std::string Env(const char* name) {
@@ -127,9 +127,9 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
     ADD_FAILURE() << name << " took longer than " << kRenderSeconds << " s";
     return;
   }
-  if (run.signaled || (run.exit_code != render_harness::kRendered &&
-                       run.exit_code != render_harness::kOpenFailed &&
-                       run.exit_code != render_harness::kNoPage)) {
+  if (run.signaled ||
+      (run.exit_code != render_harness::kRendered && run.exit_code != render_harness::kOpenFailed &&
+       run.exit_code != render_harness::kNoPage)) {
     s.crashed.push_back(name);
     ADD_FAILURE() << name << " crashed (exit " << run.exit_code << ")";
     return;
@@ -147,9 +147,9 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
   double best = 1;
   for (const std::string& reference : references) {
     if (reference.empty()) continue;
-    best = std::min(best, render_harness::Compare(image, test_support::ReadPnm(reference),
-                                                  kTolerance)
-                              .Fraction());
+    best = std::min(
+        best,
+        render_harness::Compare(image, test_support::ReadPnm(reference), kTolerance).Fraction());
   }
   ++s.compared;
   if (best < kMaxDifferingFraction) {

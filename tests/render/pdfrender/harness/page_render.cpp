@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +59,7 @@ int PixelsAt(float points, float dpi) {
   return pixels < 1 ? 1 : pixels > 1e6 ? 1000000 : int(pixels);
 }
 
-bool RenderPage(CPDF_Page& page, float dpi, CQZ_Bitmap* bitmap,
-                const CPDF_RenderOptions* options) {
+bool RenderPage(CPDF_Page& page, float dpi, CQZ_Bitmap* bitmap, const CPDF_RenderOptions* options) {
   const int width = PixelsAt(page.GetPageWidth(), dpi);
   const int height = PixelsAt(page.GetPageHeight(), dpi);
   if (int64_t(width) * height > kMaxPixels || !bitmap->Create(width, height, QZ_FMT_RGB))
@@ -99,6 +98,18 @@ test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap) {
   image.maxval = 255;
   image.pixels.resize(size_t(image.width) * image.height * 3);
   uint8_t* out = image.pixels.data();
+  if (bitmap.GetFormat() == QZ_FMT_RGB) {
+    // The rendered pages' own format: B, G, R rows, read directly.
+    for (int y = 0; y < image.height; ++y) {
+      const uint8_t* in = bitmap.GetScanline(y);
+      for (int x = 0; x < image.width; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+    }
+    return image;
+  }
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x, out += 3) {
       const uint32_t argb = bitmap.GetPixel(x, y);
@@ -146,8 +157,9 @@ Difference Compare(const test_support::Pnm& image, const test_support::Pnm& refe
     const uint8_t* ours = &image.pixels[size_t(y) * image.width * 3];
     const uint8_t* theirs = &reference.pixels[size_t(y) * reference.width * 3];
     for (int x = 0; x < width; ++x, ours += 3, theirs += 3) {
-      const int delta = std::max({ChannelDelta(ours[0], theirs[0]), ChannelDelta(ours[1], theirs[1]),
-                                  ChannelDelta(ours[2], theirs[2])});
+      const int delta =
+          std::max({ChannelDelta(ours[0], theirs[0]), ChannelDelta(ours[1], theirs[1]),
+                    ChannelDelta(ours[2], theirs[2])});
       result.max_delta = std::max(result.max_delta, delta);
       result.differing += delta > tolerance;
     }
@@ -210,18 +222,18 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   char resolution[32];
   std::snprintf(resolution, sizeof resolution, "%g", dpi);
   if (oracle == Oracle::kMutool)
-    return RunProgram({"mutool", "draw", "-q", "-c", "rgb", "-r", resolution, "-F", "pnm", "-o", ppm_path,
-                       pdf_path, page},
+    return RunProgram({"mutool", "draw", "-q", "-c", "rgb", "-r", resolution, "-F", "pnm", "-o",
+                       ppm_path, pdf_path, page},
                       limit_seconds);
   // pdftoppm names its output from a prefix: the path without ".ppm".
   const std::string suffix = ".ppm";
   if (ppm_path.size() <= suffix.size() ||
       ppm_path.compare(ppm_path.size() - suffix.size(), suffix.size(), suffix) != 0)
     return RunResult();
-  return RunProgram({"pdftoppm", "-r", resolution, "-f", page, "-l", page, "-singlefile",
-                     "-hide-annotations", pdf_path,
-                     ppm_path.substr(0, ppm_path.size() - suffix.size())},
-                    limit_seconds);
+  return RunProgram(
+      {"pdftoppm", "-r", resolution, "-f", page, "-l", page, "-singlefile", "-hide-annotations",
+       pdf_path, ppm_path.substr(0, ppm_path.size() - suffix.size())},
+      limit_seconds);
 }
 
 }  // namespace render_harness

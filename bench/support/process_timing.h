@@ -1,0 +1,54 @@
+// Timing of programs run as fresh processes: the best wall time of a
+// number of runs and the peak resident memory, for comparisons with other
+// tools on the same files.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench_support {
+
+struct Measure {
+  double seconds = 1e30;
+  long peak_kb = 0;
+  int status = -1;  // the last run's exit status, -1 when it did not exit
+};
+
+// Runs the command runs times, its output discarded; a first word "self"
+// runs this program again.
+inline Measure RunBest(std::vector<std::string> command, int runs) {
+  Measure best;
+  if (command[0] == "self") command[0] = "/proc/self/exe";
+  for (int run = 0; run < runs; ++run) {
+    std::fflush(stdout);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+      freopen("/dev/null", "w", stderr);
+      freopen("/dev/null", "w", stdout);
+      std::vector<char*> argv;
+      for (std::string& word : command) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    best.seconds =
+        std::min(best.seconds,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best.peak_kb = std::max(best.peak_kb, usage.ru_maxrss);
+    best.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return best;
+}
+
+}  // namespace bench_support
