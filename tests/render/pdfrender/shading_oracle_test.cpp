@@ -96,17 +96,17 @@ std::vector<Fixture> Fixtures() {
 class ShadingOracle : public shading_test::ShadingTest {};
 
 TEST_F(ShadingOracle, SevenTypesMatchTheReferenceRenderers) {
-  if (!shading_test::HasTool("mutool") || !shading_test::HasTool("pdftoppm"))
-    GTEST_SKIP() << "mutool or pdftoppm missing";
   for (const Fixture& fixture : Fixtures()) {
     SCOPED_TRACE(fixture.name);
     const std::string path = shading_test::TempPath("oracle.pdf");
     shading_test::WriteFile(path, fixture.pdf);
     shading_test::Canvas canvas(kSize);
     const Image ours = shading_test::RenderOurs(path, canvas);
-    const Image references[] = {shading_test::RenderWithMutool(path, 144),
-                                shading_test::RenderWithPoppler(path, 144)};
+    const Image references[] = {
+        shading_test::RenderReference(render_harness::Oracle::kMutool, path, 144),
+        shading_test::RenderReference(render_harness::Oracle::kPdftoppm, path, 144)};
     std::remove(path.c_str());
+    if (!references[0].width || !references[1].width) GTEST_SKIP() << "a reference tool failed";
     ASSERT_EQ(ours.width, kSize);
     for (const Image& reference : references) {
       ASSERT_EQ(reference.width, kSize);

@@ -6,6 +6,8 @@
 
 #include "pdf/page/cpdf_pattern.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
+#include "render/ge/cqz_rasterdriver.h"
+#include "render/ge/cqz_vectorpath.h"
 #include "render/pdfrender/cpdf_shadingrenderer.h"
 #include "tests/render/pdfrender/shading_test_support.h"
 
@@ -474,6 +476,71 @@ TEST_F(ShadingTest, ShadingPatternsFillTheirPathOverTheirBackground) {
   EXPECT_TRUE(Near(image.At(30, 75), Pack(middle.r, middle.g, middle.b), 3));
   EXPECT_TRUE(Near(image.At(60, 75), kWhite, 0));
   EXPECT_TRUE(Near(image.At(30, 25), kWhite, 0));
+}
+
+// A raster driver that records the box of every path it fills.
+class FillRecorder : public CQZ_RasterDriver {
+ public:
+  explicit FillRecorder(CQZ_Bitmap* bitmap, std::vector<CQZ_RectF>* boxes)
+      : CQZ_RasterDriver(bitmap), boxes_(boxes) {}
+  int DrawPath(const CQZ_VectorPath* path, const CQZ_AffineMatrix* matrix,
+               const CQZ_StrokeStyle* style, uint32_t fill_argb, uint32_t stroke_argb,
+               int fill_mode) override {
+    boxes_->push_back(path->GetBoundingBox());
+    return CQZ_RasterDriver::DrawPath(path, matrix, style, fill_argb, stroke_argb, fill_mode);
+  }
+
+ private:
+  std::vector<CQZ_RectF>* boxes_;
+};
+
+// A straight curve in power form.
+CPDF_PatchCurve Line(float x0, float y0, float x1, float y1) {
+  return {{0, 0, x1 - x0, x0}, {0, 0, y1 - y0, y0}};
+}
+
+TEST(CoonPatch, SplitsOnlyWhereTheColourChanges) {
+  const int kRgb[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  const struct {
+    const char* what;
+    float size;         // the patch spans 10 .. 10 + size both ways
+    int colors[4];      // indices into kRgb for corners 0 to 3
+    size_t min_fills, max_fills;
+    float min_width, max_width, max_height;  // of every fill
+  } cases[] = {
+      {"a uniform patch is filled once", 80, {0, 0, 0, 0}, 1, 1, 80, 80, 80},
+      // Corners 0 and 3 (and 1 and 2) alike: the colour changes along t
+      // only, so every fill spans the whole patch along s.
+      {"colour along t only splits along t", 80, {0, 3, 3, 0}, 64, 128, 80, 80, 2},
+      {"a small patch of four colours splits below 2 pixels", 6, {0, 1, 2, 3}, 16, 64, 0, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQZ_Bitmap bitmap;
+    ASSERT_TRUE(bitmap.Create(100, 100, QZ_FMT_ARGB));
+    bitmap.Clear(0);
+    std::vector<CQZ_RectF> boxes;
+    CQZ_BitmapDevice device;
+    ASSERT_TRUE(device.Attach(&bitmap));
+    device.SetDriver(new FillRecorder(&bitmap, &boxes));
+    CQZ_VectorPath outline;
+    ASSERT_TRUE(outline.SetPointCount(13));
+    CPDF_PatchDrawing drawing{&device, &outline, {}, 255, PDF_GetMeshWorkBudget(&bitmap)};
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 3; ++k) drawing.colors[i][k] = kRgb[c.colors[i]][k];
+    const float lo = 10, hi = 10 + c.size;
+    // a: corner 0 to 3 along x, b: corner 0 to 1 along y.
+    const CPDF_PatchCurves curves{Line(lo, lo, hi, lo), Line(lo, lo, lo, hi), Line(lo, hi, hi, hi),
+                                  Line(hi, lo, hi, hi)};
+    PDF_FillCoonPatch(drawing, 1, 1, 0, 0, curves);
+    EXPECT_GE(boxes.size(), c.min_fills);
+    EXPECT_LE(boxes.size(), c.max_fills);
+    for (const CQZ_RectF& box : boxes) {
+      EXPECT_GE(box.right - box.left, c.min_width);
+      EXPECT_LE(box.right - box.left, c.max_width);
+      EXPECT_LE(box.top - box.bottom, c.max_height);
+    }
+  }
 }
 
 }  // namespace

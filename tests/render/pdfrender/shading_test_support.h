@@ -1,7 +1,7 @@
 // Helpers of the shading tests: a one-page PDF file of 100 x 100 points
 // written around a shading, rendered by us into a white RGB bitmap and by
-// the reference renderers into PPM files, and a comparison of the two that
-// forgives edges.
+// the reference renderers (through the render harness), and a comparison of
+// the two that forgives edges.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@
 #include "render/pdfrender/cpdf_renderoptions.h"
 #include "pdf/page/cpdf_pageobject.h"
 #include "tests/render/pdfrender/render_test_support.h"
-#include "tests/support/engine_root.h"
+#include "tests/render/pdfrender/harness/page_render.h"
+#include "tests/support/netpbm.h"
 
 namespace shading_test {
 
@@ -100,6 +101,19 @@ struct Image {
   uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
+// Empty for anything but whole 8-bit RGB rows.
+inline Image FromPnm(const test_support::Pnm& pnm) {
+  Image image;
+  if (!test_support::IsWholeRgb(pnm)) return image;
+  image.width = pnm.width;
+  image.height = pnm.height;
+  for (size_t i = 0; i < size_t(pnm.width) * pnm.height * 3; i += 3) {
+    image.pixels.push_back(uint32_t(pnm.pixels[i]) << 16 | uint32_t(pnm.pixels[i + 1]) << 8 |
+                           pnm.pixels[i + 2]);
+  }
+  return image;
+}
+
 // The first page of a file, parsed with the document's resources.
 class OpenedPage {
  public:
@@ -135,15 +149,7 @@ class Canvas {
   }
   CQZ_BitmapDevice* device() { return &device_; }
   CQZ_Bitmap* bitmap() { return &bitmap_; }
-  Image image() const {
-    Image image;
-    image.width = bitmap_.GetWidth();
-    image.height = bitmap_.GetHeight();
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x)
-        image.pixels.push_back(bitmap_.GetPixel(x, y) & 0xFFFFFF);
-    return image;
-  }
+  Image image() const { return FromPnm(render_harness::ToPnm(bitmap_)); }
 
  private:
   CQZ_Bitmap bitmap_;
@@ -151,7 +157,7 @@ class Canvas {
 };
 
 // The first page of the file rendered by us onto the canvas (the engine
-// root must be running).
+// must be running).
 inline Image RenderOurs(const std::string& path, Canvas& canvas,
                         const CPDF_RenderOptions* options = nullptr) {
   OpenedPage opened(path);
@@ -163,23 +169,6 @@ inline Image RenderOurs(const std::string& path, Canvas& canvas,
   context.AppendLayer(&opened.page(), &matrix);
   context.Render(canvas.device(), options, nullptr);
   return canvas.image();
-}
-
-// A binary PPM (P6, maxval 255); empty when the file is not one.
-inline Image ReadPpm(const std::string& path) {
-  Image image;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> image.width >> image.height >> maxval;
-  in.get();
-  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return Image();
-  std::vector<unsigned char> bytes(size_t(image.width) * image.height * 3);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!in) return Image();
-  for (size_t i = 0; i < bytes.size(); i += 3)
-    image.pixels.push_back(uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
-  return image;
 }
 
 inline int ChannelDifference(uint32_t p, uint32_t q) {
@@ -238,36 +227,24 @@ inline int CountBeyondBoth(const Image& ours, const Image& first, const Image& s
   return count;
 }
 
-inline bool HasTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The reference renderers at the resolution; empty images when they fail.
-inline Image RenderWithMutool(const std::string& pdf, int dpi) {
-  const std::string out = pdf + ".mutool.ppm";
-  std::system(("mutool draw -q -r " + std::to_string(dpi) + " -c rgb -o " + out + " " + pdf +
-               " 1 2>/dev/null")
-                  .c_str());
-  Image image = ReadPpm(out);
-  std::remove(out.c_str());
+// Page 1 as the reference tool renders it; empty when the tool fails.
+inline Image RenderReference(render_harness::Oracle oracle, const std::string& pdf, float dpi) {
+  const std::string ppm = pdf + "." + render_harness::OracleName(oracle) + ".ppm";
+  Image image;
+  if (render_harness::RenderReference(oracle, pdf, 0, dpi, ppm, 60).Succeeded())
+    image = FromPnm(test_support::ReadPnm(ppm));
+  std::remove(ppm.c_str());
   return image;
 }
 
-inline Image RenderWithPoppler(const std::string& pdf, int dpi) {
-  const std::string prefix = pdf + ".poppler";
-  std::system(("pdftoppm -r " + std::to_string(dpi) + " -singlefile " + pdf + " " + prefix +
-               " 2>/dev/null")
-                  .c_str());
-  Image image = ReadPpm(prefix + ".ppm");
-  std::remove((prefix + ".ppm").c_str());
-  return image;
-}
-
-// The engine root with the page module for each test.
+// The engine for each test.
 class ShadingTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine_.Start(true); }
-  void TearDown() override { engine_.Stop(); }
+  void SetUp() override {
+    engine_.reset(new render_harness::RenderEngine);
+    ASSERT_TRUE(engine_->IsReady());
+  }
+  void TearDown() override { engine_.reset(); }
 
   // The file written, rendered by us onto a white canvas (a printer's when
   // asked), and removed.
@@ -283,7 +260,7 @@ class ShadingTest : public ::testing::Test {
   }
 
  private:
-  test_support::EngineRoot engine_;
+  std::unique_ptr<render_harness::RenderEngine> engine_;
 };
 
 }  // namespace shading_test
