@@ -92,22 +92,17 @@ inline shading_test::Image ImageOf(const CQZ_Bitmap& bitmap) {
   return image;
 }
 
-// The page rendered by both oracle tools (those not installed are skipped)
-// and compared with ours where the reference holds no step above the
-// tolerance: at most max_fraction of those pixels may differ by more.
+// The page rendered by both oracle tools and compared with ours where the
+// reference holds no step above the tolerance: at most max_fraction of those
+// pixels may differ by more. A tool that is missing or fails counts as
+// not agreeing.
 inline void ExpectOraclesAgree(const CQZ_Bitmap& ours, const GeneratedPage& page, int tolerance,
                                double max_fraction) {
   const shading_test::Image image = ImageOf(ours);
   for (render_harness::Oracle oracle :
        {render_harness::Oracle::kMutool, render_harness::Oracle::kPdftoppm}) {
     SCOPED_TRACE(render_harness::OracleName(oracle));
-    const std::string ppm = page.path() + ".ppm";
-    render_harness::RunResult run =
-        render_harness::RenderReference(oracle, page.path(), 0, kDpi, ppm, 30);
-    if (!run.started || run.exit_code == 127) continue;
-    ASSERT_TRUE(run.Succeeded());
-    const shading_test::Image reference = shading_test::ReadPpm(ppm);
-    std::remove(ppm.c_str());
+    const shading_test::Image reference = shading_test::RenderReference(oracle, page.path(), kDpi);
     const shading_test::Comparison c =
         shading_test::Compare(image, reference, tolerance, tolerance);
     EXPECT_GT(c.compared, 0);
