@@ -27,8 +27,8 @@ struct Case {
   std::string pattern;  // object 5
   std::vector<Probe> probes;
   // Compared with the oracle tools as well. One of them steps cells of a
-  // fractional pixel size by whole pixels, so such cells are checked by
-  // value only.
+  // fractional pixel size by whole pixels and blurs every edge of turned
+  // cells, so such cells are checked by value only.
   bool oracles;
   std::string inner = "";  // object 6 when given
 };
@@ -75,6 +75,11 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
        Tiling(2, "/BBox [0 0 10 10] /XStep 10 /YStep 10", "0 0 10 10 re f"),
        {{50, 50, kBlue}, {50, 60, kWhite}, {5, 50, kWhite}},
        true},
+      {"cells turned a quarter, on whole pixels",
+       "/Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 10 10] /XStep 10 /YStep 10 /Matrix [0 1 -1 0 100 0]", kQuarters),
+       {{97, 2, kRed}, {92, 7, kBlue}, {92, 2, kWhite}, {47, 52, kRed}},
+       false},
       {"rotated and offset cells",
        "/Pattern cs /P1 scn 0 0 100 100 re f",
        Tiling(1, "/BBox [0 0 20 20] /XStep 20 /YStep 20 /Matrix [0.8 0.6 -0.6 0.8 50 0]",
