@@ -247,6 +247,31 @@ void CPDF_RenderStatus::DrawVectorCells(CPDF_TilingPattern* pattern, const CPDF_
   // Beyond the bound the steps are far below the cell: the pattern part is
   // left undrawn rather than drawn for ever.
   if (grid.CountCells() > PDF_MAX_VECTOR_CELLS) return;
+  // Cell content paints with its own alpha (uncoloured content with the
+  // path's colour but not its alpha), so the state's alpha comes on top.
+  int32_t alpha = GetPaintAlpha(path, stroke);
+  if (alpha >= 255 || printing_) {
+    DrawCellsOnDevice(pattern, path, matrix, stroke, grid);
+    return;
+  }
+  // Translucent paint: the cells go into a bitmap of the area, clipped to
+  // the path there too, which is put on the device with the alpha.
+  const CQZ_RectI& clip = grid.clip;
+  CQZ_BitmapDevice offscreen;
+  if (!offscreen.Create(clip.right - clip.left, clip.bottom - clip.top, QZ_FMT_ARGB)) return;
+  offscreen.GetBitmap()->Clear(0);
+  CQZ_AffineMatrix shifted = matrix;
+  shifted.Translate(-clip.left, -clip.top);
+  CPDF_RenderStatus layer;
+  if (!InitNested(layer, &offscreen, nullptr, nullptr, group_flags_)) return;
+  if (!layer.SelectClipPath(path, shifted, stroke)) return;
+  layer.DrawCellsOnDevice(pattern, path, shifted, stroke, grid);
+  CompositeDIBitmap(offscreen.GetBitmap(), clip.left, clip.top, 0, alpha, 0, false);
+}
+
+void CPDF_RenderStatus::DrawCellsOnDevice(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                                          const CQZ_AffineMatrix& matrix, bool stroke,
+                                          const TileGrid& grid) {
   const CPDF_Form* form = pattern->GetForm();
   // Content of an uncoloured cell without colours of its own takes the
   // path's paint.
@@ -326,5 +351,8 @@ void CPDF_RenderStatus::DrawTileCells(CPDF_TilingPattern* pattern, const CPDF_Pa
       PutTile(area_bitmap, *tile, x, y, colored, paint);
     }
   }
-  CompositeDIBitmap(&area_bitmap, clip.left, clip.top, 0, 255, 0, false);
+  // A coloured pattern is painted with the state's alpha; an uncoloured
+  // one carries it in its paint colour.
+  int32_t alpha = colored ? GetPaintAlpha(path, stroke) : 255;
+  CompositeDIBitmap(&area_bitmap, clip.left, clip.top, 0, alpha, 0, false);
 }

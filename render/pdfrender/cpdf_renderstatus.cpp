@@ -495,14 +495,19 @@ uint32_t CPDF_RenderStatus::GetColorArgb(const CPDF_PageObject* object, bool str
   int32_t colorref = stroke ? colors->stroke_rgb : colors->fill_rgb;
   if (colorref == -1) return 0;
   const CPDF_GeneralStateData* general = object->general_state.GetObject();
-  int32_t alpha = 255;
-  if (general) alpha = int32_t((stroke ? general->stroke_alpha : general->fill_alpha) * 255);
+  int32_t alpha = GetPaintAlpha(object, stroke);
   uint32_t rgb = uint32_t(colorref);
   if (general && general->transfer) {
     if (const CPDF_TransferFunc* transfer = GetTransferFunc(general->transfer))
       rgb = transfer->TranslateColorRef(rgb);
   }
   return options_.TranslateColor(QZ_ColorRefToARGB(alpha, rgb));
+}
+
+int32_t CPDF_RenderStatus::GetPaintAlpha(const CPDF_PageObject* object, bool stroke) {
+  const CPDF_GeneralStateData* general = object->general_state.GetObject();
+  if (!general) return 255;
+  return int32_t((stroke ? general->stroke_alpha : general->fill_alpha) * 255);
 }
 
 CPDF_TransferFunc* CPDF_RenderStatus::GetTransferFunc(CPDF_Object* object) const {

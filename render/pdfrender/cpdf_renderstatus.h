@@ -130,6 +130,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
                          int32_t alpha, int32_t blend_mode, bool isolated);
 
   uint32_t GetFillArgb(const CPDF_PageObject* object) const;
+  // The fill (or stroke) alpha of the object's state as 0..255, truncated.
+  static int32_t GetPaintAlpha(const CPDF_PageObject* object, bool stroke);
   uint32_t GetStrokeArgb(const CPDF_PageObject* object) const;
   // The context document's sampled transfer function, null without one.
   CPDF_TransferFunc* GetTransferFunc(CPDF_Object* object) const;
@@ -174,6 +176,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   struct TileGrid;
   void DrawVectorCells(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
                        const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);
+  void DrawCellsOnDevice(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                         const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);
   void DrawTileCells(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
                      const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);
   // A nested pass over this one's context and options; false when it cannot

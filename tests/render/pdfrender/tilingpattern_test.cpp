@@ -36,7 +36,8 @@ struct Case {
 const uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
 const char* kPatternResources =
-    "<< /Pattern << /P1 5 0 R >> /ColorSpace << /CS0 [/Pattern /DeviceRGB] >> >>";
+    "<< /Pattern << /P1 5 0 R >> /ColorSpace << /CS0 [/Pattern /DeviceRGB] >>"
+    " /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >> >>";
 
 std::string Tiling(int paint_type, const std::string& geometry, const std::string& cell) {
   return Stream("/PatternType 1 /PaintType " + std::to_string(paint_type) +
@@ -111,6 +112,21 @@ TEST_F(TilingPattern, CellsAgainstProbesAndOracles) {
        "/CS0 cs 0 0 1 /P1 scn 0 0 100 100 re f",
        Tiling(2, "/BBox [0 0 200 200] /XStep 200 /YStep 200", "0 0 50 200 re f"),
        {{25, 50, kBlue}, {75, 50, kWhite}},
+       true},
+      {"translucent paint over tiles",
+       "/Half gs /Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 10 10] /XStep 10 /YStep 10", kQuarters),
+       {{12, 12, 0xFF8080}, {17, 17, 0x8080FF}, {17, 12, kWhite}},
+       true},
+      {"translucent paint over vector cells",
+       "/Half gs /Pattern cs /P1 scn 0 0 100 100 re f",
+       Tiling(1, "/BBox [0 0 200 200] /XStep 200 /YStep 200", "1 0 0 rg 0 0 50 200 re f"),
+       {{25, 50, 0xFF8080}, {75, 50, kWhite}},
+       true},
+      {"translucent uncoloured stroke over vector cells",
+       "/Half gs /CS0 CS 0 0 1 /P1 SCN 8 w 10 50 m 90 50 l S",
+       Tiling(2, "/BBox [0 0 200 200] /XStep 200 /YStep 200", "0 0 200 200 re f"),
+       {{50, 50, 0x8080FF}, {50, 60, kWhite}},
        true},
       {"a step of 0 draws the cell once",
        "/Pattern cs /P1 scn 0 0 100 100 re f",
