@@ -30,9 +30,11 @@ constexpr double kMaxDifferingFraction = 0.01;
 // sanitized render before it counts as a hang.
 constexpr double kReferenceSeconds = 10;
 constexpr double kRenderSeconds = 20;
-// The share of compared pages that must match, in every shard (each of 32
-// matched 60 % to 85 % when it was set; 817 of 1113 pages in all).
-constexpr double kMinMatchRate = 0.5;
+// The share of compared pages that must match in every shard (each of 48
+// matched 52 % to 92 % when it was set), and the pages that must match in
+// all (817 of 1113 when it was set).
+constexpr double kMinMatchRate = 0.4;
+constexpr int kMinMatchedPages = 800;
 constexpr size_t kWorstShown = 12;
 
 std::string Env(const char* name) {
@@ -85,10 +87,17 @@ Summary& GetSummary() {
   return summary;
 }
 
+// Where a shard leaves its counts for the total: "compared matched".
+std::string ShardCountsPath(const std::string& shard) {
+  return Env("PW_RENDER_REFS") + "/shard_" + shard + ".counts";
+}
+
 class SummaryPrinter : public ::testing::Environment {
  public:
+  void SetUp() override { std::remove(ShardCountsPath(Env("GTEST_SHARD_INDEX")).c_str()); }
   void TearDown() override {
     Summary& s = GetSummary();
+    if (s.files == 0) return;  // the run of the total
     std::printf(
         "render corpus: %d files, %d not opened, %d without references, %d/%d pages match"
         " (%.1f %%); %zu crashed, %zu timed out\n",
@@ -101,6 +110,10 @@ class SummaryPrinter : public ::testing::Environment {
     for (const std::string& name : s.hung) std::printf("  timed out: %s\n", name.c_str());
     if (s.compared > 0) {
       EXPECT_GE(double(s.matched) / s.compared, kMinMatchRate) << "match rate fell";
+    }
+    if (FILE* counts = std::fopen(ShardCountsPath(Env("GTEST_SHARD_INDEX")).c_str(), "w")) {
+      std::fprintf(counts, "%d %d\n", s.compared, s.matched);
+      std::fclose(counts);
     }
   }
 };
@@ -159,6 +172,26 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
     std::snprintf(text, sizeof text, "%5.1f %% differ: ", 100 * best);
     s.worst.emplace_back(best, text + name);
   }
+}
+
+// Run after every shard (PW_RENDER_CORPUS_SHARDS of them) has left its
+// counts: the pages matched in all.
+TEST(RenderCorpusTotal, MatchedPagesStayAboveTheFloor) {
+  const int shards = std::atoi(Env("PW_RENDER_CORPUS_SHARDS").c_str());
+  if (shards <= 0) GTEST_SKIP() << "not the run of the total";
+  int compared = 0, matched = 0;
+  for (int shard = 0; shard < shards; ++shard) {
+    FILE* counts = std::fopen(ShardCountsPath(std::to_string(shard)).c_str(), "r");
+    ASSERT_NE(counts, nullptr) << "shard " << shard << " left no counts";
+    int shard_compared = 0, shard_matched = 0;
+    const int read = std::fscanf(counts, "%d %d", &shard_compared, &shard_matched);
+    std::fclose(counts);
+    ASSERT_EQ(read, 2) << "shard " << shard;
+    compared += shard_compared;
+    matched += shard_matched;
+  }
+  std::printf("render corpus total: %d/%d pages match\n", matched, compared);
+  EXPECT_GE(matched, kMinMatchedPages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RenderCorpus, ::testing::ValuesIn(CorpusFiles()),
