@@ -1,6 +1,8 @@
 // The pass's shading objects and shading-pattern paints: the shading is
 // rasterised into an ARGB buffer over the visible device rectangle and put
 // on the device.
+#include <algorithm>
+
 #include "base/qz_round.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/object/cpdf_array.h"
@@ -22,10 +24,6 @@ int32_t StateAlpha(const CPDF_PageObject* object, bool stroke) {
   return QZ_Round((stroke ? general->stroke_alpha : general->fill_alpha) * 255);
 }
 
-uint32_t ColorByte(float value) {
-  return uint32_t((value > 0 ? (value < 1 ? value : 1) : 0) * 255);
-}
-
 // The opaque Background colour of a shading pattern; 0 (transparent) for
 // shading objects and without one.
 uint32_t BackgroundArgb(const CPDF_ShadingPattern* shading, const CPDF_Dictionary* dict) {
@@ -33,13 +31,13 @@ uint32_t BackgroundArgb(const CPDF_ShadingPattern* shading, const CPDF_Dictionar
   CPDF_ColorSpace* space = shading->GetColorSpace();
   if (shading->IsShadingObject() || !background || !space) return 0;
   float values[PDF_MAX_COLOR_COMPONENTS] = {};
-  const int count = background->GetCount() < space->CountComponents() ? background->GetCount()
-                                                                        : space->CountComponents();
-  for (int i = 0; i < count && i < PDF_MAX_COLOR_COMPONENTS; ++i)
-    values[i] = background->GetNumber(i);
+  const int count =
+      std::min({background->GetCount(), space->CountComponents(), PDF_MAX_COLOR_COMPONENTS});
+  for (int i = 0; i < count; ++i) values[i] = background->GetNumber(i);
   float r = 0, g = 0, b = 0;
   space->GetRGB(values, r, g, b);
-  return 0xFF000000 | ColorByte(r) << 16 | ColorByte(g) << 8 | ColorByte(b);
+  return 0xFF000000 | PDF_ColorComponentByte(r) << 16 | PDF_ColorComponentByte(g) << 8 |
+         PDF_ColorComponentByte(b);
 }
 
 bool IsEmpty(const CQZ_RectI& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }

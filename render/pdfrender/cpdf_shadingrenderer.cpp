@@ -20,13 +20,11 @@ constexpr int kTableSize = 256;
 
 float Clamp01(float value) { return value > 0 ? (value < 1 ? value : 1) : 0; }
 
-// A colour component as a byte: clamped first, so that colour spaces and
-// Decode ranges that overshoot cannot spill into the neighbouring channel.
-uint32_t TruncatedByte(float value) { return uint32_t(Clamp01(value) * 255); }
 uint32_t RoundedByte(float value) { return uint32_t(QZ_Round(Clamp01(value) * 255)); }
 
 uint32_t PackTruncated(int32_t alpha, float r, float g, float b) {
-  return uint32_t(alpha) << 24 | TruncatedByte(r) << 16 | TruncatedByte(g) << 8 | TruncatedByte(b);
+  return uint32_t(alpha) << 24 | PDF_ColorComponentByte(r) << 16 | PDF_ColorComponentByte(g) << 8 |
+         PDF_ColorComponentByte(b);
 }
 
 uint32_t* PixelRow(CQZ_Bitmap* bitmap, int y) {
@@ -42,8 +40,8 @@ const CPDF_Dictionary* ShadingDict(const CPDF_ShadingPattern* shading) {
 void EvaluateColor(const CPDF_ShadingPattern* shading, const float* inputs, int input_count,
                    float& r, float& g, float& b) {
   float values[PDF_MAX_COLOR_COMPONENTS] = {};
-  PDF_CallShadingFunctions(shading->GetFunctions(), shading->CountFunctions(), inputs,
-                           input_count, values);
+  PDF_CallShadingFunctions(shading->GetFunctions(), shading->CountFunctions(), inputs, input_count,
+                           values);
   r = g = b = 0;
   shading->GetColorSpace()->GetRGB(values, r, g, b);
 }
@@ -104,6 +102,8 @@ void ForEachPixel(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& to_shading, PixelF
 }
 
 }  // namespace
+
+uint32_t PDF_ColorComponentByte(float value) { return uint32_t(Clamp01(value) * 255); }
 
 // Per-pixel shadings -------------------------------------------------------------
 
@@ -382,7 +382,9 @@ CPDF_PatchCurve MidCurve(const CPDF_PatchCurve& first, const CPDF_PatchCurve& la
           MidPoly(first.y, last.y, start_side.y, end_side.y)};
 }
 
-CPDF_PatchCurve CurveFirstHalf(const CPDF_PatchCurve& c) { return {FirstHalf(c.x), FirstHalf(c.y)}; }
+CPDF_PatchCurve CurveFirstHalf(const CPDF_PatchCurve& c) {
+  return {FirstHalf(c.x), FirstHalf(c.y)};
+}
 CPDF_PatchCurve CurveSecondHalf(const CPDF_PatchCurve& c) {
   return {SecondHalf(c.x), SecondHalf(c.y)};
 }
@@ -465,8 +467,7 @@ void FillOutline(CPDF_PatchDrawing& drawing, const CPDF_PatchCurves& p, const Gr
   }
   const uint32_t argb = uint32_t(drawing.alpha) << 24 | uint32_t(color.rgb[0]) << 16 |
                         uint32_t(color.rgb[1]) << 8 | uint32_t(color.rgb[2]);
-  drawing.device->DrawPath(outline, nullptr, nullptr, argb, 0,
-                           QZ_FILL_WINDING | QZ_FILL_FULLCOVER);
+  drawing.device->DrawPath(outline, nullptr, nullptr, argb, 0, QZ_FILL_WINDING | QZ_FILL_FULLCOVER);
 }
 
 }  // namespace
@@ -589,17 +590,16 @@ void PDF_DrawCoonPatchMeshes(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
     for (int i = first_color; i < 4; ++i) {
       float r, g, b;
       stream.GetColor(r, g, b);
-      drawing.colors[i][0] = int32_t(TruncatedByte(r));
-      drawing.colors[i][1] = int32_t(TruncatedByte(g));
-      drawing.colors[i][2] = int32_t(TruncatedByte(b));
+      drawing.colors[i][0] = int32_t(PDF_ColorComponentByte(r));
+      drawing.colors[i][1] = int32_t(PDF_ColorComponentByte(g));
+      drawing.colors[i][2] = int32_t(PDF_ColorComponentByte(b));
     }
     const bool drawable = flag == 0 || have_previous;
     have_previous = drawable;
     if (!drawable || !PatchMeetsBitmap(points, point_count, bitmap)) continue;
-    const CPDF_PatchCurves curves{CurveThrough(points, 0, 11, 10, 9),
-                                  CurveThrough(points, 0, 1, 2, 3),
-                                  CurveThrough(points, 3, 4, 5, 6),
-                                  CurveThrough(points, 9, 8, 7, 6)};
+    const CPDF_PatchCurves curves{
+        CurveThrough(points, 0, 11, 10, 9), CurveThrough(points, 0, 1, 2, 3),
+        CurveThrough(points, 3, 4, 5, 6), CurveThrough(points, 9, 8, 7, 6)};
     PDF_FillCoonPatch(drawing, 1, 1, 0, 0, curves);
   }
 }

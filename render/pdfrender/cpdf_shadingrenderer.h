@@ -24,6 +24,11 @@ int64_t PDF_GetMeshWorkBudget(const CQZ_Bitmap* bitmap);
 // than any colour step needs, and keeps the grid arithmetic in range.
 constexpr int32_t PDF_MAX_PATCH_GRID = 1 << 16;
 
+// A colour component of 0 to 1 as a byte, truncated: clamped first, so that
+// colour spaces and Decode ranges that overshoot cannot spill into the
+// neighbouring channel of a packed colour.
+uint32_t PDF_ColorComponentByte(float value);
+
 // Types 1 to 3, evaluated per pixel.
 void PDF_DrawFuncShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
                          const CPDF_ShadingPattern* shading, int32_t alpha);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@ using shading_test::Bytes;
 using shading_test::Image;
 using shading_test::ShadingPdf;
 
-constexpr int kSize = 200;       // pixels for the 100-point page
-constexpr int kTolerance = 6;    // levels per channel inside a shading
-constexpr int kEdgeStep = 24;    // a larger step to a neighbour marks an edge
+constexpr int kSize = 200;     // pixels for the 100-point page
+constexpr int kTolerance = 6;  // levels per channel inside a shading
+constexpr int kEdgeStep = 24;  // a larger step to a neighbour marks an edge
 
 std::string Coord(float v) { return Bytes({std::round(v / 100 * 65535)}, 2); }
 std::string Color(float r, float g, float b) {
@@ -55,14 +56,19 @@ std::vector<Fixture> Fixtures() {
     for (int col = 0; col < 3; ++col)
       lattice += Point(xs[col] + 3 * row, ys[row] + 2 * col) +
                  Color(col / 2.0f, row / 2.0f, 1 - (row + col) / 4.0f);
-  // Coons: one patch with a bulging top edge (points in stream order).
-  const float coons[12][2] = {{10, 10}, {10, 37}, {10, 63}, {10, 90}, {37, 98}, {63, 98},
-                              {90, 90}, {90, 63}, {90, 37}, {90, 10}, {63, 10}, {37, 10}};
-  std::string patch = Bytes({0});
-  for (const auto& p : coons) patch += Point(p[0], p[1]);
+  // Coons: a patch with a bulging top edge, and a patch of flag 1 above it
+  // that shares that edge (points in stream order).
+  const float lower[12][2] = {{10, 10}, {10, 23}, {10, 37}, {10, 50}, {37, 58}, {63, 58},
+                              {90, 50}, {90, 37}, {90, 23}, {90, 10}, {63, 10}, {37, 10}};
+  const float upper[8][2] = {{90, 63}, {90, 77}, {90, 90}, {63, 90},
+                             {37, 90}, {10, 90}, {10, 77}, {10, 63}};
   const std::string corner_colors =
       Color(1, 0, 0) + Color(0, 0.8f, 0) + Color(0, 0, 1) + Color(1, 1, 0.5f);
-  patch += corner_colors;
+  std::string patch = Bytes({0});
+  for (const auto& p : lower) patch += Point(p[0], p[1]);
+  patch += corner_colors + Bytes({1});
+  for (const auto& p : upper) patch += Point(p[0], p[1]);
+  patch += Color(0.2f, 0.2f, 0.2f) + Color(1, 0.5f, 0);
   // Tensor: a straight-edged square whose inner points lie where the
   // Coons surface puts them.
   const float square[16][2] = {{10, 10}, {10, 37}, {10, 63}, {10, 90}, {37, 90}, {63, 90},
@@ -78,14 +84,12 @@ std::vector<Fixture> Fixtures() {
                   "",
                   {shading_test::Stream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]",
                                         "{ 2 copy mul }")})},
-      {"axial",
-       ShadingPdf("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 10 90 60] "
-                  "/Extend [true true] " +
-                  ramp + " >>")},
-      {"radial",
-       ShadingPdf("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [40 40 5 60 60 45] "
-                  "/Extend [true true] " +
-                  ramp + " >>")},
+      {"axial", ShadingPdf("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 10 90 60] "
+                           "/Extend [true true] " +
+                           ramp + " >>")},
+      {"radial", ShadingPdf("<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [40 40 5 60 60 45] "
+                            "/Extend [true true] " +
+                            ramp + " >>")},
       {"free-form Gouraud", ShadingPdf(MeshDict(4), freeform)},
       {"lattice Gouraud", ShadingPdf(MeshDict(5, "/VerticesPerRow 3"), lattice)},
       {"Coons patch", ShadingPdf(MeshDict(6), patch)},
@@ -115,15 +119,16 @@ TEST_F(ShadingOracle, SevenTypesMatchTheReferenceRenderers) {
           shading_test::Compare(ours, reference, kTolerance, kEdgeStep);
       std::printf("%-18s compared %5d over %4d worst %3d\n", fixture.name, result.compared,
                   result.over, result.worst);
+      std::fflush(stdout);  // before the next reference tool is started
       EXPECT_GT(result.compared, kSize * kSize / 4);
       // The references approximate differently (sampled functions,
       // subdivided triangles bleeding over their edges, the last column of
       // a domain): a few pixels may leave one of them.
       EXPECT_LE(result.over, result.compared / 200);
     }
-    EXPECT_EQ(shading_test::CountBeyondBoth(ours, references[0], references[1], kTolerance,
-                                            kEdgeStep),
-              0);
+    EXPECT_EQ(
+        shading_test::CountBeyondBoth(ours, references[0], references[1], kTolerance, kEdgeStep),
+        0);
   }
 }
 

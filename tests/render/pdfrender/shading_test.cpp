@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "pdf/page/cpdf_pattern.h"
-#include "render/pdfrender/cpdf_renderstatus.h"
 #include "render/ge/cqz_rasterdriver.h"
 #include "render/ge/cqz_vectorpath.h"
+#include "render/pdfrender/cpdf_renderstatus.h"
 #include "render/pdfrender/cpdf_shadingrenderer.h"
 #include "tests/render/pdfrender/shading_test_support.h"
 
@@ -86,12 +86,10 @@ TEST_F(ShadingTest, AxialAndRadialColoursFollowTheAxis) {
            yellow_blue + " >>",
        {{50, 50, 0}, {70, 50, 0.5f}, {50, 30, 0.5f}, {80, 50, 0.75f}, {98, 50, 1}}},
       {"radial ending inside its circle leaves the outside",
-       "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 40] " + yellow_blue +
-           " >>",
+       "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 40] " + yellow_blue + " >>",
        {{60, 50, 0.25f}, {95, 50, kNone}}},
       {"radial whose circles make a = 0 takes s = -c / b",
-       "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [0 50 0 50 50 50] " + yellow_blue +
-           " >>",
+       "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [0 50 0 50 50 50] " + yellow_blue + " >>",
        {{25, 50, 0.25f}, {60, 50, 0.6f}}},
       {"cone shrinking to the end circle: the smaller root paints inside",
        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 40 50 50 10] "
@@ -148,7 +146,8 @@ TEST_F(ShadingTest, FunctionBasedShadingEvaluatesItsFunctionsInsideTheDomain) {
     const int x = point[0], y = point[1];
     const float u = x / 100.0f, v = (100 - y) / 100.0f;
     const uint32_t expected =
-        u > 0.5f ? kWhite : uint32_t(u * 255) << 16 | uint32_t(v * 255) << 8 | uint32_t(u * v * 255);
+        u > 0.5f ? kWhite
+                 : uint32_t(u * 255) << 16 | uint32_t(v * 255) << 8 | uint32_t(u * v * 255);
     EXPECT_TRUE(Near(shaded.At(x, y), expected, 2)) << "at " << x << ", " << y;
   }
 }
@@ -166,7 +165,9 @@ std::string Color(const Rgb& c, float scale = 1) {
                 std::round(c.b / scale * 255)});
 }
 std::string Vertex(const MeshVertex& v) { return Coord(v.x) + Coord(v.y) + Color(v.color); }
-std::string FlaggedVertex(int flag, const MeshVertex& v) { return Bytes({double(flag)}) + Vertex(v); }
+std::string FlaggedVertex(int flag, const MeshVertex& v) {
+  return Bytes({double(flag)}) + Vertex(v);
+}
 
 std::string MeshDict(int type, const std::string& extra = "",
                      const std::string& color_decode = "0 1 0 1 0 1") {
@@ -209,33 +210,43 @@ TEST_F(ShadingTest, GouraudMeshesInterpolateAcrossTheirTriangles) {
   const MeshVertex through_row[3] = {{10, 10, kRed}, {90, 50, kGreen}, {10, 90, kBlue}};
   const MeshVertex clamped[3] = {{10, 10, kRed}, {90, 10, kRed}, {10, 90, kRed}};
   const MeshCase cases[] = {
-      {"a free-form triangle and a vertex of flag 1 share an edge", MeshDict(4),
+      {"a free-form triangle and a vertex of flag 1 share an edge",
+       MeshDict(4),
        FlaggedVertex(0, kCorner00) + FlaggedVertex(0, kCorner10) + FlaggedVertex(0, kCorner01) +
            FlaggedVertex(1, kCorner11),
-       {{30, 30, kLowerLeft}, {20, 60, kLowerLeft}, {70, 70, kUpperRight}, {85, 40, kUpperRight},
-        {5, 50, nullptr}, {95, 95, nullptr}}},
-      {"flag 2 keeps the first and third vertices", MeshDict(4),
+       {{30, 30, kLowerLeft},
+        {20, 60, kLowerLeft},
+        {70, 70, kUpperRight},
+        {85, 40, kUpperRight},
+        {5, 50, nullptr},
+        {95, 95, nullptr}}},
+      {"flag 2 keeps the first and third vertices",
+       MeshDict(4),
        FlaggedVertex(0, kCorner10) + FlaggedVertex(0, kCorner00) + FlaggedVertex(0, kCorner01) +
            FlaggedVertex(2, kCorner11),
        {{30, 30, kLowerLeft}, {70, 70, kUpperRight}}},
-      {"a lattice of two rows makes the same two triangles", MeshDict(5, "/VerticesPerRow 2"),
+      {"a lattice of two rows makes the same two triangles",
+       MeshDict(5, "/VerticesPerRow 2"),
        Vertex(kCorner00) + Vertex(kCorner10) + Vertex(kCorner01) + Vertex(kCorner11),
        {{30, 30, kLowerLeft}, {70, 70, kUpperRight}, {50, 95, nullptr}}},
-      {"a row through a vertex exactly is painted", MeshDict(4),
+      {"a row through a vertex exactly is painted",
+       MeshDict(4),
        FlaggedVertex(0, through_row[0]) + FlaggedVertex(0, through_row[1]) +
            FlaggedVertex(0, through_row[2]),
        {{50, 50, through_row}, {80, 50, through_row}, {30, 50, through_row}}},
-      {"vertices continuing no triangle are passed over", MeshDict(4),
+      {"vertices continuing no triangle are passed over",
+       MeshDict(4),
        FlaggedVertex(1, {90, 90, kGreen}) + FlaggedVertex(2, {50, 95, kGreen}) +
-           FlaggedVertex(0, kCorner00) + FlaggedVertex(0, kCorner10) +
-           FlaggedVertex(0, kCorner01),
+           FlaggedVertex(0, kCorner00) + FlaggedVertex(0, kCorner10) + FlaggedVertex(0, kCorner01),
        {{30, 30, kLowerLeft}, {80, 85, nullptr}, {60, 90, nullptr}}},
-      {"components beyond 1 are clamped before packing", MeshDict(4, "", "0 2 0 2 0 2"),
+      {"components beyond 1 are clamped before packing",
+       MeshDict(4, "", "0 2 0 2 0 2"),
        Bytes({0}) + Coord(10) + Coord(10) + Color({1.5f, 0, 0}, 2) + Bytes({0}) + Coord(90) +
            Coord(10) + Color({1.5f, 0, 0}, 2) + Bytes({0}) + Coord(10) + Coord(90) +
            Color({1.5f, 0, 0}, 2),
        {{30, 30, clamped}}},
-      {"a mesh that ends inside a triangle draws what it read", MeshDict(4),
+      {"a mesh that ends inside a triangle draws what it read",
+       MeshDict(4),
        FlaggedVertex(0, kCorner00) + FlaggedVertex(0, kCorner10) + FlaggedVertex(0, kCorner01) +
            FlaggedVertex(0, kCorner11) + Bytes({0, 1}),
        {{30, 30, kLowerLeft}, {85, 85, nullptr}}},
@@ -304,13 +315,13 @@ struct PatchCase {
   const char* what;
   std::string dict;
   std::string data;
-  std::vector<const Patch*> shown;  // probes inside these must show them
+  std::vector<const Patch*> shown;   // probes inside these must show them
   std::vector<const Patch*> hidden;  // probes inside these must stay white
+  std::string content = "/Sh0 sh";
 };
 
 TEST_F(ShadingTest, PatchMeshesFillTheirCoonsSurface) {
-  const Patch square{{{10, 10}, {10, 90}, {90, 90}, {90, 10}},
-                     {kRed, kGreen, kBlue, kOpaqueWhite}};
+  const Patch square{{{10, 10}, {10, 90}, {90, 90}, {90, 10}}, {kRed, kGreen, kBlue, kOpaqueWhite}};
   const Patch top{{{10, 50}, {10, 90}, {90, 90}, {90, 50}}, {kRed, kGreen, kBlue, kOpaqueWhite}};
   // Flag 3 continues along the first patch's points 9, 10, 11, 0: corner 0
   // at (90, 50) with its colour 3, corner 1 at (10, 50) with its colour 0.
@@ -319,21 +330,45 @@ TEST_F(ShadingTest, PatchMeshesFillTheirCoonsSurface) {
   const Rgb orange{1, 0.5f, 0};
   const Patch small{{{10, 10}, {10, 45}, {45, 45}, {45, 10}}, {kRed, orange, kYellow, orange}};
   const Patch orphan{{{50, 50}, {50, 90}, {90, 90}, {90, 50}}, {kBlue, kBlue, kBlue, kBlue}};
+  // Drawn 50 points to the right: a patch just beyond the right edge, and
+  // one of flag 2 continuing from its edge of points 6 to 9 into the page.
+  const Patch beyond{{{100, 10}, {100, 90}, {50, 90}, {50, 10}}, {kRed, kGreen, kBlue, kYellow}};
+  const Patch back{{{50, 90}, {50, 10}, {0, 10}, {0, 90}}, {kBlue, kYellow, kOpaqueWhite, kRed}};
+  const Patch back_on_page{{{100, 90}, {100, 10}, {50, 10}, {50, 90}},
+                           {kBlue, kYellow, kOpaqueWhite, kRed}};
   const PatchCase cases[] = {
       {"a Coons patch", MeshDict(6), square.Data(0), {&square}, {}},
-      {"a tensor patch is drawn as the Coons patch of its boundary", MeshDict(7),
-       square.Data(0, true), {&square}, {}},
-      {"flag 3 shares the edge from point 9 to point 0", MeshDict(6),
-       top.Data(0) + below.Data(3), {&top, &below}, {}},
+      {"a tensor patch is drawn as the Coons patch of its boundary",
+       MeshDict(7),
+       square.Data(0, true),
+       {&square},
+       {}},
+      {"flag 3 shares the edge from point 9 to point 0",
+       MeshDict(6),
+       top.Data(0) + below.Data(3),
+       {&top, &below},
+       {}},
       {"a uniform patch", MeshDict(6), uniform.Data(0), {&uniform}, {}},
-      {"a first patch sharing an edge is passed over", MeshDict(6),
-       orphan.Data(1) + small.Data(0), {&small}, {&orphan}},
-      {"a patch that ends early is not drawn", MeshDict(6), square.Data(0).substr(0, 30), {},
+      {"a first patch sharing an edge is passed over",
+       MeshDict(6),
+       orphan.Data(1) + small.Data(0),
+       {&small},
+       {&orphan}},
+      {"a patch outside the page still hands its colours on",
+       MeshDict(6),
+       beyond.Data(0) + back.Data(2),
+       {&back_on_page},
+       {},
+       "1 0 0 1 50 0 cm /Sh0 sh"},
+      {"a patch that ends early is not drawn",
+       MeshDict(6),
+       square.Data(0).substr(0, 30),
+       {},
        {&square}},
   };
   for (const PatchCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const Image shaded = Render(ShadingPdf(c.dict, c.data));
+    const Image shaded = Render(ShadingPdf(c.dict, c.data, {}, c.content));
     ASSERT_EQ(shaded.width, shading_test::kPage);
     for (int y = 12; y < 90; y += 7) {
       for (int x = 12; x < 90; x += 7) {
@@ -353,6 +388,12 @@ TEST_F(ShadingTest, PatchMeshesFillTheirCoonsSurface) {
       }
     }
   }
+}
+
+// A mesh whose Decode range overflows: its coordinates become infinite.
+std::string Infinite(int type) {
+  std::string dict = MeshDict(type);
+  return dict.replace(dict.find("0 100 0 100"), 11, "-3e38 3e38 -3e38 3e38");
 }
 
 TEST_F(ShadingTest, HostileMeshesEndWithinTheirWorkBudget) {
@@ -376,10 +417,11 @@ TEST_F(ShadingTest, HostileMeshesEndWithinTheirWorkBudget) {
   } cases[] = {
       {"triangles", MeshDict(4), triangles, 20, 80, 0xFF0000},
       {"patches", MeshDict(6), patches, 50, 50, 0xFF0000},
-      {"a patch of infinite coordinates is not drawn",
-       MeshDict(6, "", "0 1 0 1 0 1").replace(MeshDict(6).find("0 100 0 100"), 11,
-                                              "-3e38 3e38 -3e38 3e38"),
-       corners.Data(0), 50, 50, kWhite},
+      {"a patch of infinite coordinates is not drawn", Infinite(6), corners.Data(0), 50, 50,
+       kWhite},
+      {"a triangle of infinite coordinates is not drawn", Infinite(4),
+       FlaggedVertex(0, kCorner00) + FlaggedVertex(0, kCorner10) + FlaggedVertex(0, kCorner01), 20,
+       80, kWhite},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,10 +473,9 @@ TEST_F(ShadingTest, PrintersGetShadingsAtReducedResolutionOverTheirBackdrop) {
   // The printer reports about 317 dots per inch: the shading is rasterised
   // at 150 and stretched; where it paints nothing the green rectangle drawn
   // before it shows through the re-rendered backdrop.
-  const std::string pdf =
-      ShadingPdf("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 80 0] " +
-                     Ramp(kRed, kBlue) + " >>",
-                 "", {}, "0 1 0 rg 0 0 100 100 re f /Sh0 sh");
+  const std::string pdf = ShadingPdf(
+      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 80 0] " + Ramp(kRed, kBlue) + " >>",
+      "", {}, "0 1 0 rg 0 0 100 100 re f /Sh0 sh");
   const Image image = Render(pdf, nullptr, true);
   ASSERT_EQ(image.width, shading_test::kPage);
   EXPECT_TRUE(Near(image.At(10, 50), 0x00FF00, 2));
@@ -464,8 +505,8 @@ TEST_F(ShadingTest, ShadingPatternsFillTheirPathOverTheirBackground) {
   CPDF_RenderContext context;
   context.CreateForPage(&opened.page());
   CPDF_RenderStatus pass;
-  ASSERT_TRUE(pass.Initialize(&context, canvas.device(), nullptr, nullptr, nullptr, nullptr,
-                              nullptr, 0));
+  ASSERT_TRUE(
+      pass.Initialize(&context, canvas.device(), nullptr, nullptr, nullptr, nullptr, nullptr, 0));
   const CQZ_AffineMatrix matrix = opened.page().GetDisplayMatrix(0, 0, 100, 100, 0);
   pass.DrawShadingPattern(static_cast<CPDF_ShadingPattern*>(pattern),
                           static_cast<const CPDF_PathObject*>(opened.object(0)), matrix, false);
@@ -503,8 +544,8 @@ TEST(CoonPatch, SplitsOnlyWhereTheColourChanges) {
   const int kRgb[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   const struct {
     const char* what;
-    float size;         // the patch spans 10 .. 10 + size both ways
-    int colors[4];      // indices into kRgb for corners 0 to 3
+    float size;     // the patch spans 10 .. 10 + size both ways
+    int colors[4];  // indices into kRgb for corners 0 to 3
     size_t min_fills, max_fills;
     float min_width, max_width, max_height;  // of every fill
   } cases[] = {

@@ -7,27 +7,27 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "pdf/parser/cpdf_parser.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
+#include "pdf/page/cpdf_pageobject.h"
+#include "pdf/parser/cpdf_parser.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
-#include "pdf/page/cpdf_pageobject.h"
-#include "tests/render/pdfrender/render_test_support.h"
 #include "tests/render/pdfrender/harness/page_render.h"
+#include "tests/render/pdfrender/render_test_support.h"
 #include "tests/support/netpbm.h"
 
 namespace shading_test {
@@ -196,8 +196,7 @@ struct Comparison {
 };
 
 // Our pixels against the reference's inside its shadings.
-inline Comparison Compare(const Image& ours, const Image& reference, int tolerance,
-                          int edge_step) {
+inline Comparison Compare(const Image& ours, const Image& reference, int tolerance, int edge_step) {
   Comparison result;
   for (int y = 2; y + 2 < reference.height; ++y) {
     for (int x = 2; x + 2 < reference.width; ++x) {
