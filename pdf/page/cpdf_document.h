@@ -55,10 +55,10 @@ class CPDF_Document : public CQZ_Allocated {
   // The render module's data of this document (glyph, Type 3 and transfer
   // caches); null before the render module is installed.
   CPDF_DocRenderData* GetRenderData() const { return render_data_; }
-  // The loader the Type 3 fonts of the cache parse their glyph procedures
-  // through: it lives as long as the document, so a glyph parsed after the
-  // page that loaded its font is gone never reaches a dead loader. Null only
-  // when memory ran out.
+  // The loader the Type 3 fonts and tiling patterns of the cache parse
+  // their glyph procedures and cells through: it lives as long as the
+  // document, so content parsed after the page that loaded the resource is
+  // gone never reaches a dead loader. Null only when memory ran out.
   CPDF_DocumentResourceLoader* GetGlyphLoader() const { return glyph_loader_; }
   // Resources shared through the cache: each returns a pointer the cache
   // owns, valid while the document lives, or null (also without a cache).

@@ -62,7 +62,10 @@ float CPDF_DocumentResourceLoader::GetDefaultValue(const CPDF_ColorSpace* space,
 }
 
 int32_t CPDF_DocumentResourceLoader::GetRGB(const CPDF_ColorSpace* space, const float* values) {
-  if (space->GetFamily() == PDF_CS_PATTERN) return -1;
+  // A Pattern colour's components are those of its underlying space: the
+  // paint of an uncoloured pattern.
+  if (space->GetFamily() == PDF_CS_PATTERN) space = space->GetBaseCS();
+  if (!space) return -1;
   float r = 0, g = 0, b = 0;
   if (!space->GetRGB(values, r, g, b)) return -1;
   return ToByte(r) | ToByte(g) << 8 | ToByte(b) << 16;

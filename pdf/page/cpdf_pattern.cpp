@@ -6,7 +6,10 @@
 #include "pdf/function/cpdf_function.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_form.h"
 
 int PDF_CallShadingFunctions(CPDF_Function* const* functions, int function_count,
                              const float* inputs, int input_count, float* values) {
@@ -33,16 +36,34 @@ CPDF_Pattern::CPDF_Pattern(CPDF_Document* document, const CPDF_Object* pattern_o
 CPDF_TilingPattern::CPDF_TilingPattern(CPDF_Document* document, const CPDF_Object* pattern)
     : CPDF_Pattern(document, pattern, PDF_PATTERN_TILING) {}
 
+CPDF_TilingPattern::~CPDF_TilingPattern() { delete form_; }
+
 bool CPDF_TilingPattern::Load() {
+  // The display and the print worker may load one pattern at once.
+  CQZ_LockGuard guard(&lock_);
   if (loaded_) return true;
   const CPDF_Dictionary* dict = pattern_object_ ? pattern_object_->GetDict() : nullptr;
   if (!dict) return false;
+  LoadCell();
   colored_ = dict->GetInteger("PaintType") == 1;
   x_step_ = std::fabs(dict->GetNumber("XStep"));
   y_step_ = std::fabs(dict->GetNumber("YStep"));
   bbox_ = dict->GetRect("BBox");
   loaded_ = true;
   return true;
+}
+
+void CPDF_TilingPattern::LoadCell() {
+  const CPDF_Object* object = pattern_object_;
+  for (int hops = 0; object && object->GetType() == PDF_OBJECT_REFERENCE; ++hops)
+    object = hops < PDF_MAX_REFERENCE_HOPS ? object->GetDirect() : nullptr;
+  if (!object || object->GetType() != PDF_OBJECT_STREAM) return;
+  auto* stream = const_cast<CPDF_Stream*>(static_cast<const CPDF_Stream*>(object));
+  // The cell's resources are its own; the document's loader outlives the
+  // pattern, which the document's cache owns.
+  form_ =
+      new CPDF_Form(document_, nullptr, stream, document_ ? document_->GetGlyphLoader() : nullptr);
+  if (form_) form_->ParseContent(nullptr, nullptr, nullptr, nullptr);
 }
 
 // Shading ------------------------------------------------------------------------

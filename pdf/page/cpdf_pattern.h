@@ -7,11 +7,13 @@
 #include <cstdint>
 
 #include "base/cqz_affinematrix.h"
+#include "base/cqz_lock.h"
 #include "base/cqz_memorymanager.h"
 #include "base/cqz_rect.h"
 
 class CPDF_ColorSpace;
 class CPDF_Document;
+class CPDF_Form;
 class CPDF_Function;
 class CPDF_Object;
 
@@ -55,8 +57,11 @@ class CPDF_Pattern : public CQZ_Allocated {
 class CPDF_TilingPattern : public CPDF_Pattern {
  public:
   CPDF_TilingPattern(CPDF_Document* document, const CPDF_Object* pattern);
+  ~CPDF_TilingPattern() override;
 
-  // Reads the cell once; false without a pattern dictionary.
+  // Reads the cell once: its values and its content, parsed with the
+  // stream's Matrix applied to the objects and its BBox as their clip.
+  // False without a pattern dictionary.
   bool Load();
   bool IsLoaded() const { return loaded_; }
   bool IsColored() const { return colored_; }
@@ -64,9 +69,15 @@ class CPDF_TilingPattern : public CPDF_Pattern {
   // Absolute values of XStep and YStep.
   float GetXStep() const { return x_step_; }
   float GetYStep() const { return y_step_; }
+  // The cell's objects; null before Load and for a pattern that is no stream.
+  const CPDF_Form* GetForm() const { return form_; }
 
  private:
+  void LoadCell();
+
+  CQZ_Lock lock_;
   bool loaded_ = false;
+  CPDF_Form* form_ = nullptr;  // owned
   bool colored_ = false;
   CQZ_RectF bbox_;
   float x_step_ = 0;

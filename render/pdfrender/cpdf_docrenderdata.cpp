@@ -35,9 +35,10 @@ int LoadTransferFunctions(CPDF_Object* object, CPDF_Function* functions[kChannel
   return kChannels;
 }
 
-// f(x) x 255 rounded, kept within a byte: functions without a Range may
-// answer outside 0..1.
-uint8_t SampleByte(const CPDF_Function* function, float x) {
+}  // namespace
+
+// Functions without a Range may answer outside 0..1: kept within a byte.
+uint8_t PDF_SampleFunctionByte(const CPDF_Function* function, float x) {
   float output[PDF_MAX_FUNCTION_OUTPUTS] = {};
   int count = 0;
   if (function->CountOutputs() > PDF_MAX_FUNCTION_OUTPUTS ||
@@ -47,7 +48,9 @@ uint8_t SampleByte(const CPDF_Function* function, float x) {
   return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-}  // namespace
+void PDF_SampleTransferTable(const CPDF_Function* function, uint8_t table[256]) {
+  for (int i = 0; i < 256; ++i) table[i] = PDF_SampleFunctionByte(function, float(i) * kByteToUnit);
+}
 
 uint32_t CPDF_TransferFunc::TranslateColorRef(uint32_t colorref) const {
   return uint32_t(samples[0][colorref & 0xFF]) | uint32_t(samples[1][(colorref >> 8) & 0xFF]) << 8 |
@@ -101,7 +104,7 @@ CPDF_TransferFunc* CPDF_DocRenderData::GetTransferFunc(CPDF_Object* object) {
   for (int i = 0; table && i < 256; ++i) {
     float x = float(i) * kByteToUnit;
     for (int k = 0; k < kChannels; ++k) {
-      uint8_t y = SampleByte(functions[count == 1 ? 0 : k], x);
+      uint8_t y = PDF_SampleFunctionByte(functions[count == 1 ? 0 : k], x);
       table->samples[k][i] = y;
       if (y != i) table->identity = 0;
     }

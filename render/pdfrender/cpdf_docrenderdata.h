@@ -10,9 +10,16 @@
 #include "base/cqz_ptrmap.h"
 
 class CPDF_Font;
+class CPDF_Function;
 class CPDF_Object;
 class CPDF_Type3Cache;
 class CQZ_GlyphCacheMgr;
+
+// f(x) x 255 rounded half away from zero, within 0..255 (0 when the
+// function fails).
+uint8_t PDF_SampleFunctionByte(const CPDF_Function* function, float x);
+// table[i] = f(i / 255) as a byte, for the 256 input bytes.
+void PDF_SampleTransferTable(const CPDF_Function* function, uint8_t table[256]);
 
 // A transfer function sampled at the 256 input bytes, one table per channel.
 struct CPDF_TransferFunc : CQZ_Allocated {

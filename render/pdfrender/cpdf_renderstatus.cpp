@@ -2,7 +2,9 @@
 
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_form.h"
+#include "pdf/page/cpdf_image.h"
 #include "pdf/page/cpdf_pageobject.h"
 #include "pdf/page/cpdf_pageobjectholder.h"
 #include "pdf/page/cpdf_textobject.h"
@@ -15,6 +17,7 @@
 #include "render/pdfrender/cpdf_docrenderdata.h"
 #include "render/pdfrender/cpdf_imagerenderer.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
+#include "render/pdfrender/cpdf_softmask.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
 
 namespace {
@@ -25,6 +28,15 @@ CPDF_ColorSpace* StockGray() {
 }
 
 bool HasValue(const CPDF_StateColor& color) { return color.space != nullptr; }
+
+// An image with a soft mask of its own ignores the graphic state's.
+bool HasOwnSoftMask(const CPDF_PageObject* object) {
+  if (object->GetType() != PDF_PAGEOBJ_IMAGE) return false;
+  const CPDF_Image* image = static_cast<const CPDF_ImageObject*>(object)->image;
+  const CPDF_Stream* stream = image ? image->GetStream() : nullptr;
+  const CPDF_Dictionary* dict = stream ? stream->GetStreamDict() : nullptr;
+  return dict && dict->KeyExist("SMask");
+}
 
 }  // namespace
 
@@ -295,12 +307,7 @@ int32_t CPDF_RenderStatus::ProcessPath(const CPDF_PathObject* path,
                                        const CQZ_AffineMatrix& matrix) {
   int32_t fill_type = path->fill_type;
   bool stroke = path->stroke != 0;
-  // Pattern colours have their own renderer, not part of this pass yet:
-  // such fills and strokes are left out.
-  if (const CPDF_ColorStateData* colors = path->color_state.GetObject()) {
-    if (colors->fill.pattern) fill_type = PDF_FILL_NONE;
-    if (colors->stroke.pattern) stroke = false;
-  }
+  ProcessPathPattern(path, matrix, fill_type, stroke);
   if (fill_type == PDF_FILL_NONE && !stroke) return 1;
   const CQZ_VectorPath* points = path->path.GetPath();
   if (!points) return 1;
@@ -348,12 +355,12 @@ int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
                                                const CQZ_AffineMatrix& matrix) {
   const CPDF_GeneralStateData* general = object->general_state.GetObject();
   int32_t blend_type = general ? general->blend_type : 0;
+  const CPDF_Dictionary* soft_mask = general ? general->soft_mask : nullptr;
+  if (soft_mask && HasOwnSoftMask(object)) soft_mask = nullptr;
   float group_alpha = 1;
   if (object->GetType() == PDF_PAGEOBJ_FORM && general) group_alpha = general->fill_alpha;
   bool text_mask = object->clip_path.GetTextCount() > 0 && !ClipsBySoftMasks();
-  // Soft masks have their own renderer, not part of this pass yet: the
-  // object is drawn without them.
-  if (group_alpha == 1 && blend_type == 0 && !text_mask) return 0;
+  if (!soft_mask && group_alpha == 1 && blend_type == 0 && !text_mask) return 0;
   if (printing_) {
     DrawObjWithBackground(object, matrix);
     return 1;
@@ -373,6 +380,14 @@ int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
   if (!InitNested(nested, &offscreen, nullptr, nullptr, 0)) return 1;
   nested.ProcessObjectNoClip(object, offscreen_matrix);
   CQZ_Bitmap* bitmap = offscreen.GetBitmap();
+  if (soft_mask) {
+    CQZ_AffineMatrix mask_matrix = general->smask_matrix;
+    mask_matrix.Concat(matrix);
+    std::unique_ptr<CQZ_Bitmap> coverage(
+        PDF_LoadSMask(context_->GetDocument(), context_->GetPageResources(),
+                      context_->GetPageCache(), soft_mask, rect, mask_matrix));
+    if (coverage) bitmap->MultiplyAlphaMask(coverage.get());
+  }
   if (text_mask) bitmap->MultiplyAlphaMask(mask.GetBitmap());
   if (group_alpha != 1) bitmap->MultiplyAlpha(int32_t(group_alpha * 255));
   CompositeDIBitmap(bitmap, rect.left, rect.top, 0, 255, blend_type,
@@ -480,14 +495,19 @@ uint32_t CPDF_RenderStatus::GetColorArgb(const CPDF_PageObject* object, bool str
   int32_t colorref = stroke ? colors->stroke_rgb : colors->fill_rgb;
   if (colorref == -1) return 0;
   const CPDF_GeneralStateData* general = object->general_state.GetObject();
-  int32_t alpha = 255;
-  if (general) alpha = int32_t((stroke ? general->stroke_alpha : general->fill_alpha) * 255);
+  int32_t alpha = GetPaintAlpha(object, stroke);
   uint32_t rgb = uint32_t(colorref);
   if (general && general->transfer) {
     if (const CPDF_TransferFunc* transfer = GetTransferFunc(general->transfer))
       rgb = transfer->TranslateColorRef(rgb);
   }
   return options_.TranslateColor(QZ_ColorRefToARGB(alpha, rgb));
+}
+
+int32_t CPDF_RenderStatus::GetPaintAlpha(const CPDF_PageObject* object, bool stroke) {
+  const CPDF_GeneralStateData* general = object->general_state.GetObject();
+  if (!general) return 255;
+  return int32_t((stroke ? general->stroke_alpha : general->fill_alpha) * 255);
 }
 
 CPDF_TransferFunc* CPDF_RenderStatus::GetTransferFunc(CPDF_Object* object) const {

@@ -27,6 +27,7 @@ class CPDF_RenderContext;
 class CPDF_ShadingObject;
 class CPDF_ShadingPattern;
 class CPDF_TextObject;
+class CPDF_TilingPattern;
 class CQZ_Bitmap;
 class CQZ_BitmapDevice;
 class CQZ_OutputDevice;
@@ -99,6 +100,17 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   // clipped to the path's fill (or stroke).
   void DrawShadingPattern(CPDF_ShadingPattern* pattern, const CPDF_PathObject* path,
                           const CQZ_AffineMatrix& matrix, bool stroke);
+  // Draws the pattern-coloured fill and stroke of the path and clears them
+  // from fill_type and stroke, leaving the rest to be drawn as usual.
+  void ProcessPathPattern(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix,
+                          int32_t& fill_type, bool& stroke);
+  // The path's fill (or stroke) painted with the colour's pattern.
+  void DrawPathWithPattern(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix,
+                           const CPDF_StateColor& color, bool stroke);
+  // The cells that meet the path's fill (or stroke), as vector content when
+  // a cell is larger than the visible area, else as copies of one tile.
+  void DrawTilingPattern(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                         const CQZ_AffineMatrix& matrix, bool stroke);
   // Rasterises the loaded shading into the device rectangle: matrix maps
   // shading space to device space, alpha is 0 to 255; in alpha mode the
   // colour channels are replaced by the alpha.
@@ -118,6 +130,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
                          int32_t alpha, int32_t blend_mode, bool isolated);
 
   uint32_t GetFillArgb(const CPDF_PageObject* object) const;
+  // The fill (or stroke) alpha of the object's state as 0..255, truncated.
+  static int32_t GetPaintAlpha(const CPDF_PageObject* object, bool stroke);
   uint32_t GetStrokeArgb(const CPDF_PageObject* object) const;
   // The context document's sampled transfer function, null without one.
   CPDF_TransferFunc* GetTransferFunc(CPDF_Object* object) const;
@@ -155,6 +169,17 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   // The text entries of the clip, group by group, as clips of the device.
   void ClipByTexts(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   void InheritColors(const CPDF_RenderStatus& parent);
+  // Glyph outlines of pattern-coloured text drawn as a path, so that the
+  // pattern code paints them.
+  int32_t ProcessTextAsPaths(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix, bool fill,
+                             bool stroke);
+  struct TileGrid;
+  void DrawVectorCells(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                       const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);
+  void DrawCellsOnDevice(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                         const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);
+  void DrawTileCells(CPDF_TilingPattern* pattern, const CPDF_PathObject* path,
+                     const CQZ_AffineMatrix& matrix, bool stroke, const TileGrid& grid);
   // A nested pass over this one's context and options; false when it cannot
   // be set up.
   bool InitNested(CPDF_RenderStatus& nested, CQZ_OutputDevice* device,

@@ -1,4 +1,6 @@
 // The text part of the rendering pass.
+#include <memory>
+
 #include "base/cqz_lock.h"
 #include "base/qz_round.h"
 #include "pdf/font/cpdf_type3font.h"
@@ -11,6 +13,7 @@
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/ge/cqz_vectorpath.h"
 #include "render/pdfrender/cpdf_docrenderdata.h"
 #include "render/pdfrender/cpdf_imagerenderer.h"
 #include "render/pdfrender/cpdf_imagesource.h"
@@ -72,10 +75,8 @@ int32_t CPDF_RenderStatus::ProcessText(const CPDF_TextObject* text, const CQZ_Af
     }
   }
   const CPDF_ColorStateData* colors = text->color_state.GetObject();
-  // Pattern colours have their own renderer, not part of this pass yet:
-  // such fills and strokes are left out.
-  if (colors && fill && IsPattern(colors->fill)) fill = false;
-  if (colors && stroke && IsPattern(colors->stroke)) stroke = false;
+  if (colors && ((fill && IsPattern(colors->fill)) || (stroke && IsPattern(colors->stroke))))
+    return ProcessTextAsPaths(text, matrix, fill, stroke);
   if (!clip_accumulator && !fill && !stroke) return 1;
   uint32_t fill_argb = fill ? GetFillArgb(text) : 0;
   uint32_t stroke_argb = stroke ? GetStrokeArgb(text) : 0;
@@ -103,6 +104,26 @@ int32_t CPDF_RenderStatus::ProcessText(const CPDF_TextObject* text, const CQZ_Af
   return CPDF_TextRenderer::DrawTextPath(device_, text, font, state->font_size, text_matrix,
                                          &device_matrix, style, fill_argb, stroke_argb,
                                          clip_accumulator);
+}
+
+int32_t CPDF_RenderStatus::ProcessTextAsPaths(const CPDF_TextObject* text,
+                                              const CQZ_AffineMatrix& matrix, bool fill,
+                                              bool stroke) {
+  const CPDF_TextStateData* state = text->text_state.GetObject();
+  // The outlines in the text's own page space: through the text matrix and
+  // no device matrix.
+  std::unique_ptr<CPDF_PathObject> glyphs(new CPDF_PathObject);
+  CQZ_VectorPath* outlines = glyphs ? glyphs->path.GetWritablePath() : nullptr;
+  if (!outlines) return 1;
+  CQZ_AffineMatrix identity;
+  CPDF_TextRenderer::DrawTextPath(device_, text, state->font, state->font_size,
+                                  text->GetTextMatrix(), &identity, nullptr, 0, 0, outlines);
+  if (outlines->GetPointCount() == 0) return 1;
+  glyphs->CopyStates(*text);
+  glyphs->fill_type = fill ? PDF_FILL_WINDING : PDF_FILL_NONE;
+  glyphs->stroke = stroke;
+  glyphs->CalcBoundingBox();
+  return ProcessPath(glyphs.get(), matrix);
 }
 
 int32_t CPDF_RenderStatus::ProcessType3Text(const CPDF_TextObject* text,
