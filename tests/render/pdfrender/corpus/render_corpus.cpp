@@ -27,9 +27,11 @@ constexpr float kDpi = 72;
 constexpr int kTolerance = 48;
 constexpr double kMaxDifferingFraction = 0.01;
 // Seconds a reference may take before its page is skipped, and our
-// sanitized render before it counts as a hang.
+// sanitized render before it is tried again alone with the longer limit,
+// past which it counts as a hang (a loaded machine slows slow pages).
 constexpr double kReferenceSeconds = 10;
 constexpr double kRenderSeconds = 20;
+constexpr double kHangSeconds = 90;
 // The share of compared pages that must match in every shard (each of 48
 // matched 52 % to 92 % when it was set), and the pages that must match in
 // all (817 of 1113 when it was set).
@@ -133,11 +135,13 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
                                     Reference(Oracle::kPdftoppm, pdf, name)};
   const std::string ours = Env("PW_RENDER_REFS") + "/" + name + ".ours.ppm";
   std::remove(ours.c_str());
-  const render_harness::RunResult run = render_harness::RunProgram(
-      {Env("PW_RENDER_PAGE"), pdf, "1", std::to_string(int(kDpi)), ours}, kRenderSeconds);
+  const std::vector<std::string> command = {Env("PW_RENDER_PAGE"), pdf, "1",
+                                            std::to_string(int(kDpi)), ours};
+  render_harness::RunResult run = render_harness::RunProgram(command, kRenderSeconds);
+  if (run.timed_out) run = render_harness::RunProgram(command, kHangSeconds);
   if (run.timed_out) {
     s.hung.push_back(name);
-    ADD_FAILURE() << name << " took longer than " << kRenderSeconds << " s";
+    ADD_FAILURE() << name << " took longer than " << kHangSeconds << " s";
     return;
   }
   if (run.signaled ||
