@@ -175,7 +175,7 @@ bool CPDF_DefaultCryptoHandler::EncryptContent(uint32_t objnum, uint32_t generat
                                                const uint8_t* data, uint32_t size, uint8_t* output,
                                                uint32_t& output_size) {
   if (cipher_ != PDF_CIPHER_AES) {
-    if (output != data) std::memmove(output, data, size);
+    if (output != data && size) std::memmove(output, data, size);
     output_size = size;
     if (cipher_ == PDF_CIPHER_NONE) return true;
     uint8_t key[32];
