@@ -13,7 +13,6 @@
 #include "pdf/page/cpdf_pattern.h"
 #include "pdf/page/cpdf_textobject.h"
 #include "pdf/parser/pdf_syntax.h"
-#include "pdfwrite/pdf_holderresources.h"
 
 namespace {
 
@@ -26,17 +25,18 @@ bool IsIdentity(const CQZ_AffineMatrix& m) {
 
 }  // namespace
 
-CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Page* page) : target_(page), mode_(0) {
+CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Page* page)
+    : CPDF_ContentGenerator(page, 0) {}
+
+CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Form* form)
+    : CPDF_ContentGenerator(form, 1) {}
+
+CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_PageObjectHolder* target, int32_t mode)
+    : target_(target), mode_(mode), names_(target) {
   states_.graph.Renew();
   states_.color.Renew();
   states_.text.Renew();
   states_.general.Renew();
-}
-
-CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Form* form)
-    : CPDF_ContentGenerator(static_cast<CPDF_Page*>(nullptr)) {
-  target_ = form;
-  mode_ = 1;
 }
 
 float CPDF_ContentGenerator::Written(float value) {
@@ -83,13 +83,16 @@ void CPDF_ContentGenerator::WriteObjects() {
 // text block and the clip first, so that BDC/EMC, q/Q and BT/ET nest.
 void CPDF_ContentGenerator::WriteObject(CPDF_PageObject* object) {
   if (!object) return;
+  bool is_text = object->GetType() == PDF_PAGEOBJ_TEXT;
+  // Text that only clips paints nothing: the clip of the objects after it
+  // shows it again, and a second copy would read as text twice.
+  if (is_text && object->text_state && object->text_state->render_mode == 7) return;
   if (object->content_mark != last_mark_) {
     EndText();
     CloseClip();
     WriteContentMarks(object->content_mark);
   }
   WriteClipPath(object->clip_path);
-  bool is_text = object->GetType() == PDF_PAGEOBJ_TEXT;
   if (is_text && !in_text_) BeginText();
   if (!is_text) EndText();
   WritePageObject(object);
@@ -312,7 +315,7 @@ void CPDF_ContentGenerator::WritePathObject(CPDF_PageObject* object) {
 }
 
 CQZ_String8 CPDF_ContentGenerator::Realize(CPDF_Object* object, const char* category) {
-  CQZ_String8 name = PDF_RealizeHolderResource(target_, object, nullptr, category, nullptr);
+  CQZ_String8 name = names_.Resource(object, category);
   if (name.IsEmpty()) Fail();
   return name;
 }

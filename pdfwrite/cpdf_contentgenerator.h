@@ -12,6 +12,7 @@
 #include "base/cqz_textbuilder.h"
 #include "pdf/page/cpdf_contentmark.h"
 #include "pdf/page/cpdf_graphicstates.h"
+#include "pdfwrite/pdf_holderresources.h"
 
 class CPDF_Dictionary;
 class CPDF_Form;
@@ -21,11 +22,12 @@ class CPDF_PageObjectHolder;
 class CPDF_TextObject;
 struct CPDF_StateColor;
 
-// The colour-setting text of a colour ("/DeviceRGB cs 1 0 0 scn "); stroke
-// gives the CS/SCN operators. Empty for a colour without a space; an empty
-// result with ok false when the space or pattern cannot be named.
+// The colour-setting text of a colour ("/DeviceRGB cs 1 0 0 scn "), its
+// space and pattern named in the holder of names; stroke gives the CS/SCN
+// operators. Empty for a colour without a space; an empty result with ok
+// false when the space or pattern cannot be named.
 CQZ_String8 PDF_ColorToString(const CPDF_StateColor& color, bool stroke,
-                              CPDF_PageObjectHolder* holder, bool& ok);
+                              CPDF_HolderResourceNames& names, bool& ok);
 
 class CPDF_ContentGenerator : public CQZ_Allocated {
  public:
@@ -49,6 +51,8 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
     CPDF_TextState text;
     CPDF_GeneralState general;
   };
+
+  CPDF_ContentGenerator(CPDF_PageObjectHolder* target, int32_t mode);
 
   void WriteObjects();
   void WriteObject(CPDF_PageObject* object);
@@ -91,11 +95,12 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
 
   CPDF_PageObjectHolder* target_;
   int32_t mode_;  // 0 page, 1 form
+  CPDF_HolderResourceNames names_;
   CQZ_TextBuilder out_;
   bool failed_ = false;
   bool in_text_ = false;
-  // The text matrix written in the open text block (a, b, c, d), the line
-  // start its last TD reached, and whether the matrix is singular.
+  // The text matrix written in the open text block (a, b, c, d; NaN after a
+  // singular one) and the line start its last TD reached.
   float text_matrix_[4] = {1, 0, 0, 1};
   float line_x_ = 0;
   float line_y_ = 0;

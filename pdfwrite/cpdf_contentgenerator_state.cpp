@@ -198,19 +198,16 @@ bool EntryFits(const CPDF_Dictionary* entry, const bool* differs, const G* state
 }  // namespace
 
 CQZ_String8 PDF_ColorToString(const CPDF_StateColor& color, bool stroke,
-                              CPDF_PageObjectHolder* holder, bool& ok) {
+                              CPDF_HolderResourceNames& names, bool& ok) {
   ok = true;
   if (!color.space) return CQZ_String8();
   bool is_pattern = color.space->GetFamily() == PDF_CS_PATTERN;
   if (!is_pattern && color.count == 0) return CQZ_String8();
   if (is_pattern && !color.pattern) return CQZ_String8();
-  CQZ_String8 space = PDF_RealizeColorSpace(holder, color.space);
+  CQZ_String8 space = names.ColorSpace(color.space);
   CQZ_String8 pattern;
-  if (is_pattern) {
-    pattern = PDF_RealizeHolderResource(
-        holder, const_cast<CPDF_Object*>(color.pattern->GetPatternObject()), nullptr, "Pattern",
-        nullptr);
-  }
+  if (is_pattern)
+    pattern = names.Resource(const_cast<CPDF_Object*>(color.pattern->GetPatternObject()), "Pattern");
   if (space.IsEmpty() || (is_pattern && pattern.IsEmpty())) {
     ok = false;
     return CQZ_String8();
@@ -234,11 +231,11 @@ void CPDF_ContentGenerator::WriteColorState(const CPDF_ColorState& state) {
   const CPDF_ColorStateData* last = states_.color.GetObject();
   bool ok = true;
   if (!last || !SameColor(last->fill, state->fill)) {
-    out_ << PDF_ColorToString(state->fill, false, target_, ok).AsView();
+    out_ << PDF_ColorToString(state->fill, false, names_, ok).AsView();
     if (!ok) Fail();
   }
   if (!last || !SameColor(last->stroke, state->stroke)) {
-    out_ << PDF_ColorToString(state->stroke, true, target_, ok).AsView();
+    out_ << PDF_ColorToString(state->stroke, true, names_, ok).AsView();
     if (!ok) Fail();
   }
   states_.color = state;
@@ -265,7 +262,7 @@ void CPDF_ContentGenerator::WriteTextState(const CPDF_TextState& state, bool tex
   if (!state || state == states_.text) return;
   const CPDF_TextStateData* last = states_.text.GetObject();
   if (state->font && (!last || last->font != state->font || last->font_size != state->font_size)) {
-    CQZ_String8 name = PDF_RealizeFont(target_, state->font);
+    CQZ_String8 name = names_.Font(state->font);
     if (name.IsEmpty()) {
       Fail();
       return;

@@ -68,3 +68,42 @@ CQZ_String8 PDF_RealizeColorSpace(CPDF_PageObjectHolder* holder, const CPDF_Colo
   }
   return CQZ_String8();
 }
+
+bool CPDF_HolderResourceNames::Find(const void* key, CQZ_String8& name) const {
+  void* index = nullptr;
+  if (!indices_.Lookup(key, index)) return false;
+  name = names_[static_cast<int32_t>(reinterpret_cast<uintptr_t>(index)) - 1];
+  return true;
+}
+
+void CPDF_HolderResourceNames::Keep(const void* key, const CQZ_String8& name) {
+  if (name.IsEmpty() || !names_.Add(name)) return;
+  indices_.SetAt(key, reinterpret_cast<void*>(static_cast<uintptr_t>(names_.GetSize())));
+}
+
+CQZ_String8 CPDF_HolderResourceNames::Resource(CPDF_Object* object, CQZ_String8View category) {
+  CQZ_String8 name;
+  if (object && Find(object, name)) return name;
+  // A new object handed over may be released when an equal entry is used;
+  // only objects that live on are remembered.
+  bool lives = object && (object->GetObjNum() || object->GetParent());
+  name = PDF_RealizeHolderResource(holder_, object, nullptr, category, nullptr);
+  if (lives) Keep(object, name);
+  return name;
+}
+
+CQZ_String8 CPDF_HolderResourceNames::Font(const CPDF_Font* font) {
+  CQZ_String8 name;
+  if (font && Find(font, name)) return name;
+  name = PDF_RealizeFont(holder_, font);
+  Keep(font, name);
+  return name;
+}
+
+CQZ_String8 CPDF_HolderResourceNames::ColorSpace(const CPDF_ColorSpace* space) {
+  CQZ_String8 name;
+  if (space && Find(space, name)) return name;
+  name = PDF_RealizeColorSpace(holder_, space);
+  Keep(space, name);
+  return name;
+}

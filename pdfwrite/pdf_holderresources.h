@@ -6,6 +6,7 @@
 
 #include "base/cqz_ptrmap.h"
 #include "base/cqz_string8.h"
+#include "base/cqz_stringarray.h"
 #include "base/cqz_string8view.h"
 
 class CPDF_ColorSpace;
@@ -34,3 +35,27 @@ CQZ_String8 PDF_RealizeFont(CPDF_PageObjectHolder* holder, const CPDF_Font* font
 // A space with a PDF object in the "ColorSpace" category; the device spaces
 // and the bare pattern space by their own names; empty for any other space.
 CQZ_String8 PDF_RealizeColorSpace(CPDF_PageObjectHolder* holder, const CPDF_ColorSpace* space);
+
+// The names of one holder's resources as one writer of its content asks for
+// them again and again: each object is looked up once, later requests for
+// the same object get the name found then.
+class CPDF_HolderResourceNames {
+ public:
+  explicit CPDF_HolderResourceNames(CPDF_PageObjectHolder* holder) : holder_(holder) {}
+  CPDF_HolderResourceNames(const CPDF_HolderResourceNames&) = delete;
+  CPDF_HolderResourceNames& operator=(const CPDF_HolderResourceNames&) = delete;
+
+  CPDF_PageObjectHolder* GetHolder() const { return holder_; }
+  // As PDF_RealizeHolderResource, without an import map.
+  CQZ_String8 Resource(CPDF_Object* object, CQZ_String8View category);
+  CQZ_String8 Font(const CPDF_Font* font);
+  CQZ_String8 ColorSpace(const CPDF_ColorSpace* space);
+
+ private:
+  bool Find(const void* key, CQZ_String8& name) const;
+  void Keep(const void* key, const CQZ_String8& name);
+
+  CPDF_PageObjectHolder* holder_;
+  CQZ_PtrMap indices_;  // key -> index + 1 into names_
+  CQZ_StringArray names_;
+};

@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "../writer_test_support.h"
-#include "codec/cqz_codecregistry.h"
-#include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
@@ -132,18 +130,9 @@ int Count(const std::string& kind) {
   return found == GetSummary().differences.end() ? 0 : static_cast<int>(found->second.size());
 }
 
-// The engine root with its page module and codecs, as the editor starts it,
-// and the summary printed at the end.
 class SummaryPrinter : public ::testing::Environment {
  public:
-  void SetUp() override {
-    registry_ = CQZ_CodecRegistry::Create();
-    CPDF_ModuleManager::Create()->InitPageModule();
-    CPDF_ModuleManager::Get()->SetCodecRegistry(registry_);
-  }
   void TearDown() override {
-    CPDF_ModuleManager::Destroy();
-    CQZ_CodecRegistry::Destroy(registry_);
     Summary& s = GetSummary();
     std::printf("content round trip: %d files, %d pages regenerated, %d saves checked\n", s.files,
                 s.pages, s.saves);
@@ -159,9 +148,6 @@ class SummaryPrinter : public ::testing::Environment {
     EXPECT_LE(Count("rendering changed"), kMaxRenderChanges);
     EXPECT_LE(Count("encryption changed"), kMaxEncryptionChanges);
   }
-
- private:
-  CQZ_CodecRegistry* registry_ = nullptr;
 };
 
 const ::testing::Environment* const kSummary =
