@@ -25,11 +25,9 @@ bool IsIdentity(const CQZ_AffineMatrix& m) {
 
 }  // namespace
 
-CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Page* page)
-    : CPDF_ContentGenerator(page, 0) {}
+CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Page* page) : CPDF_ContentGenerator(page, 0) {}
 
-CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Form* form)
-    : CPDF_ContentGenerator(form, 1) {}
+CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Form* form) : CPDF_ContentGenerator(form, 1) {}
 
 CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_PageObjectHolder* target, int32_t mode)
     : target_(target), mode_(mode), names_(target) {
@@ -45,19 +43,12 @@ float CPDF_ContentGenerator::Written(float value) {
 }
 
 bool CPDF_ContentGenerator::GenerateContent() {
-  if (!target_ || !target_->GetDocument()) return false;
-  CPDF_Stream* destination = nullptr;
-  if (mode_ == 1) {
-    destination = target_->GetStream();
-  } else {
-    destination = target_->GetDocument()->GetPageContentsStream(target_->GetDict());
-  }
-  if (!destination) return false;
+  if (!target_ || !target_->GetDocument() || !target_->GetDict()) return false;
   out_.EstimateSize(kReservedOutput);
-  if (mode_ == 1 && destination->GetStreamDict()) {
+  if (mode_ == 1) {
     // The form's objects were read with its Matrix applied; the stream is
     // read with it applied again.
-    CQZ_AffineMatrix matrix = destination->GetStreamDict()->GetMatrix("Matrix");
+    CQZ_AffineMatrix matrix = target_->GetDict()->GetMatrix("Matrix");
     CQZ_AffineMatrix inverse;
     if (!IsIdentity(matrix) && inverse.SetReverse(matrix)) {
       WriteMatrix(inverse);
@@ -66,6 +57,12 @@ bool CPDF_ContentGenerator::GenerateContent() {
   }
   WriteObjects();
   if (failed_ || out_.HasFailed()) return false;
+  // Only now is the destination asked for: giving a page its own stream
+  // empties the other parts of its Contents.
+  CPDF_Stream* destination =
+      mode_ == 1 ? target_->GetStream()
+                 : target_->GetDocument()->GetPageContentsStream(target_->GetDict());
+  if (!destination) return false;
   destination->SetData(out_.GetBuffer(), static_cast<uint32_t>(out_.GetSize()), false, false);
   return true;
 }
@@ -208,8 +205,8 @@ void CPDF_ContentGenerator::WritePath(const CPDF_Path& path) {
     int type = points[i].flag & QZ_PT_TYPE;
     // A curve needs three points; a run cut short ends in lines.
     if (type == QZ_PT_BEZIERTO && i + 2 < count) {
-      out_ << points[i].x << " " << points[i].y << " " << points[i + 1].x << " "
-           << points[i + 1].y << " " << points[i + 2].x << " " << points[i + 2].y;
+      out_ << points[i].x << " " << points[i].y << " " << points[i + 1].x << " " << points[i + 1].y
+           << " " << points[i + 2].x << " " << points[i + 2].y;
       i += 2;
       out_ << ((points[i].flag & QZ_PT_CLOSEFIGURE) ? " c h\n" : " c\n");
       continue;

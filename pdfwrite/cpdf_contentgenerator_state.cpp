@@ -122,7 +122,8 @@ bool ValueMatches(const ExtGStateKey& key, const CPDF_Object* value, const G* st
       return direct->GetType() == PDF_OBJECT_NUMBER && direct->GetInteger() == state->*key.integer;
     case ExtGStateKey::kObject: {
       const CPDF_Object* held = state->*key.object;
-      if (!held) return is_name && (direct->GetString() == "Default" || direct->GetString() == "Identity");
+      if (!held)
+        return is_name && (direct->GetString() == "Default" || direct->GetString() == "Identity");
       return direct == held || direct->IsIdentical(held);
     }
   }
@@ -207,7 +208,8 @@ CQZ_String8 PDF_ColorToString(const CPDF_StateColor& color, bool stroke,
   CQZ_String8 space = names.ColorSpace(color.space);
   CQZ_String8 pattern;
   if (is_pattern)
-    pattern = names.Resource(const_cast<CPDF_Object*>(color.pattern->GetPatternObject()), "Pattern");
+    pattern =
+        names.Resource(const_cast<CPDF_Object*>(color.pattern->GetPatternObject()), "Pattern");
   if (space.IsEmpty() || (is_pattern && pattern.IsEmpty())) {
     ok = false;
     return CQZ_String8();

@@ -6,8 +6,8 @@
 
 #include "base/cqz_ptrmap.h"
 #include "base/cqz_string8.h"
-#include "base/cqz_stringarray.h"
 #include "base/cqz_string8view.h"
+#include "base/cqz_stringarray.h"
 
 class CPDF_ColorSpace;
 class CPDF_Dictionary;

@@ -74,9 +74,8 @@ int main(int argc, char** argv) {
         bench_support::RunProcess({"self", "--regenerate", path}, kRuns);
     std::string name = path.substr(path.rfind('/') + 1);
     std::printf("%-44.44s %9.4f %9.4f %7.2f %9ld %9ld %12.4f %9ld%s%s\n", name.c_str(),
-                ours.seconds, qpdf.seconds, qpdf.seconds / ours.seconds, ours.peak_kb,
-                qpdf.peak_kb, regenerated.seconds, regenerated.peak_kb,
-                ours.status == 0 ? "" : "  (save failed)",
+                ours.seconds, qpdf.seconds, qpdf.seconds / ours.seconds, ours.peak_kb, qpdf.peak_kb,
+                regenerated.seconds, regenerated.peak_kb, ours.status == 0 ? "" : "  (save failed)",
                 regenerated.status == 0 ? "" : "  (regeneration failed)");
   }
   std::remove(kOutput);

@@ -49,7 +49,8 @@ void ReadPairTable(CPDF_Lexer& lexer, const ObjectStreamLayout& layout, CQZ_PtrM
   for (uint32_t i = 0; i < layout.count && lexer.GetPosition() < layout.first; ++i) {
     int64_t number = ReadNumberWord(lexer);
     int64_t offset = ReadNumberWord(lexer);
-    if (number < 0 || offset < 0 || offset > UINT32_MAX || !offsets.Add(static_cast<uint32_t>(offset)))
+    if (number < 0 || offset < 0 || offset > UINT32_MAX ||
+        !offsets.Add(static_cast<uint32_t>(offset)))
       return;
     void* key = reinterpret_cast<void*>(static_cast<uintptr_t>(number));
     void* seen = nullptr;
@@ -131,8 +132,8 @@ CPDF_StreamReader* CPDF_Parser::GetObjectStream(uint32_t objnum) {
   return reader;
 }
 
-bool CPDF_Parser::LocateInObjectStream(uint32_t objnum, CPDF_StreamReader*& reader,
-                                       uint32_t& start, uint32_t& end) {
+bool CPDF_Parser::LocateInObjectStream(uint32_t objnum, CPDF_StreamReader*& reader, uint32_t& start,
+                                       uint32_t& end) {
   uint32_t stream_objnum = offsets_[objnum];
   reader = GetObjectStream(stream_objnum);
   ObjectStreamLayout layout;

@@ -16,6 +16,7 @@
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/page/cpdf_parseoptions.h"
 #include "pdf/page/cpdf_pattern.h"
@@ -49,10 +50,11 @@ std::string Text(const CPDF_Object* object) {
 class GeneratedPage {
  public:
   GeneratedPage(const std::string& content, const std::string& resources,
-                const std::vector<std::string>& extra = {}) {
+                const std::vector<std::string>& extra = {}, const std::string& contents = "4 0 R") {
     std::vector<std::string> objects = {
         "<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
-        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R/Resources 5 0 R>>",
+        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents " + contents +
+            "/Resources 5 0 R>>",
         ContentStream(content), "<<" + resources + ">>"};
     objects.insert(objects.end(), extra.begin(), extra.end());
     pdf_.reset(new OpenedPdf(BuildPdf(objects, "/Root 1 0 R")));
@@ -92,13 +94,14 @@ class GeneratedPage {
 
 // The page objects as text: kind, box, colours and text codes, rounded so
 // that numbers written with six significant digits compare equal.
-std::string Model(const CPDF_Page& page) {
+std::string Model(const CPDF_PageObjectHolder& page) {
   std::ostringstream out;
   auto round = [](float v) { return std::lround(v * 10) / 10.0; };
   for (CQZ_PtrList::Node* node = page.GetObjectList().GetHead(); node; node = node->next) {
     const CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
-    out << object->GetType() << " [" << round(object->bbox.left) << " " << round(object->bbox.bottom)
-        << " " << round(object->bbox.right) << " " << round(object->bbox.top) << "]";
+    out << object->GetType() << " [" << round(object->bbox.left) << " "
+        << round(object->bbox.bottom) << " " << round(object->bbox.right) << " "
+        << round(object->bbox.top) << "]";
     if (const CPDF_ColorStateData* color = object->color_state.GetObject()) {
       out << " fill";
       for (int i = 0; i < color->fill.count; ++i) out << " " << color->fill.values[i];
@@ -135,7 +138,10 @@ std::vector<std::string> Operators(const std::string& content) {
     if (ch == '(') {
       int depth = 0;
       for (; i < content.size(); ++i) {
-        if (content[i] == '\\') { ++i; continue; }
+        if (content[i] == '\\') {
+          ++i;
+          continue;
+        }
         if (content[i] == '(') ++depth;
         if (content[i] == ')' && --depth == 0) break;
       }
@@ -144,8 +150,8 @@ std::vector<std::string> Operators(const std::string& content) {
       i = content.find(">>", i) + 2;
     } else if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '\'' || ch == '"') {
       size_t start = i;
-      while (i < content.size() && (std::isalnum(static_cast<unsigned char>(content[i])) ||
-                                    content[i] == '*'))
+      while (i < content.size() &&
+             (std::isalnum(static_cast<unsigned char>(content[i])) || content[i] == '*'))
         ++i;
       ops.push_back(content.substr(start, i - start));
     } else if (ch == '/') {
@@ -167,8 +173,7 @@ std::string NestingFault(const std::string& content) {
   for (const std::string& op : Operators(content)) {
     char kind = op == "q" ? 'q' : op == "BT" ? 't' : (op == "BMC" || op == "BDC") ? 'm' : 0;
     if (kind) {
-      if (kind == 't' && std::find(open.begin(), open.end(), 't') != open.end())
-        return "nested BT";
+      if (kind == 't' && std::find(open.begin(), open.end(), 't') != open.end()) return "nested BT";
       if (kind == 'q' && std::find(open.begin(), open.end(), 't') != open.end())
         return "q inside BT";
       open.push_back(kind);
@@ -260,15 +265,13 @@ TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
       {"a dash removed writes the empty dash", "[3 2] 0 d 0 0 m 1 1 l S [] 0 d 0 0 m 1 1 l S",
        "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN [3 2 ] 0 d 0 0 m\n1 1 l\nS\n[] 0 d 0 0 m\n"
        "1 1 l\nS\n"},
-      {"a rendering intent alone writes ri and no gs",
-       "/GS4 gs 0 0 1 1 re f",
+      {"a rendering intent alone writes ri and no gs", "/GS4 gs 0 0 1 1 re f",
        "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /Perceptual ri 0 0 1 1 re\nf\n"},
       {"text: a stroking clip mode shows as 1 Tr and clips what follows",
        "BT /F1 12 Tf 5 Tr 10 700 Td [(Hello) -250 (World)] TJ ET 0 0 1 1 re f",
        "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 1 Tr 10 700 TD[(Hello)-250(World)]"
        "TJ\nET\nq BT\n7 Tr 10 700 TD[(Hello)-250(World)]TJ\nET\n0 0 1 1 re\nf\nQ\n"},
-      {"a singular text matrix puts the origin into Tm",
-       "BT /F1 12 Tf 0 0 0 0 30 40 Tm (a) Tj ET",
+      {"a singular text matrix puts the origin into Tm", "BT /F1 12 Tf 0 0 0 0 30 40 Tm (a) Tj ET",
        "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 0 0 0 0 30 40 Tm\n[(a)]TJ\nET\n"},
       {"a font name with a blank and delimiters is written escaped",
        "BT /F#20#28x#29 10 Tf (t) Tj ET",
@@ -321,17 +324,21 @@ TEST_F(ContentGenerator, SoftMaskIsSetUnderTheMatrixItWasReadWith) {
 }
 
 // A colour whose pattern cannot be named fails the generation and leaves
-// the content as it was, rather than writing an operator without a name.
+// the content as it was (every part of it), rather than writing an operator
+// without a name.
 TEST_F(ContentGenerator, UnnameableColourFailsAndKeepsTheContent) {
-  GeneratedPage page("0 0 1 1 re f", "");
-  std::string before = page.Content();
-  CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetHead());
+  GeneratedPage page("0 0 1 1 re f", "", {ContentStream("0 0 2 2 re f")}, "[4 0 R 6 0 R]");
+  CPDF_PageObject* object =
+      CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetHead());
   CPDF_ShadingPattern unnamed(page.document(), nullptr, false);
   CPDF_ColorStateData* color = object->color_state.GetWritable();
   color->fill.space = CPDF_ColorSpace::GetStockCS(PDF_CS_PATTERN);
   color->fill.pattern = &unnamed;
   EXPECT_EQ(page.Generate(), "failed");
-  EXPECT_EQ(page.Content(), before);
+  EXPECT_EQ(Text(page.document()->GetPage(0)->GetElement("Contents")), "[ 4 0 R  6 0 R ]");
+  auto* second = static_cast<CPDF_Stream*>(page.document()->GetStore()->GetIndirectObject(6));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetSize(), 12u);
 }
 
 // A curve whose points were cut short ends in lines instead of reading
@@ -363,6 +370,43 @@ TEST_F(ContentGenerator, ConsecutiveAdjustmentsStayTwoNumbers) {
   ASSERT_TRUE(text->SetSegments(strings, kernings, 3));
   std::string content = page.Generate();
   EXPECT_NE(content.find("[(Hello)-250 10(World)]TJ"), std::string::npos) << content;
+}
+
+}  // namespace
+
+namespace {
+
+// A form's objects are read with its Matrix applied, so its regenerated
+// stream undoes the Matrix first; a form without Resources of its own gets
+// them rather than adding to its page's.
+TEST_F(ContentGenerator, FormContentKeepsItsPlaceAndGetsItsOwnResources) {
+  GeneratedPage page("/X1 Do", std::string(kFonts) + "/XObject<</X1 6 0 R>>",
+                     {"<</Type/XObject/Subtype/Form/BBox[0 0 50 50]/Matrix[2 0 0 2 10 0]"
+                      "/Length 39>>stream\nBT /F1 9 Tf 5 5 Td (f) Tj ET 1 1 3 3 re f\nendstream"});
+  auto* form_stream = static_cast<CPDF_Stream*>(page.document()->GetStore()->GetIndirectObject(6));
+  ASSERT_NE(form_stream, nullptr);
+  CPDF_DocumentResourceLoader loader(page.document());
+  auto model = [&](std::string* content) {
+    CPDF_Form form(page.document(), page.resources(), form_stream, &loader);
+    CPDF_ParseOptions options;
+    form.ParseContent(nullptr, nullptr, nullptr, &options);
+    std::string text = Model(form);
+    if (content) {
+      CPDF_ContentGenerator generator(&form);
+      EXPECT_TRUE(generator.GenerateContent());
+      *content = std::string(reinterpret_cast<const char*>(form_stream->GetData()),
+                             form_stream->GetSize());
+    }
+    return text;
+  };
+  std::string content;
+  std::string before = model(&content);
+  EXPECT_EQ(content.rfind("0.5 0 0 0.5 -5 0 cm\n", 0), 0u) << content;
+  EXPECT_EQ(model(nullptr), before) << content;
+  CPDF_Dictionary* own = form_stream->GetStreamDict()->GetDict("Resources");
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own->GetDict("Font"), nullptr);
+  EXPECT_EQ(page.resources()->GetDict("Font")->GetCount(), 3);
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ namespace {
 using writer_test::Quote;
 
 // The sample: one file in kSampleStep of those the independent checker
-// passes, every encrypted one, and every file whose name tells a rarer
-// feature (Type 3, CJK, shadings, patterns, soft masks, marked content,
-// inline images ...), which keeps each shard well under a minute under the
-// sanitizers.
+// passes (with warnings at most), every encrypted one, and every file whose
+// name tells a rarer feature (Type 3, CJK, shadings, patterns, soft masks,
+// marked content, inline images ...), which keeps each shard well under a
+// minute under the sanitizers. Every page of a file is regenerated.
 constexpr int kSampleStep = 2;
 // Files with more pages are left out: regenerating them all is slow under
 // the sanitizers and adds no kind of content the smaller ones lack.
@@ -78,6 +78,11 @@ const KnownDifference kKnownDifferences[] = {
     // with a blank inside; the other reader joins them.
     {"qpdf_qtest_qpdf_split-content-stream.pdf", "text changed", "tokens split across streams"},
     {"qpdf_qtest_qpdf_split-tokens-split-1-2.pdf", "text changed", "tokens split across streams"},
+    {"qpdf_qtest_qpdf_split-tokens.pdf", "text changed", "tokens split across streams"},
+    // Damaged sources the two readers repair differently: names with a
+    // stray "#", an inline image cut short.
+    {"qpdf_qtest_qpdf_name-pound-images.pdf", "rendering changed", "stray # in names"},
+    {"qpdf_qtest_qpdf_damaged-inline-image.pdf", "rendering changed", "damaged inline image"},
     // A damaged content stream that the other reader gives up on and ours
     // recovers: the regenerated page has its text.
     {"qpdf_qtest_qpdf_bad40.pdf", "text changed", "source text unreadable to the other reader"},
@@ -107,10 +112,10 @@ bool IsKnown(const std::string& kind, const std::string& what) {
   return false;
 }
 
-const char* const kRareFeatures[] = {"type3", "cjk", "cid", "shading", "pattern", "smask",
-                                     "mask", "marked", "inline", "annot", "form", "jbig2",
-                                     "jpx", "ccitt", "icc", "sep", "devn", "blend", "transp",
-                                     "clip", "vertical", "font"};
+const char* const kRareFeatures[] = {"type3",  "cjk",    "cid",      "shading", "pattern", "smask",
+                                     "mask",   "marked", "inline",   "annot",   "form",    "jbig2",
+                                     "jpx",    "ccitt",  "icc",      "sep",     "devn",    "blend",
+                                     "transp", "clip",   "vertical", "font"};
 
 struct CorpusFile {
   std::string name;
@@ -199,8 +204,8 @@ std::string Output(const std::string& command) {
 // Text with every run of white space as one blank: line breaks move where
 // glyph positions round differently.
 std::string TextOf(const std::string& path) {
-  std::string text = Output("pdftotext -q -l " + std::to_string(kComparedPages) + " " +
-                            Quote(path) + " -");
+  std::string text =
+      Output("pdftotext -q -l " + std::to_string(kComparedPages) + " " + Quote(path) + " -");
   std::string normal;
   bool blank = false;
   for (char ch : text) {
@@ -266,12 +271,13 @@ struct SourceFacts {
   std::vector<Rendering> pages;
 };
 
-void CompareWithSource(const CorpusFile& file, const SourceFacts& facts, const std::string& saved, const char* mode) {
+void CompareWithSource(const CorpusFile& file, const SourceFacts& facts, const std::string& saved,
+                       const char* mode) {
   std::string where = file.name + " (" + mode + ")";
   std::string check_output;
   int check = writer_test::Run("qpdf --check " + Quote(saved), &check_output);
-  if (check != 0 && check != file.check)
-    Record("check regressed", where + ": " + check_output.substr(0, 200));
+  // No error, and no warning a clean source did not have.
+  if (check != 0 && check != file.check) Record("check regressed", where + ": " + check_output.substr(0, 200));
   if (Output("qpdf --show-npages " + Quote(saved)) != std::to_string(file.pages) + "\n")
     Record("page count changed", where);
   if (TextOf(saved) != facts.text) Record("text changed", where);
