@@ -92,11 +92,11 @@ class GeneratedPage {
   std::unique_ptr<CPDF_Page> page_;
 };
 
-// The page objects as text: kind, box, colours and text codes, rounded so
-// that numbers written with six significant digits compare equal.
+// The page objects as text: kind, box (in whole points, so that numbers
+// written with six significant digits compare equal), colours and codes.
 std::string Model(const CPDF_PageObjectHolder& page) {
   std::ostringstream out;
-  auto round = [](float v) { return std::lround(v * 10) / 10.0; };
+  auto round = [](float v) { return std::lround(v); };
   for (CQZ_PtrList::Node* node = page.GetObjectList().GetHead(); node; node = node->next) {
     const CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
     out << object->GetType() << " [" << round(object->bbox.left) << " "

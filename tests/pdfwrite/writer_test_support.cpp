@@ -12,6 +12,9 @@
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/parser/ipdf_fileread.h"
+#include "render/font/cqz_fontfolderlookup.h"
+#include "render/font/cqz_fontmgr.h"
+#include "render/font/cqz_winfontmapper.h"
 #include "tests/support/engine_root.h"
 
 namespace writer_test {
@@ -19,14 +22,22 @@ namespace writer_test {
 namespace {
 
 // The engine as the program starts it: streams are compressed through the
-// codec registry's flate module; pages parse with the page module.
+// codec registry's flate module; pages parse with the page module, and
+// fonts that are not embedded are mapped to the system's fonts.
 class EngineEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { engine_.Start(true); }
-  void TearDown() override { engine_.Stop(); }
+  void SetUp() override {
+    engine_.Start(true);
+    QZ_GetFontMgr()->SetSystemFontMapper(new CQZ_WinFontMapper(QZ_GetFontMgr(), &lookup_));
+  }
+  void TearDown() override {
+    engine_.Stop();
+    QZ_DestroyFontMgr();
+  }
 
  private:
   test_support::EngineRoot engine_;
+  CQZ_FontFolderLookup lookup_{CQZ_String8("/usr/share/fonts/truetype/liberation")};
 };
 
 const ::testing::Environment* const kEngine =

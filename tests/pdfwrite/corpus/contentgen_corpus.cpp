@@ -98,11 +98,6 @@ const KnownDifference kKnownDifferences[] = {
     {"qpdf_qtest_qpdf_bad27.pdf", "save failed", "unreadable objects"},
     {"qpdf_qtest_qpdf_bad26.pdf", "save failed", "unreadable objects"},
     {"qpdf_qtest_qpdf_zero-offset.pdf", "save failed", "unreadable objects"},
-    // A non-embedded standard font whose advances our font metrics give
-    // differently from the other reader's: the regenerated glyph origins
-    // follow ours.
-    {"pdfjs_issue5808.pdf", "text changed", "standard font metrics"},
-    {"pdfjs_issue5808.pdf", "rendering changed", "standard font metrics"},
 };
 
 bool IsKnown(const std::string& kind, const std::string& what) {
