@@ -118,12 +118,7 @@ const char* const kRareFeatures[] = {"type3",  "cjk",    "cid",      "shading", 
                                      "jpx",    "ccitt",  "icc",      "sep",     "devn",    "blend",
                                      "transp", "clip",   "vertical", "font"};
 
-struct CorpusFile {
-  std::string name;
-  int pages;
-  int check;  // 0 clean, 3 warnings only
-  bool encrypted;
-};
+using CorpusFile = writer_test::ManifestEntry;
 
 using writer_test::CorpusDir;
 
@@ -142,7 +137,7 @@ std::vector<CorpusFile> Sample() {
       continue;
     if (std::getenv("PW_ONLY") && entry.name != std::getenv("PW_ONLY")) continue;
     if (entry.encrypted || HasRareFeature(entry.name) || candidate++ % kSampleStep == 0)
-      files.push_back({entry.name, entry.pages, entry.check, entry.encrypted});
+      files.push_back(entry);
   }
   if (files.empty()) files.push_back({"", 0, 0, false});
   return files;

@@ -27,12 +27,7 @@ constexpr int kSampleStep = 40;
 // Pages whose text is compared: enough to see content, bounded in time.
 constexpr int kTextPages = 3;
 
-struct CorpusFile {
-  std::string name;
-  int pages;
-  int check;  // 0 clean, 3 warnings only
-  bool encrypted;
-};
+using CorpusFile = writer_test::ManifestEntry;
 
 using writer_test::CorpusDir;
 
@@ -42,7 +37,7 @@ std::vector<CorpusFile> Sample() {
   for (const writer_test::ManifestEntry& entry : writer_test::ReadManifest()) {
     if (entry.pages < 0 || (entry.check != 0 && entry.check != 3)) continue;
     if (entry.encrypted || candidate++ % kSampleStep == 0)
-      files.push_back({entry.name, entry.pages, entry.check, entry.encrypted});
+      files.push_back(entry);
   }
   return files;
 }
