@@ -31,8 +31,7 @@ inline Measure RunBest(std::vector<std::string> command, int runs) {
     auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
-      freopen("/dev/null", "w", stderr);
-      freopen("/dev/null", "w", stdout);
+      if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(127);
       std::vector<char*> argv;
       for (std::string& word : command) argv.push_back(word.data());
       argv.push_back(nullptr);
