@@ -48,6 +48,8 @@ class CPDF_PageObjectHolder : public CQZ_Allocated {
   CPDF_Stream* GetStream() const { return stream_; }
   CPDF_Dictionary* GetPageResources() const { return page_resources_; }
   CPDF_Dictionary* GetResources() const { return resources_; }
+  // Resource naming gives a holder without resources a new dictionary.
+  void SetResources(CPDF_Dictionary* resources) { resources_ = resources; }
   // The loaders content parsing uses; may be null (no resources are found).
   IPDF_ResourceLoader* GetLoader() const { return loader_; }
   void SetLoader(IPDF_ResourceLoader* loader) { loader_ = loader; }
@@ -79,6 +81,11 @@ class CPDF_PageObjectHolder : public CQZ_Allocated {
   void LoadTransparencyInfo();
   // Parses until done or until the pause object asks to stop.
   void ContinueParse(IQZ_Pause* pause);
+  // A holder filled with objects by other means than parsing (a paste) is
+  // complete as it stands; nothing happens while a parse is under way.
+  void SetParsed() {
+    if (!parser_) parse_state_ = PDF_CONTENT_PARSED;
+  }
 
  protected:
   CPDF_Dictionary* dict_ = nullptr;
