@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/cqz_archive.h"
+#include "base/cqz_growarray.h"
 #include "base/cqz_memorymanager.h"
 #include "base/cqz_ptrmap.h"
 #include "pdf/page/cpdf_graphicstates.h"
@@ -105,6 +106,8 @@ class CPDF_ObjectArchiveReader : public CQZ_Allocated {
   bool ReadCount(int32_t& count, int32_t min_bytes_each, int32_t limit);
   bool ReadBytes(CQZ_String8& bytes);
   bool ReadMatrix(CQZ_AffineMatrix& matrix);
+  // A top-level record; a direct object is the caller's.
+  bool ReadOwnedObject(CPDF_Object*& object);
   bool ReadRecord(Record& record, int depth);
   bool ReadChild(CPDF_Object*& child, int depth);
   bool ReadBody(uint8_t kind, CPDF_Object*& object, int depth);
@@ -132,6 +135,7 @@ class CPDF_ObjectArchiveReader : public CQZ_Allocated {
 
   CQZ_ArchiveReader archive_;
   CPDF_ObjectStore* store_;  // the objects read, under their source numbers
+  CQZ_PtrArray direct_;      // direct objects ReadObject handed out
   CQZ_PtrMap pending_;       // numbers whose records are being read
   CPDF_PageObjectHolder* target_;
   CQZ_PtrMap import_map_;

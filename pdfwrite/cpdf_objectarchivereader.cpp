@@ -83,7 +83,10 @@ CPDF_ObjectArchiveReader::CPDF_ObjectArchiveReader(CPDF_PageObjectHolder* target
                                                    const uint8_t* data, int32_t size)
     : archive_(data, size), store_(new CPDF_ObjectStore(nullptr)), target_(target) {}
 
-CPDF_ObjectArchiveReader::~CPDF_ObjectArchiveReader() { delete store_; }
+CPDF_ObjectArchiveReader::~CPDF_ObjectArchiveReader() {
+  for (int32_t i = 0; i < direct_.GetSize(); ++i) static_cast<CPDF_Object*>(direct_[i])->Release();
+  delete store_;
+}
 
 bool CPDF_ObjectArchiveReader::Fail() {
   failed_ = true;
@@ -132,6 +135,16 @@ bool CPDF_ObjectArchiveReader::ReadMatrix(CQZ_AffineMatrix& m) {
 }
 
 bool CPDF_ObjectArchiveReader::ReadObject(CPDF_Object*& object) {
+  if (!ReadOwnedObject(object)) return false;
+  if (object && !object->GetObjNum() && !direct_.Add(object)) {
+    object->Release();
+    object = nullptr;
+    return Fail();
+  }
+  return true;
+}
+
+bool CPDF_ObjectArchiveReader::ReadOwnedObject(CPDF_Object*& object) {
   object = nullptr;
   Record record;
   if (!ReadRecord(record, 0)) return false;
@@ -296,7 +309,7 @@ bool CPDF_ObjectArchiveReader::ReadStream(CPDF_Object*& object, int depth) {
 }
 
 bool CPDF_ObjectArchiveReader::ReadTyped(CPDF_Object*& object, uint8_t kind) {
-  if (!ReadObject(object)) return false;
+  if (!ReadOwnedObject(object)) return false;
   if (object && (kind == 0 || object->GetType() == kind)) return true;
   if (object && !object->GetObjNum()) object->Release();
   object = nullptr;
@@ -432,7 +445,7 @@ bool CPDF_ObjectArchiveReader::ReadColor(CPDF_PageObjectHolder* holder, CPDF_Sta
   color.space = space;
   if (family == PDF_CS_PATTERN) {
     CPDF_Object* object;
-    if (!ReadObject(object)) return false;
+    if (!ReadOwnedObject(object)) return false;
     if (object) {
       CPDF_Object* realized = Bring(holder, object, "Pattern");
       color.pattern = realized && document ? document->LoadPattern(realized, false) : nullptr;
@@ -477,7 +490,7 @@ bool CPDF_ObjectArchiveReader::ReadTextState(CPDF_PageObjectHolder* holder, CPDF
                            return false;
                          if (data.render_mode < 0 || data.render_mode > 7) return Fail();
                          CPDF_Object* font_dict;
-                         if (!ReadObject(font_dict)) return false;
+                         if (!ReadOwnedObject(font_dict)) return false;
                          if (!font_dict) return true;
                          if (font_dict->GetType() != PDF_OBJECT_DICTIONARY) {
                            if (!font_dict->GetObjNum()) font_dict->Release();
@@ -499,7 +512,7 @@ bool CPDF_ObjectArchiveReader::ReadGeneralState(CPDF_GeneralState& state) {
                        [&](CPDF_GeneralStateData& data) {
                          CQZ_String8 blend;
                          CPDF_Object* soft_mask;
-                         if (!ReadBytes(blend) || !ReadObject(soft_mask)) return false;
+                         if (!ReadBytes(blend) || !ReadOwnedObject(soft_mask)) return false;
                          data.SetBlendMode(blend.AsView());
                          if (soft_mask) {
                            if (soft_mask->GetType() != PDF_OBJECT_DICTIONARY) {
