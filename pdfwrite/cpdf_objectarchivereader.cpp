@@ -94,10 +94,9 @@ bool CPDF_ObjectArchiveReader::Fail() {
 }
 
 bool CPDF_ObjectArchiveReader::ReadInt(int32_t& value) {
-  uint8_t bytes[4];
-  if (failed_ || !archive_.Read(bytes, 4)) return Fail();
-  value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                               uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+  // The base reader leaves the value alone when fewer than 4 bytes remain.
+  if (failed_ || archive_.GetSize() - archive_.GetPosition() < 4) return Fail();
+  archive_ >> value;
   return true;
 }
 
@@ -207,10 +206,14 @@ bool CPDF_ObjectArchiveReader::ReadBody(uint8_t kind, CPDF_Object*& object, int 
       if (!ReadInt(value)) return false;
       object = new CPDF_Boolean(value != 0);
       break;
-    case PDF_OBJECT_NUMBER:
+    case PDF_OBJECT_NUMBER: {
       if (!ReadInt(value) || !ReadInt(word)) return false;
+      float real;
+      std::memcpy(&real, &word, sizeof(real));
+      if (!value && !std::isfinite(real)) return Fail();  // PDF has no such number
       object = new CPDF_Number(value != 0, static_cast<uint32_t>(word));
       break;
+    }
     case PDF_OBJECT_STRING:
       if (!ReadBytes(bytes)) return false;
       object = new CPDF_String(bytes, false);

@@ -468,6 +468,8 @@ TEST_F(HostileArchive, ObjectRecordsOutsideTheBlockAreRefused) {
        },
        true},
       {"negative number", [](Words& w) { w << -7 << 8; }, false},
+      {"real that is not a number", [](Words& w) { w << 0 << 2 << 0 << 0x7FC00000; }, false},
+      {"integer", [](Words& w) { w << 0 << 2 << 1 << 0x7FC00000; }, true},
       {"unknown kind", [](Words& w) { w << 0 << 12; }, false},
       {"indirect reference", [](Words& w) { w << 3 << 9 << 0 << 8; }, false},
       {"huge array", [](Words& w) { w << 0 << 5 << 0x7FFFFFFF; }, false},
