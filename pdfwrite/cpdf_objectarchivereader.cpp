@@ -553,9 +553,14 @@ bool CPDF_ObjectArchiveReader::ReadTextData(CPDF_PageObjectHolder* holder, CPDF_
   for (int32_t i = 0; i + 1 < count; ++i)
     if (!ReadFloat(positions[i])) return false;
   if (count && codes[0] == PDF_KERNING_CODE) return Fail();  // kerning comes between codes
-  return text->SetData(count, count ? codes.GetData() : nullptr,
-                       count ? positions.GetData() : nullptr, x, y) ||
-         Fail();
+  // The box travels with the record: a font whose glyph boxes are known
+  // only once drawn (Type 3) would give a smaller one.
+  const CQZ_RectF box = text->bbox;
+  if (!text->SetData(count, count ? codes.GetData() : nullptr,
+                     count ? positions.GetData() : nullptr, x, y))
+    return Fail();
+  text->bbox = box;
+  return true;
 }
 
 bool CPDF_ObjectArchiveReader::ReadFormData(CPDF_PageObjectHolder* holder, CPDF_PageObject* object,

@@ -22,10 +22,15 @@
 #include "pdf/page/cpdf_textobject.h"
 #include "pdfwrite/cpdf_filewriter.h"
 #include "pdfwrite/cpdf_objectarchive.h"
+#include "tests/pdfwrite/archive_test_support.h"
 #include "tests/pdfwrite/writer_test_support.h"
 #include "tests/support/engine_root.h"
 
 namespace {
+
+using archive_test::Describe;
+using archive_test::LoadedPage;
+using archive_test::Target;
 
 std::string StreamObject(const std::string& entries, const std::string& data) {
   return "<<" + entries + "/Length " + std::to_string(data.size()) + ">>stream\n" + data +
@@ -79,214 +84,6 @@ std::string SourceFile() {
       "/Root 1 0 R");
 }
 
-// A PDF object as text with every reference followed, so that objects of
-// two documents compare whatever their numbers.
-std::string Flat(const CPDF_Object* object, int depth = 0) {
-  if (!object) return "none";
-  if (depth > 12) return "...";
-  switch (object->GetType()) {
-    case PDF_OBJECT_ARRAY: {
-      std::string text = "[";
-      const auto* array = static_cast<const CPDF_Array*>(object);
-      for (int i = 0; i < array->GetCount(); ++i)
-        text += Flat(array->GetElementValue(i), depth + 1) + " ";
-      return text + "]";
-    }
-    case PDF_OBJECT_DICTIONARY: {
-      std::vector<std::string> entries;
-      const auto* dict = static_cast<const CPDF_Dictionary*>(object);
-      int32_t position = dict->GetStartPosition();
-      while (position) {
-        CQZ_String8 key;
-        CPDF_Object* value = dict->GetNextElement(position, key);
-        if (key == "Length") continue;
-        entries.push_back(std::string("/") + key.c_str() + " " + Flat(value, depth + 1));
-      }
-      std::sort(entries.begin(), entries.end());
-      std::string text = "<<";
-      for (const std::string& entry : entries) text += entry + " ";
-      return text + ">>";
-    }
-    case PDF_OBJECT_STREAM: {
-      const auto* stream = static_cast<const CPDF_Stream*>(object);
-      return Flat(stream->GetStreamDict(), depth + 1) + "stream(" +
-             std::string(reinterpret_cast<const char*>(stream->GetData()), stream->GetSize()) + ")";
-    }
-    case PDF_OBJECT_REFERENCE:
-      return Flat(object->GetDirect(), depth + 1);
-    case PDF_OBJECT_NAME:
-      return std::string("/") + object->GetString().c_str();
-    case PDF_OBJECT_STRING:
-      return std::string("(") + object->GetString().c_str() + ")";
-  }
-  return object->GetString().c_str();
-}
-
-std::string Num(float value) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.3f", std::fabs(value) < 1e-4 ? 0.0f : value);
-  return text;
-}
-
-std::string Describe(const CPDF_PageObject* object);
-
-std::string DescribePath(const CPDF_Path& path) {
-  const CQZ_VectorPath* points = path.GetPath();
-  if (!points) return "nopath";
-  std::string text;
-  for (int i = 0; i < points->GetPointCount(); ++i) {
-    const QZ_PathPoint& p = points->GetPoints()[i];
-    text += std::to_string(p.flag) + ":" + Num(p.x) + "," + Num(p.y) + " ";
-  }
-  return text;
-}
-
-std::string DescribeColor(const CPDF_StateColor& color) {
-  if (!color.space) return "nocolor";
-  std::string text =
-      "cs" + std::to_string(color.space->GetFamily()) + Flat(color.space->GetArray());
-  if (color.pattern) text += " pattern " + Flat(color.pattern->GetPatternObject());
-  for (int i = 0; i < color.count; ++i) text += " " + Num(color.values[i]);
-  return text;
-}
-
-std::string DescribeStates(const CPDF_PageObject* object) {
-  std::string text;
-  if (const CPDF_ClipPathData* clip = object->clip_path.GetObject()) {
-    text += "clip{";
-    for (int i = 0; i < clip->path_count; ++i)
-      text += DescribePath(clip->paths[i]) + "/" + std::to_string(clip->fill_types[i]) + ";";
-    for (int i = 0; i < clip->text_count; ++i)
-      text += clip->texts[i] ? Describe(clip->texts[i]) : std::string("end;");
-    text += "}";
-  }
-  if (const CPDF_ColorStateData* color = object->color_state.GetObject())
-    text += " fill " + DescribeColor(color->fill) + " stroke " + DescribeColor(color->stroke) +
-            " rgb " + std::to_string(color->fill_rgb) + "/" + std::to_string(color->stroke_rgb);
-  if (const CPDF_GeneralStateData* general = object->general_state.GetObject())
-    text += std::string(" blend ") + general->blend_mode + " " + Num(general->stroke_alpha) + " " +
-            Num(general->fill_alpha) + " smask " + Flat(general->soft_mask);
-  // Only text and path records carry stroke parameters, only text records
-  // text parameters.
-  const bool is_text = object->GetType() == PDF_PAGEOBJ_TEXT;
-  const CPDF_GraphStateData* graph =
-      is_text || object->GetType() == PDF_PAGEOBJ_PATH ? object->graph_state.GetObject() : nullptr;
-  if (graph) {
-    const CQZ_StrokeStyle& s = graph->style;
-    text += " line " + Num(s.line_width) + " " + std::to_string(s.line_cap) + " " +
-            std::to_string(s.line_join) + " " + Num(s.miter_limit) + " " + Num(s.dash_phase);
-    for (int i = 0; i < s.dash_count; ++i) text += " " + Num(s.dash_array[i]);
-  }
-  if (const CPDF_TextStateData* t = is_text ? object->text_state.GetObject() : nullptr) {
-    text += " font " + (t->font ? Flat(t->font->GetFontDict()) : std::string("none")) + " " +
-            Num(t->font_size) + " " + Num(t->char_space) + " " + Num(t->word_space) + " " +
-            std::to_string(t->render_mode);
-    for (float m : t->matrix) text += " " + Num(m);
-  }
-  return text;
-}
-
-std::string Describe(const CPDF_PageObject* object) {
-  const CQZ_RectF& box = object->bbox;
-  std::string text = "kind " + std::to_string(object->GetType()) + " box " + Num(box.left) + " " +
-                     Num(box.bottom) + " " + Num(box.right) + " " + Num(box.top) + " " +
-                     DescribeStates(object);
-  switch (object->GetType()) {
-    case PDF_PAGEOBJ_TEXT: {
-      const auto* t = static_cast<const CPDF_TextObject*>(object);
-      text += " at " + Num(t->GetPosX()) + "," + Num(t->GetPosY()) + " items";
-      for (int i = 0; i < t->CountItems(); ++i) {
-        uint32_t code;
-        float x, y;
-        t->GetItemInfo(i, code, x, y);
-        text += " " + std::to_string(int32_t(code)) + "@" + Num(x);
-      }
-      break;
-    }
-    case PDF_PAGEOBJ_PATH: {
-      const auto* p = static_cast<const CPDF_PathObject*>(object);
-      text += " path " + DescribePath(p->path) + " fill " + std::to_string(p->fill_type) +
-              " stroke " + std::to_string(p->stroke);
-      break;
-    }
-    case PDF_PAGEOBJ_IMAGE: {
-      const auto* image = static_cast<const CPDF_ImageObject*>(object);
-      text += " image " + Flat(image->image->GetStream());
-      break;
-    }
-    case PDF_PAGEOBJ_SHADING: {
-      const auto* shading = static_cast<const CPDF_ShadingObject*>(object);
-      text += " shading " +
-              Flat(static_cast<const CPDF_ShadingPattern*>(shading->shading)->GetShadingObject());
-      break;
-    }
-    case PDF_PAGEOBJ_FORM: {
-      const CPDF_Form* form = static_cast<const CPDF_FormObject*>(object)->form;
-      text += " form " + Flat(form->GetStream()) + " {";
-      for (CQZ_PtrList::Node* node = form->GetObjectList().GetHead(); node; node = node->next)
-        text += Describe(CPDF_PageObjectHolder::GetObjectAt(node)) + "; ";
-      text += "}";
-      break;
-    }
-  }
-  return text;
-}
-
-// A parsed page of a document, with its loader.
-class LoadedPage {
- public:
-  LoadedPage(CPDF_Document* document, CPDF_Dictionary* dict)
-      : loader_(document), page_(new CPDF_Page) {
-    page_->Load(document, dict, false, &loader_);
-  }
-  CPDF_Page& page() { return *page_; }
-  std::vector<CPDF_PageObject*> Objects() const {
-    std::vector<CPDF_PageObject*> objects;
-    for (CQZ_PtrList::Node* node = page_->GetObjectList().GetHead(); node; node = node->next)
-      objects.push_back(CPDF_PageObjectHolder::GetObjectAt(node));
-    return objects;
-  }
-
- private:
-  CPDF_DocumentResourceLoader loader_;
-  std::unique_ptr<CPDF_Page> page_;
-};
-
-// A new document with one empty page to paste into.
-class Target {
- public:
-  Target() : document_(new CPDF_Document(nullptr)) {
-    document_->CreateNewDoc();
-    page_.reset(new LoadedPage(document_.get(), document_->CreateNewPage(0)));
-  }
-  ~Target() {
-    page_.reset();
-    document_.reset();
-  }
-  CPDF_Document* document() { return document_.get(); }
-  CPDF_Page& page() { return page_->page(); }
-
-  // Reads count page objects onto the page; false at the first failure.
-  bool Paste(const std::string& archive, int count) {
-    CPDF_ObjectArchiveReader reader(&page(), reinterpret_cast<const uint8_t*>(archive.data()),
-                                    int32_t(archive.size()));
-    for (int i = 0; i < count; ++i) {
-      CPDF_PageObject* object = nullptr;
-      if (!reader.ReadPageObject(object)) {
-        EXPECT_EQ(object, nullptr);
-        EXPECT_TRUE(reader.HasFailed());
-        return false;
-      }
-      if (!page().AppendObject(object)) return false;
-    }
-    return true;
-  }
-
- private:
-  std::unique_ptr<CPDF_Document> document_;
-  std::unique_ptr<LoadedPage> page_;
-};
-
 class ObjectArchive : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -296,10 +93,7 @@ class ObjectArchive : public ::testing::Test {
     page_.reset(new LoadedPage(source_->document(), source_->document()->GetPage(0)));
     page_->page().ParseContent(nullptr);
     objects_ = page_->Objects();
-    CPDF_ObjectArchiveWriter writer;
-    for (CPDF_PageObject* object : objects_) writer.WritePageObject(object);
-    archive_.assign(reinterpret_cast<const char*>(writer.GetArchive().GetBuffer()),
-                    writer.GetArchive().GetSize());
+    archive_ = archive_test::WriteArchive(objects_);
   }
   void TearDown() override {
     page_.reset();
@@ -321,18 +115,10 @@ TEST_F(ObjectArchive, PastedObjectsEqualTheCopiedOnes) {
   ASSERT_EQ(count(), 9);
   Target target;
   ASSERT_TRUE(target.Paste(archive_, count()));
-  std::vector<CPDF_PageObject*> pasted;
-  for (CQZ_PtrList::Node* node = target.page().GetObjectList().GetHead(); node; node = node->next)
-    pasted.push_back(CPDF_PageObjectHolder::GetObjectAt(node));
+  std::vector<CPDF_PageObject*> pasted = LoadedPage::ObjectsOf(target.page());
   ASSERT_EQ(pasted.size(), objects_.size());
   for (size_t i = 0; i < pasted.size(); ++i) {
-    std::string expected = Describe(objects_[i]);
-    if (objects_[i]->GetType() == PDF_PAGEOBJ_IMAGE) {  // the layer does not travel
-      const std::string oc = "/OC <</Name (L) /Type /OCG >> ";
-      ASSERT_NE(expected.find(oc), std::string::npos);
-      expected.erase(expected.find(oc), oc.size());
-    }
-    EXPECT_EQ(Describe(pasted[i]), expected) << "object " << i;
+    EXPECT_EQ(Describe(pasted[i]), Describe(objects_[i])) << "object " << i;
   }
   // A shared clip is written once and stays shared; so does the font.
   ASSERT_FALSE(pasted[0]->clip_path.IsNull());
@@ -350,9 +136,16 @@ TEST_F(ObjectArchive, PastedObjectsEqualTheCopiedOnes) {
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->GetType(), PDF_OBJECT_REFERENCE);
   EXPECT_EQ(static_cast<CPDF_Reference*>(group)->GetStore(), target.document()->GetStore());
-  // A filtered image keeps its filter and data as they were.
+  // A filtered image keeps its filter and data as they were; its layer goes.
   CPDF_Stream* image = static_cast<CPDF_ImageObject*>(pasted[4])->image->GetStream();
   EXPECT_EQ(image->GetStreamDict()->GetString("Filter"), "ASCIIHexDecode");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image->GetData()), image->GetSize()),
+            "ff0000 00ff00 0000ff ffffff>");
+  EXPECT_FALSE(image->GetStreamDict()->KeyExist("OC"));
+  EXPECT_TRUE(static_cast<CPDF_ImageObject*>(objects_[4])
+                  ->image->GetStream()
+                  ->GetStreamDict()
+                  ->KeyExist("OC"));
 }
 
 TEST_F(ObjectArchive, ResourcesAreNamedAndTheFileChecks) {
