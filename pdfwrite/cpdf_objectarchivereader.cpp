@@ -16,8 +16,6 @@
 
 namespace {
 
-void* NumberKey(uint32_t objnum) { return reinterpret_cast<void*>(static_cast<uintptr_t>(objnum)); }
-
 // Smallest sizes of records, for checking counts against the bytes left.
 constexpr int32_t kMinObjectRecord = 4;
 constexpr int32_t kMinPathRecord = 4;
@@ -160,7 +158,7 @@ bool CPDF_ObjectArchiveReader::ReadRecord(Record& record, int depth) {
   if (number < 0) return Fail();
   const uint32_t objnum = static_cast<uint32_t>(number);
   void* seen = nullptr;
-  if (objnum && pending_.Lookup(NumberKey(objnum), seen)) {
+  if (objnum && pending_.Lookup(QZ_NumberKey(objnum), seen)) {
     record.pending = objnum;
     return true;
   }
@@ -172,10 +170,10 @@ bool CPDF_ObjectArchiveReader::ReadRecord(Record& record, int depth) {
   if (!ReadInt(kind) || kind < PDF_OBJECT_BOOLEAN || kind > PDF_OBJECT_REFERENCE) return Fail();
   // An indirect object is never a reference itself.
   if (objnum && kind == PDF_OBJECT_REFERENCE) return Fail();
-  if (objnum) pending_.SetAt(NumberKey(objnum), nullptr);
+  if (objnum) pending_.SetAt(QZ_NumberKey(objnum), nullptr);
   CPDF_Object* object = nullptr;
   const bool read = ReadBody(static_cast<uint8_t>(kind), object, depth);
-  if (objnum) pending_.RemoveKey(NumberKey(objnum));
+  if (objnum) pending_.RemoveKey(QZ_NumberKey(objnum));
   if (!read) return false;
   if (objnum) store_->InsertIndirectObject(objnum, object);
   record.object = object;
@@ -326,9 +324,8 @@ CPDF_Object* CPDF_ObjectArchiveReader::Bring(CPDF_PageObjectHolder* holder, CPDF
   const uint32_t objnum = object->GetObjNum();
   CPDF_Object* realized = nullptr;
   if (!document) {
-  } else if (objnum && import_map_.Lookup(NumberKey(objnum), mapped)) {
-    CPDF_Object* imported = document->GetStore()->GetIndirectObject(
-        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(mapped)));
+  } else if (objnum && import_map_.Lookup(QZ_NumberKey(objnum), mapped)) {
+    CPDF_Object* imported = document->GetStore()->GetIndirectObject(QZ_KeyNumber(mapped));
     if (imported) PDF_RealizeHolderResource(holder, imported, nullptr, category, &realized);
   } else {
     PDF_RealizeHolderResource(holder, object, &import_map_, category, &realized);
@@ -342,9 +339,8 @@ CPDF_Object* CPDF_ObjectArchiveReader::Import(CPDF_Object* object) {
   CPDF_Object* imported = nullptr;
   void* mapped = nullptr;
   if (!document) {
-  } else if (object->GetObjNum() && import_map_.Lookup(NumberKey(object->GetObjNum()), mapped)) {
-    imported = document->GetStore()->GetIndirectObject(
-        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(mapped)));
+  } else if (object->GetObjNum() && import_map_.Lookup(QZ_NumberKey(object->GetObjNum()), mapped)) {
+    imported = document->GetStore()->GetIndirectObject(QZ_KeyNumber(mapped));
   } else {
     imported = document->GetStore()->ImportObject(object, import_map_);
   }

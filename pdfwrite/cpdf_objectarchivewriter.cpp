@@ -13,8 +13,6 @@
 
 namespace {
 
-void* NumberKey(uint32_t objnum) { return reinterpret_cast<void*>(static_cast<uintptr_t>(objnum)); }
-
 // Tag of a state record; the last full record is remembered.
 template <class State>
 int32_t StateTag(const State& state, State& last) {
@@ -48,8 +46,8 @@ void CPDF_ObjectArchiveWriter::WriteObjectAt(const CPDF_Object* object, int dept
   archive_ << static_cast<int32_t>(objnum);
   if (objnum) {
     void* seen = nullptr;
-    if (written_.Lookup(NumberKey(objnum), seen)) return;
-    written_.SetAt(NumberKey(objnum), nullptr);  // before the payload: a cycle ends here
+    if (written_.Lookup(QZ_NumberKey(objnum), seen)) return;
+    written_.SetAt(QZ_NumberKey(objnum), nullptr);  // before the payload: a cycle ends here
   }
   archive_ << static_cast<int32_t>(object->GetType());
   switch (object->GetType()) {
