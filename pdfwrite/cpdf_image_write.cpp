@@ -188,6 +188,19 @@ void Refill(CPDF_Stream* stream, CPDF_Dictionary* dict, Samples& samples) {
 
 }  // namespace
 
+CPDF_Stream* CPDF_Image::OwnSoftMask() const {
+  if (!own_smask_ || !stream_ || !document_) return nullptr;
+  // Only while the stream still refers to it: the record may have been
+  // bound to another stream since.
+  const CPDF_Dictionary* dict = stream_->GetStreamDict();
+  const CPDF_Object* entry = dict ? dict->GetElement("SMask") : nullptr;
+  if (!entry || entry->GetType() != PDF_OBJECT_REFERENCE ||
+      static_cast<const CPDF_Reference*>(entry)->GetRefObjNum() != own_smask_)
+    return nullptr;
+  CPDF_Object* mask = document_->GetStore()->GetIndirectObject(own_smask_);
+  return mask && mask->GetType() == PDF_OBJECT_STREAM ? static_cast<CPDF_Stream*>(mask) : nullptr;
+}
+
 CPDF_Image* CPDF_Image::SetImage(const CQZ_Bitmap* bitmap, int32_t jpeg) {
   if (!bitmap || !bitmap->GetBuffer()) return nullptr;
   const int bpp = bitmap->GetBPP();
@@ -203,11 +216,7 @@ CPDF_Image* CPDF_Image::SetImage(const CQZ_Bitmap* bitmap, int32_t jpeg) {
   CPDF_Image* target = IsInline() ? this : new CPDF_Image(document_);
   if (!target) return nullptr;
   CPDF_ObjectStore* store = document_ ? document_->GetStore() : nullptr;
-  CPDF_Stream* old_mask = nullptr;
-  if (target->own_smask_ && store) {
-    CPDF_Object* own = store->GetIndirectObject(target->own_smask_);
-    if (own && own->GetType() == PDF_OBJECT_STREAM) old_mask = static_cast<CPDF_Stream*>(own);
-  }
+  CPDF_Stream* old_mask = target->OwnSoftMask();
 
   if (bpp == 32 && store) {
     CPDF_Dictionary* mask_dict = ImageDict(bitmap->GetWidth(), bitmap->GetHeight());

@@ -64,6 +64,10 @@ class CPDF_Image : public CQZ_Allocated {
   int32_t interpolate_ = 0;
   CPDF_Document* document_;
   CPDF_Dictionary* oc_ = nullptr;
+  // The soft mask an earlier SetImage made for this record alone, while
+  // the stream refers to it; null otherwise.
+  CPDF_Stream* OwnSoftMask() const;
+
   // The soft-mask object SetImage made for this record alone, 0 when none.
   uint32_t own_smask_ = 0;
 };
