@@ -176,6 +176,29 @@ TEST_F(ObjectArchive, ResourcesAreNamedAndTheFileChecks) {
   EXPECT_EQ(writer_test::Run("qpdf --check " + writer_test::Quote(path), &output), 0) << output;
 }
 
+TEST_F(ObjectArchive, PastesIntoAFormOfTheTarget) {
+  Target target;
+  auto* stream = new CPDF_Stream(nullptr, 0, new CPDF_Dictionary);
+  stream->GetStreamDict()->SetAtName("Subtype", "Form");
+  target.document()->GetStore()->AddIndirectObject(stream);
+  CPDF_DocumentResourceLoader loader(target.document());
+  CPDF_Form form(target.document(), nullptr, stream, &loader);
+  CPDF_ObjectArchiveReader reader(&form, reinterpret_cast<const uint8_t*>(archive_.data()),
+                                  int32_t(archive_.size()));
+  for (int i = 0; i < count(); ++i) {
+    CPDF_PageObject* object = nullptr;
+    ASSERT_TRUE(reader.ReadPageObject(object)) << i;
+    ASSERT_TRUE(form.AppendObject(object));
+    EXPECT_EQ(Describe(object), Describe(objects_[i])) << i;
+  }
+  // The names live in the form's own new Resources; the page has none.
+  ASSERT_NE(form.GetResources(), nullptr);
+  EXPECT_EQ(stream->GetStreamDict()->GetDict("Resources"), form.GetResources());
+  EXPECT_EQ(form.GetResources()->GetDict("Font")->GetCount(), 1);
+  EXPECT_EQ(form.GetResources()->GetDict("XObject")->GetCount(), 2);
+  EXPECT_EQ(target.page().GetResources(), nullptr);
+}
+
 TEST_F(ObjectArchive, EveryTruncationFailsCleanly) {
   for (size_t length = 0; length < archive_.size(); ++length) {
     Target target;
