@@ -186,6 +186,26 @@ void Refill(CPDF_Stream* stream, CPDF_Dictionary* dict, Samples& samples) {
   stream->SetData(samples.Release(), samples.size, true, true);
 }
 
+// The soft mask of a 32-bit bitmap, written into the earlier mask to reuse
+// when there is one, else into a new object; its number, 0 on failure.
+uint32_t WriteSoftMask(CPDF_ObjectStore* store, CPDF_Stream* reuse, const CQZ_Bitmap& bitmap,
+                       bool jpeg) {
+  CPDF_Dictionary* dict = ImageDict(bitmap.GetWidth(), bitmap.GetHeight());
+  Samples samples;
+  if (!dict || !BuildSoftMask(bitmap, jpeg, dict, samples)) {
+    if (dict) dict->Release();
+    return 0;
+  }
+  if (reuse) {
+    Refill(reuse, dict, samples);
+    return reuse->GetObjNum();
+  }
+  CPDF_Stream* mask = NewStream(dict, samples);
+  const uint32_t objnum = mask ? store->AddIndirectObject(mask) : 0;
+  if (mask && !objnum) mask->Release();
+  return objnum;
+}
+
 }  // namespace
 
 CPDF_Stream* CPDF_Image::OwnSoftMask() const {
@@ -219,27 +239,13 @@ CPDF_Image* CPDF_Image::SetImage(const CQZ_Bitmap* bitmap, int32_t jpeg) {
   CPDF_Stream* old_mask = target->OwnSoftMask();
 
   if (bpp == 32 && store) {
-    CPDF_Dictionary* mask_dict = ImageDict(bitmap->GetWidth(), bitmap->GetHeight());
-    Samples mask_samples;
-    if (!mask_dict || !BuildSoftMask(*bitmap, use_jpeg, mask_dict, mask_samples)) {
-      if (mask_dict) mask_dict->Release();
+    const uint32_t mask = WriteSoftMask(store, old_mask, *bitmap, use_jpeg);
+    if (!mask) {
       if (target != this) delete target;
       return nullptr;
     }
-    uint32_t mask_objnum = 0;
-    if (old_mask) {
-      Refill(old_mask, mask_dict, mask_samples);
-      mask_objnum = old_mask->GetObjNum();
-    } else if (CPDF_Stream* mask = NewStream(mask_dict, mask_samples)) {
-      mask_objnum = store->AddIndirectObject(mask);
-      if (!mask_objnum) mask->Release();
-    }
-    if (!mask_objnum) {
-      if (target != this) delete target;
-      return nullptr;
-    }
-    dict->SetAtReference("SMask", store, mask_objnum);
-    target->own_smask_ = mask_objnum;
+    dict->SetAtReference("SMask", store, mask);
+    target->own_smask_ = mask;
   } else if (old_mask) {
     store->DeleteIndirectObject(target->own_smask_);  // nothing else refers to it
     target->own_smask_ = 0;
