@@ -17,6 +17,7 @@
 #include "base/cqz_ptrmap.h"
 #include "pdf/page/cpdf_graphicstates.h"
 
+class CPDF_Document;
 class CPDF_Object;
 class CPDF_ObjectStore;
 class CPDF_PageObject;
@@ -129,9 +130,13 @@ class CPDF_ObjectArchiveReader : public CQZ_Allocated {
   // A record that must hold an object of the kind (0: any kind but null).
   bool ReadTyped(CPDF_Object*& object, uint8_t kind);
   // The target's object for one read from the archive: found in, or
-  // imported into, the holder's resources of the category.
+  // imported into, the holder's resources of the category. Both take the
+  // object of a record and release a direct one.
   CPDF_Object* Bring(CPDF_PageObjectHolder* holder, CPDF_Object* object, const char* category);
+  // The target's copy, imported once and not named (soft masks).
   CPDF_Object* Import(CPDF_Object* object);
+  // The target's object for a source object imported before, or null.
+  CPDF_Object* Mapped(CPDF_Document* document, const CPDF_Object* object);
 
   CQZ_ArchiveReader archive_;
   CPDF_ObjectStore* store_;  // the objects read, under their source numbers

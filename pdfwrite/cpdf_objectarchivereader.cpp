@@ -79,7 +79,9 @@ struct CPDF_ObjectArchiveReader::Record {
 
 CPDF_ObjectArchiveReader::CPDF_ObjectArchiveReader(CPDF_PageObjectHolder* target,
                                                    const uint8_t* data, int32_t size)
-    : archive_(data, size), store_(new CPDF_ObjectStore(nullptr)), target_(target) {}
+    : archive_(data, size), store_(new CPDF_ObjectStore(nullptr)), target_(target) {
+  failed_ = store_ == nullptr;
+}
 
 CPDF_ObjectArchiveReader::~CPDF_ObjectArchiveReader() {
   for (int32_t i = 0; i < direct_.GetSize(); ++i) static_cast<CPDF_Object*>(direct_[i])->Release();
@@ -317,34 +319,35 @@ bool CPDF_ObjectArchiveReader::ReadTyped(CPDF_Object*& object, uint8_t kind) {
   return Fail();
 }
 
+CPDF_Object* CPDF_ObjectArchiveReader::Mapped(CPDF_Document* document, const CPDF_Object* object) {
+  void* mapped = nullptr;
+  const uint32_t objnum = object->GetObjNum();
+  if (!objnum || !import_map_.Lookup(QZ_NumberKey(objnum), mapped)) return nullptr;
+  return document->GetStore()->GetIndirectObject(QZ_KeyNumber(mapped));
+}
+
 CPDF_Object* CPDF_ObjectArchiveReader::Bring(CPDF_PageObjectHolder* holder, CPDF_Object* object,
                                              const char* category) {
   CPDF_Document* document = holder ? holder->GetDocument() : nullptr;
-  void* mapped = nullptr;
-  const uint32_t objnum = object->GetObjNum();
   CPDF_Object* realized = nullptr;
-  if (!document) {
-  } else if (objnum && import_map_.Lookup(QZ_NumberKey(objnum), mapped)) {
-    CPDF_Object* imported = document->GetStore()->GetIndirectObject(QZ_KeyNumber(mapped));
-    if (imported) PDF_RealizeHolderResource(holder, imported, nullptr, category, &realized);
-  } else {
-    PDF_RealizeHolderResource(holder, object, &import_map_, category, &realized);
+  if (document) {
+    if (CPDF_Object* mapped = Mapped(document, object))
+      PDF_RealizeHolderResource(holder, mapped, nullptr, category, &realized);
+    else
+      PDF_RealizeHolderResource(holder, object, &import_map_, category, &realized);
   }
-  if (objnum == 0) object->Release();  // a direct record is the reader's
+  if (!object->GetObjNum()) object->Release();  // a direct record is the reader's
   return realized;
 }
 
 CPDF_Object* CPDF_ObjectArchiveReader::Import(CPDF_Object* object) {
   CPDF_Document* document = target_ ? target_->GetDocument() : nullptr;
   CPDF_Object* imported = nullptr;
-  void* mapped = nullptr;
-  if (!document) {
-  } else if (object->GetObjNum() && import_map_.Lookup(QZ_NumberKey(object->GetObjNum()), mapped)) {
-    imported = document->GetStore()->GetIndirectObject(QZ_KeyNumber(mapped));
-  } else {
-    imported = document->GetStore()->ImportObject(object, import_map_);
+  if (document) {
+    imported = Mapped(document, object);
+    if (!imported) imported = document->GetStore()->ImportObject(object, import_map_);
   }
-  if (object->GetObjNum() == 0) object->Release();
+  if (!object->GetObjNum()) object->Release();
   return imported;
 }
 
