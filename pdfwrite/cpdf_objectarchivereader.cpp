@@ -12,7 +12,7 @@
 #include "pdf/page/cpdf_pattern.h"
 #include "pdf/page/cpdf_textobject.h"
 #include "pdfwrite/cpdf_objectarchive.h"
-#include "pdfwrite/pdf_resourcenaming.h"
+#include "pdfwrite/pdf_holderresources.h"
 
 namespace {
 

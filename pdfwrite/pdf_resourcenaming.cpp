@@ -10,7 +10,6 @@
 #include "pdf/object/cpdf_objectstore.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
-#include "pdf/page/cpdf_pageobjectholder.h"
 
 namespace {
 
@@ -185,17 +184,5 @@ CQZ_String8 PDF_RealizeResource(CPDF_Document* document, CPDF_Dictionary* holder
   CQZ_String8 name = FreeName(category_dict, category);
   category_dict->SetAtReference(name.AsView(), store, object->GetObjNum());
   if (realized) *realized = object;
-  return name;
-}
-
-CQZ_String8 PDF_RealizeHolderResource(CPDF_PageObjectHolder* holder, CPDF_Object* object,
-                                      CQZ_PtrMap* import_map, CQZ_String8View category,
-                                      CPDF_Object** realized) {
-  if (realized) *realized = nullptr;
-  if (!holder) return CQZ_String8();
-  CPDF_Dictionary* resources = holder->GetResources();
-  CQZ_String8 name = PDF_RealizeResource(holder->GetDocument(), holder->GetDict(), resources,
-                                         object, import_map, category, realized);
-  if (resources != holder->GetResources()) holder->SetResources(resources);
   return name;
 }

@@ -10,7 +10,6 @@
 class CPDF_Dictionary;
 class CPDF_Document;
 class CPDF_Object;
-class CPDF_PageObjectHolder;
 
 // The name under which the object, or an equal one, stands in the category
 // of the resources. holder_dict is the page dictionary or the form stream's
@@ -25,12 +24,6 @@ CQZ_String8 PDF_RealizeResource(CPDF_Document* document, CPDF_Dictionary* holder
                                 CPDF_Dictionary*& resources, CPDF_Object* object,
                                 CQZ_PtrMap* import_map, CQZ_String8View category,
                                 CPDF_Object** realized);
-
-// PDF_RealizeResource in the resources of a page or form holder, which
-// takes the new Resources dictionary when it had none.
-CQZ_String8 PDF_RealizeHolderResource(CPDF_PageObjectHolder* holder, CPDF_Object* object,
-                                      CQZ_PtrMap* import_map, CQZ_String8View category,
-                                      CPDF_Object** realized);
 
 // Makes the direct streams (with streams) and dictionaries (with
 // dictionaries) nested in the object indirect objects of the document; a

@@ -48,8 +48,12 @@ class CPDF_PageObjectHolder : public CQZ_Allocated {
   CPDF_Stream* GetStream() const { return stream_; }
   CPDF_Dictionary* GetPageResources() const { return page_resources_; }
   CPDF_Dictionary* GetResources() const { return resources_; }
-  // Resource naming gives a holder without resources a new dictionary.
-  void SetResources(CPDF_Dictionary* resources) { resources_ = resources; }
+  // The holder's own Resources dictionary, given when resource naming makes
+  // one; a page's resources are also the page resources its forms inherit.
+  void SetResources(CPDF_Dictionary* resources) {
+    if (!stream_) page_resources_ = resources;
+    resources_ = resources;
+  }
   // The loaders content parsing uses; may be null (no resources are found).
   IPDF_ResourceLoader* GetLoader() const { return loader_; }
   void SetLoader(IPDF_ResourceLoader* loader) { loader_ = loader; }

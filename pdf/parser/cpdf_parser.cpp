@@ -99,6 +99,14 @@ void CPDF_Parser::ReleaseObjectStreams() {
     delete static_cast<CPDF_StreamReader*>(value);
   }
   object_streams_.RemoveAll();
+  position = object_stream_indices_.GetStartPosition();
+  while (position) {
+    void* key = nullptr;
+    void* value = nullptr;
+    object_stream_indices_.GetNextAssoc(position, key, value);
+    delete static_cast<ObjectStreamIndex*>(value);
+  }
+  object_stream_indices_.RemoveAll();
 }
 
 void CPDF_Parser::ResetTables() {

@@ -184,6 +184,10 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
 
   CPDF_Object* ParseFromObjectStream(CPDF_ObjectStore* store, uint32_t objnum,
                                      const CPDF_ReadOptions* options);
+  // Where a member lies in its object stream, from the stream's pair table
+  // read once; the reader holds the stream's data.
+  bool LocateInObjectStream(uint32_t objnum, CPDF_StreamReader*& reader, uint32_t& start,
+                            uint32_t& end);
   // Index of the smallest sorted offset above offset, or -1.
   int32_t FindNextSortedOffset(uint32_t offset) const;
   bool IsSortedOffset(uint32_t offset) const;
@@ -192,6 +196,13 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   CPDF_Lexer lexer_;
   IPDF_FileRead* file_ = nullptr;
   CQZ_PtrMap object_streams_;
+  // The pair table of each object stream read: member number -> index + 1
+  // of its first pair, and the pairs' offsets in order.
+  struct ObjectStreamIndex : CQZ_Allocated {
+    CQZ_PtrMap members;
+    CQZ_TypedArray<uint32_t> offsets;
+  };
+  CQZ_PtrMap object_stream_indices_;
   int file_version_ = 0;
   CPDF_Dictionary* trailer_ = nullptr;
   CPDF_Dictionary* encrypt_dict_ = nullptr;

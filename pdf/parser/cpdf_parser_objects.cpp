@@ -42,28 +42,20 @@ bool GetLayout(const CPDF_StreamReader* reader, ObjectStreamLayout& layout) {
   return true;
 }
 
-// Reads the pairs up to objnum, never past First: a false N cannot make the
-// loop run on through the object data. start and end are the object's bytes
-// relative to the data.
-bool LocateInObjectStream(CPDF_Lexer& lexer, const ObjectStreamLayout& layout, uint32_t size,
-                          uint32_t objnum, uint32_t& start, uint32_t& end) {
+// Reads the pairs, never past First: a false N cannot make the loop run on
+// through the object data. A pair that is not two numbers ends the table.
+void ReadPairTable(CPDF_Lexer& lexer, const ObjectStreamLayout& layout, CQZ_PtrMap& members,
+                   CQZ_TypedArray<uint32_t>& offsets) {
   for (uint32_t i = 0; i < layout.count && lexer.GetPosition() < layout.first; ++i) {
     int64_t number = ReadNumberWord(lexer);
     int64_t offset = ReadNumberWord(lexer);
-    if (number < 0 || offset < 0) return false;
-    if (static_cast<uint32_t>(number) != objnum) continue;
-    if (offset > size - layout.first) return false;
-    start = layout.first + static_cast<uint32_t>(offset);
-    end = size;
-    if (i + 1 < layout.count && lexer.GetPosition() < layout.first) {
-      ReadNumberWord(lexer);
-      int64_t next = ReadNumberWord(lexer);
-      if (next >= offset && next <= size - layout.first)
-        end = layout.first + static_cast<uint32_t>(next);
-    }
-    return true;
+    if (number < 0 || offset < 0 || offset > UINT32_MAX || !offsets.Add(static_cast<uint32_t>(offset)))
+      return;
+    void* key = reinterpret_cast<void*>(static_cast<uintptr_t>(number));
+    void* seen = nullptr;
+    if (!members.Lookup(key, seen))
+      members.SetAt(key, reinterpret_cast<void*>(static_cast<uintptr_t>(offsets.GetSize())));
   }
-  return false;
 }
 
 }  // namespace
@@ -139,20 +131,59 @@ CPDF_StreamReader* CPDF_Parser::GetObjectStream(uint32_t objnum) {
   return reader;
 }
 
+bool CPDF_Parser::LocateInObjectStream(uint32_t objnum, CPDF_StreamReader*& reader,
+                                       uint32_t& start, uint32_t& end) {
+  uint32_t stream_objnum = offsets_[objnum];
+  reader = GetObjectStream(stream_objnum);
+  ObjectStreamLayout layout;
+  if (!reader || !reader->GetData() || !GetLayout(reader, layout)) return false;
+  void* key = reinterpret_cast<void*>(static_cast<uintptr_t>(stream_objnum));
+  void* cached = nullptr;
+  ObjectStreamIndex* index = nullptr;
+  if (object_stream_indices_.Lookup(key, cached)) {
+    index = static_cast<ObjectStreamIndex*>(cached);
+  } else {
+    index = new ObjectStreamIndex;
+    if (!index) return false;
+    auto* file = new CPDF_MemoryFileRead(reader->GetData(), reader->GetSize());
+    if (file) {
+      CPDF_Lexer lexer;
+      if (lexer.Attach(file, 0)) ReadPairTable(lexer, layout, index->members, index->offsets);
+      file->Release();
+    }
+    if (!object_stream_indices_.SetAt(key, index)) {
+      delete index;
+      return false;
+    }
+  }
+  void* found = nullptr;
+  if (!index->members.Lookup(reinterpret_cast<void*>(static_cast<uintptr_t>(objnum)), found))
+    return false;
+  int32_t i = static_cast<int32_t>(reinterpret_cast<uintptr_t>(found)) - 1;
+  uint32_t size = reader->GetSize();
+  uint32_t offset = index->offsets[i];
+  if (offset > size - layout.first) return false;
+  start = layout.first + offset;
+  end = size;
+  if (i + 1 < index->offsets.GetSize()) {
+    uint32_t next = index->offsets[i + 1];
+    if (next >= offset && next <= size - layout.first) end = layout.first + next;
+  }
+  return true;
+}
+
 CPDF_Object* CPDF_Parser::ParseFromObjectStream(CPDF_ObjectStore* store, uint32_t objnum,
                                                 const CPDF_ReadOptions* options) {
-  CPDF_StreamReader* reader = GetObjectStream(offsets_[objnum]);
-  ObjectStreamLayout layout;
-  if (!reader || !reader->GetData() || !GetLayout(reader, layout)) return nullptr;
+  CPDF_StreamReader* reader = nullptr;
+  uint32_t start = 0;
+  uint32_t end = 0;
+  if (!LocateInObjectStream(objnum, reader, start, end)) return nullptr;
   auto* file = new CPDF_MemoryFileRead(reader->GetData(), reader->GetSize());
   if (!file) return nullptr;
   CPDF_Object* object = nullptr;
   {
     CPDF_Lexer lexer;
-    uint32_t start = 0;
-    uint32_t end = 0;
-    if (lexer.Attach(file, 0) &&
-        LocateInObjectStream(lexer, layout, reader->GetSize(), objnum, start, end)) {
+    if (lexer.Attach(file, 0)) {
       // Objects inside an object stream are never decrypted one by one: the
       // stream was decrypted as a whole.
       lexer.SetPosition(start);
@@ -171,19 +202,8 @@ void CPDF_Parser::GetIndirectBinary(uint32_t objnum, uint8_t*& data, uint32_t& s
   const uint8_t* source = nullptr;
   switch (GetObjectType(objnum)) {
     case PDF_XREF_IN_OBJSTREAM: {
-      CPDF_StreamReader* reader = GetObjectStream(offsets_[objnum]);
-      ObjectStreamLayout layout;
-      if (!reader || !reader->GetData() || !GetLayout(reader, layout)) return;
-      auto* file = new CPDF_MemoryFileRead(reader->GetData(), reader->GetSize());
-      if (!file) return;
-      bool found = false;
-      {
-        CPDF_Lexer lexer;
-        found = lexer.Attach(file, 0) &&
-                LocateInObjectStream(lexer, layout, reader->GetSize(), objnum, start, end);
-      }
-      file->Release();
-      if (!found) return;
+      CPDF_StreamReader* reader = nullptr;
+      if (!LocateInObjectStream(objnum, reader, start, end)) return;
       source = reader->GetData();
       break;
     }

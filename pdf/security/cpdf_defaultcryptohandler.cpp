@@ -175,7 +175,7 @@ bool CPDF_DefaultCryptoHandler::EncryptContent(uint32_t objnum, uint32_t generat
                                                const uint8_t* data, uint32_t size, uint8_t* output,
                                                uint32_t& output_size) {
   if (cipher_ != PDF_CIPHER_AES) {
-    if (output != data) std::memmove(output, data, size);
+    if (output != data && size) std::memmove(output, data, size);
     output_size = size;
     if (cipher_ == PDF_CIPHER_NONE) return true;
     uint8_t key[32];
@@ -194,10 +194,10 @@ bool CPDF_DefaultCryptoHandler::EncryptContent(uint32_t objnum, uint32_t generat
   uint32_t whole = size / QZ_AES_BLOCK_SIZE * QZ_AES_BLOCK_SIZE;
   uint8_t last[QZ_AES_BLOCK_SIZE];
   uint32_t rest = size - whole;
-  std::memcpy(last, data + whole, rest);
+  if (rest) std::memcpy(last, data + whole, rest);
   std::memset(last + rest, static_cast<int>(QZ_AES_BLOCK_SIZE - rest), QZ_AES_BLOCK_SIZE - rest);
   // The output may be the input: the whole blocks move behind the IV first.
-  std::memmove(output + QZ_AES_BLOCK_SIZE, data, whole);
+  if (whole) std::memmove(output + QZ_AES_BLOCK_SIZE, data, whole);
   std::memcpy(output, iv, QZ_AES_BLOCK_SIZE);
   QZ_AESSetIV(aes_, iv);
   QZ_AESEncrypt(aes_, output + QZ_AES_BLOCK_SIZE, output + QZ_AES_BLOCK_SIZE,

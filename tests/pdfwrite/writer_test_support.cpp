@@ -18,10 +18,10 @@ namespace writer_test {
 namespace {
 
 // The engine as the program starts it: streams are compressed through the
-// codec registry's flate module.
+// codec registry's flate module; pages parse with the page module.
 class EngineEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { engine_.Start(); }
+  void SetUp() override { engine_.Start(true); }
   void TearDown() override { engine_.Stop(); }
 
  private:

@@ -1,0 +1,366 @@
+#include "pdfwrite/cpdf_contentgenerator.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "pdf/font/cpdf_font.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_stream.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_form.h"
+#include "pdf/page/cpdf_image.h"
+#include "pdf/page/cpdf_page.h"
+#include "pdf/page/cpdf_pattern.h"
+#include "pdf/page/cpdf_textobject.h"
+#include "pdf/parser/pdf_syntax.h"
+
+namespace {
+
+// The output's first reserve: a typical page's content.
+constexpr int32_t kReservedOutput = 10240;
+
+bool IsIdentity(const CQZ_AffineMatrix& m) {
+  return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0;
+}
+
+}  // namespace
+
+CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Page* page)
+    : CPDF_ContentGenerator(page, 0) {}
+
+CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_Form* form)
+    : CPDF_ContentGenerator(form, 1) {}
+
+CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_PageObjectHolder* target, int32_t mode)
+    : target_(target), mode_(mode), names_(target) {
+  states_.graph.Renew();
+  states_.color.Renew();
+  states_.text.Renew();
+  states_.general.Renew();
+}
+
+float CPDF_ContentGenerator::Written(float value) {
+  CQZ_String8 text = CQZ_String8::FormatFloat(value);
+  return std::strtof(text.c_str(), nullptr);
+}
+
+bool CPDF_ContentGenerator::GenerateContent() {
+  if (!target_ || !target_->GetDocument()) return false;
+  CPDF_Stream* destination = nullptr;
+  if (mode_ == 1) {
+    destination = target_->GetStream();
+  } else {
+    destination = target_->GetDocument()->GetPageContentsStream(target_->GetDict());
+  }
+  if (!destination) return false;
+  out_.EstimateSize(kReservedOutput);
+  if (mode_ == 1 && destination->GetStreamDict()) {
+    // The form's objects were read with its Matrix applied; the stream is
+    // read with it applied again.
+    CQZ_AffineMatrix matrix = destination->GetStreamDict()->GetMatrix("Matrix");
+    CQZ_AffineMatrix inverse;
+    if (!IsIdentity(matrix) && inverse.SetReverse(matrix)) {
+      WriteMatrix(inverse);
+      out_ << " cm\n";
+    }
+  }
+  WriteObjects();
+  if (failed_ || out_.HasFailed()) return false;
+  destination->SetData(out_.GetBuffer(), static_cast<uint32_t>(out_.GetSize()), false, false);
+  return true;
+}
+
+void CPDF_ContentGenerator::WriteObjects() {
+  const CQZ_PtrList& objects = target_->GetObjectList();
+  for (CQZ_PtrList::Node* node = objects.GetHead(); node && !failed_; node = node->next)
+    WriteObject(CPDF_PageObjectHolder::GetObjectAt(node));
+  EndText();
+  CloseClip();
+  CloseContentMarks();
+}
+
+// Marked content is the outermost structure: a change of marks closes the
+// text block and the clip first, so that BDC/EMC, q/Q and BT/ET nest.
+void CPDF_ContentGenerator::WriteObject(CPDF_PageObject* object) {
+  if (!object) return;
+  bool is_text = object->GetType() == PDF_PAGEOBJ_TEXT;
+  // Text that only clips paints nothing: the clip of the objects after it
+  // shows it again, and a second copy would read as text twice.
+  if (is_text && object->text_state && object->text_state->render_mode == 7) return;
+  if (object->content_mark != last_mark_) {
+    EndText();
+    CloseClip();
+    WriteContentMarks(object->content_mark);
+  }
+  WriteClipPath(object->clip_path);
+  if (is_text && !in_text_) BeginText();
+  if (!is_text) EndText();
+  WritePageObject(object);
+}
+
+void CPDF_ContentGenerator::BeginText() {
+  out_ << "BT\n";
+  in_text_ = true;
+  text_matrix_[0] = text_matrix_[3] = 1;
+  text_matrix_[1] = text_matrix_[2] = 0;
+  line_x_ = line_y_ = 0;
+}
+
+void CPDF_ContentGenerator::EndText() {
+  if (!in_text_) return;
+  out_ << "ET\n";
+  in_text_ = false;
+}
+
+void CPDF_ContentGenerator::CloseClip() {
+  if (!last_clip_) return;
+  out_ << "Q\n";
+  last_clip_.Release();
+  states_.graph = saved_.graph;
+  states_.color = saved_.color;
+  states_.text = saved_.text;
+  states_.general = saved_.general;
+}
+
+void CPDF_ContentGenerator::WriteClipPath(const CPDF_ClipPath& clip) {
+  if (clip == last_clip_) return;
+  EndText();
+  CloseClip();
+  if (!clip) return;
+  saved_.graph = states_.graph;
+  saved_.color = states_.color;
+  saved_.text = states_.text;
+  saved_.general = states_.general;
+  out_ << "q ";
+  for (int32_t i = 0; i < clip.GetPathCount(); ++i) {
+    CPDF_Path path = clip.GetPath(i);
+    const CQZ_VectorPath* points = path.GetPath();
+    if (!points || points->GetPointCount() == 0) {
+      out_ << "0 0 m W n ";
+      continue;
+    }
+    WritePath(path);
+    out_ << (clip.GetFillType(i) == PDF_FILL_WINDING ? "W n\n" : "W* n\n");
+  }
+  WriteClipTexts(clip);
+  last_clip_ = clip;
+}
+
+// Text clips: the texts of one group are shown in render mode 7 in one text
+// block; the block's end adds them to the clip.
+void CPDF_ContentGenerator::WriteClipTexts(const CPDF_ClipPath& clip) {
+  int32_t count = clip.GetTextCount();
+  if (count == 0) return;
+  BeginText();
+  out_ << "7 Tr ";
+  for (int32_t i = 0; i < count; ++i) {
+    CPDF_TextObject* text = clip.GetText(i);
+    if (!text) {
+      EndText();
+      if (i + 1 < count) {
+        BeginText();
+        out_ << "7 Tr ";
+      }
+      continue;
+    }
+    WriteTextState(text->text_state, true);
+    WriteTextObject(text);
+  }
+  EndText();
+  if (CPDF_TextStateData* written = states_.text.GetWritable()) written->render_mode = 7;
+}
+
+void CPDF_ContentGenerator::WritePageObject(CPDF_PageObject* object) {
+  WriteColorState(object->color_state);
+  WriteGraphState(object->graph_state);
+  WriteTextState(object->text_state, false);
+  WriteGeneralState(object->general_state);
+  switch (object->GetType()) {
+    case PDF_PAGEOBJ_TEXT:
+      WriteTextObject(static_cast<CPDF_TextObject*>(object));
+      break;
+    case PDF_PAGEOBJ_PATH:
+      WritePathObject(object);
+      break;
+    case PDF_PAGEOBJ_IMAGE:
+      WriteImageObject(object);
+      break;
+    case PDF_PAGEOBJ_SHADING:
+      WriteShadingObject(object);
+      break;
+    case PDF_PAGEOBJ_FORM:
+      WriteFormObject(object);
+      break;
+  }
+}
+
+void CPDF_ContentGenerator::WritePath(const CPDF_Path& path) {
+  const CQZ_VectorPath* vector = path.GetPath();
+  if (!vector) return;
+  const QZ_PathPoint* points = vector->GetPoints();
+  int32_t count = vector->GetPointCount();
+  if (vector->IsRect()) {
+    out_ << points[0].x << " " << points[0].y << " " << (points[2].x - points[0].x) << " "
+         << (points[2].y - points[0].y) << " re\n";
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    int type = points[i].flag & QZ_PT_TYPE;
+    // A curve needs three points; a run cut short ends in lines.
+    if (type == QZ_PT_BEZIERTO && i + 2 < count) {
+      out_ << points[i].x << " " << points[i].y << " " << points[i + 1].x << " "
+           << points[i + 1].y << " " << points[i + 2].x << " " << points[i + 2].y;
+      i += 2;
+      out_ << ((points[i].flag & QZ_PT_CLOSEFIGURE) ? " c h\n" : " c\n");
+      continue;
+    }
+    out_ << points[i].x << " " << points[i].y;
+    if (type == QZ_PT_MOVETO) {
+      out_ << " m\n";
+    } else {
+      out_ << ((points[i].flag & QZ_PT_CLOSEFIGURE) ? " l h\n" : " l\n");
+    }
+  }
+}
+
+void CPDF_ContentGenerator::WriteMatrix(const CQZ_AffineMatrix& m) {
+  out_ << m.a << " " << m.b << " " << m.c << " " << m.d << " " << m.e << " " << m.f;
+}
+
+void CPDF_ContentGenerator::WriteTextObject(const CPDF_TextObject* text) {
+  int32_t count = text->CountItems();
+  const CPDF_TextStateData* state = text->text_state.GetObject();
+  if (count == 0 || !state || !state->font) return;
+  WriteTextPosition(text);
+  out_ << "[";
+  CQZ_String8 run;
+  bool after_number = false;
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t code = 0;
+    float x = 0;
+    float y = 0;
+    text->GetItemInfo(i, code, x, y);
+    if (code != PDF_KERNING_CODE) {
+      state->font->AppendChar(&run, code);
+      continue;
+    }
+    if (!run.IsEmpty()) {
+      out_ << PDF_EncodeString(run, false).AsView();
+      run = CQZ_String8();
+      after_number = false;
+    }
+    // Two adjustments in a row stay two numbers.
+    if (after_number) out_ << " ";
+    out_ << x;
+    after_number = true;
+  }
+  if (!run.IsEmpty()) out_ << PDF_EncodeString(run, false).AsView();
+  out_ << "]TJ\n";
+}
+
+// The text matrix is written when it differs from the one in force; the
+// origin is reached with TD from the line start in that matrix's space.
+// Offsets are tracked as the reader will parse them, so they do not drift.
+void CPDF_ContentGenerator::WriteTextPosition(const CPDF_TextObject* text) {
+  const float* m = text->text_state->matrix;  // a, c, b, d
+  float wanted[4] = {Written(m[0]), Written(m[2]), Written(m[1]), Written(m[3])};
+  float det = wanted[0] * wanted[3] - wanted[1] * wanted[2];
+  if (det == 0 || !std::isfinite(det)) {
+    // A singular matrix maps no offset back: the origin goes into Tm, and
+    // the next text writes its matrix again.
+    out_ << wanted[0] << " " << wanted[1] << " " << wanted[2] << " " << wanted[3] << " "
+         << text->GetPosX() << " " << text->GetPosY() << " Tm\n";
+    text_matrix_[0] = NAN;
+    line_x_ = line_y_ = 0;
+    return;
+  }
+  bool same = true;
+  for (int i = 0; i < 4; ++i) same = same && wanted[i] == text_matrix_[i];
+  if (!same) {
+    out_ << wanted[0] << " " << wanted[1] << " " << wanted[2] << " " << wanted[3] << " 0 0 Tm\n";
+    for (int i = 0; i < 4; ++i) text_matrix_[i] = wanted[i];
+    line_x_ = line_y_ = 0;
+  }
+  double x = text->GetPosX();
+  double y = text->GetPosY();
+  double tx = (x * wanted[3] - y * wanted[2]) / det;
+  double ty = (y * wanted[0] - x * wanted[1]) / det;
+  float dx = Written(static_cast<float>(tx - line_x_));
+  float dy = Written(static_cast<float>(ty - line_y_));
+  if (dx == 0 && dy == 0) return;
+  out_ << dx << " " << dy << " TD";
+  line_x_ += dx;
+  line_y_ += dy;
+}
+
+void CPDF_ContentGenerator::WritePathObject(CPDF_PageObject* object) {
+  auto* path = static_cast<CPDF_PathObject*>(object);
+  bool wrapped = !IsIdentity(path->matrix);
+  if (wrapped) {
+    out_ << "q ";
+    WriteMatrix(path->matrix);
+    out_ << " cm ";
+  }
+  WritePath(path->path);
+  if (path->stroke) {
+    out_ << (path->fill_type == PDF_FILL_ALTERNATE ? "B*\n"
+             : path->fill_type == PDF_FILL_WINDING ? "B\n"
+                                                   : "S\n");
+  } else {
+    out_ << (path->fill_type == PDF_FILL_ALTERNATE ? "f*\n"
+             : path->fill_type == PDF_FILL_WINDING ? "f\n"
+                                                   : "n\n");
+  }
+  if (wrapped) out_ << "Q ";
+}
+
+CQZ_String8 CPDF_ContentGenerator::Realize(CPDF_Object* object, const char* category) {
+  CQZ_String8 name = names_.Resource(object, category);
+  if (name.IsEmpty()) Fail();
+  return name;
+}
+
+void CPDF_ContentGenerator::WriteResourceUse(CPDF_Object* object, const char* category,
+                                             const char* op) {
+  if (!object) {
+    Fail();
+    return;
+  }
+  CQZ_String8 name = Realize(object, category);
+  if (name.IsEmpty()) return;
+  out_ << "/" << PDF_NameEncode(name).AsView() << " " << op << " Q\n";
+}
+
+void CPDF_ContentGenerator::WriteImageObject(CPDF_PageObject* object) {
+  auto* image = static_cast<CPDF_ImageObject*>(object);
+  const CQZ_AffineMatrix& m = image->matrix;
+  if ((m.a == 0 && m.b == 0) || (m.c == 0 && m.d == 0)) return;
+  CPDF_Stream* stream = image->image ? image->image->GetStream() : nullptr;
+  if (!stream) return;
+  // An inline image's stream is its record's own: a copy becomes the
+  // XObject (an equal XObject already named is used instead).
+  CPDF_Object* xobject = stream->GetObjNum() ? stream : stream->Clone();
+  out_ << "q ";
+  WriteMatrix(m);
+  out_ << " cm ";
+  WriteResourceUse(xobject, "XObject", "Do");
+}
+
+void CPDF_ContentGenerator::WriteShadingObject(CPDF_PageObject* object) {
+  auto* shading = static_cast<CPDF_ShadingObject*>(object);
+  if (!shading->shading) return;
+  out_ << "q ";
+  WriteMatrix(shading->matrix);
+  out_ << " cm ";
+  WriteResourceUse(const_cast<CPDF_Object*>(shading->shading->GetPatternObject()), "Shading",
+                   "sh");
+}
+
+void CPDF_ContentGenerator::WriteFormObject(CPDF_PageObject* object) {
+  auto* form = static_cast<CPDF_FormObject*>(object);
+  if (!form->form || !form->form->GetStream()) return;
+  out_ << "q ";
+  WriteMatrix(form->matrix);
+  out_ << " cm ";
+  WriteResourceUse(form->form->GetStream(), "XObject", "Do");
+}

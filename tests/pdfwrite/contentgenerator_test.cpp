@@ -1,0 +1,364 @@
+#include "pdfwrite/cpdf_contentgenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_objectstore.h"
+#include "pdf/object/cpdf_stream.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
+#include "pdf/page/cpdf_parseoptions.h"
+#include "pdf/page/cpdf_pattern.h"
+#include "pdf/page/cpdf_textobject.h"
+#include "pdf/parser/pdf_syntax.h"
+#include "writer_test_support.h"
+
+namespace {
+
+using writer_test::BuildPdf;
+using writer_test::OpenedPdf;
+
+const char kFonts[] =
+    "/Font<</F1<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>"
+    "/F2<</Type/Font/Subtype/Type1/BaseFont/Courier>>>>";
+
+std::string ContentStream(const std::string& data) {
+  return "<</Length " + std::to_string(data.size()) + ">>stream\n" + data + "\nendstream";
+}
+
+std::string Text(const CPDF_Object* object) {
+  CQZ_TextBuilder text;
+  PDF_SerializeObject(text, object);
+  return std::string(reinterpret_cast<const char*>(text.GetBuffer()),
+                     static_cast<size_t>(text.GetSize()));
+}
+
+// One page with the content and resources given (object 5 is the Resources
+// dictionary, objects after it are extra), parsed into page objects.
+class GeneratedPage {
+ public:
+  GeneratedPage(const std::string& content, const std::string& resources,
+                const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> objects = {
+        "<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R/Resources 5 0 R>>",
+        ContentStream(content), "<<" + resources + ">>"};
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    pdf_.reset(new OpenedPdf(BuildPdf(objects, "/Root 1 0 R")));
+    Parse();
+  }
+
+  void Parse() {
+    page_.reset(new CPDF_Page);
+    loader_.reset(new CPDF_DocumentResourceLoader(document()));
+    page_->Load(document(), document()->GetPage(0), false, loader_.get());
+    CPDF_ParseOptions options;
+    page_->ParseContent(&options);
+  }
+
+  // The regenerated content, or "failed".
+  std::string Generate() {
+    CPDF_ContentGenerator generator(page_.get());
+    if (!generator.GenerateContent()) return "failed";
+    return Content();
+  }
+
+  std::string Content() {
+    CPDF_Stream* stream = document()->GetPage(0)->GetStream("Contents");
+    if (!stream || !stream->GetData()) return "";
+    return std::string(reinterpret_cast<const char*>(stream->GetData()), stream->GetSize());
+  }
+
+  CPDF_Document* document() { return pdf_->document(); }
+  CPDF_Page& page() { return *page_; }
+  CPDF_Dictionary* resources() { return document()->GetPage(0)->GetDict("Resources"); }
+
+ private:
+  std::unique_ptr<OpenedPdf> pdf_;
+  std::unique_ptr<CPDF_DocumentResourceLoader> loader_;
+  std::unique_ptr<CPDF_Page> page_;
+};
+
+// The page objects as text: kind, box, colours and text codes, rounded so
+// that numbers written with six significant digits compare equal.
+std::string Model(const CPDF_Page& page) {
+  std::ostringstream out;
+  auto round = [](float v) { return std::lround(v * 10) / 10.0; };
+  for (CQZ_PtrList::Node* node = page.GetObjectList().GetHead(); node; node = node->next) {
+    const CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
+    out << object->GetType() << " [" << round(object->bbox.left) << " " << round(object->bbox.bottom)
+        << " " << round(object->bbox.right) << " " << round(object->bbox.top) << "]";
+    if (const CPDF_ColorStateData* color = object->color_state.GetObject()) {
+      out << " fill";
+      for (int i = 0; i < color->fill.count; ++i) out << " " << color->fill.values[i];
+      out << " stroke";
+      for (int i = 0; i < color->stroke.count; ++i) out << " " << color->stroke.values[i];
+    }
+    if (const CPDF_GeneralStateData* general = object->general_state.GetObject())
+      out << " alpha " << general->fill_alpha << " " << general->stroke_alpha << " op "
+          << general->fill_op;
+    if (const CPDF_TextStateData* text = object->text_state.GetObject())
+      if (object->GetType() == PDF_PAGEOBJ_TEXT) out << " Tr " << text->render_mode;
+    if (object->clip_path) out << " clip " << object->clip_path.GetPathCount();
+    if (object->GetType() == PDF_PAGEOBJ_TEXT) {
+      auto* text = static_cast<const CPDF_TextObject*>(object);
+      for (int i = 0; i < text->CountItems(); ++i) {
+        uint32_t code = 0;
+        float x = 0, y = 0;
+        text->GetItemInfo(i, code, x, y);
+        out << " " << (code == PDF_KERNING_CODE ? -1 : static_cast<int>(code));
+      }
+    }
+    if (object->content_mark) out << " marks " << object->content_mark->CountItems();
+    out << "\n";
+  }
+  return out.str();
+}
+
+// The operators of the content in order, operands left out.
+std::vector<std::string> Operators(const std::string& content) {
+  std::vector<std::string> ops;
+  size_t i = 0;
+  while (i < content.size()) {
+    char ch = content[i];
+    if (ch == '(') {
+      int depth = 0;
+      for (; i < content.size(); ++i) {
+        if (content[i] == '\\') { ++i; continue; }
+        if (content[i] == '(') ++depth;
+        if (content[i] == ')' && --depth == 0) break;
+      }
+      ++i;
+    } else if (ch == '<' && i + 1 < content.size() && content[i + 1] == '<') {
+      i = content.find(">>", i) + 2;
+    } else if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '\'' || ch == '"') {
+      size_t start = i;
+      while (i < content.size() && (std::isalnum(static_cast<unsigned char>(content[i])) ||
+                                    content[i] == '*'))
+        ++i;
+      ops.push_back(content.substr(start, i - start));
+    } else if (ch == '/') {
+      ++i;
+      while (i < content.size() && !std::isspace(static_cast<unsigned char>(content[i])) &&
+             !std::strchr("/[]()<>", content[i]))
+        ++i;
+    } else {
+      ++i;
+    }
+  }
+  return ops;
+}
+
+// Empty when q/Q, BT/ET and BMC-BDC/EMC nest within each other, BT is never
+// nested, and text positioning and showing stay inside text blocks.
+std::string NestingFault(const std::string& content) {
+  std::vector<char> open;  // 'q', 't' (BT), 'm' (marked content)
+  for (const std::string& op : Operators(content)) {
+    char kind = op == "q" ? 'q' : op == "BT" ? 't' : (op == "BMC" || op == "BDC") ? 'm' : 0;
+    if (kind) {
+      if (kind == 't' && std::find(open.begin(), open.end(), 't') != open.end())
+        return "nested BT";
+      if (kind == 'q' && std::find(open.begin(), open.end(), 't') != open.end())
+        return "q inside BT";
+      open.push_back(kind);
+      continue;
+    }
+    char closes = op == "Q" ? 'q' : op == "ET" ? 't' : op == "EMC" ? 'm' : 0;
+    if (closes) {
+      if (open.empty() || open.back() != closes) return op + " closes what is not open last";
+      open.pop_back();
+      continue;
+    }
+    bool in_text = std::find(open.begin(), open.end(), 't') != open.end();
+    if ((op == "Tm" || op == "TD" || op == "Td" || op == "TJ" || op == "Tj") && !in_text)
+      return op + " outside BT";
+  }
+  return open.empty() ? "" : "left open: " + std::string(open.begin(), open.end());
+}
+
+class ContentGenerator : public ::testing::Test {};
+
+// Contents regenerated and read again give the same objects, and the
+// regenerated text nests correctly.
+TEST_F(ContentGenerator, RegeneratedContentReadsAsTheSameObjects) {
+  struct Case {
+    const char* what;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"paths with colours and line styles",
+       "1 0 0 rg 0 0 1 RG 2 w 10 10 50 50 re B [3 2] 1 d 1 J 1 j 10 10 m 90 90 l S"},
+      {"curves, closed figures and a transformed path",
+       "q 2 0 0 2 5 5 cm 0 0 m 10 0 20 10 30 30 c h f* Q 0 0 m 5 5 l h S"},
+      {"text runs with kerning, spacing and a rise",
+       "BT /F1 12 Tf 2 Tc 3 Tw 10 100 Td (Hello) Tj [(A) -250 (B) 30 -20 (C)] TJ "
+       "5 Ts 0 -14 TD (risen) Tj ET"},
+      {"text under a scaled and rotated matrix with horizontal scaling",
+       "BT /F2 10 Tf 150 Tz 0 1 -1 0 100 20 Tm (up) Tj 2 0 0 2 30 30 Tm (big) Tj ET"},
+      {"clips set, changed and removed between objects",
+       "q 0 0 100 100 re W n 1 0 0 rg 0 0 50 50 re f Q q 10 10 20 20 re W* n "
+       "0 0 80 80 re f Q 5 5 5 5 re f"},
+      {"a clip in force at the end", "q 0 0 100 100 re W n BT /F1 9 Tf 10 10 Td (x) Tj ET"},
+      {"text that clips", "BT /F1 20 Tf 7 Tr 10 10 Td (Clip) Tj ET 0 0 200 200 re f"},
+      {"marked content around text, paths and clips",
+       "/Span <</MCID 3>> BDC BT /F1 9 Tf 1 1 Td (a) Tj ET EMC /Art BMC q 0 0 9 9 re W n "
+       "/P <</MCID 4>> BDC 1 1 2 2 re f EMC 2 2 1 1 re f Q EMC BT /F1 9 Tf (b) Tj ET"},
+      {"marked content opened inside a text block",
+       "BT /F1 9 Tf /Span <</MCID 1>> BDC (a) Tj EMC (b) Tj ET 1 1 1 1 re f"},
+      {"graphics-state dictionaries with alpha and overprint",
+       "/GS1 gs 0 0 10 10 re f /GS2 gs 0 0 20 20 re f"},
+      {"colours in a device CMYK and a named space",
+       "/DeviceCMYK cs 0 1 0 0 scn 0 0 5 5 re f /CS1 cs 0.5 scn 1 1 5 5 re f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GeneratedPage page(c.content,
+                       std::string(kFonts) +
+                           "/ExtGState<</GS1<</ca 0.5/CA 0.25>>/GS2<</OP true/op true/OPM 1>>>>"
+                           "/ColorSpace<</CS1[/CalGray<</WhitePoint[1 1 1]>>]>>");
+    std::string before = Model(page.page());
+    std::string content = page.Generate();
+    EXPECT_EQ(NestingFault(content), "") << content;
+    page.Parse();
+    EXPECT_EQ(Model(page.page()), before) << content;
+    // A second generation of what the first one wrote is the same text.
+    EXPECT_EQ(page.Generate(), content);
+  }
+}
+
+// The operators written for small contents: only what differs, numbers in
+// their shortest text, and the forms the readers need.
+TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
+  struct Case {
+    const char* what;
+    const char* content;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"an empty page", "", ""},
+      {"shared states written once; a rectangle as re; no cm for the identity",
+       "1 0 0 rg 0 0 10 10 re f 20 20 10 10 re f",
+       "/DeviceRGB cs 1 0 0 scn /DeviceGray CS 0 SCN 0 0 10 10 re\nf\n20 20 10 10 re\nf\n"},
+      {"four lines without closing stay lines; other matrices wrap the path",
+       "q 1 0 0 1 5 5 cm 0 0 m 10 0 l 10 10 l 0 10 l S Q",
+       "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN q 1 0 0 1 5 5 cm 0 0 m\n10 0 l\n10 10 l\n"
+       "0 10 l\nS\nQ "},
+      {"only the stroke colour differs", "0 0 1 RG 0 0 1 1 re S 1 0 0 RG 0 0 1 1 re S",
+       "/DeviceGray cs 0 scn /DeviceRGB CS 0 0 1 SCN 0 0 1 1 re\nS\n/DeviceRGB CS 1 0 0 SCN "
+       "0 0 1 1 re\nS\n"},
+      {"a dash removed writes the empty dash", "[3 2] 0 d 0 0 m 1 1 l S [] 0 d 0 0 m 1 1 l S",
+       "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN [3 2 ] 0 d 0 0 m\n1 1 l\nS\n[] 0 d 0 0 m\n"
+       "1 1 l\nS\n"},
+      {"a rendering intent alone writes ri and no gs",
+       "/GS4 gs 0 0 1 1 re f",
+       "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /Perceptual ri 0 0 1 1 re\nf\n"},
+      {"text: a stroking clip mode shows as 1 Tr and clips what follows",
+       "BT /F1 12 Tf 5 Tr 10 700 Td [(Hello) -250 (World)] TJ ET 0 0 1 1 re f",
+       "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 1 Tr 10 700 TD[(Hello)-250(World)]"
+       "TJ\nET\nq BT\n7 Tr 10 700 TD[(Hello)-250(World)]TJ\nET\n0 0 1 1 re\nf\nQ\n"},
+      {"a singular text matrix puts the origin into Tm",
+       "BT /F1 12 Tf 0 0 0 0 30 40 Tm (a) Tj ET",
+       "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 0 0 0 0 30 40 Tm\n[(a)]TJ\nET\n"},
+      {"marked content with an MCID opens before the text and closes after it",
+       "/Span <</MCID 3>> BDC BT /F1 9 Tf (a) Tj ET EMC 0 0 1 1 re f",
+       "/Span <</MCID 3>> BDC \nBT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 9 Tf "
+       "[(a)]TJ\nET\nEMC \n0 0 1 1 re\nf\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GeneratedPage page(c.content, std::string(kFonts) + "/ExtGState<</GS4<</RI/Perceptual>>>>");
+    EXPECT_EQ(page.Generate(), c.expected);
+  }
+}
+
+// Changes without an operator go into ExtGState entries: an entry holding
+// just what changed is found or made, the values the model keeps are
+// written, and saving again adds no entry.
+TEST_F(ContentGenerator, GraphicsStateDictionariesAreFoundOrMadeOnce) {
+  GeneratedPage page("/GS1 gs 0 0 1 1 re f /GS2 gs 0 0 2 2 re f",
+                     "/ExtGState<</GS1<</ca 0.5/LW 3>>/GS2<</OP true/op true/OPM 1>>>>");
+  std::string content = page.Generate();
+  CPDF_Dictionary* states = page.resources()->GetDict("ExtGState");
+  ASSERT_NE(states, nullptr);
+  // GS1 also sets the line width, which the content writes as w: a new
+  // entry with the fill alpha alone; GS2 holds just what changed.
+  EXPECT_NE(content.find("3 w /QZ1 gs"), std::string::npos) << content;
+  EXPECT_EQ(Text(states->GetDict("QZ1")), "<</ca 0.5>>");
+  EXPECT_NE(content.find("/GS2 gs"), std::string::npos) << content;
+  int entries = states->GetCount();
+  for (int round = 0; round < 2; ++round) {
+    page.Parse();
+    EXPECT_EQ(page.Generate(), content);
+    EXPECT_EQ(page.resources()->GetDict("ExtGState")->GetCount(), entries);
+  }
+}
+
+TEST_F(ContentGenerator, SoftMaskIsSetUnderTheMatrixItWasReadWith) {
+  GeneratedPage page(
+      "q 2 0 0 2 0 0 cm /GS1 gs 0 0 10 10 re f Q /GS2 gs 0 0 5 5 re f",
+      "/ExtGState<</GS1<</SMask<</S/Luminosity/G 6 0 R>>>>/GS2<</SMask/None>>>>",
+      {"<</Type/XObject/Subtype/Form/BBox[0 0 10 10]/Group<</S/Transparency>>/Length 0>>"
+       "stream\n\nendstream"});
+  std::string content = page.Generate();
+  EXPECT_NE(content.find("2 0 0 2 0 0 cm /GS1 gs 0.5 0 0 0.5 0 0 cm"), std::string::npos)
+      << content;
+  // Removing the mask needs an entry saying so.
+  EXPECT_NE(content.find("/GS2 gs"), std::string::npos) << content;
+}
+
+// A colour whose pattern cannot be named fails the generation and leaves
+// the content as it was, rather than writing an operator without a name.
+TEST_F(ContentGenerator, UnnameableColourFailsAndKeepsTheContent) {
+  GeneratedPage page("0 0 1 1 re f", "");
+  std::string before = page.Content();
+  CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetHead());
+  CPDF_ShadingPattern unnamed(page.document(), nullptr, false);
+  CPDF_ColorStateData* color = object->color_state.GetWritable();
+  color->fill.space = CPDF_ColorSpace::GetStockCS(PDF_CS_PATTERN);
+  color->fill.pattern = &unnamed;
+  EXPECT_EQ(page.Generate(), "failed");
+  EXPECT_EQ(page.Content(), before);
+}
+
+// A curve whose points were cut short ends in lines instead of reading
+// past the path.
+TEST_F(ContentGenerator, ShortCurveRunEndsInLines) {
+  GeneratedPage page("0 0 m 10 10 l S", "");
+  auto* path = static_cast<CPDF_PathObject*>(
+      CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetHead()));
+  CQZ_VectorPath* points = path->path.GetWritablePath();
+  ASSERT_TRUE(points->SetPointCount(3));
+  points->SetPoint(0, 0, 0, QZ_PT_MOVETO);
+  points->SetPoint(1, 1, 2, QZ_PT_BEZIERTO);
+  points->SetPoint(2, 3, 4, QZ_PT_BEZIERTO);
+  std::string content = page.Generate();
+  EXPECT_NE(content.find("0 0 m\n1 2 l\n3 4 l\nS\n"), std::string::npos) << content;
+}
+
+}  // namespace
+
+namespace {
+
+// Two adjustments with no chars between them stay two numbers.
+TEST_F(ContentGenerator, ConsecutiveAdjustmentsStayTwoNumbers) {
+  GeneratedPage page("BT /F1 12 Tf (x) Tj ET", kFonts);
+  auto* text = static_cast<CPDF_TextObject*>(
+      CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetHead()));
+  const CQZ_String8 strings[] = {CQZ_String8("Hello"), CQZ_String8(), CQZ_String8("World")};
+  const float kernings[] = {-250, 10};
+  ASSERT_TRUE(text->SetSegments(strings, kernings, 3));
+  std::string content = page.Generate();
+  EXPECT_NE(content.find("[(Hello)-250 10(World)]TJ"), std::string::npos) << content;
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// Real files with every page's content regenerated from its page objects,
+// saved in full and incrementally, then read by independent tools: the
+// copy passes their structural check as the source did, keeps its page
+// count, its text, its encryption and, rendered by an outside renderer, its
+// look. A summary is printed; the counts of differences may not pass the
+// thresholds below.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../writer_test_support.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
+#include "pdf/page/cpdf_parseoptions.h"
+#include "pdf/parser/cpdf_parser.h"
+#include "pdfwrite/cpdf_contentgenerator.h"
+#include "pdfwrite/cpdf_filewriter.h"
+
+namespace {
+
+using writer_test::Quote;
+
+// The sample: one file in kSampleStep of those the independent checker
+// passes, every encrypted one, and every file whose name tells a rarer
+// feature (Type 3, CJK, shadings, patterns, soft masks, marked content,
+// inline images ...), which keeps each shard well under a minute under the
+// sanitizers.
+constexpr int kSampleStep = 3;
+// Files with more pages are left out: regenerating them all is slow under
+// the sanitizers and adds no kind of content the smaller ones lack.
+constexpr int kMaxPages = 40;
+// Pages whose text and pixels are compared.
+constexpr int kComparedPages = 2;
+constexpr int kResolution = 50;
+// Two renderings agree when at most this share of pixels differs by more
+// than kPixelTolerance gray levels (anti-aliasing of edges moved by the
+// rounding of written numbers).
+constexpr double kDifferingShare = 0.01;
+constexpr int kPixelTolerance = 64;
+
+// Differences allowed in one shard's share of the sample (the known ones are listed in
+// the summary with their files).
+constexpr int kMaxGenerationFailures = 0;
+constexpr int kMaxSaveFailures = 0;
+constexpr int kMaxCheckRegressions = 0;
+constexpr int kMaxPageCountChanges = 0;
+constexpr int kMaxTextChanges = 4;
+constexpr int kMaxRenderChanges = 6;
+constexpr int kMaxEncryptionChanges = 0;
+
+const char* const kRareFeatures[] = {"type3", "cjk", "cid", "shading", "pattern", "smask",
+                                     "mask", "marked", "inline", "annot", "form", "jbig2",
+                                     "jpx", "ccitt", "icc", "sep", "devn", "blend", "transp",
+                                     "clip", "vertical", "font"};
+
+struct CorpusFile {
+  std::string name;
+  int pages;
+  int check;  // 0 clean, 3 warnings only
+  bool encrypted;
+};
+
+std::string CorpusDir() {
+  const char* dir = std::getenv("PW_CORPUS_DIR");
+  return dir ? dir : "";
+}
+
+bool HasRareFeature(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+  for (const char* feature : kRareFeatures)
+    if (name.find(feature) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<CorpusFile> Sample() {
+  std::vector<CorpusFile> files;
+  std::ifstream manifest(CorpusDir() + "/manifest.tsv");
+  std::string line;
+  std::getline(manifest, line);
+  int candidate = 0;
+  while (std::getline(manifest, line)) {
+    std::stringstream fields(line);
+    std::string name, qpdf_pages, other_pages, check, encryption;
+    std::getline(fields, name, '\t');
+    std::getline(fields, qpdf_pages, '\t');
+    std::getline(fields, other_pages, '\t');
+    std::getline(fields, check, '\t');
+    std::getline(fields, encryption, '\t');
+    int pages = std::atoi(qpdf_pages.c_str());
+    if (qpdf_pages == "-" || (check != "0" && check != "3") || pages < 1 || pages > kMaxPages)
+      continue;
+    bool encrypted = encryption != "no" && encryption != "-";
+    if (std::getenv("PW_ONLY") && name != std::getenv("PW_ONLY")) continue;
+    if (encrypted || HasRareFeature(name) || candidate++ % kSampleStep == 0)
+      files.push_back({name, pages, std::atoi(check.c_str()), encrypted});
+  }
+  if (files.empty()) files.push_back({"", 0, 0, false});
+  return files;
+}
+
+struct Summary {
+  std::mutex lock;
+  int files = 0;
+  int pages = 0;
+  int saves = 0;
+  std::map<std::string, std::vector<std::string>> differences;
+};
+
+Summary& GetSummary() {
+  static Summary summary;
+  return summary;
+}
+
+void Record(const std::string& kind, const std::string& what) {
+  std::lock_guard<std::mutex> guard(GetSummary().lock);
+  GetSummary().differences[kind].push_back(what);
+}
+
+int Count(const std::string& kind) {
+  auto found = GetSummary().differences.find(kind);
+  return found == GetSummary().differences.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+class SummaryPrinter : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    Summary& s = GetSummary();
+    std::printf("content round trip: %d files, %d pages regenerated, %d saves checked\n", s.files,
+                s.pages, s.saves);
+    for (const auto& kind : s.differences) {
+      std::printf("  %s: %zu\n", kind.first.c_str(), kind.second.size());
+      for (const std::string& what : kind.second) std::printf("    %s\n", what.c_str());
+    }
+    EXPECT_LE(Count("generation failed"), kMaxGenerationFailures);
+    EXPECT_LE(Count("save failed"), kMaxSaveFailures);
+    EXPECT_LE(Count("check regressed"), kMaxCheckRegressions);
+    EXPECT_LE(Count("page count changed"), kMaxPageCountChanges);
+    EXPECT_LE(Count("text changed"), kMaxTextChanges);
+    EXPECT_LE(Count("rendering changed"), kMaxRenderChanges);
+    EXPECT_LE(Count("encryption changed"), kMaxEncryptionChanges);
+  }
+};
+
+const ::testing::Environment* const kSummary =
+    ::testing::AddGlobalTestEnvironment(new SummaryPrinter);
+
+// Standard output of a command, its complaints about the file left out.
+std::string Output(const std::string& command) {
+  std::string output;
+  writer_test::Run("{ " + command + " 2>/dev/null; }", &output);
+  return output;
+}
+
+// Text with every run of white space as one blank: line breaks move where
+// glyph positions round differently.
+std::string TextOf(const std::string& path) {
+  std::string text = Output("pdftotext -q -l " + std::to_string(kComparedPages) + " " +
+                            Quote(path) + " -");
+  std::string normal;
+  bool blank = false;
+  for (char ch : text) {
+    if (ch == ' ' || ch == '\n' || ch == '\t' || ch == '\r' || ch == '\f') {
+      blank = !normal.empty();
+      continue;
+    }
+    if (blank) normal += ' ';
+    blank = false;
+    normal += ch;
+  }
+  return normal;
+}
+
+// Gray pixels of a page rendered by the outside renderer; empty on failure.
+std::vector<unsigned char> Render(const std::string& path, int page, int& width, int& height) {
+  std::string base = path + ".render" + std::to_string(page);
+  writer_test::Run("pdftoppm -q -gray -r " + std::to_string(kResolution) + " -f " +
+                   std::to_string(page) + " -l " + std::to_string(page) + " -singlefile " +
+                   Quote(path) + " " + Quote(base));
+  std::string bytes = writer_test::ReadFile(base + ".pgm");
+  std::remove((base + ".pgm").c_str());
+  std::istringstream in(bytes);
+  std::string magic;
+  int max = 0;
+  in >> magic >> width >> height >> max;
+  in.get();
+  if (magic != "P5" || width <= 0 || height <= 0 || max != 255) return {};
+  size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+  size_t start = static_cast<size_t>(in.tellg());
+  if (bytes.size() < start + size) return {};
+  return std::vector<unsigned char>(bytes.begin() + static_cast<long>(start),
+                                    bytes.begin() + static_cast<long>(start + size));
+}
+
+// The share of differing pixels, or 1 when the pages cannot be compared.
+double RenderDifference(const std::string& source, const std::string& saved, int page) {
+  int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+  std::vector<unsigned char> a = Render(source, page, w1, h1);
+  if (a.empty()) return 0;  // the outside renderer cannot draw the source
+  std::vector<unsigned char> b = Render(saved, page, w2, h2);
+  if (b.empty() || w1 != w2 || h1 != h2) return 1;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > kPixelTolerance) ++differing;
+  return static_cast<double>(differing) / static_cast<double>(a.size());
+}
+
+struct SourceFacts {
+  std::string text;
+  std::string encryption;
+};
+
+void CompareWithSource(const CorpusFile& file, const std::string& source,
+                       const SourceFacts& facts, const std::string& saved, const char* mode) {
+  std::string where = file.name + " (" + mode + ")";
+  std::string check_output;
+  int check = writer_test::Run("qpdf --check " + Quote(saved), &check_output);
+  if (check != 0 && check != file.check)
+    Record("check regressed", where + ": " + check_output.substr(0, 200));
+  if (Output("qpdf --show-npages " + Quote(saved)) != std::to_string(file.pages) + "\n")
+    Record("page count changed", where);
+  if (TextOf(saved) != facts.text) Record("text changed", where);
+  for (int page = 1; page <= std::min(file.pages, kComparedPages); ++page) {
+    double share = RenderDifference(source, saved, page);
+    if (share > kDifferingShare) {
+      Record("rendering changed",
+             where + " page " + std::to_string(page) + ": " + std::to_string(share * 100) + "%");
+      break;
+    }
+  }
+  if (file.encrypted && Output("qpdf --show-encryption " + Quote(saved)) != facts.encryption)
+    Record("encryption changed", where);
+  std::lock_guard<std::mutex> guard(GetSummary().lock);
+  ++GetSummary().saves;
+}
+
+// Every page of the document regenerated; the pages whose content could
+// not be written are listed.
+void RegenerateAllPages(const CorpusFile& file, CPDF_Document* document) {
+  CPDF_DocumentResourceLoader loader(document);
+  CPDF_ParseOptions options;
+  int pages = document->GetPageCount();
+  for (int index = 0; index < pages; ++index) {
+    CPDF_Dictionary* dict = document->GetPage(index);
+    if (!dict) continue;
+    CPDF_Page page;
+    page.Load(document, dict, false, &loader);
+    page.ParseContent(&options);
+    CPDF_ContentGenerator generator(&page);
+    if (!generator.GenerateContent())
+      Record("generation failed", file.name + " page " + std::to_string(index + 1));
+    std::lock_guard<std::mutex> guard(GetSummary().lock);
+    ++GetSummary().pages;
+  }
+}
+
+class ContentRoundTrip : public ::testing::TestWithParam<CorpusFile> {};
+
+TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
+  const CorpusFile& file = GetParam();
+  if (file.name.empty() || !writer_test::HaveTool("qpdf") || !writer_test::HaveTool("pdftoppm") ||
+      !writer_test::HaveTool("pdftotext"))
+    GTEST_SKIP() << "needs the corpus, qpdf, pdftotext and pdftoppm";
+  std::string source = CorpusDir() + "/pdf/" + file.name;
+  CPDF_Parser parser;
+  if (parser.StartParse(CQZ_String8(source.c_str())) != PDF_PARSE_SUCCESS) return;
+  RegenerateAllPages(file, parser.GetDocument());
+  SourceFacts facts{TextOf(source), file.encrypted
+                                        ? Output("qpdf --show-encryption " + Quote(source))
+                                        : std::string()};
+  for (uint32_t flags : {0u, static_cast<uint32_t>(PDF_WRITE_INCREMENTAL)}) {
+    const char* mode = flags ? "incremental" : "full";
+    std::string saved = writer_test::ScratchPath(std::string(mode) + ".pdf");
+    CPDF_FileWriter writer(parser.GetDocument());
+    if (!writer.WriteToFile(CQZ_String8(saved.c_str()), flags)) {
+      Record("save failed", file.name + " (" + mode + ")");
+      continue;
+    }
+    CompareWithSource(file, source, facts, saved, mode);
+  }
+  std::lock_guard<std::mutex> guard(GetSummary().lock);
+  ++GetSummary().files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ContentRoundTrip, ::testing::ValuesIn(Sample()),
+                         [](const ::testing::TestParamInfo<CorpusFile>& info) {
+                           return std::to_string(info.index);
+                         });
+
+}  // namespace
