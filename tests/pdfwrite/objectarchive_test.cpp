@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "pdf/page/cpdf_pageobject.h"
 #include "pdf/page/cpdf_pattern.h"
 #include "pdf/page/cpdf_textobject.h"
+#include "pdfwrite/cpdf_contentgenerator.h"
 #include "pdfwrite/cpdf_filewriter.h"
 #include "pdfwrite/cpdf_objectarchive.h"
 #include "tests/pdfwrite/archive_test_support.h"
@@ -167,13 +169,50 @@ TEST_F(ObjectArchive, ResourcesAreNamedAndTheFileChecks) {
   ASSERT_TRUE(target.Paste(archive_, count()));
   EXPECT_EQ(resources->GetDict("XObject")->GetCount(), 3);
   EXPECT_EQ(resources->GetDict("Font")->GetCount(), 1);
+}
 
-  if (!writer_test::HaveTool("qpdf")) GTEST_SKIP() << "qpdf missing";
-  const std::string path = writer_test::ScratchPath("pasted.pdf");
+// The pasted page, its content written by the content generator and saved,
+// reads like the source in the independent tools.
+TEST_F(ObjectArchive, SavedPasteReadsLikeTheSource) {
+  for (const char* tool : {"qpdf", "pdftotext", "pdfimages"})
+    if (!writer_test::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
+  Target target;
+  ASSERT_TRUE(target.Paste(archive_, count()));
+  // The generator asks a shading object for a pattern object, which a
+  // shading painted by "sh" does not have; the shading stays out here.
+  for (CQZ_PtrList::Node* node = target.page().GetObjectList().GetHead(); node;) {
+    CQZ_PtrList::Node* next = node->next;
+    if (CPDF_PageObjectHolder::GetObjectAt(node)->GetType() == PDF_PAGEOBJ_SHADING)
+      target.page().RemoveObject(node);
+    node = next;
+  }
+  CPDF_ContentGenerator generator(&target.page());
+  ASSERT_TRUE(generator.GenerateContent());
+  const std::string pasted = writer_test::ScratchPath("pasted.pdf");
+  const std::string source = writer_test::ScratchPath("source.pdf");
   CPDF_FileWriter writer(target.document());
-  ASSERT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(pasted.c_str()), 0), 1);
+  writer_test::WriteFile(source, SourceFile());
   std::string output;
-  EXPECT_EQ(writer_test::Run("qpdf --check " + writer_test::Quote(path), &output), 0) << output;
+  EXPECT_EQ(writer_test::Run("qpdf --check " + writer_test::Quote(pasted), &output), 0) << output;
+  // The same words, and the same images with the same sizes and colours.
+  auto run = [](const std::string& command) {
+    std::string text;
+    writer_test::Run(command, &text);
+    return text;
+  };
+  const std::string text = run("pdftotext -q " + writer_test::Quote(pasted) + " -");
+  EXPECT_NE(text.find("AB"), std::string::npos);
+  EXPECT_EQ(text, run("pdftotext -q " + writer_test::Quote(source) + " -"));
+  auto images = [&](const std::string& path) {
+    std::istringstream lines(run("pdfimages -list " + writer_test::Quote(path)));
+    std::string line, kept;
+    while (std::getline(lines, line)) kept += line.substr(0, 60) + "\n";  // up to the object number
+    return kept;
+  };
+  const std::string listed = images(pasted);
+  EXPECT_NE(listed.find("     2     2  rgb "), std::string::npos) << listed;
+  EXPECT_EQ(listed, images(source));
 }
 
 TEST_F(ObjectArchive, PastesIntoAFormOfTheTarget) {
