@@ -11,10 +11,13 @@
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_image.h"
+#include "pdf/page/cpdf_page.h"
 #include "pdfwrite/cpdf_filewriter.h"
 #include "pdfwrite/pdf_resourcenaming.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/pdfrender/cpdf_imagesource.h"
+#include "render/pdfrender/cpdf_pagerendercache.h"
+#include "render/pdfrender/cpdf_rendermodule.h"
 #include "tests/pdf/pdf_test_support.h"
 #include "tests/pdfwrite/writer_test_support.h"
 #include "tests/support/engine_root.h"
@@ -295,6 +298,30 @@ TEST_F(ImageWrite, OwnSoftMaskIsReusedThenRemoved) {
   EXPECT_FALSE(image.GetStream()->GetStreamDict()->KeyExist("SMask"));
   EXPECT_FALSE(store()->IsLoaded(fresh));
   EXPECT_TRUE(store()->IsLoaded(mask));
+}
+
+TEST_F(ImageWrite, ResetCacheReplacesThePagesDecodedPicture) {
+  ASSERT_TRUE(PDF_InitRenderModule());
+  std::unique_ptr<CQZ_Bitmap> written = TestBitmap(QZ_FMT_RGB, 2, 2);
+  CPDF_Image image(document_.get());
+  ASSERT_EQ(image.SetImage(written.get(), 0), &image);
+  CPDF_Page page;
+  page.Load(document_.get(), document_->CreateNewPage(0), true);
+  CPDF_PageRenderCache* cache = page.GetRenderCache();
+  ASSERT_NE(cache, nullptr);
+  auto cached_width = [&] {
+    const CQZ_BitmapSource* picture = nullptr;
+    const CQZ_BitmapSource* mask = nullptr;
+    int32_t matte = 0;
+    cache->GetCachedBitmap(image.GetStream(), picture, mask, matte);
+    return picture ? picture->GetWidth() : 0;
+  };
+  EXPECT_EQ(cached_width(), 2);
+  std::unique_ptr<CQZ_Bitmap> edited = TestBitmap(QZ_FMT_RGB, 5, 5);
+  image.ResetCache(&page, edited.get());
+  EXPECT_EQ(cached_width(), 5);
+  image.ResetCache(&page, nullptr);  // decoded from the stream again
+  EXPECT_EQ(cached_width(), 2);
 }
 
 TEST_F(ImageWrite, NothingChangesWithoutABitmap) {
