@@ -383,23 +383,39 @@ TEST_F(ImageWrite, SavedImagesAsTheToolsSeeThem) {
   }
   EXPECT_EQ(listed, expected_list);
 
-  // The first image extracted as a PPM holds the bitmap's pixels exactly.
+  // Extracted, the raw images hold the bitmaps' pixels exactly: RGB, the
+  // palette looked up, and the 32-bit colour with its alpha as the mask.
   const std::string prefix = writer_test::ScratchPath("extracted");
   ASSERT_EQ(writer_test::Run("pdfimages -f 1 -l 1 " + writer_test::Quote(path) + " " +
                              writer_test::Quote(prefix)),
             0);
-  const std::string ppm = writer_test::ReadFile(prefix + "-000.ppm");
-  const std::string header = "P6\n13 5\n255\n";
-  ASSERT_EQ(ppm.substr(0, header.size()), header);
-  std::string expected;
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 13; ++x) {
-      const uint32_t rgb = PixelOf(*bitmaps[0], x, y);
-      expected += char(rgb >> 16);
-      expected += char(rgb >> 8);
-      expected += char(rgb);
-    }
-  EXPECT_EQ(ppm.substr(header.size()), expected);
+  struct Extracted {
+    const char* file;
+    int bitmap;
+    bool alpha;
+  } extracted[] = {{"-000.ppm", 0, false},
+                   {"-001.ppm", 1, false},
+                   {"-002.ppm", 2, false},
+                   {"-003.ppm", 2, true}};
+  for (const Extracted& e : extracted) {
+    const std::string image = writer_test::ReadFile(prefix + e.file);
+    const std::string header = "P6\n13 5\n255\n";
+    ASSERT_EQ(image.substr(0, header.size()), header) << e.file;
+    std::string expected;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 13; ++x) {
+        const CQZ_Bitmap& bitmap = *bitmaps[e.bitmap];
+        if (e.alpha) {  // written as gray RGB
+          expected += std::string(3, char(bitmap.GetScanline(y)[x * 4 + 3]));
+          continue;
+        }
+        const uint32_t rgb = PixelOf(bitmap, x, y);
+        expected += char(rgb >> 16);
+        expected += char(rgb >> 8);
+        expected += char(rgb);
+      }
+    EXPECT_EQ(image.substr(header.size()), expected) << e.file;
+  }
 }
 
 }  // namespace
