@@ -42,7 +42,7 @@ bool IsWellFormedPath(const CQZ_VectorPath& path) {
 }
 
 // Applies one state record's tag to state: nothing, the last full record,
-// or a fresh record filled by read_fields (which then becomes the last one).
+// or a fresh record, the last one from then on, filled by read_fields.
 // An unknown tag, or a reference to a last record that does not exist,
 // fails.
 template <class State, class ReadFields>
@@ -56,13 +56,14 @@ bool ApplyStateTag(int32_t tag, State& state, State& last, ReadFields read_field
       state.Assign(last);
       return true;
     case PDF_ARCHIVE_STATE_FULL: {
+      // The record is the last one from here on, as the writer counts it:
+      // the clip texts inside a clip record see it so.
       auto* data = state.Renew();
-      if (!data || !read_fields(*data)) {
-        state.Release();
-        return false;
-      }
+      if (!data) return false;
       last.Assign(state);
-      return true;
+      if (read_fields(*data)) return true;
+      state.Release();
+      return false;
     }
   }
   return false;

@@ -43,20 +43,21 @@ std::string StreamObject(const std::string& entries, const std::string& data) {
 // fonts and clips, a text clip, pattern and CalRGB colours, an ExtGState
 // with a soft mask, a filtered image in an optional-content group, a
 // shading and a form holding another form.
-std::string SourceFile() {
-  const std::string content =
-      "q 0 0 m 150 0 l 75 150 l h W n\n"
-      "BT /F1 12 Tf 2 Tc 10 20 Td [(AB) -250 (C)] TJ ET\n"
-      "BT /F1 12 Tf 10 40 Td (AB) Tj ET\n"
-      "Q\n"
-      "q /G1 gs [3 2] 1 d 2 w 1 J 1 j /CS1 cs 0.2 0.4 0.6 sc\n"
-      "0 0 m 50 0 l 50 50 30 60 0 50 c h B Q\n"
-      "q /P1 cs 0.1 0.2 0.3 /Pt1 scn 0 0 20 20 re f Q\n"
-      "q 20 0 0 20 100 100 cm /Im1 Do Q\n"
-      "q 0 0 80 80 re W n /Sh1 sh Q\n"
-      "q 1 0 0 1 50 50 cm /Fm1 Do Q\n"
-      "BT 7 Tr /F1 8 Tf 0 0 Td (clip) Tj ET\n"
-      "0 0 5 5 re f\n";
+const char kContent[] =
+    "q 0 0 m 150 0 l 75 150 l h W n\n"
+    "BT /F1 12 Tf 2 Tc 10 20 Td [(AB) -250 (C)] TJ ET\n"
+    "BT /F1 12 Tf 10 40 Td (AB) Tj ET\n"
+    "Q\n"
+    "q /G1 gs [3 2] 1 d 2 w 1 J 1 j /CS1 cs 0.2 0.4 0.6 sc\n"
+    "0 0 m 50 0 l 50 50 30 60 0 50 c h B Q\n"
+    "q /P1 cs 0.1 0.2 0.3 /Pt1 scn 0 0 20 20 re f Q\n"
+    "q 20 0 0 20 100 100 cm /Im1 Do Q\n"
+    "q 0 0 80 80 re W n /Sh1 sh Q\n"
+    "q 1 0 0 1 50 50 cm /Fm1 Do Q\n"
+    "BT 7 Tr /F1 8 Tf 0 0 Td (clip) Tj ET\n"
+    "0 0 5 5 re f\n";
+
+std::string SourceFile(const std::string& content = kContent) {
   return writer_test::BuildPdf(
       {
           "<</Type/Catalog/Pages 2 0 R>>",
@@ -236,6 +237,29 @@ TEST_F(ObjectArchive, PastesIntoAFormOfTheTarget) {
   EXPECT_EQ(form.GetResources()->GetDict("Font")->GetCount(), 1);
   EXPECT_EQ(form.GetResources()->GetDict("XObject")->GetCount(), 2);
   EXPECT_EQ(target.page().GetResources(), nullptr);
+}
+
+// A clip text's own clip is the last clip written while its clip record is
+// read; the object after the clip's group shares it again.
+TEST_F(ObjectArchive, ClipRecordsInsideClipsKeepReaderAndWriterInStep) {
+  writer_test::OpenedPdf pdf(
+      SourceFile("0 0 m 150 0 l 75 150 l h W n\n"
+                 "q BT 7 Tr /F1 8 Tf 0 0 Td (x) Tj ET 0 0 5 5 re f Q\n"
+                 "10 10 5 5 re f\n"));
+  ASSERT_EQ(pdf.result(), 0);
+  LoadedPage source(pdf.document(), pdf.document()->GetPage(0));
+  source.page().ParseContent(nullptr);
+  std::vector<CPDF_PageObject*> objects = source.Objects();
+  ASSERT_EQ(objects.size(), 3u);
+  ASSERT_EQ(objects[0]->clip_path, objects[2]->clip_path);
+  ASSERT_EQ(objects[1]->clip_path->text_count, 2);  // the text and the group's end
+  Target target;
+  ASSERT_TRUE(target.Paste(archive_test::WriteArchive(objects), 3));
+  std::vector<CPDF_PageObject*> pasted = LoadedPage::ObjectsOf(target.page());
+  for (size_t i = 0; i < pasted.size(); ++i)
+    EXPECT_EQ(Describe(pasted[i]), Describe(objects[i])) << i;
+  EXPECT_EQ(pasted[0]->clip_path->path_count, 1);
+  EXPECT_EQ(pasted[2]->clip_path->path_count, 1);
 }
 
 TEST_F(ObjectArchive, EveryTruncationFailsCleanly) {
