@@ -18,10 +18,14 @@
 #include "pdf/page/cpdf_graphicstates.h"
 
 class CPDF_Document;
+class CPDF_FormObject;
+class CPDF_ImageObject;
 class CPDF_Object;
 class CPDF_ObjectStore;
 class CPDF_PageObject;
 class CPDF_PageObjectHolder;
+class CPDF_PathObject;
+class CPDF_ShadingObject;
 class CPDF_TextObject;
 struct CPDF_StateColor;
 struct CQZ_AffineMatrix;
@@ -119,7 +123,10 @@ class CPDF_ObjectArchiveReader : public CQZ_Allocated {
   bool ReadPageObjectAt(CPDF_PageObjectHolder* holder, CPDF_PageObject*& object, int nesting);
   bool ReadKindData(CPDF_PageObjectHolder* holder, CPDF_PageObject* object, int nesting);
   bool ReadTextData(CPDF_PageObjectHolder* holder, CPDF_TextObject* text);
-  bool ReadFormData(CPDF_PageObjectHolder* holder, CPDF_PageObject* object, int nesting);
+  bool ReadPathData(CPDF_PathObject* path);
+  bool ReadImageData(CPDF_PageObjectHolder* holder, CPDF_ImageObject* image);
+  bool ReadShadingData(CPDF_PageObjectHolder* holder, CPDF_ShadingObject* shading);
+  bool ReadFormData(CPDF_PageObjectHolder* holder, CPDF_FormObject* form, int nesting);
   bool ReadPath(CPDF_Path& path);
   bool ReadClip(CPDF_PageObjectHolder* holder, CPDF_ClipPath& clip, int nesting);
   bool ReadGraphState(CPDF_GraphState& state);

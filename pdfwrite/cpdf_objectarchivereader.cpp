@@ -563,9 +563,8 @@ bool CPDF_ObjectArchiveReader::ReadTextData(CPDF_PageObjectHolder* holder, CPDF_
   return true;
 }
 
-bool CPDF_ObjectArchiveReader::ReadFormData(CPDF_PageObjectHolder* holder, CPDF_PageObject* object,
-                                            int nesting) {
-  auto* form_object = static_cast<CPDF_FormObject*>(object);
+bool CPDF_ObjectArchiveReader::ReadFormData(CPDF_PageObjectHolder* holder,
+                                            CPDF_FormObject* form_object, int nesting) {
   CPDF_Object* stream;
   if (!ReadMatrix(form_object->matrix) || !ReadTyped(stream, PDF_OBJECT_STREAM)) return false;
   CPDF_Object* realized = Bring(holder, stream, "XObject");
@@ -584,44 +583,52 @@ bool CPDF_ObjectArchiveReader::ReadFormData(CPDF_PageObjectHolder* holder, CPDF_
   return true;
 }
 
+bool CPDF_ObjectArchiveReader::ReadPathData(CPDF_PathObject* path) {
+  if (!ReadInt(path->stroke) || !ReadInt(path->fill_type) || !ReadGraphState(path->graph_state) ||
+      !ReadPath(path->path) || !ReadMatrix(path->matrix))
+    return false;
+  return (path->fill_type >= PDF_FILL_NONE && path->fill_type <= PDF_FILL_WINDING) || Fail();
+}
+
+bool CPDF_ObjectArchiveReader::ReadImageData(CPDF_PageObjectHolder* holder,
+                                             CPDF_ImageObject* image) {
+  CPDF_Object* stream;
+  if (!ReadMatrix(image->matrix) || !ReadTyped(stream, PDF_OBJECT_STREAM)) return false;
+  stream->GetDict()->RemoveAt("OC");  // the source's layers mean nothing in the target
+  CPDF_Object* realized = Bring(holder, stream, "XObject");
+  CPDF_Document* document = holder->GetDocument();
+  if (!realized || realized->GetType() != PDF_OBJECT_STREAM || !document) return Fail();
+  image->image = document->LoadImage(static_cast<CPDF_Stream*>(realized));
+  return image->image != nullptr || Fail();
+}
+
+bool CPDF_ObjectArchiveReader::ReadShadingData(CPDF_PageObjectHolder* holder,
+                                               CPDF_ShadingObject* shading) {
+  CPDF_Object* source;
+  if (!ReadMatrix(shading->matrix) || !ReadTyped(source, 0)) return false;
+  CPDF_Object* realized = Bring(holder, source, "Shading");
+  CPDF_Document* document = holder->GetDocument();
+  CPDF_Pattern* pattern = realized && document ? document->LoadPattern(realized, true) : nullptr;
+  if (!pattern || pattern->GetKind() != PDF_PATTERN_SHADING ||
+      !static_cast<CPDF_ShadingPattern*>(pattern)->Load())
+    return Fail();
+  shading->shading = pattern;
+  return true;
+}
+
 bool CPDF_ObjectArchiveReader::ReadKindData(CPDF_PageObjectHolder* holder, CPDF_PageObject* object,
                                             int nesting) {
-  CPDF_Document* document = holder->GetDocument();
   switch (object->GetType()) {
     case PDF_PAGEOBJ_TEXT:
       return ReadTextData(holder, static_cast<CPDF_TextObject*>(object));
-    case PDF_PAGEOBJ_PATH: {
-      auto* path = static_cast<CPDF_PathObject*>(object);
-      if (!ReadInt(path->stroke) || !ReadInt(path->fill_type) ||
-          !ReadGraphState(path->graph_state) || !ReadPath(path->path) || !ReadMatrix(path->matrix))
-        return false;
-      return (path->fill_type >= PDF_FILL_NONE && path->fill_type <= PDF_FILL_WINDING) || Fail();
-    }
-    case PDF_PAGEOBJ_IMAGE: {
-      auto* image = static_cast<CPDF_ImageObject*>(object);
-      CPDF_Object* stream;
-      if (!ReadMatrix(image->matrix) || !ReadTyped(stream, PDF_OBJECT_STREAM)) return false;
-      stream->GetDict()->RemoveAt("OC");  // the source's layers mean nothing in the target
-      CPDF_Object* realized = Bring(holder, stream, "XObject");
-      if (!realized || realized->GetType() != PDF_OBJECT_STREAM || !document) return Fail();
-      image->image = document->LoadImage(static_cast<CPDF_Stream*>(realized));
-      return image->image != nullptr || Fail();
-    }
-    case PDF_PAGEOBJ_SHADING: {
-      auto* shading = static_cast<CPDF_ShadingObject*>(object);
-      CPDF_Object* source;
-      if (!ReadMatrix(shading->matrix) || !ReadTyped(source, 0)) return false;
-      CPDF_Object* realized = Bring(holder, source, "Shading");
-      CPDF_Pattern* pattern =
-          realized && document ? document->LoadPattern(realized, true) : nullptr;
-      if (!pattern || pattern->GetKind() != PDF_PATTERN_SHADING ||
-          !static_cast<CPDF_ShadingPattern*>(pattern)->Load())
-        return Fail();
-      shading->shading = pattern;
-      return true;
-    }
+    case PDF_PAGEOBJ_PATH:
+      return ReadPathData(static_cast<CPDF_PathObject*>(object));
+    case PDF_PAGEOBJ_IMAGE:
+      return ReadImageData(holder, static_cast<CPDF_ImageObject*>(object));
+    case PDF_PAGEOBJ_SHADING:
+      return ReadShadingData(holder, static_cast<CPDF_ShadingObject*>(object));
     case PDF_PAGEOBJ_FORM:
-      return ReadFormData(holder, object, nesting);
+      return ReadFormData(holder, static_cast<CPDF_FormObject*>(object), nesting);
   }
   return Fail();
 }
