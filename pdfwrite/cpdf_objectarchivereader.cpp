@@ -569,7 +569,9 @@ bool CPDF_ObjectArchiveReader::ReadFormData(CPDF_PageObjectHolder* holder,
   if (!ReadMatrix(form_object->matrix) || !ReadTyped(stream, PDF_OBJECT_STREAM)) return false;
   CPDF_Object* realized = Bring(holder, stream, "XObject");
   if (!realized || realized->GetType() != PDF_OBJECT_STREAM) return Fail();
-  form_object->form = new CPDF_Form(holder->GetDocument(), holder->GetResources(),
+  // As the content parser makes it: the page's resources stand behind the
+  // form's own.
+  form_object->form = new CPDF_Form(holder->GetDocument(), holder->GetPageResources(),
                                     static_cast<CPDF_Stream*>(realized), holder->GetLoader());
   CPDF_Form* form = form_object->form;
   int32_t count;
