@@ -337,23 +337,22 @@ void CPDF_ContentGenerator::WriteImageObject(CPDF_PageObject* object) {
   if ((m.a == 0 && m.b == 0) || (m.c == 0 && m.d == 0)) return;
   CPDF_Stream* stream = image->image ? image->image->GetStream() : nullptr;
   if (!stream) return;
-  // An inline image's stream is its record's own: a copy becomes the
-  // XObject (an equal XObject already named is used instead).
-  CPDF_Object* xobject = stream->GetObjNum() ? stream : stream->Clone();
+  // An inline image's stream stays its record's own: a copy of it becomes
+  // the XObject (an equal XObject already named is used instead).
   out_ << "q ";
   WriteMatrix(m);
   out_ << " cm ";
-  WriteResourceUse(xobject, "XObject", "Do");
+  WriteResourceUse(stream, "XObject", "Do");
 }
 
 void CPDF_ContentGenerator::WriteShadingObject(CPDF_PageObject* object) {
   auto* shading = static_cast<CPDF_ShadingObject*>(object);
-  if (!shading->shading) return;
+  if (!shading->shading || shading->shading->GetKind() != PDF_PATTERN_SHADING) return;
+  const CPDF_Object* dict = static_cast<CPDF_ShadingPattern*>(shading->shading)->GetShadingObject();
   out_ << "q ";
   WriteMatrix(shading->matrix);
   out_ << " cm ";
-  WriteResourceUse(const_cast<CPDF_Object*>(shading->shading->GetPatternObject()), "Shading",
-                   "sh");
+  WriteResourceUse(const_cast<CPDF_Object*>(dict), "Shading", "sh");
 }
 
 void CPDF_ContentGenerator::WriteFormObject(CPDF_PageObject* object) {

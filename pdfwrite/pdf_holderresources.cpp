@@ -36,7 +36,7 @@ CQZ_String8 PDF_RealizeHolderResource(CPDF_PageObjectHolder* holder, CPDF_Object
   if (!holder || !object) return CQZ_String8();
   CPDF_Dictionary* resources = PDF_GetHolderResources(holder, true);
   if (!resources) return CQZ_String8();
-  if (!import_map && !object->GetObjNum() && object->GetParent()) {
+  if (!import_map && !object->GetObjNum()) {
     object = object->Clone();
     if (!object) return CQZ_String8();
   }
@@ -82,28 +82,15 @@ void CPDF_HolderResourceNames::Keep(const void* key, const CQZ_String8& name) {
 }
 
 CQZ_String8 CPDF_HolderResourceNames::Resource(CPDF_Object* object, CQZ_String8View category) {
-  CQZ_String8 name;
-  if (object && Find(object, name)) return name;
-  // A new object handed over may be released when an equal entry is used;
-  // only objects that live on are remembered.
-  bool lives = object && (object->GetObjNum() || object->GetParent());
-  name = PDF_RealizeHolderResource(holder_, object, nullptr, category, nullptr);
-  if (lives) Keep(object, name);
-  return name;
+  return Cached(object, [&] {
+    return PDF_RealizeHolderResource(holder_, object, nullptr, category, nullptr);
+  });
 }
 
 CQZ_String8 CPDF_HolderResourceNames::Font(const CPDF_Font* font) {
-  CQZ_String8 name;
-  if (font && Find(font, name)) return name;
-  name = PDF_RealizeFont(holder_, font);
-  Keep(font, name);
-  return name;
+  return Cached(font, [&] { return PDF_RealizeFont(holder_, font); });
 }
 
 CQZ_String8 CPDF_HolderResourceNames::ColorSpace(const CPDF_ColorSpace* space) {
-  CQZ_String8 name;
-  if (space && Find(space, name)) return name;
-  name = PDF_RealizeColorSpace(holder_, space);
-  Keep(space, name);
-  return name;
+  return Cached(space, [&] { return PDF_RealizeColorSpace(holder_, space); });
 }

@@ -23,8 +23,9 @@ CPDF_Dictionary* PDF_GetHolderResources(CPDF_PageObjectHolder* holder, bool crea
 // The name of the object (or of an equal entry) in the category of the
 // holder's resources, as PDF_RealizeResource gives it. A form without its own
 // Resources gets one of its own rather than adding to its page's. A direct
-// object that a container holds stays there: a copy of it is realized. Empty
-// when the object cannot be added.
+// object stays its owner's (a container, a page object, the engine's
+// standard fonts): a copy of it is realized. Empty when the object cannot be
+// added.
 CQZ_String8 PDF_RealizeHolderResource(CPDF_PageObjectHolder* holder, CPDF_Object* object,
                                       CQZ_PtrMap* import_map, CQZ_String8View category,
                                       CPDF_Object** realized);
@@ -54,6 +55,15 @@ class CPDF_HolderResourceNames {
  private:
   bool Find(const void* key, CQZ_String8& name) const;
   void Keep(const void* key, const CQZ_String8& name);
+  // The name kept for the key, else what realize gives (kept when found).
+  template <class Realize>
+  CQZ_String8 Cached(const void* key, Realize realize) {
+    CQZ_String8 name;
+    if (key && Find(key, name)) return name;
+    name = realize();
+    if (key) Keep(key, name);
+    return name;
+  }
 
   CPDF_PageObjectHolder* holder_;
   CQZ_PtrMap indices_;  // key -> index + 1 into names_

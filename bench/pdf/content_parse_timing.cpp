@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/corpus_files.h"
+#include "bench/support/process_timing.h"
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_document.h"
@@ -28,38 +29,10 @@ namespace {
 constexpr int kFiles = 5;
 constexpr int kRuns = 3;
 
-struct Measure {
-  double seconds = 1e30;
-  long peak_kb = 0;
-  int status = -1;
-};
+using bench_support::Measure;
 
-Measure Run(std::vector<std::string> command) {
-  Measure best;
-  for (int run = 0; run < kRuns; ++run) {
-    std::fflush(stdout);
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-      freopen("/dev/null", "w", stderr);
-      freopen("/dev/null", "w", stdout);
-      if (command[0] == "self") command[0] = "/proc/self/exe";
-      std::vector<char*> argv;
-      for (std::string& word : command) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    rusage usage = {};
-    wait4(child, &status, 0, &usage);
-    best.seconds =
-        std::min(best.seconds,
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    best.peak_kb = std::max(best.peak_kb, usage.ru_maxrss);
-    best.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return best;
+Measure Run(const std::vector<std::string>& command) {
+  return bench_support::RunProcess(command, kRuns);
 }
 
 // The child: every page parsed; prints the page and object counts.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/corpus_files.h"
+#include "bench/support/process_timing.h"
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_document.h"
@@ -27,40 +28,10 @@ constexpr int kRuns = 3;
 constexpr int kGeneratedPages = 100000;
 constexpr int kPagesPerNode = 1000;
 
-struct Measure {
-  double seconds = 1e30;
-  long peak_kb = 0;
-  int status = -1;
-};
+using bench_support::Measure;
 
-// Runs the command as a fresh process kRuns times.
 Measure Run(const std::vector<std::string>& command) {
-  Measure best;
-  for (int run = 0; run < kRuns; ++run) {
-    std::fflush(stdout);
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-      freopen("/dev/null", "w", stderr);
-      freopen("/dev/null", "w", stdout);
-      std::vector<char*> argv;
-      std::vector<std::string> words = command;
-      if (words[0] == "self") words[0] = "/proc/self/exe";
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    rusage usage = {};
-    wait4(child, &status, 0, &usage);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    best.seconds = std::min(best.seconds, seconds);
-    best.peak_kb = std::max(best.peak_kb, usage.ru_maxrss);
-    best.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return best;
+  return bench_support::RunProcess(command, kRuns);
 }
 
 // The child: open and count pages (and reach every page through the tree

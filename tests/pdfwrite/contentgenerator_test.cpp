@@ -30,7 +30,8 @@ using writer_test::OpenedPdf;
 
 const char kFonts[] =
     "/Font<</F1<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>"
-    "/F2<</Type/Font/Subtype/Type1/BaseFont/Courier>>>>";
+    "/F2<</Type/Font/Subtype/Type1/BaseFont/Courier>>"
+    "/F#20#28x#29<</Type/Font/Subtype/Type1/BaseFont/Times-Roman>>>>";
 
 std::string ContentStream(const std::string& data) {
   return "<</Length " + std::to_string(data.size()) + ">>stream\n" + data + "\nendstream";
@@ -269,6 +270,9 @@ TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
       {"a singular text matrix puts the origin into Tm",
        "BT /F1 12 Tf 0 0 0 0 30 40 Tm (a) Tj ET",
        "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 0 0 0 0 30 40 Tm\n[(a)]TJ\nET\n"},
+      {"a font name with a blank and delimiters is written escaped",
+       "BT /F#20#28x#29 10 Tf (t) Tj ET",
+       "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F#20#28x#29 10 Tf [(t)]TJ\nET\n"},
       {"marked content with an MCID opens before the text and closes after it",
        "/Span <</MCID 3>> BDC BT /F1 9 Tf (a) Tj ET EMC 0 0 1 1 re f",
        "/Span <</MCID 3>> BDC \nBT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 9 Tf "

@@ -31,6 +31,20 @@ class OpenedPdf {
   int result_;
 };
 
+// The corpus folder (PW_CORPUS_DIR), empty when unset.
+std::string CorpusDir();
+
+// One line of the corpus manifest: the file, the independent reader's page
+// count (-1 where it could not open the file), its check status (0 clean,
+// 2 errors, 3 warnings only) and whether the file is encrypted.
+struct ManifestEntry {
+  std::string name;
+  int pages;
+  int check;
+  bool encrypted;
+};
+std::vector<ManifestEntry> ReadManifest();
+
 // A fresh path in the test's scratch folder.
 std::string ScratchPath(const std::string& name);
 std::string ReadFile(const std::string& path);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,29 +34,15 @@ struct CorpusFile {
   bool encrypted;
 };
 
-std::string CorpusDir() {
-  const char* dir = std::getenv("PW_CORPUS_DIR");
-  return dir ? dir : "";
-}
+using writer_test::CorpusDir;
 
 std::vector<CorpusFile> Sample() {
   std::vector<CorpusFile> files;
-  std::ifstream manifest(CorpusDir() + "/manifest.tsv");
-  std::string line;
-  std::getline(manifest, line);
   int candidate = 0;
-  while (std::getline(manifest, line)) {
-    std::stringstream fields(line);
-    std::string name, qpdf_pages, other_pages, check, encryption;
-    std::getline(fields, name, '\t');
-    std::getline(fields, qpdf_pages, '\t');
-    std::getline(fields, other_pages, '\t');
-    std::getline(fields, check, '\t');
-    std::getline(fields, encryption, '\t');
-    if (qpdf_pages == "-" || (check != "0" && check != "3")) continue;
-    bool encrypted = encryption != "no" && encryption != "-";
-    if (encrypted || candidate++ % kSampleStep == 0)
-      files.push_back({name, std::atoi(qpdf_pages.c_str()), std::atoi(check.c_str()), encrypted});
+  for (const writer_test::ManifestEntry& entry : writer_test::ReadManifest()) {
+    if (entry.pages < 0 || (entry.check != 0 && entry.check != 3)) continue;
+    if (entry.encrypted || candidate++ % kSampleStep == 0)
+      files.push_back({entry.name, entry.pages, entry.check, entry.encrypted});
   }
   return files;
 }
