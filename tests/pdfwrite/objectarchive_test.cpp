@@ -179,14 +179,6 @@ TEST_F(ObjectArchive, SavedPasteReadsLikeTheSource) {
     if (!writer_test::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
   Target target;
   ASSERT_TRUE(target.Paste(archive_, count()));
-  // The generator asks a shading object for a pattern object, which a
-  // shading painted by "sh" does not have; the shading stays out here.
-  for (CQZ_PtrList::Node* node = target.page().GetObjectList().GetHead(); node;) {
-    CQZ_PtrList::Node* next = node->next;
-    if (CPDF_PageObjectHolder::GetObjectAt(node)->GetType() == PDF_PAGEOBJ_SHADING)
-      target.page().RemoveObject(node);
-    node = next;
-  }
   CPDF_ContentGenerator generator(&target.page());
   ASSERT_TRUE(generator.GenerateContent());
   const std::string pasted = writer_test::ScratchPath("pasted.pdf");

@@ -3,14 +3,12 @@
 // holds (states, fonts, colour spaces, images, shadings, forms).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../archive_test_support.h"
+#include "../writer_test_support.h"
 #include "pdf/parser/cpdf_parser.h"
 #include "tests/support/engine_root.h"
 
@@ -22,20 +20,11 @@ constexpr int kSampleStep = 3;
 constexpr int kPages = 3;
 constexpr size_t kObjects = 300;
 
-std::string CorpusDir() {
-  const char* dir = std::getenv("PW_CORPUS_DIR");
-  return dir ? dir : "";
-}
-
 std::vector<std::string> Sample() {
   std::vector<std::string> files;
-  std::ifstream manifest(CorpusDir() + "/manifest.tsv");
-  std::string line;
-  std::getline(manifest, line);
-  for (int index = 0; std::getline(manifest, line); ++index) {
-    if (index % kSampleStep) continue;
-    files.push_back(line.substr(0, line.find('\t')));
-  }
+  const std::vector<writer_test::ManifestEntry> entries = writer_test::ReadManifest();
+  for (size_t index = 0; index < entries.size(); index += kSampleStep)
+    files.push_back(entries[index].name);
   if (files.empty()) files.push_back("");
   return files;
 }
@@ -80,7 +69,7 @@ class ArchiveCorpus : public ::testing::TestWithParam<std::string> {};
 TEST_P(ArchiveCorpus, PagesPasteIntoANewDocument) {
   const std::string& name = GetParam();
   if (name.empty()) GTEST_SKIP() << "PW_CORPUS_DIR holds no corpus";
-  const std::string path = CorpusDir() + "/pdf/" + name;
+  const std::string path = writer_test::CorpusDir() + "/pdf/" + name;
   CPDF_Parser parser;
   if (parser.StartParse(CQZ_String8(path.c_str())) != PDF_PARSE_SUCCESS) return;
   CPDF_Document* document = parser.GetDocument();
