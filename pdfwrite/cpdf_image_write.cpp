@@ -157,7 +157,7 @@ bool BuildPicture(const CQZ_Bitmap& bitmap, bool jpeg, CPDF_Dictionary* dict, Sa
   return false;
 }
 
-// The soft mask of a 32-bit bitmap's fourth byte: its dictionary and data.
+// The soft mask of an ARGB bitmap's alpha: its dictionary and data.
 bool BuildSoftMask(const CQZ_Bitmap& bitmap, bool jpeg, CPDF_Dictionary* dict, Samples& samples) {
   dict->SetAtName("ColorSpace", "DeviceGray");
   std::unique_ptr<CQZ_Bitmap> alpha(jpeg ? bitmap.CloneAlphaMask() : nullptr);
@@ -186,7 +186,7 @@ void Refill(CPDF_Stream* stream, CPDF_Dictionary* dict, Samples& samples) {
   stream->SetData(samples.Release(), samples.size, true, true);
 }
 
-// The soft mask of a 32-bit bitmap, written into the earlier mask to reuse
+// The soft mask of an ARGB bitmap, written into the earlier mask to reuse
 // when there is one, else into a new object; its number, 0 on failure.
 uint32_t WriteSoftMask(CPDF_ObjectStore* store, CPDF_Stream* reuse, const CQZ_Bitmap& bitmap,
                        bool jpeg) {
@@ -238,7 +238,9 @@ CPDF_Image* CPDF_Image::SetImage(const CQZ_Bitmap* bitmap, int32_t jpeg) {
   CPDF_ObjectStore* store = document_ ? document_->GetStore() : nullptr;
   CPDF_Stream* old_mask = target->OwnSoftMask();
 
-  if (bpp == 32 && store) {
+  // Only a bitmap with alpha has a soft mask: the fourth byte of a plain
+  // 32-bit bitmap is unused (often 0), and as alpha it would hide the image.
+  if (bitmap->HasAlpha() && store) {
     const uint32_t mask = WriteSoftMask(store, old_mask, *bitmap, use_jpeg);
     if (!mask) {
       if (target != this) delete target;

@@ -32,7 +32,7 @@ class CPDF_Image : public CQZ_Allocated {
   // Fills the image from a bitmap of 1, 8, 24 or 32 bits: a new dictionary
   // (no old key survives), the samples raw or, with jpeg, DCT-encoded, a
   // palette as an Indexed space, a 1-bit bitmap with a transparent entry as
-  // an image mask, and a 32-bit bitmap's fourth byte as a soft-mask image
+  // an image mask, and the alpha of an ARGB bitmap as a soft-mask image
   // added to the document. An indirect stream may be shown by other image
   // objects and pages, so it is left as it is: the result is then a new
   // inline record over a new stream, which the caller puts in its image

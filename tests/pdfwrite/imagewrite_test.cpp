@@ -114,7 +114,7 @@ class ImageWrite : public ::testing::Test {
     std::unique_ptr<CPDF_ImageSource> mask_owner(mask);
     ASSERT_EQ(source->GetWidth(), bitmap.GetWidth());
     ASSERT_EQ(source->GetHeight(), bitmap.GetHeight());
-    EXPECT_EQ(mask != nullptr, bitmap.GetBPP() == 32);
+    EXPECT_EQ(mask != nullptr, bitmap.HasAlpha());
     for (int y = 0; y < bitmap.GetHeight(); ++y) {
       for (int x = 0; x < bitmap.GetWidth(); ++x) {
         ASSERT_TRUE(Near(SourcePixel(*source, x, y), PixelOf(bitmap, x, y), tolerance))
@@ -150,7 +150,9 @@ TEST_F(ImageWrite, EachDepthGivesItsDictionaryAndDecodesBack) {
       // A DCT image cannot be indexed: the palette is expanded to RGB.
       {"8-bit jpeg", QZ_FMT_8BPP, 1, "/DeviceRGB", "/DCTDecode", 8, 40},
       {"24-bit jpeg", QZ_FMT_RGB, 1, "/DeviceRGB", "/DCTDecode", 8, 40},
-      {"32-bit jpeg", QZ_FMT_RGB32, 1, "/DeviceRGB", "/DCTDecode", 8, 40},
+      {"32-bit jpeg", QZ_FMT_ARGB, 1, "/DeviceRGB", "/DCTDecode", 8, 40},
+      // The fourth byte of a plain 32-bit bitmap is no alpha.
+      {"32-bit without alpha", QZ_FMT_RGB32, 0, "/DeviceRGB", "(none)", 8, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +187,7 @@ TEST_F(ImageWrite, EachDepthGivesItsDictionaryAndDecodesBack) {
       EXPECT_EQ(image.GetStream()->GetSize(), uint32_t(per_row * 5));
     }
     CPDF_Stream* mask = dict->GetStream("SMask");
-    ASSERT_EQ(mask != nullptr, bitmap->GetBPP() == 32);
+    ASSERT_EQ(mask != nullptr, bitmap->HasAlpha());
     if (mask) {
       EXPECT_NE(mask->GetObjNum(), 0u);
       EXPECT_EQ(Text(mask->GetStreamDict()->GetElement("ColorSpace")), "/DeviceGray");
