@@ -261,17 +261,22 @@ TEST_F(ObjectArchive, EveryTruncationFailsCleanly) {
   }
 }
 
-// Words of the archive replaced by hostile values: each read either
-// succeeds or fails cleanly (the sanitizers watch for the rest).
+// Words of the archive replaced by hostile values, and single bits
+// flipped: each read either succeeds or fails cleanly (the sanitizers watch
+// for the rest).
 TEST_F(ObjectArchive, MutatedArchivesNeverCrash) {
   const uint32_t values[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 17, 0x7FC00000u /* NaN */};
   uint32_t seed = 12345;
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 2000; ++round) {
     std::string mutated = archive_;
     seed = seed * 1103515245u + 12345u;
     const size_t at = (seed >> 8) % (archive_.size() - 3);
-    const uint32_t value = values[(seed >> 4) % 5];
-    std::memcpy(&mutated[at], &value, 4);
+    if (round % 2) {
+      mutated[at] = char(mutated[at] ^ (1 << ((seed >> 4) % 8)));
+    } else {
+      const uint32_t value = values[(seed >> 4) % 5];
+      std::memcpy(&mutated[at], &value, 4);
+    }
     Target target;
     target.Paste(mutated, count());
   }
