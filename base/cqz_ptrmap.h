@@ -2,6 +2,8 @@
 // registries. Keys are hashed by their address bits shifted right by 4.
 #pragma once
 
+#include <cstdint>
+
 #include "base/cqz_hashtable.h"
 
 struct CQZ_PtrMapNode {
@@ -35,3 +37,11 @@ class CQZ_PtrMap : public CQZ_HashTable<CQZ_PtrMapNode> {
   uint32_t BucketOfKey(const void* key) const;
   CQZ_PtrMapNode** FindKey(const void* key) const;
 };
+
+// Numbers (object numbers and the like) kept as keys or values of the map.
+inline void* QZ_NumberKey(uint32_t number) {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(number));
+}
+inline uint32_t QZ_KeyNumber(const void* key) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
+}

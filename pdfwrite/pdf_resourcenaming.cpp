@@ -13,8 +13,6 @@
 
 namespace {
 
-void* NumberKey(uint32_t objnum) { return reinterpret_cast<void*>(static_cast<uintptr_t>(objnum)); }
-
 struct NestedWalk {
   CPDF_ObjectStore* store;
   bool streams;
@@ -34,7 +32,7 @@ CPDF_Object* MakeIndirect(NestedWalk& walk, CPDF_Object* value) {
                 (type == PDF_OBJECT_DICTIONARY && walk.dictionaries);
   uint32_t objnum = wanted ? walk.store->AddIndirectObject(value) : 0;
   if (!objnum) return nullptr;
-  walk.visited.SetAt(NumberKey(objnum), nullptr);
+  walk.visited.SetAt(QZ_NumberKey(objnum), nullptr);
   return new CPDF_Reference(walk.store, objnum);
 }
 
@@ -70,8 +68,8 @@ void WalkNested(NestedWalk& walk, CPDF_Object* object, int depth) {
     case PDF_OBJECT_REFERENCE: {
       uint32_t objnum = static_cast<CPDF_Reference*>(object)->GetRefObjNum();
       void* seen = nullptr;
-      if (!objnum || walk.visited.Lookup(NumberKey(objnum), seen)) return;
-      walk.visited.SetAt(NumberKey(objnum), nullptr);
+      if (!objnum || walk.visited.Lookup(QZ_NumberKey(objnum), seen)) return;
+      walk.visited.SetAt(QZ_NumberKey(objnum), nullptr);
       WalkNested(walk, object->GetDirect(), depth + 1);
       return;
     }
@@ -79,7 +77,7 @@ void WalkNested(NestedWalk& walk, CPDF_Object* object, int depth) {
 }
 
 void EnterVisited(NestedWalk& walk, const CPDF_Object* object) {
-  if (object && object->GetObjNum()) walk.visited.SetAt(NumberKey(object->GetObjNum()), nullptr);
+  if (object && object->GetObjNum()) walk.visited.SetAt(QZ_NumberKey(object->GetObjNum()), nullptr);
 }
 
 CQZ_String8 FreeName(const CPDF_Dictionary* category_dict, CQZ_String8View category) {

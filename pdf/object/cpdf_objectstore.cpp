@@ -15,12 +15,6 @@ namespace {
 constexpr int kObjectMapBlockSize = 10;
 constexpr int kObjectMapBuckets = 1013;
 
-void* NumberKey(uint32_t objnum) { return reinterpret_cast<void*>(static_cast<uintptr_t>(objnum)); }
-
-uint32_t NumberValue(void* value) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
-}
-
 }  // namespace
 
 CPDF_ObjectStore::CPDF_ObjectStore(IPDF_Parser* parser)
@@ -61,11 +55,11 @@ CPDF_Object* CPDF_ObjectStore::LoadObject(uint32_t objnum) {
 
 void CPDF_ObjectStore::Store(uint32_t objnum, CPDF_Object* object) {
   void* old = nullptr;
-  if (objects_.Lookup(NumberKey(objnum), old) && old != object)
+  if (objects_.Lookup(QZ_NumberKey(objnum), old) && old != object)
     static_cast<CPDF_Object*>(old)->Destroy();
   object->SetObjNum(objnum);
   object->SetParent(nullptr);
-  objects_.SetAt(NumberKey(objnum), object);
+  objects_.SetAt(QZ_NumberKey(objnum), object);
   if (objnum > last_objnum_) last_objnum_ = objnum;
 }
 
@@ -73,7 +67,7 @@ CPDF_Object* CPDF_ObjectStore::GetIndirectObject(uint32_t objnum) {
   if (objnum == 0) return nullptr;
   CQZ_LockGuard guard(&lock_);
   void* value = nullptr;
-  if (objects_.Lookup(NumberKey(objnum), value)) return static_cast<CPDF_Object*>(value);
+  if (objects_.Lookup(QZ_NumberKey(objnum), value)) return static_cast<CPDF_Object*>(value);
   CPDF_Object* object = LoadObject(objnum);
   if (!object) return nullptr;
   Store(objnum, object);
@@ -85,7 +79,8 @@ int CPDF_ObjectStore::GetIndirectType(uint32_t objnum) {
   if (objnum == 0) return 0;
   CQZ_LockGuard guard(&lock_);
   void* value = nullptr;
-  if (objects_.Lookup(NumberKey(objnum), value)) return static_cast<CPDF_Object*>(value)->GetType();
+  if (objects_.Lookup(QZ_NumberKey(objnum), value))
+    return static_cast<CPDF_Object*>(value)->GetType();
   if (!parser_) return 0;
   CPDF_ReadOptions options = {PDF_READ_TYPE_ONLY};
   return static_cast<int>(
@@ -105,8 +100,8 @@ uint32_t CPDF_ObjectStore::AddIndirectObject(CPDF_Object* object) {
 void CPDF_ObjectStore::DeleteIndirectObject(uint32_t objnum) {
   CQZ_LockGuard guard(&lock_);
   void* value = nullptr;
-  if (!objects_.Lookup(NumberKey(objnum), value)) return;
-  objects_.RemoveKey(NumberKey(objnum));
+  if (!objects_.Lookup(QZ_NumberKey(objnum), value)) return;
+  objects_.RemoveKey(QZ_NumberKey(objnum));
   static_cast<CPDF_Object*>(value)->Destroy();
 }
 
@@ -131,7 +126,7 @@ void CPDF_ObjectStore::FreeObjectNumber(uint32_t objnum) {
 bool CPDF_ObjectStore::IsLoaded(uint32_t objnum) {
   CQZ_LockGuard guard(&lock_);
   void* value = nullptr;
-  return objects_.Lookup(NumberKey(objnum), value);
+  return objects_.Lookup(QZ_NumberKey(objnum), value);
 }
 
 bool CPDF_ObjectStore::GetLoadedNumbers(CQZ_TypedArray<uint32_t>& numbers) {
@@ -143,7 +138,7 @@ bool CPDF_ObjectStore::GetLoadedNumbers(CQZ_TypedArray<uint32_t>& numbers) {
     void* key = nullptr;
     void* value = nullptr;
     objects_.GetNextAssoc(position, key, value);
-    numbers[count++] = NumberValue(key);
+    numbers[count++] = QZ_KeyNumber(key);
   }
   std::sort(numbers.GetData(), numbers.GetData() + count);
   return true;
@@ -165,7 +160,7 @@ CPDF_Object* CPDF_ObjectStore::ImportObject(CPDF_Object* source, CQZ_PtrMap& num
   }
   if (direct->GetObjNum()) {
     direct->ClearModified();
-    number_map.SetAt(NumberKey(direct->GetObjNum()), NumberKey(objnum));
+    number_map.SetAt(QZ_NumberKey(direct->GetObjNum()), QZ_NumberKey(objnum));
   }
   CQZ_PtrArray pending;
   pending.Add(copy);
@@ -215,7 +210,7 @@ void CPDF_ObjectStore::ImportReferences(CPDF_Object* copy, int depth, CQZ_PtrMap
 uint32_t CPDF_ObjectStore::ImportTarget(CPDF_ObjectStore* source_store, uint32_t source_objnum,
                                         CQZ_PtrMap& number_map, CQZ_PtrArray& pending) {
   void* mapped = nullptr;
-  if (number_map.Lookup(NumberKey(source_objnum), mapped)) return NumberValue(mapped);
+  if (number_map.Lookup(QZ_NumberKey(source_objnum), mapped)) return QZ_KeyNumber(mapped);
   CPDF_Object* target = source_store ? source_store->GetIndirectObject(source_objnum) : nullptr;
   CPDF_Object* copy = target ? target->Clone(false) : nullptr;
   if (!copy) copy = new CPDF_Null;
@@ -224,7 +219,7 @@ uint32_t CPDF_ObjectStore::ImportTarget(CPDF_ObjectStore* source_store, uint32_t
     if (copy) copy->Release();
     return 0;
   }
-  number_map.SetAt(NumberKey(source_objnum), NumberKey(objnum));
+  number_map.SetAt(QZ_NumberKey(source_objnum), QZ_NumberKey(objnum));
   if (target) {
     target->ClearModified();
     pending.Add(copy);

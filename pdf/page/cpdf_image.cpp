@@ -24,6 +24,8 @@ void CPDF_Image::LoadImageInfo(CPDF_Stream* stream) {
 
 CPDF_Image* CPDF_Image::Clone() {
   if (!IsInline()) return this;
+  // The copy refers to the same soft mask, so neither may change it later.
+  own_smask_ = 0;
   CPDF_Image* copy = new CPDF_Image(document_);
   if (!copy) return nullptr;
   if (stream_) {

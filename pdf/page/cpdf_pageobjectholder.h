@@ -85,6 +85,11 @@ class CPDF_PageObjectHolder : public CQZ_Allocated {
   void LoadTransparencyInfo();
   // Parses until done or until the pause object asks to stop.
   void ContinueParse(IQZ_Pause* pause);
+  // A holder filled with objects by other means than parsing (a paste) is
+  // complete as it stands; nothing happens while a parse is under way.
+  void SetParsed() {
+    if (!parser_) parse_state_ = PDF_CONTENT_PARSED;
+  }
 
  protected:
   CPDF_Dictionary* dict_ = nullptr;
