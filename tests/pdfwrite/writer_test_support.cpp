@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,31 @@ OpenedPdf::OpenedPdf(std::string bytes, const std::string& password)
   if (!password.empty()) parser_->SetPassword(CQZ_String8(password.c_str()));
   result_ = parser_->StartParseFile(new CPDF_MemoryFileRead(
       reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<uint32_t>(bytes_.size())));
+}
+
+std::string CorpusDir() {
+  const char* dir = std::getenv("PW_CORPUS_DIR");
+  return dir ? dir : "";
+}
+
+std::vector<ManifestEntry> ReadManifest() {
+  std::vector<ManifestEntry> entries;
+  std::ifstream manifest(CorpusDir() + "/manifest.tsv");
+  std::string line;
+  std::getline(manifest, line);
+  while (std::getline(manifest, line)) {
+    std::stringstream fields(line);
+    std::string name, qpdf_pages, other_pages, check, encryption;
+    std::getline(fields, name, '\t');
+    std::getline(fields, qpdf_pages, '\t');
+    std::getline(fields, other_pages, '\t');
+    std::getline(fields, check, '\t');
+    std::getline(fields, encryption, '\t');
+    entries.push_back({name, qpdf_pages == "-" ? -1 : std::atoi(qpdf_pages.c_str()),
+                       check == "-" ? -1 : std::atoi(check.c_str()),
+                       encryption != "no" && encryption != "-"});
+  }
+  return entries;
 }
 
 std::string ScratchPath(const std::string& name) {
