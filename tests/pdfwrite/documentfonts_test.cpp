@@ -163,7 +163,9 @@ TEST_F(DocFontTest, ShiftJISFontsGetTheFourRunsOfTheirTable) {
   ASSERT_EQ(widths->GetCount(), 12);
   const int expected[] = {231, 324, 500, 326, 326, -1, 327, 389, 500, 631, 631, 500};
   for (int i = 0; i < 12; ++i) {
-    if (expected[i] >= 0) EXPECT_EQ(widths->GetInteger(i), expected[i]) << i;
+    if (expected[i] >= 0) {
+      EXPECT_EQ(widths->GetInteger(i), expected[i]) << i;
+    }
   }
 }
 

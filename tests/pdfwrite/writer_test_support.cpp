@@ -40,27 +40,13 @@ OpenedPdf::OpenedPdf(std::string bytes, const std::string& password)
       reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<uint32_t>(bytes_.size())));
 }
 
-std::string CorpusDir() {
-  const char* dir = std::getenv("PW_CORPUS_DIR");
-  return dir ? dir : "";
-}
-
 std::vector<ManifestEntry> ReadManifest() {
   std::vector<ManifestEntry> entries;
-  std::ifstream manifest(CorpusDir() + "/manifest.tsv");
-  std::string line;
-  std::getline(manifest, line);
-  while (std::getline(manifest, line)) {
-    std::stringstream fields(line);
-    std::string name, qpdf_pages, other_pages, check, encryption;
-    std::getline(fields, name, '\t');
-    std::getline(fields, qpdf_pages, '\t');
-    std::getline(fields, other_pages, '\t');
-    std::getline(fields, check, '\t');
-    std::getline(fields, encryption, '\t');
-    entries.push_back({name, qpdf_pages == "-" ? -1 : std::atoi(qpdf_pages.c_str()),
-                       check == "-" ? -1 : std::atoi(check.c_str()),
-                       encryption != "no" && encryption != "-"});
+  for (const test_support::CorpusEntry& entry : test_support::ReadCorpusManifest()) {
+    entries.push_back({entry.name,
+                       entry.qpdf_pages == "-" ? -1 : std::atoi(entry.qpdf_pages.c_str()),
+                       entry.check == "-" ? -1 : std::atoi(entry.check.c_str()),
+                       entry.Encrypted()});
   }
   return entries;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdf/parser/cpdf_parser.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace writer_test {
 
@@ -31,8 +32,7 @@ class OpenedPdf {
   int result_;
 };
 
-// The corpus folder (PW_CORPUS_DIR), empty when unset.
-std::string CorpusDir();
+using test_support::CorpusDir;
 
 // One line of the corpus manifest: the file, the independent reader's page
 // count (-1 where it could not open the file), its check status (0 clean,

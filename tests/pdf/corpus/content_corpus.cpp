@@ -34,6 +34,7 @@
 #include "pdf/parser/cpdf_parser.h"
 #include "render/font/cqz_fontmgr.h"
 #include "tests/support/engine_root.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -312,10 +313,7 @@ bool CleanTrace(const std::string& path, int pages, std::string& trace) {
          trace.find("warning:") == std::string::npos && trace.find("error:") == std::string::npos;
 }
 
-std::string CorpusDir() {
-  const char* dir = std::getenv("PW_CORPUS_DIR");
-  return dir ? dir : "";
-}
+using test_support::CorpusDir;
 
 std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;

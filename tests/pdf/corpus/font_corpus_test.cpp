@@ -19,6 +19,7 @@
 #include "pdf/parser/cpdf_parser.h"
 #include "tests/pdf/corpus/text_oracle_support.h"
 #include "tests/pdf/font/font_test_support.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -82,17 +83,12 @@ int32_t KindOfListedType(const std::string& type) {
   return 0;
 }
 
-std::vector<std::string> SampledFiles(const std::string& corpus) {
+std::vector<std::string> SampledFiles() {
   std::vector<std::string> named;
   std::vector<std::string> rest;
-  std::ifstream manifest(corpus + "/manifest.tsv");
-  std::string line;
-  std::getline(manifest, line);
-  while (std::getline(manifest, line)) {
-    std::istringstream fields(line);
-    std::string file, qpdf_pages, mutool_pages, check, encryption;
-    fields >> file >> qpdf_pages >> mutool_pages >> check >> encryption;
-    if (encryption != "no" || qpdf_pages == "-") continue;
+  for (const test_support::CorpusEntry& entry : test_support::ReadCorpusManifest()) {
+    if (entry.encryption != "no" || entry.qpdf_pages == "-") continue;
+    const std::string& file = entry.name;
     std::string lower = file;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     const bool about_fonts =
@@ -117,7 +113,7 @@ TEST_F(FontCorpus, FontsMatchPdffonts) {
   if (!corpus) GTEST_SKIP() << "PW_CORPUS_DIR is not set";
   int compared = 0;
   int refused = 0;
-  for (const std::string& file : SampledFiles(corpus)) {
+  for (const std::string& file : SampledFiles()) {
     const std::string path = std::string(corpus) + "/pdf/" + file;
     const std::vector<ListedFont> listed = ParseListing(RunPdfFonts(path));
     if (listed.empty()) continue;

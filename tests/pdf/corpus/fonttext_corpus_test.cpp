@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/pdf/corpus/text_oracle_support.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -33,17 +34,12 @@ bool CollectText(const CPDF_PageObjectHolder& holder, std::map<char32_t, int>& c
   });
 }
 
-std::vector<std::string> SampledFiles(const std::string& corpus) {
+std::vector<std::string> SampledFiles() {
   std::vector<std::string> files;
-  std::ifstream manifest(corpus + "/manifest.tsv");
-  std::string line;
-  std::getline(manifest, line);
   std::vector<std::string> all;
-  while (std::getline(manifest, line)) {
-    std::istringstream fields(line);
-    std::string file, qpdf_pages, mutool_pages, check, encryption;
-    fields >> file >> qpdf_pages >> mutool_pages >> check >> encryption;
-    if (encryption == "no" && check == "0" && qpdf_pages != "-") all.push_back(file);
+  for (const test_support::CorpusEntry& entry : test_support::ReadCorpusManifest()) {
+    if (entry.encryption == "no" && entry.check == "0" && entry.qpdf_pages != "-")
+      all.push_back(entry.name);
   }
   const size_t step = std::max<size_t>(1, all.size() / kSampledFiles);
   for (size_t i = 0; i < all.size() && files.size() < kSampledFiles; i += step) {
@@ -60,7 +56,7 @@ TEST_F(FontTextCorpus, FirstPagesMatchPdftotext) {
   long expected_total = 0;
   long matched_total = 0;
   int pages = 0;
-  for (const std::string& file : SampledFiles(corpus)) {
+  for (const std::string& file : SampledFiles()) {
     const std::string path = std::string(corpus) + "/pdf/" + file;
     text_oracle::FirstPage first(path);
     // pdftotext also extracts the text of annotation appearances.

@@ -29,6 +29,7 @@
 #include "pdf/object/cpdf_streamreader.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
+#include "tests/support/corpus_manifest.h"
 #include "tests/support/engine_root.h"
 
 namespace {
@@ -95,35 +96,7 @@ const std::map<std::string, std::string>& KnownPageListMismatches() {
   return known;
 }
 
-struct ManifestEntry {
-  std::string qpdf_pages;
-  std::string mutool_pages;
-  std::string check;
-  std::string encryption;
-};
-
-std::map<std::string, ManifestEntry> ReadManifest(const std::string& path) {
-  std::map<std::string, ManifestEntry> manifest;
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string name, qpdf, mutool, check, encryption;
-    std::getline(fields, name, '\t');
-    std::getline(fields, qpdf, '\t');
-    std::getline(fields, mutool, '\t');
-    std::getline(fields, check, '\t');
-    std::getline(fields, encryption, '\t');
-    manifest[name] = {qpdf, mutool, check, encryption};
-  }
-  return manifest;
-}
-
-std::string CorpusDir() {
-  const char* dir = std::getenv("PW_CORPUS_DIR");
-  return dir ? dir : "";
-}
+using test_support::CorpusDir;
 
 std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;
@@ -298,8 +271,8 @@ void ComparePageLists(CPDF_Document* document, const std::string& path, const st
 TEST_P(ParserCorpus, OpensWithTheAgreedPageCount) {
   const std::string& name = GetParam();
   if (name.empty()) GTEST_SKIP() << "PW_CORPUS_DIR holds no corpus";
-  static const std::map<std::string, ManifestEntry> manifest =
-      ReadManifest(CorpusDir() + "/manifest.tsv");
+  static const std::map<std::string, test_support::CorpusEntry> manifest =
+      test_support::ReadCorpusManifestByName();
   std::string path = CorpusDir() + "/pdf/" + name;
   CPDF_Parser parser;
   int result = parser.StartParse(CQZ_String8(path.c_str()));

@@ -24,6 +24,7 @@
 #include "pdf/object/cpdf_streamreader.h"
 #include "tests/pdf/pdf_test_support.h"
 #include "tests/support/engine_root.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -80,16 +81,10 @@ std::vector<std::string> SampledFiles(const std::string& corpus) {
   static const char* const kRareFilters[] = {
       "LZWDecode", "ASCII85Decode", "ASCIIHexDecode", "RunLengthDecode",
       "/A85",      "/AHx",          "/LZW",           "/RL"};
-  std::ifstream manifest(corpus + "/manifest.tsv");
   std::vector<std::string> files;
-  std::string line;
-  std::getline(manifest, line);
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> fields;
-    std::stringstream row(line);
-    for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-    if (fields.size() >= 5 && fields[4] == "no" && (fields[3] == "0" || fields[3] == "3"))
-      files.push_back(fields[0]);
+  for (const test_support::CorpusEntry& entry : test_support::ReadCorpusManifest()) {
+    if (entry.encryption == "no" && (entry.check == "0" || entry.check == "3"))
+      files.push_back(entry.name);
   }
   std::sort(files.begin(), files.end());
   std::vector<std::string> sample;

@@ -34,6 +34,7 @@
 #include "render/ge/cqz_outputdevice.h"
 #include "tests/pdfwrite/writer_test_support.h"
 #include "tests/render/pdfrender/harness/page_render.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ constexpr double kMinGeneratedMatchRate = 0.9;
 // Field values checked in the saved file's text: short printable ones.
 constexpr size_t kMaxCheckedValue = 40;
 
-std::string CorpusDir() {
-  const char* dir = std::getenv("PW_CORPUS_DIR");
-  return dir ? dir : "";
-}
+using test_support::CorpusDir;
 
 bool IsFormOrAnnotationFile(const std::string& name) {
   for (const char* word :
