@@ -165,10 +165,10 @@ TEST_F(ObjectArchive, ResourcesAreNamedAndTheFileChecks) {
   // The image and the form, each once.
   EXPECT_EQ(resources->GetDict("XObject")->GetCount(), 2);
   EXPECT_EQ(resources->GetDict("Font")->GetCount(), 1);
-  // A second paste finds the equal image and font again; the form, whose
-  // resources refer to objects by their numbers, is imported anew.
+  // A second paste through a new reader finds the equal image, font and
+  // form again, the form by what its references lead to.
   ASSERT_TRUE(target.Paste(archive_, count()));
-  EXPECT_EQ(resources->GetDict("XObject")->GetCount(), 3);
+  EXPECT_EQ(resources->GetDict("XObject")->GetCount(), 2);
   EXPECT_EQ(resources->GetDict("Font")->GetCount(), 1);
 }
 
