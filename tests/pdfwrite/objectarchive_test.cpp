@@ -275,6 +275,16 @@ TEST_F(ObjectArchive, FormsUsingTheirPagesResourcesCarryThem) {
   // The text's font is the carried one, named where the content names it.
   auto* text = static_cast<CPDF_TextObject*>(LoadedPage::ObjectsOf(*pasted->form)[0]);
   EXPECT_EQ(text->text_state->font->GetFontDict(), resources->GetDict("Font")->GetDict("Body"));
+  // Saved, the form's text reads in the independent tool.
+  if (!writer_test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  CPDF_ContentGenerator generator(&target.page());
+  ASSERT_TRUE(generator.GenerateContent());
+  const std::string saved = writer_test::ScratchPath("form-resources.pdf");
+  CPDF_FileWriter writer(target.document());
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(saved.c_str()), 0), 1);
+  std::string extracted;
+  writer_test::Run("pdftotext -q " + writer_test::Quote(saved) + " -", &extracted);
+  EXPECT_NE(extracted.find("Up"), std::string::npos) << extracted;
 }
 
 // A clip text's own clip is the last clip written while its clip record is
