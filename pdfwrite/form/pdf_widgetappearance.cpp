@@ -231,6 +231,7 @@ void AppendFrame(FieldAppearance& field, CQZ_TextBuilder& out) {
 
 // Whether an annotation of the document's pages other than the widget
 // holds the appearance dictionary, or the stream as its normal appearance.
+// Only indirect objects can be shared: callers ask about no others.
 bool IsSharedAppearance(CPDF_Document* document, const CPDF_Dictionary* widget,
                         const CPDF_Dictionary* ap, const CPDF_Stream* stream) {
   for (int page_index = 0; page_index < document->GetPageCount(); ++page_index) {
@@ -260,7 +261,8 @@ CPDF_Dictionary* OwnAppearanceDict(FieldAppearance& field) {
   CPDF_Dictionary* ap = entry && entry->GetType() == PDF_OBJECT_DICTIONARY
                             ? static_cast<CPDF_Dictionary*>(entry)
                             : nullptr;
-  if (ap && !IsSharedAppearance(field.document, field.widget, ap, nullptr)) return ap;
+  if (ap && !(ap->GetObjNum() && IsSharedAppearance(field.document, field.widget, ap, nullptr)))
+    return ap;
   CPDF_Object* own = ap ? ap->Clone() : new CPDF_Dictionary;
   if (!own) return nullptr;
   field.widget->SetAt("AP", own);
@@ -274,7 +276,7 @@ CPDF_Stream* NormalAppearance(FieldAppearance& field) {
   CPDF_Dictionary* ap = OwnAppearanceDict(field);
   if (!ap) return nullptr;
   if (CPDF_Stream* stream = ap->GetStream("N")) {
-    if (IsSharedAppearance(field.document, field.widget, nullptr, stream)) {
+    if (stream->GetObjNum() && IsSharedAppearance(field.document, field.widget, nullptr, stream)) {
       stream = static_cast<CPDF_Stream*>(stream->Clone());
       if (!stream) return nullptr;
       SetIndirect(field.document, ap, "N", stream);
