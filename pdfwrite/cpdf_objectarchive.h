@@ -62,9 +62,7 @@ class CPDF_ObjectArchiveWriter : public CQZ_Allocated {
 
  private:
   void WriteObjectAt(const CPDF_Object* object, int depth);
-  // The object number of a record; false when the object was written in
-  // full before, so that its number is the whole record.
-  bool WriteObjectNumber(const CPDF_Object* object);
+  // The dictionary and data of a stream record.
   void WriteStreamPayload(const CPDF_Stream* stream, int depth);
   void WriteFloat(float value);
   void WriteMatrix(const CQZ_AffineMatrix& matrix);

@@ -79,16 +79,6 @@ void CPDF_ObjectArchiveWriter::WriteMatrix(const CQZ_AffineMatrix& m) {
 
 void CPDF_ObjectArchiveWriter::WriteObject(const CPDF_Object* object) { WriteObjectAt(object, 0); }
 
-bool CPDF_ObjectArchiveWriter::WriteObjectNumber(const CPDF_Object* object) {
-  const uint32_t objnum = object->GetObjNum();
-  archive_ << static_cast<int32_t>(objnum);
-  if (!objnum) return true;
-  void* seen = nullptr;
-  if (written_.Lookup(QZ_NumberKey(objnum), seen)) return false;
-  written_.SetAt(QZ_NumberKey(objnum), nullptr);  // before the payload: a cycle ends here
-  return true;
-}
-
 void CPDF_ObjectArchiveWriter::WriteStreamPayload(const CPDF_Stream* stream, int depth) {
   const CPDF_Dictionary* dict = stream->GetStreamDict();
   // A form that draws with its page's resources, which a paste leaves
@@ -116,7 +106,13 @@ void CPDF_ObjectArchiveWriter::WriteObjectAt(const CPDF_Object* object, int dept
     archive_ << PDF_ARCHIVE_NO_OBJECT;
     return;
   }
-  if (!WriteObjectNumber(object)) return;
+  const uint32_t objnum = object->GetObjNum();
+  archive_ << static_cast<int32_t>(objnum);
+  if (objnum) {
+    void* seen = nullptr;
+    if (written_.Lookup(QZ_NumberKey(objnum), seen)) return;
+    written_.SetAt(QZ_NumberKey(objnum), nullptr);  // before the payload: a cycle ends here
+  }
   archive_ << static_cast<int32_t>(object->GetType());
   switch (object->GetType()) {
     case PDF_OBJECT_BOOLEAN:
