@@ -17,6 +17,7 @@
 #include "base/cqz_ptrmap.h"
 #include "pdf/page/cpdf_graphicstates.h"
 
+class CPDF_Dictionary;
 class CPDF_Document;
 class CPDF_FormObject;
 class CPDF_ImageObject;
@@ -26,6 +27,7 @@ class CPDF_PageObject;
 class CPDF_PageObjectHolder;
 class CPDF_PathObject;
 class CPDF_ShadingObject;
+class CPDF_Stream;
 class CPDF_TextObject;
 struct CPDF_StateColor;
 struct CQZ_AffineMatrix;
@@ -60,6 +62,8 @@ class CPDF_ObjectArchiveWriter : public CQZ_Allocated {
 
  private:
   void WriteObjectAt(const CPDF_Object* object, int depth);
+  // The dictionary and data of a stream record.
+  void WriteStreamPayload(const CPDF_Stream* stream, int depth);
   void WriteFloat(float value);
   void WriteMatrix(const CQZ_AffineMatrix& matrix);
   void WritePath(const CPDF_Path& path);
@@ -79,6 +83,9 @@ class CPDF_ObjectArchiveWriter : public CQZ_Allocated {
   CPDF_ColorState last_color_;
   CPDF_TextState last_text_;
   CPDF_GeneralState last_general_;
+  // While a form's stream is written: the resources of the form's page,
+  // which its forms without resources of their own draw with.
+  const CPDF_Dictionary* page_resources_ = nullptr;
   int32_t caller_value_;
 };
 

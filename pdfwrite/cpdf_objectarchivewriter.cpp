@@ -1,14 +1,18 @@
 #include <cstring>
 
+#include "base/cqz_stringmap.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
+#include "pdf/object/cpdf_streamreader.h"
 #include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_image.h"
 #include "pdf/page/cpdf_pageobject.h"
 #include "pdf/page/cpdf_pattern.h"
 #include "pdf/page/cpdf_textobject.h"
+#include "pdf/parser/cpdf_wordparser.h"
+#include "pdf/parser/pdf_syntax.h"
 #include "pdfwrite/cpdf_objectarchive.h"
 
 namespace {
@@ -20,6 +24,45 @@ int32_t StateTag(const State& state, State& last) {
   if (state == last) return PDF_ARCHIVE_STATE_SAME;
   last.Assign(state);
   return PDF_ARCHIVE_STATE_FULL;
+}
+
+// Every name the content stream's decoded data holds, without its slash.
+void CollectContentNames(const CPDF_Stream* content, CQZ_StringMap& names) {
+  CPDF_StreamReader reader;
+  reader.LoadStream(content, false, 0, false);
+  CPDF_WordParser parser(CQZ_String8View(reader.GetData(), static_cast<int32_t>(reader.GetSize())));
+  for (CQZ_String8View word = parser.GetWord(); !word.IsEmpty(); word = parser.GetWord()) {
+    if (word.GetAt(0) == '/') names.SetAt(PDF_NameDecode(word).Mid(1).AsView(), nullptr);
+  }
+}
+
+// The entries of the resources' categories that the content names; null
+// when it names none of them.
+CPDF_Dictionary* UsedResources(const CPDF_Stream* content, const CPDF_Dictionary* resources) {
+  CQZ_StringMap names;
+  CollectContentNames(content, names);
+  CPDF_Dictionary* used = nullptr;
+  int32_t position = resources->GetStartPosition();
+  while (position) {
+    CQZ_String8 category;
+    const CPDF_Object* entry = resources->GetNextElement(position, category);
+    const CPDF_Dictionary* named = entry ? entry->GetDict() : nullptr;
+    CPDF_Dictionary* kept = nullptr;
+    int32_t inner = named ? named->GetStartPosition() : 0;
+    while (inner) {
+      CQZ_String8 name;
+      const CPDF_Object* value = named->GetNextElement(inner, name);
+      void* unused = nullptr;
+      if (!value || !names.Lookup(name.AsView(), unused)) continue;
+      if (!used) used = new CPDF_Dictionary;
+      if (!kept && used) {
+        kept = new CPDF_Dictionary;
+        if (kept) used->SetAt(category.AsView(), kept);
+      }
+      if (kept) kept->SetAt(name.AsView(), value->Clone());
+    }
+  }
+  return used;
 }
 
 }  // namespace
@@ -35,6 +78,27 @@ void CPDF_ObjectArchiveWriter::WriteMatrix(const CQZ_AffineMatrix& m) {
 }
 
 void CPDF_ObjectArchiveWriter::WriteObject(const CPDF_Object* object) { WriteObjectAt(object, 0); }
+
+void CPDF_ObjectArchiveWriter::WriteStreamPayload(const CPDF_Stream* stream, int depth) {
+  const CPDF_Dictionary* dict = stream->GetStreamDict();
+  // A form that draws with its page's resources, which a paste leaves
+  // behind, carries those its content names as resources of its own.
+  CPDF_Object* carried = nullptr;
+  if (page_resources_ && dict && dict->GetString("Subtype").Equal("Form") &&
+      !dict->GetDict("Resources")) {
+    CPDF_Dictionary* used = UsedResources(stream, page_resources_);
+    carried = used ? dict->Clone() : nullptr;
+    if (carried) {
+      carried->GetDict()->SetAt("Resources", used);
+    } else if (used) {
+      used->Release();
+    }
+  }
+  WriteObjectAt(carried ? carried : dict, depth + 1);
+  if (carried) carried->Release();
+  archive_ << static_cast<int32_t>(stream->GetSize());
+  archive_.Write(stream->GetData(), static_cast<int32_t>(stream->GetSize()));
+}
 
 void CPDF_ObjectArchiveWriter::WriteObjectAt(const CPDF_Object* object, int depth) {
   // Deeper trees than the object model keeps cannot come from a parsed file.
@@ -87,10 +151,7 @@ void CPDF_ObjectArchiveWriter::WriteObjectAt(const CPDF_Object* object, int dept
       return;
     }
     case PDF_OBJECT_STREAM: {
-      const auto* stream = static_cast<const CPDF_Stream*>(object);
-      WriteObjectAt(stream->GetStreamDict(), depth + 1);
-      archive_ << static_cast<int32_t>(stream->GetSize());
-      archive_.Write(stream->GetData(), static_cast<int32_t>(stream->GetSize()));
+      WriteStreamPayload(static_cast<const CPDF_Stream*>(object), depth);
       return;
     }
     case PDF_OBJECT_REFERENCE:
@@ -244,7 +305,9 @@ void CPDF_ObjectArchiveWriter::WriteKindData(const CPDF_PageObject* object) {
     case PDF_PAGEOBJ_FORM: {
       const auto* form = static_cast<const CPDF_FormObject*>(object);
       WriteMatrix(form->matrix);
+      page_resources_ = form->form ? form->form->GetPageResources() : nullptr;
       WriteObject(form->form ? form->form->GetStream() : nullptr);
+      page_resources_ = nullptr;
       archive_ << (form->form ? form->form->CountObjects() : 0);
       if (!form->form) return;
       for (CQZ_PtrList::Node* node = form->form->GetObjectList().GetHead(); node; node = node->next)

@@ -162,7 +162,10 @@ CQZ_String8 PDF_RealizeResource(CPDF_Document* document, CPDF_Dictionary* holder
     CQZ_String8 key;
     CPDF_Object* value = category_dict->GetNextElement(position, key);
     CPDF_Object* direct = value ? value->GetDirect() : nullptr;
-    if (!direct || !direct->IsIdentical(object)) continue;
+    if (!direct) continue;
+    // An object of another document may name its parts by other numbers.
+    if (import_map ? !direct->IsIdenticalAcrossStores(object) : !direct->IsIdentical(object))
+      continue;
     if (direct != object && !import_map && !object->GetObjNum() && !object->GetParent())
       object->Release();  // the caller handed it over; the equal entry is used instead
     if (realized) *realized = direct;

@@ -24,6 +24,8 @@ constexpr int kMaxParentHops = 1 << 16;
 
 struct CompareBudget {
   int steps = kMaxCompareSteps;
+  // References of two stores compare by what they lead to, not by number.
+  bool across_stores = false;
 };
 
 bool Identical(const CPDF_Object* a, const CPDF_Object* b, int depth, CompareBudget& budget);
@@ -81,9 +83,13 @@ bool SameKind(const CPDF_Object* a, const CPDF_Object* b, int depth, CompareBudg
                          depth, budget);
     case PDF_OBJECT_NULL:
       return true;
-    case PDF_OBJECT_REFERENCE:
-      return static_cast<const CPDF_Reference*>(a)->GetRefObjNum() ==
-             static_cast<const CPDF_Reference*>(b)->GetRefObjNum();
+    case PDF_OBJECT_REFERENCE: {
+      auto* x = static_cast<const CPDF_Reference*>(a);
+      auto* y = static_cast<const CPDF_Reference*>(b);
+      if (!budget.across_stores || x->GetStore() == y->GetStore())
+        return x->GetRefObjNum() == y->GetRefObjNum();
+      return Identical(x->GetDirect(), y->GetDirect(), depth + 1, budget);
+    }
   }
   return false;
 }
@@ -263,6 +269,12 @@ CQZ_String16 CPDF_Object::GetUnicodeText(const CQZ_CodePageConverter* converter)
 
 bool CPDF_Object::IsIdentical(const CPDF_Object* other) const {
   CompareBudget budget;
+  return Identical(this, other, 0, budget);
+}
+
+bool CPDF_Object::IsIdenticalAcrossStores(const CPDF_Object* other) const {
+  CompareBudget budget;
+  budget.across_stores = true;
   return Identical(this, other, 0, budget);
 }
 

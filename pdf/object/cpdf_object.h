@@ -67,7 +67,11 @@ class CPDF_Object : public CQZ_Allocated {
   int GetDirectType() const;
   CQZ_String16 GetUnicodeText(const CQZ_CodePageConverter* converter = nullptr) const;
 
+  // Equal in value; references are equal by number.
   bool IsIdentical(const CPDF_Object* other) const;
+  // The same, but references of two stores (an object of another document)
+  // are equal when what they lead to is.
+  bool IsIdenticalAcrossStores(const CPDF_Object* other) const;
   // A new direct tree owned by the caller; null when out of memory.
   CPDF_Object* Clone(bool follow_reference = false) const;
   // Marks the outermost container of this object as modified.

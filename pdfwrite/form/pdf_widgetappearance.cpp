@@ -229,19 +229,58 @@ void AppendFrame(FieldAppearance& field, CQZ_TextBuilder& out) {
   field.content.Normalize();
 }
 
-// The normal appearance stream, made when there is none: a new form
-// XObject of the document.
-CPDF_Stream* NormalAppearance(FieldAppearance& field) {
+// Whether an annotation of the document's pages other than the widget
+// holds the appearance dictionary, or the stream as its normal appearance.
+// Only indirect objects can be shared: callers ask about no others.
+bool IsSharedAppearance(CPDF_Document* document, const CPDF_Dictionary* widget,
+                        const CPDF_Dictionary* ap, const CPDF_Stream* stream) {
+  for (int page_index = 0; page_index < document->GetPageCount(); ++page_index) {
+    const CPDF_Dictionary* page = document->GetPage(page_index);
+    const CPDF_Array* annots = page ? page->GetArray("Annots") : nullptr;
+    for (int i = 0; annots && i < annots->GetCount(); ++i) {
+      const CPDF_Dictionary* other = annots->GetDict(i);
+      const CPDF_Dictionary* other_ap = other && other != widget ? other->GetDict("AP") : nullptr;
+      if (!other_ap) continue;
+      if (other_ap == ap || (stream && other_ap->GetStream("N") == stream)) return true;
+    }
+  }
+  return false;
+}
+
+// A new indirect object of the document under the key of the dictionary.
+void SetIndirect(CPDF_Document* document, CPDF_Dictionary* dict, CQZ_String8View key,
+                 CPDF_Object* object) {
+  CPDF_ObjectStore* store = document->GetStore();
+  dict->SetAtReference(key, store, store->AddIndirectObject(object));
+}
+
+// The widget's appearance dictionary, made when there is none and copied
+// into the widget when other annotations share it.
+CPDF_Dictionary* OwnAppearanceDict(FieldAppearance& field) {
   CPDF_Object* entry = field.widget->GetElementValue("AP");
   CPDF_Dictionary* ap = entry && entry->GetType() == PDF_OBJECT_DICTIONARY
                             ? static_cast<CPDF_Dictionary*>(entry)
                             : nullptr;
-  if (!ap) {
-    ap = new CPDF_Dictionary;
-    if (!ap) return nullptr;
-    field.widget->SetAt("AP", ap);
-  }
+  if (ap && !(ap->GetObjNum() && IsSharedAppearance(field.document, field.widget, ap, nullptr)))
+    return ap;
+  CPDF_Object* own = ap ? ap->Clone() : new CPDF_Dictionary;
+  if (!own) return nullptr;
+  field.widget->SetAt("AP", own);
+  return static_cast<CPDF_Dictionary*>(own);
+}
+
+// The normal appearance stream, made when there is none: a new form
+// XObject of the document. A stream other annotations show too is copied
+// first, so that they keep their value.
+CPDF_Stream* NormalAppearance(FieldAppearance& field) {
+  CPDF_Dictionary* ap = OwnAppearanceDict(field);
+  if (!ap) return nullptr;
   if (CPDF_Stream* stream = ap->GetStream("N")) {
+    if (stream->GetObjNum() && IsSharedAppearance(field.document, field.widget, nullptr, stream)) {
+      stream = static_cast<CPDF_Stream*>(stream->Clone());
+      if (!stream) return nullptr;
+      SetIndirect(field.document, ap, "N", stream);
+    }
     if (!stream->GetStreamDict()) stream->SetData(nullptr, 0, false, false);  // makes one
     return stream->GetStreamDict() ? stream : nullptr;
   }
@@ -254,8 +293,7 @@ CPDF_Stream* NormalAppearance(FieldAppearance& field) {
     dict->Release();
     return nullptr;
   }
-  CPDF_ObjectStore* store = field.document->GetStore();
-  ap->SetAtReference("N", store, store->AddIndirectObject(stream));
+  SetIndirect(field.document, ap, "N", stream);
   return stream;
 }
 

@@ -165,10 +165,10 @@ TEST_F(ObjectArchive, ResourcesAreNamedAndTheFileChecks) {
   // The image and the form, each once.
   EXPECT_EQ(resources->GetDict("XObject")->GetCount(), 2);
   EXPECT_EQ(resources->GetDict("Font")->GetCount(), 1);
-  // A second paste finds the equal image and font again; the form, whose
-  // resources refer to objects by their numbers, is imported anew.
+  // A second paste through a new reader finds the equal image, font and
+  // form again, the form by what its references lead to.
   ASSERT_TRUE(target.Paste(archive_, count()));
-  EXPECT_EQ(resources->GetDict("XObject")->GetCount(), 3);
+  EXPECT_EQ(resources->GetDict("XObject")->GetCount(), 2);
   EXPECT_EQ(resources->GetDict("Font")->GetCount(), 1);
 }
 
@@ -229,6 +229,62 @@ TEST_F(ObjectArchive, PastesIntoAFormOfTheTarget) {
   EXPECT_EQ(form.GetResources()->GetDict("Font")->GetCount(), 1);
   EXPECT_EQ(form.GetResources()->GetDict("XObject")->GetCount(), 2);
   EXPECT_EQ(target.page().GetResources(), nullptr);
+}
+
+// Forms without resources of their own draw with their page's: the pasted
+// forms carry the ones their content names, under those names.
+TEST_F(ObjectArchive, FormsUsingTheirPagesResourcesCarryThem) {
+  writer_test::OpenedPdf source(writer_test::BuildPdf(
+      {
+          "<</Type/Catalog/Pages 2 0 R>>",
+          "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+          "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Resources 4 0 R/Contents 5 0 R>>",
+          "<</Font<</Body 6 0 R/Spare 6 0 R>>/XObject<</Fm 7 0 R/Inner 8 0 R/Unused 9 0 R>>"
+          "/ExtGState<</Half<</ca 0.5>>>>/ProcSet[/PDF]>>",
+          StreamObject("", "/Fm Do"),
+          "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>",
+          StreamObject("/Type/XObject/Subtype/Form/BBox[0 0 50 50]",
+                       "BT /Body 10 Tf 5 5 Td (Up) Tj ET /Inner Do"),
+          StreamObject("/Type/XObject/Subtype/Form/BBox[0 0 5 5]", "/Half gs 0 0 5 5 re f"),
+          StreamObject("/Type/XObject/Subtype/Image/Width 1/Height 1/ColorSpace/DeviceGray"
+                       "/BitsPerComponent 8",
+                       "\x80"),
+      },
+      "/Root 1 0 R"));
+  ASSERT_EQ(source.result(), 0);
+  LoadedPage page(source.document(), source.document()->GetPage(0));
+  page.page().ParseContent(nullptr);
+  ASSERT_EQ(page.Objects().size(), 1u);
+  Target target;
+  ASSERT_TRUE(target.Paste(archive_test::WriteArchive(page.Objects()), 1));
+  auto* pasted = static_cast<CPDF_FormObject*>(LoadedPage::ObjectsOf(target.page())[0]);
+  CPDF_Dictionary* resources = pasted->form->GetStream()->GetStreamDict()->GetDict("Resources");
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(archive_test::Flat(resources->GetDict("Font")),
+            "<</Body <</BaseFont /Helvetica /Subtype /Type1 /Type /Font >> >>");
+  CPDF_Dictionary* forms = resources->GetDict("XObject");
+  ASSERT_NE(forms, nullptr);
+  EXPECT_EQ(forms->GetCount(), 1);
+  EXPECT_FALSE(resources->KeyExist("ExtGState"));
+  EXPECT_FALSE(resources->KeyExist("ProcSet"));
+  // The form inside draws with the same page's resources.
+  CPDF_Dictionary* inner = forms->GetDict("Inner");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(archive_test::Flat(inner->GetDict("Resources")),
+            "<</ExtGState <</Half <</ca 0.5 >> >> >>");
+  // The text's font is the carried one, named where the content names it.
+  auto* text = static_cast<CPDF_TextObject*>(LoadedPage::ObjectsOf(*pasted->form)[0]);
+  EXPECT_EQ(text->text_state->font->GetFontDict(), resources->GetDict("Font")->GetDict("Body"));
+  // Saved, the form's text reads in the independent tool.
+  if (!writer_test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  CPDF_ContentGenerator generator(&target.page());
+  ASSERT_TRUE(generator.GenerateContent());
+  const std::string saved = writer_test::ScratchPath("form-resources.pdf");
+  CPDF_FileWriter writer(target.document());
+  ASSERT_EQ(writer.WriteToFile(CQZ_String8(saved.c_str()), 0), 1);
+  std::string extracted;
+  writer_test::Run("pdftotext -q " + writer_test::Quote(saved) + " -", &extracted);
+  EXPECT_NE(extracted.find("Up"), std::string::npos) << extracted;
 }
 
 // A clip text's own clip is the last clip written while its clip record is

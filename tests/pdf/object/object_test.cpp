@@ -85,6 +85,21 @@ TEST(PdfObject, ReferencesResolveThroughTheStoreAndCyclesEnd) {
   EXPECT_TRUE(to_answer.IsIdentical(Parse("42").get()));
   EXPECT_TRUE(Parse("42")->IsIdentical(&to_answer));
   EXPECT_TRUE(CPDF_Reference(&other, 1).IsIdentical(&to_answer));  // stores are not compared
+  // Across stores, what the references lead to decides: the other store's
+  // object 1 is 7, its object 9 is 42 as well.
+  other.InsertIndirectObject(1, new CPDF_Number(7));
+  other.InsertIndirectObject(9, new CPDF_Number(42));
+  EXPECT_FALSE(CPDF_Reference(&other, 1).IsIdenticalAcrossStores(&to_answer));
+  EXPECT_TRUE(CPDF_Reference(&other, 9).IsIdenticalAcrossStores(&to_answer));
+  EXPECT_FALSE(CPDF_Reference(&other, 9).IsIdentical(&to_answer));
+  // A cycle on both sides ends at the depth limit, unequal.
+  for (uint32_t objnum : {20u, 21u}) {
+    auto* array = new CPDF_Array;
+    array->AddReference(&other, objnum == 20 ? 21 : 20);
+    other.InsertIndirectObject(objnum, array);
+  }
+  CPDF_Reference looping(&store, 5);
+  EXPECT_FALSE(CPDF_Reference(&other, 20).IsIdenticalAcrossStores(&looping));
   for (uint32_t objnum : {2u, 4u}) {
     CPDF_Reference cycle(&store, objnum);
     EXPECT_EQ(cycle.GetInteger(), 0);

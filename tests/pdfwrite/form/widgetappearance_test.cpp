@@ -21,13 +21,15 @@ const char kForm[] =
 const char kHelvetica[] =
     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
 
-// A page whose only annotation is the widget (object 6) of a form (4) with
-// Helvetica (5) under "Helv"; more objects from 7.
+// A page whose annotation is the widget (object 6) of a form (4) with
+// Helvetica (5) under "Helv"; more objects from 7, more annotations among
+// them when the list says so.
 class WidgetPage {
  public:
   explicit WidgetPage(const std::string& widget, const std::string& form = kForm,
-                      const std::vector<std::string>& more = {})
-      : loaded_(File(widget, form, more)) {}
+                      const std::vector<std::string>& more = {},
+                      const std::string& annots = "[6 0 R]")
+      : loaded_(File(widget, form, more, annots)) {}
   CPDF_Document* document() { return loaded_.document(); }
   CPDF_Dictionary* widget() {
     return static_cast<CPDF_Dictionary*>(document()->GetStore()->GetIndirectObject(6));
@@ -49,10 +51,10 @@ class WidgetPage {
 
  private:
   static std::string File(const std::string& widget, const std::string& form,
-                          const std::vector<std::string>& more) {
+                          const std::vector<std::string>& more, const std::string& annots) {
     std::vector<std::string> objects = {form, kHelvetica, "<< /Subtype /Widget " + widget + " >>"};
     objects.insert(objects.end(), more.begin(), more.end());
-    return OnePageFile("/Annots [6 0 R]", objects, "/AcroForm 4 0 R");
+    return OnePageFile("/Annots " + annots, objects, "/AcroForm 4 0 R");
   }
   LoadedPage loaded_;
 };
@@ -267,6 +269,40 @@ TEST(WidgetAppearance, AStateDictionaryGivesWayToANewStream) {
   ASSERT_NE(page.Normal(), nullptr);
   EXPECT_TRUE(Has(page.Content(), "(Hi) Tj"));
   EXPECT_NE(page.Normal()->GetObjNum(), 7u);
+}
+
+TEST(WidgetAppearance, AnAppearanceSharedWithAnotherWidgetIsCopiedFirst) {
+  // Widget 7 shows stream 8 as well, directly or through appearance
+  // dictionary 9; alone, stream 8 is regenerated where it is.
+  struct Case {
+    const char* what;
+    const char* ap;
+    const char* annots;
+    bool shared;
+  } cases[] = {
+      {"stream shared", "<< /N 8 0 R >>", "[6 0 R 7 0 R]", true},
+      {"dictionary shared", "9 0 R", "[6 0 R 7 0 R]", true},
+      {"not shared", "<< /N 8 0 R >>", "[6 0 R]", false},
+  };
+  for (const Case& c : cases) {
+    const std::string other = std::string("<< /Subtype /Widget ") + kTextField +
+                              "/DA (/Helv 10 Tf) /V (Other) /AP " + c.ap + " >>";
+    WidgetPage page(
+        std::string(kTextField) + "/DA (/Helv 10 Tf) /V (Hi) /AP " + c.ap, kForm,
+        {other, annot_test::Stream("/BBox [0 0 100 20]", "(Other) Tj"), "<< /N 8 0 R >>"},
+        c.annots);
+    CPDF_ObjectStore* store = page.document()->GetStore();
+    auto* shown = static_cast<CPDF_Stream*>(store->GetIndirectObject(8));
+    ASSERT_EQ(page.Generate(), 1) << c.what;
+    EXPECT_TRUE(Has(page.Content(), "(Hi) Tj")) << c.what;
+    EXPECT_EQ(page.Normal() != shown, c.shared) << c.what;
+    auto* other_widget = static_cast<CPDF_Dictionary*>(store->GetIndirectObject(7));
+    if (!c.shared) continue;
+    EXPECT_EQ(other_widget->GetDict("AP")->GetStream("N"), shown) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown->GetData()), shown->GetSize()),
+              "(Other) Tj")
+        << c.what;
+  }
 }
 
 TEST(WidgetAppearance, ComboBoxesShowTheValueBesideTheirButton) {
