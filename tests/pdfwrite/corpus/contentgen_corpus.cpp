@@ -95,12 +95,6 @@ const KnownDifference kKnownDifferences[] = {
     // which closes the text block around the path) keeps it in place.
     {"pdfjs_issue10542_reduced.pdf", "text changed", "path inside a text object"},
     {"pdfjs_issue10542_reduced.pdf", "rendering changed", "path inside a text object"},
-    // The full save of this file, whose cross-reference chain loops, loses
-    // its page tree without any regeneration as well: a writer fault of
-    // its own, not of the regenerated content.
-    {"qpdf_qtest_qpdf_append-xref-loop.pdf", "page count changed", "writer, xref loop"},
-    {"qpdf_qtest_qpdf_append-xref-loop.pdf", "text changed", "writer, xref loop"},
-    {"qpdf_qtest_qpdf_append-xref-loop.pdf", "rendering changed", "writer, xref loop"},
     {"qpdf_qtest_qpdf_bad27.pdf", "save failed", "unreadable objects"},
     {"qpdf_qtest_qpdf_bad26.pdf", "save failed", "unreadable objects"},
     {"qpdf_qtest_qpdf_zero-offset.pdf", "save failed", "unreadable objects"},
