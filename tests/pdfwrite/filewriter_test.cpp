@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "base/cqz_posixos.h"
 #include "base/iqz_os.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_objectstore.h"
 #include "pdf/object/cpdf_stream.h"
+#include "pdf/object/cpdf_streamreader.h"
 #include "pdf/page/cpdf_document.h"
 #include "writer_test_support.h"
 
@@ -184,6 +187,42 @@ TEST(FileWriterFullSave, ObjectTheSourceCannotGiveFailsTheSave) {
   CPDF_FileWriter writer(pdf.document());
   EXPECT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 0);
   EXPECT_EQ(ReadFile(path), "ORIGINAL");
+}
+
+// Entries that point past the file or at another object: the objects are
+// found at their headers and written whole, under their own numbers.
+TEST(FileWriterFullSave, ObjectsTheEntriesMisplaceAreFoundAndWrittenWhole) {
+  std::string source = SimpleFile();
+  size_t xref = source.rfind("\nxref\n");
+  auto entry = [](size_t offset) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%010zu", offset);
+    return std::string(text);
+  };
+  std::string page_entry = entry(source.find("3 0 obj"));
+  std::string content_entry = entry(source.find("4 0 obj"));
+  size_t page_at = source.find(page_entry, xref);
+  size_t content_at = source.find(content_entry, xref);
+  ASSERT_NE(page_at, std::string::npos);
+  ASSERT_NE(content_at, std::string::npos);
+  std::string swapped = source;
+  swapped.replace(page_at, 10, content_entry).replace(content_at, 10, page_entry);
+  std::string past_the_end = source;
+  past_the_end.replace(content_at, 10, entry(99999));
+  for (const std::string& damaged : {swapped, past_the_end}) {
+    OpenedPdf pdf(damaged);
+    ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+    std::string saved = Save(pdf, "misplaced.pdf");
+    OpenedPdf copy(saved);
+    ASSERT_EQ(copy.result(), PDF_PARSE_SUCCESS);
+    CPDF_Dictionary* page = copy.document()->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    CPDF_StreamReader content;
+    content.LoadStream(page->GetStream("Contents"), false, 0, false);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(content.GetData()), content.GetSize()),
+              "BT /F1 12 Tf (Hi) Tj ET");
+    QpdfChecksClean(ScratchPath("misplaced.pdf"));
+  }
 }
 
 // The POSIX seam with one fault: writes fail after a byte budget, the flush
