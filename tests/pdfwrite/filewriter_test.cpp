@@ -234,7 +234,7 @@ class FaultyOS : public CQZ_PosixOS {
 
   IQZ_OSFile* OpenFile(const CQZ_String8& path, QZ_FileMode mode) override {
     IQZ_OSFile* file = CQZ_PosixOS::OpenFile(path, mode);
-    return file && mode == QZ_FILE_CREATE ? new FaultyFile(file, fault_) : file;
+    return file && mode != QZ_FILE_READ ? new FaultyFile(file, fault_) : file;
   }
   bool RenameFile(const CQZ_String8& from, const CQZ_String8& to) override {
     return fault_ != kRename && CQZ_PosixOS::RenameFile(from, to);
@@ -284,6 +284,38 @@ TEST(FileWriterFullSave, FailedWriteLeavesTheDestinationUntouched) {
       EXPECT_EQ(listing, "user.pdf\n") << fault << flags;  // no temporary file left
     }
   }
+}
+
+// A seam without random bytes whose first temporary name is taken by
+// another save just before the writer creates it, as a second save running
+// at the same moment would.
+class ContestedOS : public CQZ_PosixOS {
+ public:
+  bool GetRandomBytes(void*, size_t) override { return false; }
+  IQZ_OSFile* OpenFile(const CQZ_String8& path, QZ_FileMode mode) override {
+    if (mode != QZ_FILE_READ && taken_.empty()) {
+      taken_ = path.c_str();
+      writer_test::WriteFile(taken_, "OTHER SAVE");
+    }
+    return CQZ_PosixOS::OpenFile(path, mode);
+  }
+  std::string taken_;
+};
+
+TEST(FileWriterFullSave, TemporaryNameOfAnotherSaveIsNeverShared) {
+  OpenedPdf pdf(SimpleFile());
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  std::string path = ScratchPath("contested.pdf");
+  ContestedOS os;
+  IQZ_OS* previous = QZ_SetOS(&os);
+  CPDF_FileWriter writer(pdf.document());
+  int result = writer.WriteToFile(CQZ_String8(path.c_str()), 0);
+  QZ_SetOS(previous);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReopenResult(ReadFile(path)), PDF_PARSE_SUCCESS);
+  ASSERT_FALSE(os.taken_.empty());
+  EXPECT_EQ(ReadFile(os.taken_), "OTHER SAVE");
+  std::remove(os.taken_.c_str());
 }
 
 // ---------------------------------------------------------------------------
