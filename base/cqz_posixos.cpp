@@ -246,6 +246,9 @@ IQZ_OSFile* CQZ_PosixOS::OpenFile(const CQZ_String8& path, QZ_FileMode mode) {
     case QZ_FILE_READWRITE:
       flags |= O_RDWR;
       break;
+    case QZ_FILE_CREATE_NEW:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
     default:
       return nullptr;
   }

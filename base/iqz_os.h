@@ -25,6 +25,9 @@ enum QZ_FileMode : int32_t {
   QZ_FILE_READ = 0,       // an existing file, read only
   QZ_FILE_CREATE = 1,     // a new or truncated file, read and write
   QZ_FILE_READWRITE = 2,  // an existing file, read and write
+  // A file that does not exist yet, read and write; fails when the name is
+  // taken.
+  QZ_FILE_CREATE_NEW = 3,
 };
 
 // An open file; deleting it closes the file.

@@ -101,6 +101,8 @@ void CPDF_ContentGenerator::BeginText() {
   text_matrix_[0] = text_matrix_[3] = 1;
   text_matrix_[1] = text_matrix_[2] = 0;
   line_x_ = line_y_ = 0;
+  line_shown_ = false;
+  has_line_target_ = false;
 }
 
 void CPDF_ContentGenerator::EndText() {
@@ -229,6 +231,7 @@ void CPDF_ContentGenerator::WriteTextObject(const CPDF_TextObject* text) {
   const CPDF_TextStateData* state = text->text_state.GetObject();
   if (count == 0 || !state || !state->font) return;
   WriteTextPosition(text);
+  line_shown_ = true;
   out_ << "[";
   CQZ_String8 run;
   bool after_number = false;
@@ -269,6 +272,8 @@ void CPDF_ContentGenerator::WriteTextPosition(const CPDF_TextObject* text) {
          << text->GetPosX() << " " << text->GetPosY() << " Tm\n";
     text_matrix_[0] = NAN;
     line_x_ = line_y_ = 0;
+    line_shown_ = false;
+    has_line_target_ = false;
     return;
   }
   bool same = true;
@@ -277,15 +282,26 @@ void CPDF_ContentGenerator::WriteTextPosition(const CPDF_TextObject* text) {
     out_ << wanted[0] << " " << wanted[1] << " " << wanted[2] << " " << wanted[3] << " 0 0 Tm\n";
     for (int i = 0; i < 4; ++i) text_matrix_[i] = wanted[i];
     line_x_ = line_y_ = 0;
+    line_shown_ = false;
+    has_line_target_ = false;
   }
   double x = text->GetPosX();
   double y = text->GetPosY();
   double tx = (x * wanted[3] - y * wanted[2]) / det;
   double ty = (y * wanted[0] - x * wanted[1]) / det;
-  float dx = Written(static_cast<float>(tx - line_x_));
-  float dy = Written(static_cast<float>(ty - line_y_));
-  if (dx == 0 && dy == 0) return;
+  // Text drawn where the text before it was stays there: a TD that only
+  // corrected the rounding of the last one would set the two apart.
+  bool same_target = has_line_target_ && tx == line_target_x_ && ty == line_target_y_;
+  has_line_target_ = true;
+  line_target_x_ = tx;
+  line_target_y_ = ty;
+  float dx = same_target ? 0 : Written(static_cast<float>(tx - line_x_));
+  float dy = same_target ? 0 : Written(static_cast<float>(ty - line_y_));
+  // Shown text has moved the position on from the line start: only a TD,
+  // if only "0 0 TD", brings it back.
+  if (dx == 0 && dy == 0 && !line_shown_) return;
   out_ << dx << " " << dy << " TD";
+  line_shown_ = false;
   line_x_ += dx;
   line_y_ += dy;
 }

@@ -100,10 +100,16 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
   bool failed_ = false;
   bool in_text_ = false;
   // The text matrix written in the open text block (a, b, c, d; NaN after a
-  // singular one) and the line start its last TD reached.
+  // singular one), the line start its last TD reached, the text-space
+  // point that TD was written for, and whether text was shown since (which
+  // moved the text position away from the line start).
   float text_matrix_[4] = {1, 0, 0, 1};
   float line_x_ = 0;
   float line_y_ = 0;
+  bool line_shown_ = false;
+  bool has_line_target_ = false;
+  double line_target_x_ = 0;
+  double line_target_y_ = 0;
   CPDF_ClipPath last_clip_;
   WrittenStates states_;
   WrittenStates saved_;

@@ -1,5 +1,6 @@
 #include "pdfwrite/cpdf_filewriter.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,29 @@ bool EndsWithLineBreak(const uint8_t* data, uint32_t size) {
   return size > 0 && (data[size - 1] == '\n' || data[size - 1] == '\r');
 }
 
+// Names tried for the temporary file before the save gives up.
+constexpr int kTemporaryNameAttempts = 16;
+// Told apart the temporary names of saves in this process when random
+// bytes are missing or repeat.
+std::atomic<uint32_t> g_temporary_serial{0};
+
+// A new file beside the destination under a name no other save is using.
+// It is created exclusively: a name that another save (of this process or
+// another) holds is never opened and truncated, another name is tried.
+IQZ_OSFile* CreateTemporaryFile(IQZ_OS* os, const CQZ_String8& path, CQZ_String8& temp_path) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    uint8_t random[4] = {};
+    if (!os->GetRandomBytes(random, sizeof(random))) std::memset(random, 0, sizeof(random));
+    char suffix[40];
+    std::snprintf(suffix, sizeof(suffix), ".%02x%02x%02x%02x-%x.tmp", random[0], random[1],
+                  random[2], random[3], g_temporary_serial.fetch_add(1));
+    temp_path = path;
+    temp_path += suffix;
+    if (IQZ_OSFile* file = os->OpenFile(temp_path, QZ_FILE_CREATE_NEW)) return file;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CPDF_FileOutput::CPDF_FileOutput(IQZ_OSFile* file, uint64_t start)
@@ -117,14 +141,8 @@ CPDF_FileWriter::CPDF_FileWriter(CPDF_Document* document)
 
 int CPDF_FileWriter::WriteToFile(const CQZ_String8& path, uint32_t flags) {
   IQZ_OS* os = QZ_GetOS();
-  uint8_t random[4] = {};
-  os->GetRandomBytes(random, sizeof(random));
-  char suffix[32];
-  std::snprintf(suffix, sizeof(suffix), ".%02x%02x%02x%02x.tmp", random[0], random[1], random[2],
-                random[3]);
-  CQZ_String8 temp_path = path;
-  temp_path += suffix;
-  IQZ_OSFile* file = os->OpenFile(temp_path, QZ_FILE_CREATE);
+  CQZ_String8 temp_path;
+  IQZ_OSFile* file = CreateTemporaryFile(os, path, temp_path);
   if (!file) return 0;
   // A new file holds none of the source's bytes: they are always copied.
   auto* output = new CPDF_FileOutput(file, 0);

@@ -161,6 +161,10 @@ IQZ_OSFile* CQZ_Win32OS::OpenFile(const CQZ_String8& path, QZ_FileMode mode) {
     case QZ_FILE_READWRITE:
       access |= GENERIC_WRITE;
       break;
+    case QZ_FILE_CREATE_NEW:
+      access |= GENERIC_WRITE;
+      disposition = CREATE_NEW;
+      break;
     default:
       return nullptr;
   }

@@ -116,6 +116,8 @@ void CPDF_Parser::ResetTables() {
   generations_.SetSize(0);
   visited_sections_.SetSize(0);
   freed_.SetSize(0);
+  found_headers_.SetSize(0);
+  headers_scanned_ = false;
 }
 
 uint32_t CPDF_Parser::ObjectNumberLimit() const {

@@ -171,7 +171,13 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   bool StoreStreamEntry(uint32_t objnum, uint64_t type, uint64_t field);
   bool SeenSection(uint32_t offset);
 
+  // Feeds every byte of the file after the header to the scan.
+  void ScanFile(RebuildScan& scan);
   void ScanRebuildByte(RebuildScan& scan, uint8_t ch, uint32_t position);
+  // Where the file holds the object's last "n g obj" header when the
+  // cross-reference points elsewhere; 0 when it holds none. The file is
+  // scanned once, at the first object not found where its entry says.
+  uint32_t FindObjectHeader(uint32_t objnum);
   void RecordRebuiltObject(uint64_t objnum, uint64_t generation, uint32_t start, bool trailer_seen);
   // True when a dictionary was read at the position.
   bool ReadRebuiltTrailer(uint32_t position);
@@ -220,6 +226,9 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   CQZ_TypedArray<uint16_t> generations_;
   CQZ_TypedArray<uint32_t> visited_sections_;
   CQZ_TypedArray<uint32_t> freed_;
+  // Offset of the last header of each number the tables hold, once scanned.
+  CQZ_TypedArray<uint32_t> found_headers_;
+  bool headers_scanned_ = false;
   bool rewrite_ = false;
 };
 

@@ -86,7 +86,18 @@ CPDF_Object* CPDF_Parser::ParseIndirectObject(CPDF_ObjectStore* store, uint32_t 
     case PDF_XREF_IN_FILE:
     case PDF_XREF_OBJSTREAM: {
       uint32_t offset = offsets_[objnum];
-      return offset ? ParseIndirectObjectAt(store, offset, objnum, options) : nullptr;
+      CPDF_Object* object = offset ? ParseIndirectObjectAt(store, offset, objnum, options) : nullptr;
+      if (object) return object;
+      // A damaged entry: the object is looked for where the file has its
+      // header, and found there it stays found. The entries' offsets no
+      // longer bound the objects' raw bytes, so every object is written anew.
+      uint32_t found = FindObjectHeader(objnum);
+      if (!found || found == offset) return nullptr;
+      object = ParseIndirectObjectAt(store, found, objnum, options);
+      if (!object) return nullptr;
+      offsets_[objnum] = found;
+      rewrite_ = true;
+      return object;
     }
     case PDF_XREF_IN_OBJSTREAM:
       return ParseFromObjectStream(store, objnum, options);

@@ -46,14 +46,24 @@ struct CPDF_Parser::RebuildScan {
   uint32_t generation_start = 0;
   bool trailer_seen = false;
   uint32_t trailers_read = 0;
+  // Set when only headers are looked for: the last one of each number
+  // goes here, and the tables and trailers are left alone.
+  CQZ_TypedArray<uint32_t>* headers = nullptr;
 };
 
 bool CPDF_Parser::RebuildCrossRef() {
   ResetTables();
   ReleaseTrailer();
-  uint8_t* chunk = static_cast<uint8_t*>(QZ_Alloc(PDF_REBUILD_CHUNK_SIZE));
-  if (!chunk) return true;
   RebuildScan scan;
+  ScanFile(scan);
+  SortOffsets();
+  RecoverStreamSections();
+  return true;
+}
+
+void CPDF_Parser::ScanFile(RebuildScan& scan) {
+  uint8_t* chunk = static_cast<uint8_t*>(QZ_Alloc(PDF_REBUILD_CHUNK_SIZE));
+  if (!chunk) return;
   const uint32_t length = lexer_.GetLength();
   const uint32_t header = lexer_.GetHeaderOffset();
   for (uint32_t base = 0; base < length;) {
@@ -63,9 +73,22 @@ bool CPDF_Parser::RebuildCrossRef() {
     base += size;
   }
   QZ_Free(chunk);
-  SortOffsets();
-  RecoverStreamSections();
-  return true;
+}
+
+uint32_t CPDF_Parser::FindObjectHeader(uint32_t objnum) {
+  if (!headers_scanned_) {
+    headers_scanned_ = true;
+    if (!found_headers_.SetSize(types_.GetSize())) return 0;
+    std::fill_n(found_headers_.GetData(), found_headers_.GetSize(), 0u);
+    RebuildScan scan;
+    scan.headers = &found_headers_;
+    ScanFile(scan);
+    // The headers found bound the raw bytes of the objects before them.
+    for (int32_t i = 0; i < found_headers_.GetSize(); ++i)
+      if (found_headers_[i]) AddSortedOffset(found_headers_[i]);
+    SortOffsets();
+  }
+  return objnum < static_cast<uint32_t>(found_headers_.GetSize()) ? found_headers_[objnum] : 0;
 }
 
 void CPDF_Parser::RecoverStreamSections() {
@@ -198,8 +221,13 @@ void CPDF_Parser::ScanRebuildByte(RebuildScan& scan, uint8_t ch, uint32_t positi
       } else if (ch == 'j' && scan.matched == 2) {
         scan.matched = 3;
       } else {
-        if (scan.matched == 3 && (white || PDF_IsDelimiter(ch)))
+        bool header = scan.matched == 3 && (white || PDF_IsDelimiter(ch));
+        if (header && scan.headers) {
+          if (scan.objnum < static_cast<uint64_t>(scan.headers->GetSize()))
+            (*scan.headers)[static_cast<int32_t>(scan.objnum)] = scan.object_start;
+        } else if (header) {
           RecordRebuiltObject(scan.objnum, scan.generation, scan.object_start, scan.trailer_seen);
+        }
         scan.state = kSeekWhitespace;
       }
       break;
@@ -207,7 +235,7 @@ void CPDF_Parser::ScanRebuildByte(RebuildScan& scan, uint8_t ch, uint32_t positi
       if (scan.matched < kTrailerLength && ch == static_cast<uint8_t>(kTrailer[scan.matched])) {
         ++scan.matched;
       } else {
-        if (scan.matched == kTrailerLength && (white || PDF_IsDelimiter(ch)) &&
+        if (scan.matched == kTrailerLength && (white || PDF_IsDelimiter(ch)) && !scan.headers &&
             scan.trailers_read < PDF_MAX_REBUILD_TRAILERS) {
           ++scan.trailers_read;
           if (ReadRebuiltTrailer(position)) scan.trailer_seen = true;

@@ -63,7 +63,10 @@ bool CPDF_Parser::LoadAllCrossRefs(uint32_t offset) {
   // An update with a table may follow sections written as cross-reference
   // streams: the chain then goes on as streams from there.
   uint32_t older_streams = 0;
-  while (previous != 0 && !SeenSection(previous)) {
+  while (previous != 0) {
+    // A chain that comes back to a section it read is damaged: the sections
+    // it never reached would be missing, so the cross-reference is rebuilt.
+    if (SeenSection(previous)) return false;
     if (!LoadCrossRefTable(previous, 0, true, false)) {
       older_streams = previous;
       break;
@@ -91,8 +94,8 @@ bool CPDF_Parser::LoadAllCrossRefs(uint32_t offset) {
 bool CPDF_Parser::LoadOlderCrossRefStreams(uint32_t offset) {
   uint32_t previous = 0;
   if (!LoadCrossRefStream(offset, previous, false)) return false;
-  while (previous != 0 && !SeenSection(previous)) {
-    if (!LoadCrossRefStream(previous, previous, false)) return false;
+  while (previous != 0) {
+    if (SeenSection(previous) || !LoadCrossRefStream(previous, previous, false)) return false;
   }
   if (object_streams_.IsEmpty()) object_streams_.InitHashTable(kObjectStreamBuckets);
   return true;
@@ -188,7 +191,8 @@ bool CPDF_Parser::LoadCrossRefStreams(uint32_t offset) {
   SeenSection(offset);
   uint32_t previous = 0;
   if (!LoadCrossRefStream(offset, previous, true)) return false;
-  if (previous != 0 && !SeenSection(previous) && !LoadOlderCrossRefStreams(previous)) return false;
+  if (previous != 0 && (SeenSection(previous) || !LoadOlderCrossRefStreams(previous)))
+    return false;
   if (object_streams_.IsEmpty()) object_streams_.InitHashTable(kObjectStreamBuckets);
   xref_stream_ = true;
   return true;

@@ -55,6 +55,17 @@ TEST_F(TempFolderTest, FileRoundTrip) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->GetSize(), 10);
   delete file;
+  // An exclusive create refuses a taken name and leaves the file as it was.
+  EXPECT_EQ(os->OpenFile(renamed, QZ_FILE_CREATE_NEW), nullptr);
+  file = os->OpenFile(renamed, QZ_FILE_READ);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetSize(), 10);
+  delete file;
+  EXPECT_TRUE(os->RemoveFile(renamed));
+  file = os->OpenFile(renamed, QZ_FILE_CREATE_NEW);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetSize(), 0);
+  delete file;
   EXPECT_TRUE(os->RemoveFile(renamed));
   EXPECT_FALSE(os->RemoveFile(renamed));
 }

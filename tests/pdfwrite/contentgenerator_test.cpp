@@ -215,6 +215,8 @@ TEST_F(ContentGenerator, RegeneratedContentReadsAsTheSameObjects) {
        "q 0 0 100 100 re W n 1 0 0 rg 0 0 50 50 re f Q q 10 10 20 20 re W* n "
        "0 0 80 80 re f Q 5 5 5 5 re f"},
       {"a clip in force at the end", "q 0 0 100 100 re W n BT /F1 9 Tf 10 10 Td (x) Tj ET"},
+      {"text drawn again where the text before it started",
+       "BT /F1 12 Tf 10 100 Td (a) Tj 0 0 Td (b) Tj ET"},
       {"text that clips", "BT /F1 20 Tf 7 Tr 10 10 Td (Clip) Tj ET 0 0 200 200 re f"},
       {"marked content around text, paths and clips",
        "/Span <</MCID 3>> BDC BT /F1 9 Tf 1 1 Td (a) Tj ET EMC /Art BMC q 0 0 9 9 re W n "
@@ -273,6 +275,10 @@ TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
        "TJ\nET\nq BT\n7 Tr 10 700 TD[(Hello)-250(World)]TJ\nET\n0 0 1 1 re\nf\nQ\n"},
       {"a singular text matrix puts the origin into Tm", "BT /F1 12 Tf 0 0 0 0 30 40 Tm (a) Tj ET",
        "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 0 0 0 0 30 40 Tm\n[(a)]TJ\nET\n"},
+      {"text at one place twice: the second TD goes back to the line start and no further",
+       "BT /F1 1 Tf 3 0 0 3 100.0001 0 Tm (a) Tj 3 0 0 3 100.0001 0 Tm (b) Tj ET",
+       "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 1 Tf 3 0 0 3 0 0 Tm\n33.3334 0 TD[(a)]TJ\n"
+       "0 0 TD[(b)]TJ\nET\n"},
       {"a font name with a blank and delimiters is written escaped",
        "BT /F#20#28x#29 10 Tf (t) Tj ET",
        "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F#20#28x#29 10 Tf [(t)]TJ\nET\n"},

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "base/cqz_posixos.h"
 #include "base/iqz_os.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_objectstore.h"
 #include "pdf/object/cpdf_stream.h"
+#include "pdf/object/cpdf_streamreader.h"
 #include "pdf/page/cpdf_document.h"
 #include "writer_test_support.h"
 
@@ -186,6 +189,42 @@ TEST(FileWriterFullSave, ObjectTheSourceCannotGiveFailsTheSave) {
   EXPECT_EQ(ReadFile(path), "ORIGINAL");
 }
 
+// Entries that point past the file or at another object: the objects are
+// found at their headers and written whole, under their own numbers.
+TEST(FileWriterFullSave, ObjectsTheEntriesMisplaceAreFoundAndWrittenWhole) {
+  std::string source = SimpleFile();
+  size_t xref = source.rfind("\nxref\n");
+  auto entry = [](size_t offset) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%010zu", offset);
+    return std::string(text);
+  };
+  std::string page_entry = entry(source.find("3 0 obj"));
+  std::string content_entry = entry(source.find("4 0 obj"));
+  size_t page_at = source.find(page_entry, xref);
+  size_t content_at = source.find(content_entry, xref);
+  ASSERT_NE(page_at, std::string::npos);
+  ASSERT_NE(content_at, std::string::npos);
+  std::string swapped = source;
+  swapped.replace(page_at, 10, content_entry).replace(content_at, 10, page_entry);
+  std::string past_the_end = source;
+  past_the_end.replace(content_at, 10, entry(99999));
+  for (const std::string& damaged : {swapped, past_the_end}) {
+    OpenedPdf pdf(damaged);
+    ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+    std::string saved = Save(pdf, "misplaced.pdf");
+    OpenedPdf copy(saved);
+    ASSERT_EQ(copy.result(), PDF_PARSE_SUCCESS);
+    CPDF_Dictionary* page = copy.document()->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    CPDF_StreamReader content;
+    content.LoadStream(page->GetStream("Contents"), false, 0, false);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(content.GetData()), content.GetSize()),
+              "BT /F1 12 Tf (Hi) Tj ET");
+    QpdfChecksClean(ScratchPath("misplaced.pdf"));
+  }
+}
+
 // The POSIX seam with one fault: writes fail after a byte budget, the flush
 // fails, or the final rename does.
 class FaultyOS : public CQZ_PosixOS {
@@ -195,7 +234,7 @@ class FaultyOS : public CQZ_PosixOS {
 
   IQZ_OSFile* OpenFile(const CQZ_String8& path, QZ_FileMode mode) override {
     IQZ_OSFile* file = CQZ_PosixOS::OpenFile(path, mode);
-    return file && mode == QZ_FILE_CREATE ? new FaultyFile(file, fault_) : file;
+    return file && mode != QZ_FILE_READ ? new FaultyFile(file, fault_) : file;
   }
   bool RenameFile(const CQZ_String8& from, const CQZ_String8& to) override {
     return fault_ != kRename && CQZ_PosixOS::RenameFile(from, to);
@@ -245,6 +284,38 @@ TEST(FileWriterFullSave, FailedWriteLeavesTheDestinationUntouched) {
       EXPECT_EQ(listing, "user.pdf\n") << fault << flags;  // no temporary file left
     }
   }
+}
+
+// A seam without random bytes whose first temporary name is taken by
+// another save just before the writer creates it, as a second save running
+// at the same moment would.
+class ContestedOS : public CQZ_PosixOS {
+ public:
+  bool GetRandomBytes(void*, size_t) override { return false; }
+  IQZ_OSFile* OpenFile(const CQZ_String8& path, QZ_FileMode mode) override {
+    if (mode != QZ_FILE_READ && taken_.empty()) {
+      taken_ = path.c_str();
+      writer_test::WriteFile(taken_, "OTHER SAVE");
+    }
+    return CQZ_PosixOS::OpenFile(path, mode);
+  }
+  std::string taken_;
+};
+
+TEST(FileWriterFullSave, TemporaryNameOfAnotherSaveIsNeverShared) {
+  OpenedPdf pdf(SimpleFile());
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  std::string path = ScratchPath("contested.pdf");
+  ContestedOS os;
+  IQZ_OS* previous = QZ_SetOS(&os);
+  CPDF_FileWriter writer(pdf.document());
+  int result = writer.WriteToFile(CQZ_String8(path.c_str()), 0);
+  QZ_SetOS(previous);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReopenResult(ReadFile(path)), PDF_PARSE_SUCCESS);
+  ASSERT_FALSE(os.taken_.empty());
+  EXPECT_EQ(ReadFile(os.taken_), "OTHER SAVE");
+  std::remove(os.taken_.c_str());
 }
 
 // ---------------------------------------------------------------------------

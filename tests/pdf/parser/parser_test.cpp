@@ -120,21 +120,27 @@ TEST_F(ParserTest, IncrementalUpdatesTakeTheNewestEntries) {
   EXPECT_EQ(ObjectString(with_generation, 6), "gen1");
 }
 
-TEST_F(ParserTest, PrevLoopsEnd) {
+// A chain that loops never reaches its older sections: opening ends, and
+// the objects only those sections hold (the page tree here) are found by
+// the rebuild.
+TEST_F(ParserTest, PrevLoopsEndAndKeepTheOlderObjects) {
   std::string text = MakePdf({PageTreeBodies(1), "", ""});
   size_t first = StartXRef(text);
-  std::string self_loop = AppendUpdate(text, {{3, "<< /Type /Page /Parent 2 0 R >>"}}, 0, 4);
+  const std::map<int, std::string> update = {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                             {3, "<< /Type /Page /Parent 2 0 R >>"}};
+  std::string self_loop = AppendUpdate(text, update, 0, 4);
   size_t loop_at = StartXRef(self_loop);
   self_loop.replace(self_loop.rfind("/Prev 0"), 7, "/Prev " + std::to_string(loop_at));
-  std::string pair = AppendUpdate(text, {{3, "<< /Type /Page /Parent 2 0 R >>"}}, first, 4);
-  pair = AppendUpdate(pair, {{3, "<< /Type /Page /Parent 2 0 R >>"}}, StartXRef(pair), 4);
+  std::string pair = AppendUpdate(text, update, first, 4);
+  pair = AppendUpdate(pair, update, StartXRef(pair), 4);
   // The older update now points back at the newer one.
   size_t older_trailer = pair.find("/Prev " + std::to_string(first));
   pair.replace(older_trailer, 6 + std::to_string(first).size(),
                "/Prev " + std::to_string(StartXRef(pair)));
   for (const std::string& looped : {self_loop, pair}) {
     OpenedPdf pdf(looped);
-    EXPECT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+    ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+    EXPECT_EQ(pdf.document()->GetPageCount(), 1);
   }
 }
 

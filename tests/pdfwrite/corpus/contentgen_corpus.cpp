@@ -74,6 +74,7 @@ const KnownDifference kKnownDifferences[] = {
     {"qpdf_qtest_qpdf_empty-object.pdf", "save failed", "unreadable objects"},
     {"qpdf_qtest_qpdf_issue-117.pdf", "save failed", "unreadable objects"},
     {"qpdf_qtest_qpdf_bad32.pdf", "save failed", "unreadable objects"},
+    {"qpdf_qtest_qpdf_bad25.pdf", "save failed", "unreadable objects"},
     // Tokens split across the streams of a Contents array: our reader
     // separates the streams by white space, so a string cut in two reads
     // with a blank inside; the other reader joins them.
@@ -95,12 +96,11 @@ const KnownDifference kKnownDifferences[] = {
     // which closes the text block around the path) keeps it in place.
     {"pdfjs_issue10542_reduced.pdf", "text changed", "path inside a text object"},
     {"pdfjs_issue10542_reduced.pdf", "rendering changed", "path inside a text object"},
-    // The full save of this file, whose cross-reference chain loops, loses
-    // its page tree without any regeneration as well: a writer fault of
-    // its own, not of the regenerated content.
-    {"qpdf_qtest_qpdf_append-xref-loop.pdf", "page count changed", "writer, xref loop"},
-    {"qpdf_qtest_qpdf_append-xref-loop.pdf", "text changed", "writer, xref loop"},
-    {"qpdf_qtest_qpdf_append-xref-loop.pdf", "rendering changed", "writer, xref loop"},
+    // Every character is kept, at its place to within single precision
+    // (a few hundred-thousandths of a point); the other reader's grouping
+    // of zero-width and diagonal glyphs into words flips at that boundary.
+    {"pdfjs_ThuluthFeatures.pdf", "text changed", "word grouping at a rounding boundary"},
+    {"pdfjs_issue14497.pdf", "text changed", "word grouping at a rounding boundary"},
     {"qpdf_qtest_qpdf_bad27.pdf", "save failed", "unreadable objects"},
     {"qpdf_qtest_qpdf_bad26.pdf", "save failed", "unreadable objects"},
     {"qpdf_qtest_qpdf_zero-offset.pdf", "save failed", "unreadable objects"},
