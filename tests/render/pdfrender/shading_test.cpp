@@ -584,4 +584,30 @@ TEST(CoonPatch, SplitsOnlyWhereTheColourChanges) {
   }
 }
 
+TEST(CoonPatch, ManyColouredSpecksEndWithinTheWorkBudget) {
+  // Page-sized patches of four corner colours, each split into thousands of
+  // specks: every fill is a rasterizer pass, so the work allowed bounds the
+  // number of fills, not only the pixels they paint.
+  CQZ_Bitmap bitmap;
+  ASSERT_TRUE(bitmap.Create(100, 100, QZ_FMT_ARGB));
+  std::vector<CQZ_RectF> boxes;
+  CQZ_BitmapDevice device;
+  ASSERT_TRUE(device.Attach(&bitmap));
+  device.SetDriver(new FillRecorder(&bitmap, &boxes));
+  CQZ_VectorPath outline;
+  ASSERT_TRUE(outline.SetPointCount(13));
+  const int64_t budget = int64_t(1) << 20;
+  CPDF_PatchDrawing drawing{&device, &outline, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}},
+                            255, budget};
+  const CPDF_PatchCurves curves{Line(0, 0, 100, 0), Line(0, 0, 0, 100), Line(0, 100, 100, 100),
+                                Line(100, 0, 100, 100)};
+  int patches = 0;
+  while (drawing.work_left > 0 && patches < 100000) {
+    PDF_FillCoonPatch(drawing, 1, 1, 0, 0, curves);
+    ++patches;
+  }
+  EXPECT_LT(patches, 100000);
+  EXPECT_LE(int64_t(boxes.size()), budget / PDF_PATCH_FILL_WORK + 1);
+}
+
 }  // namespace
