@@ -35,7 +35,8 @@ struct TransferTable {
 
 float Transfer(float linear) {
   static const TransferTable table;
-  float clamped = linear < 0 ? 0 : (linear > 1 ? 1 : linear);
+  // NaN (from hostile gamma or matrix values) clamps to 0 as well.
+  float clamped = linear > 0 ? (linear < 1 ? linear : 1) : 0;
   int i = static_cast<int>(clamped * 1023);
   int index = i < kFineSteps ? i : kFineSteps + i / 4 - kCoarseFirst;
   return table.bytes[index] / 255.0f;

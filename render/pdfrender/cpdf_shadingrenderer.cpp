@@ -457,8 +457,9 @@ void FillOutline(CPDF_PatchDrawing& drawing, const CPDF_PatchCurves& p, const Gr
   }
   const int width = drawing.device->GetWidth(), height = drawing.device->GetHeight();
   if (!(right > 0 && left < width && bottom > 0 && top < height)) return;
-  drawing.work_left -= int64_t(ClampToRange(right, 0, width) - ClampToRange(left, 0, width) + 1) *
-                       (ClampToRange(bottom, 0, height) - ClampToRange(top, 0, height) + 1);
+  drawing.work_left -= PDF_PATCH_FILL_WORK +
+                       int64_t(ClampToRange(right, 0, width) - ClampToRange(left, 0, width) + 1) *
+                           (ClampToRange(bottom, 0, height) - ClampToRange(top, 0, height) + 1);
   CQZ_VectorPath* outline = drawing.outline;
   for (int i = 0; i < 13; ++i) {
     int flag = i == 0 ? QZ_PT_MOVETO : QZ_PT_BEZIERTO;

@@ -23,6 +23,11 @@ int64_t PDF_GetMeshWorkBudget(const CQZ_Bitmap* bitmap);
 // Halvings of a patch per direction: 2^16 sub-patches across is far finer
 // than any colour step needs, and keeps the grid arithmetic in range.
 constexpr int32_t PDF_MAX_PATCH_GRID = 1 << 16;
+// The work of one sub-patch fill beyond its pixels: a rasterizer pass costs
+// about as much as painting this many pixels, so that a mesh of countless
+// many-coloured patches split into specks ends as early as one painting
+// every pixel of the bitmap over and over.
+constexpr int64_t PDF_PATCH_FILL_WORK = 64;
 
 // A colour component of 0 to 1 as a byte, truncated: clamped first, so that
 // colour spaces and Decode ranges that overshoot cannot spill into the

@@ -119,6 +119,13 @@ const ConversionCase kConversions[] = {
      {0.5f, 0.5f, 0.5f},
      true,
      {0.537f, 0.537f, 0.537f}},
+    // A negative gamma makes 0 infinite, a zero matrix then NaN: black.
+    {Object(1,
+            "[/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [-1 -1 -1] /Matrix [0 0 0 0 0 0 0 0 "
+            "0] >>]"),
+     {0, 0, 0},
+     true,
+     {0, 0, 0}},
     {Object(1, "[/Lab << /WhitePoint [0.9505 1 1.089] >>]"), {100, 0, 0}, true, {1, 1, 1}},
     {Object(1, "[/Lab << /WhitePoint [0.9505 1 1.089] >>]"),
      {50, 0, 0},

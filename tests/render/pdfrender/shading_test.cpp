@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -535,6 +536,24 @@ class FillRecorder : public CQZ_RasterDriver {
   std::vector<CQZ_RectF>* boxes_;
 };
 
+// A 100 x 100 bitmap whose patch fills are recorded (their bounding boxes)
+// as they are drawn.
+struct RecordedFills {
+  CQZ_Bitmap bitmap;
+  std::vector<CQZ_RectF> boxes;
+  CQZ_BitmapDevice device;
+  CQZ_VectorPath outline;
+  bool Ready() {
+    if (!bitmap.Create(100, 100, QZ_FMT_ARGB) || !device.Attach(&bitmap) ||
+        !outline.SetPointCount(13))
+      return false;
+    bitmap.Clear(0);
+    device.SetDriver(new FillRecorder(&bitmap, &boxes));
+    return true;
+  }
+  CPDF_PatchDrawing Drawing(int64_t work) { return {&device, &outline, {}, 255, work}; }
+};
+
 // A straight curve in power form.
 CPDF_PatchCurve Line(float x0, float y0, float x1, float y1) {
   return {{0, 0, x1 - x0, x0}, {0, 0, y1 - y0, y0}};
@@ -557,16 +576,9 @@ TEST(CoonPatch, SplitsOnlyWhereTheColourChanges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CQZ_Bitmap bitmap;
-    ASSERT_TRUE(bitmap.Create(100, 100, QZ_FMT_ARGB));
-    bitmap.Clear(0);
-    std::vector<CQZ_RectF> boxes;
-    CQZ_BitmapDevice device;
-    ASSERT_TRUE(device.Attach(&bitmap));
-    device.SetDriver(new FillRecorder(&bitmap, &boxes));
-    CQZ_VectorPath outline;
-    ASSERT_TRUE(outline.SetPointCount(13));
-    CPDF_PatchDrawing drawing{&device, &outline, {}, 255, PDF_GetMeshWorkBudget(&bitmap)};
+    RecordedFills fills;
+    ASSERT_TRUE(fills.Ready());
+    CPDF_PatchDrawing drawing = fills.Drawing(PDF_GetMeshWorkBudget(&fills.bitmap));
     for (int i = 0; i < 4; ++i)
       for (int k = 0; k < 3; ++k) drawing.colors[i][k] = kRgb[c.colors[i]][k];
     const float lo = 10, hi = 10 + c.size;
@@ -574,14 +586,35 @@ TEST(CoonPatch, SplitsOnlyWhereTheColourChanges) {
     const CPDF_PatchCurves curves{Line(lo, lo, hi, lo), Line(lo, lo, lo, hi), Line(lo, hi, hi, hi),
                                   Line(hi, lo, hi, hi)};
     PDF_FillCoonPatch(drawing, 1, 1, 0, 0, curves);
-    EXPECT_GE(boxes.size(), c.min_fills);
-    EXPECT_LE(boxes.size(), c.max_fills);
-    for (const CQZ_RectF& box : boxes) {
+    EXPECT_GE(fills.boxes.size(), c.min_fills);
+    EXPECT_LE(fills.boxes.size(), c.max_fills);
+    for (const CQZ_RectF& box : fills.boxes) {
       EXPECT_GE(box.right - box.left, c.min_width);
       EXPECT_LE(box.right - box.left, c.max_width);
       EXPECT_LE(box.top - box.bottom, c.max_height);
     }
   }
+}
+
+TEST(CoonPatch, ManyColouredSpecksEndWithinTheWorkBudget) {
+  // Page-sized patches of four corner colours, each split into thousands of
+  // specks: every fill is a rasterizer pass, so the work allowed bounds the
+  // number of fills, not only the pixels they paint.
+  RecordedFills fills;
+  ASSERT_TRUE(fills.Ready());
+  const int64_t budget = int64_t(1) << 20;
+  CPDF_PatchDrawing drawing = fills.Drawing(budget);
+  const int32_t corners[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  std::copy(&corners[0][0], &corners[0][0] + 12, &drawing.colors[0][0]);
+  const CPDF_PatchCurves curves{Line(0, 0, 100, 0), Line(0, 0, 0, 100), Line(0, 100, 100, 100),
+                                Line(100, 0, 100, 100)};
+  int patches = 0;
+  while (drawing.work_left > 0 && patches < 100000) {
+    PDF_FillCoonPatch(drawing, 1, 1, 0, 0, curves);
+    ++patches;
+  }
+  EXPECT_LT(patches, 100000);
+  EXPECT_LE(int64_t(fills.boxes.size()), budget / PDF_PATCH_FILL_WORK + 1);
 }
 
 }  // namespace
