@@ -2,6 +2,9 @@
 // two independent readers report for each file.
 #pragma once
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -15,6 +18,29 @@ namespace test_support {
 inline std::string CorpusDir() {
   const char* dir = std::getenv("PW_CORPUS_DIR");
   return dir ? dir : "";
+}
+
+// The corpus's PDF file names in sorted order, those the filter keeps; one
+// empty name when there are none, so that a parameterised suite without a
+// corpus has one case to skip.
+template <typename Filter>
+std::vector<std::string> ListCorpusFiles(Filter keep) {
+  std::vector<std::string> files;
+  if (DIR* dir = opendir((CorpusDir() + "/pdf").c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0 && keep(name))
+        files.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) files.push_back("");
+  return files;
+}
+
+inline std::vector<std::string> ListCorpusFiles() {
+  return ListCorpusFiles([](const std::string&) { return true; });
 }
 
 // One manifest line as written: page counts ("-" where that reader could

@@ -7,8 +7,6 @@
 // pages) so that every object is in page space like the trace. Files are split over shards.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,8 +31,8 @@
 #include "pdf/page/cpdf_textobject.h"
 #include "pdf/parser/cpdf_parser.h"
 #include "render/font/cqz_fontmgr.h"
-#include "tests/support/engine_root.h"
 #include "tests/support/corpus_manifest.h"
+#include "tests/support/engine_root.h"
 
 namespace {
 
@@ -315,21 +313,6 @@ bool CleanTrace(const std::string& path, int pages, std::string& trace) {
 
 using test_support::CorpusDir;
 
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  std::string folder = CorpusDir() + "/pdf";
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0) files.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) files.push_back("");
-  return files;
-}
-
 struct Summary {
   std::mutex lock;
   int files = 0;
@@ -429,7 +412,7 @@ TEST_P(ContentCorpus, PagesParseAndAgreeWithTheTrace) {
   ++GetSummary().files;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ContentCorpus, ::testing::ValuesIn(CorpusFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, ContentCorpus, ::testing::ValuesIn(test_support::ListCorpusFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return std::to_string(info.index);
                          });

@@ -6,7 +6,6 @@
 // split over several test entries by the GoogleTest shard variables.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,21 +96,6 @@ const std::map<std::string, std::string>& KnownPageListMismatches() {
 }
 
 using test_support::CorpusDir;
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  std::string folder = CorpusDir() + "/pdf";
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0) files.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) files.push_back("");  // one skipped case when there is no corpus
-  return files;
-}
 
 // What qpdf writes for the arguments and the file; false when it fails.
 bool QpdfOutput(const std::vector<std::string>& arguments, const std::string& path,
@@ -316,7 +300,7 @@ TEST_P(ParserCorpus, OpensWithTheAgreedPageCount) {
     CompareStreams(parser, path, name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ParserCorpus, ::testing::ValuesIn(CorpusFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, ParserCorpus, ::testing::ValuesIn(test_support::ListCorpusFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string id = std::to_string(info.index);
                            return id;

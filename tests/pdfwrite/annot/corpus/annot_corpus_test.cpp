@@ -11,8 +11,6 @@
 // over shards.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -61,22 +59,6 @@ bool IsFormOrAnnotationFile(const std::string& name) {
        {"annotation", "appearance", "form", "field", "widget", "button", "choice"})
     if (name.find(word) != std::string::npos) return true;
   return false;
-}
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir((CorpusDir() + "/pdf").c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0 &&
-          IsFormOrAnnotationFile(name))
-        files.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) files.push_back("");
-  return files;
 }
 
 // The first page of a file, loaded and parsed.
@@ -365,7 +347,8 @@ TEST_P(AnnotCorpus, RegeneratedAppearancesSaveAndDrawAsTheReferenceDoes) {
   GeneratedRate().Add(name, BestInside(bitmap, references, rects));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AnnotCorpus, ::testing::ValuesIn(CorpusFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, AnnotCorpus,
+                         ::testing::ValuesIn(test_support::ListCorpusFiles(IsFormOrAnnotationFile)),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return std::to_string(info.index);
                          });

@@ -7,7 +7,6 @@
 // split over shards.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "tests/render/pdfrender/harness/page_render.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -42,21 +42,6 @@ constexpr size_t kWorstShown = 12;
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  const std::string folder = Env("PW_CORPUS_DIR") + "/pdf";
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0) files.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) files.push_back("");
-  return files;
 }
 
 bool Exists(const std::string& path) {
@@ -198,7 +183,7 @@ TEST(RenderCorpusTotal, MatchedPagesStayAboveTheFloor) {
   EXPECT_GE(matched, kMinMatchedPages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RenderCorpus, ::testing::ValuesIn(CorpusFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, RenderCorpus, ::testing::ValuesIn(test_support::ListCorpusFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return std::to_string(info.index);
                          });
