@@ -169,7 +169,9 @@ void CKWE_TextPage::ProcessTextObject(CPDF_TextObject* object,
   // Without a font or a single char there is nothing to read, and such an
   // object has no first or last char to measure a gap from.
   CPDF_Font* font = FontOf(object);
-  if (!font || object->CountChars() == 0) return;
+  uint32_t code;
+  float x, y;
+  if (!font || !EdgeChar(object, false, code, x, y)) return;
   if (last_object_) {
     if (page_level && IsRepetition(last_object_, object)) return;
     switch (ClassifyGap(object, form_matrix)) {
@@ -189,8 +191,6 @@ void CKWE_TextPage::ProcessTextObject(CPDF_TextObject* object,
   form_matrix_ = form_matrix;
   const CQZ_AffineMatrix text_matrix = TextMatrixUnder(object, form_matrix);
   for (int32_t i = 0; i < object->CountItems() && !full_; ++i) {
-    uint32_t code;
-    float x, y;
     object->GetItemInfo(i, code, x, y);
     if (code == PDF_KERNING_CODE) {
       AppendKerningSpace(object, i, x, form_matrix);
@@ -542,7 +542,10 @@ int32_t CKWE_TextPage::NextOnLine(int32_t index, int32_t direction) const {
   return best;
 }
 
+// Generated chars have no place of their own (they sit where the char before
+// them ends): they join a selection only as the space after a char inside.
 bool CKWE_TextPage::IsInside(const KWE_TextChar& record, const CQZ_RectF& rect) const {
+  if (record.generated) return false;
   return RectsMeet(record.box, rect) || rect.Contains(record.origin_x, record.origin_y);
 }
 
@@ -559,9 +562,10 @@ CQZ_String16 CKWE_TextPage::GetTextInRect(const CQZ_RectF& rect) const {
     const KWE_TextChar& record = CharAt(i);
     const bool inside = IsInside(record, area);
     if (inside) {
-      if (i > 0 && (!have_line || record.origin_y != line_y) && !previous_inside &&
-          previous_unit != kSpace) {
+      if (!have_line) {
         have_line = true;
+        line_y = record.origin_y;
+      } else if (record.origin_y != line_y && !previous_inside && previous_unit != kSpace) {
         line_y = record.origin_y;
         if (!text.IsEmpty()) text += u"\r\n";
       }
