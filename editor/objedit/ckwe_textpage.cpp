@@ -94,6 +94,16 @@ CQZ_AffineMatrix TextMatrixUnder(const CPDF_TextObject* object, const CQZ_Affine
 
 float Width(const CQZ_RectF& r) { return r.right - r.left; }
 
+CQZ_RectF NormalizedRect(float left, float right, float bottom, float top) {
+  CQZ_RectF rect;
+  rect.left = left;
+  rect.right = right;
+  rect.bottom = bottom;
+  rect.top = top;
+  rect.Normalize();
+  return rect;
+}
+
 void Widen(CQZ_RectF& rect, CQZ_RectF box) {
   box.Normalize();
   rect.left = std::min(rect.left, box.left);
@@ -455,12 +465,7 @@ void CKWE_TextPage::GetRangeRects(int32_t start, int32_t count, KWE_RectArray& r
 void CKWE_TextPage::GetCharsInRect(float left, float right, float bottom, float top,
                                    KWE_RectArray& rects) const {
   if (!parsed_) return;
-  CQZ_RectF area;
-  area.left = left;
-  area.right = right;
-  area.bottom = bottom;
-  area.top = top;
-  area.Normalize();
+  const CQZ_RectF area = NormalizedRect(left, right, bottom, top);
   AppendRunRects(0, CountChars(),
                  [&](const KWE_TextChar& record) { return RectsMeet(record.box, area); },
                  RunHeight::kFontMetricsWhenSound, rects);
@@ -599,12 +604,7 @@ void CKWE_TextPage::GetRangeRect(int32_t index, float& left, float& top, float& 
 int32_t CKWE_TextPage::CountRectRects(float left, float top, float right, float bottom) {
   runs_.SetSize(0);
   if (!parsed_) return -1;
-  CQZ_RectF area;
-  area.left = left;
-  area.right = right;
-  area.bottom = bottom;
-  area.top = top;
-  area.Normalize();
+  const CQZ_RectF area = NormalizedRect(left, right, bottom, top);
   bool open = false;
   bool previous_inside = false;
   KWE_TextRun run{0, 0};

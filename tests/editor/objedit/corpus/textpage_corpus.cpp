@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "editor/objedit/ckwe_textpage.h"
-#include "pdf/page/cpdf_documentresourceloader.h"
 #include "tests/editor/objedit/text_page_fixture.h"
 #include "tests/pdf/corpus/text_oracle_support.h"
 #include "tests/support/corpus_manifest.h"
@@ -130,22 +129,6 @@ std::string JoinHyphenated(const std::string& text) {
   return out;
 }
 
-struct OpenedFirstPage {
-  explicit OpenedFirstPage(const std::string& path) {
-    if (parser.StartParse(CQZ_String8(path.c_str())) != 0) return;
-    CPDF_Document* document = parser.GetDocument();
-    dict = document->GetPageCount() > 0 ? document->GetPage(0) : nullptr;
-    if (!dict) return;
-    loader.reset(new CPDF_DocumentResourceLoader(document));
-    page.Load(document, dict, false, loader.get());
-    page.ParseContent(nullptr);
-  }
-  CPDF_Parser parser;
-  CPDF_Dictionary* dict = nullptr;
-  std::unique_ptr<CPDF_DocumentResourceLoader> loader;
-  CPDF_Page page;
-};
-
 using TextPageCorpus = text_oracle::TextOracleTest;
 
 TEST_F(TextPageCorpus, FirstPagesMatchPdftotextRaw) {
@@ -155,7 +138,7 @@ TEST_F(TextPageCorpus, FirstPagesMatchPdftotextRaw) {
   std::vector<std::string> unexplained;
   for (const std::string& file : SampledFiles()) {
     const std::string path = corpus + "/pdf/" + file;
-    OpenedFirstPage first(path);
+    text_oracle::FirstPage first(path);
     if (!first.dict || first.dict->KeyExist("Annots")) continue;
     textpage_test::TextPagePtr text_page(KWE_CreateTextPage(&first.page, 1));
     ASSERT_EQ(text_page->ParseText(), 1) << file;
