@@ -214,8 +214,7 @@ int CKWE_TextFinder::FindPrevious() {
   if (!page_) return 0;
   rects_.SetSize(0);
   if (!ready_) return 0;
-  if (text_.IsEmpty() || previous_start_ < 0 || previous_start_ >= text_.GetLength())
-    return Fail();
+  if (text_.IsEmpty() || previous_start_ < 0 || previous_start_ >= text_.GetLength()) return Fail();
   const int32_t last_word = words_.GetSize() - 1;
   int32_t position = previous_start_;
   for (;;) {

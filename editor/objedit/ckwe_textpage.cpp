@@ -138,28 +138,20 @@ int CKWE_TextPage::ParseText() {
   end_x_ = end_y_ = 0;
   full_ = false;
   if (!page_ || page_->GetParseState() != PDF_CONTENT_PARSED) return 0;
-  for (CQZ_PtrList::Node* node = page_->GetObjectList().GetHead(); node && !full_;
-       node = node->next) {
-    CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
-    if (object->GetType() == PDF_PAGEOBJ_TEXT) {
-      ProcessTextObject(static_cast<CPDF_TextObject*>(object), CQZ_AffineMatrix(), true);
-    } else if (object->GetType() == PDF_PAGEOBJ_FORM) {
-      const CPDF_FormObject* form = static_cast<const CPDF_FormObject*>(object);
-      if (form->form) WalkForm(*form->form, form->matrix, 1);
-    }
-  }
+  WalkHolder(*page_, CQZ_AffineMatrix(), 0);
   page_text_ = text_.GetWideString();
   parsed_ = true;
   return 1;
 }
 
-// The form's objects under its matrix; text under an identity matrix reads
-// as page-level text.
-void CKWE_TextPage::WalkForm(const CPDF_PageObjectHolder& form, const CQZ_AffineMatrix& matrix,
-                             int32_t depth) {
+// The objects of the page, or of a form under its matrix, in list order with
+// forms expanded in place; text under an identity matrix reads as page-level
+// text.
+void CKWE_TextPage::WalkHolder(const CPDF_PageObjectHolder& holder, const CQZ_AffineMatrix& matrix,
+                               int32_t depth) {
   if (depth > PDF_MAX_CONTENT_NESTING) return;
   const bool page_level = IsIdentity(matrix);
-  for (CQZ_PtrList::Node* node = form.GetObjectList().GetHead(); node && !full_;
+  for (CQZ_PtrList::Node* node = holder.GetObjectList().GetHead(); node && !full_;
        node = node->next) {
     CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
     if (object->GetType() == PDF_PAGEOBJ_TEXT) {
@@ -169,13 +161,13 @@ void CKWE_TextPage::WalkForm(const CPDF_PageObjectHolder& form, const CQZ_Affine
       if (!nested->form) continue;
       CQZ_AffineMatrix nested_matrix = nested->matrix;
       nested_matrix.Concat(matrix);
-      WalkForm(*nested->form, nested_matrix, depth + 1);
+      WalkHolder(*nested->form, nested_matrix, depth + 1);
     }
   }
 }
 
-void CKWE_TextPage::ProcessTextObject(CPDF_TextObject* object,
-                                      const CQZ_AffineMatrix& form_matrix, bool page_level) {
+void CKWE_TextPage::ProcessTextObject(CPDF_TextObject* object, const CQZ_AffineMatrix& form_matrix,
+                                      bool page_level) {
   // Without a font or a single char there is nothing to read, and such an
   // object has no first or last char to measure a gap from.
   CPDF_Font* font = FontOf(object);
@@ -220,7 +212,8 @@ void CKWE_TextPage::AppendKerningSpace(CPDF_TextObject* object, int32_t item, fl
   float x, y;
   if (IsCharItem(object, item + 1, next_code, x, y) && FirstUnitOf(font, next_code) == kSpace)
     return;
-  const int32_t wider = std::max(ItemWidth(object, font, item - 1), ItemWidth(object, font, item + 1));
+  const int32_t wider =
+      std::max(ItemWidth(object, font, item - 1), ItemWidth(object, font, item + 1));
   if (std::fabs(adjustment) > wider / 4) AppendGenerated(kSpace, object, form_matrix);
 }
 
@@ -283,8 +276,7 @@ int32_t CKWE_TextPage::ClassifyGap(const CPDF_TextObject* next,
   const int32_t length = TextLength();
   const char16_t last = length > 0 ? UnitAt(length - 1) : 0;
   if (std::fabs(py) > 2 * threshold) {
-    if (length >= 2 && last == kHyphen && IsAsciiLetter(UnitAt(length - 2)) &&
-        IsAsciiLetter(first))
+    if (length >= 2 && last == kHyphen && IsAsciiLetter(UnitAt(length - 2)) && IsAsciiLetter(first))
       return kGapHyphenJoin;
     return kGapLineBreak;
   }
@@ -380,7 +372,7 @@ void CKWE_TextPage::GetCharInfo(int32_t index, KWE_CharInfo& info) const {
   if (!parsed_ || !HasRecord(index)) return;
   const KWE_TextChar& record = CharAt(index);
   info.unicode = record.unicode;
-  info.kind = record.generated       ? KWE_CHAR_GENERATED
+  info.kind = record.generated      ? KWE_CHAR_GENERATED
               : record.unicode == 0 ? KWE_CHAR_NO_UNICODE
                                     : KWE_CHAR_NORMAL;
   if (FontOf(record.text_object)) info.font_size = FontSizeOf(record.text_object);
@@ -456,19 +448,19 @@ void CKWE_TextPage::GetRangeRects(int32_t start, int32_t count, KWE_RectArray& r
   if (!parsed_) return;
   start = std::max(start, 0);
   const int32_t total = CountChars();
-  const int32_t end = count < 0 || static_cast<int64_t>(start) + count > total ? total
-                                                                               : start + count;
-  AppendRunRects(start, end, [](const KWE_TextChar&) { return true; }, RunHeight::kFontMetrics,
-                 rects);
+  const int32_t end =
+      count < 0 || static_cast<int64_t>(start) + count > total ? total : start + count;
+  AppendRunRects(
+      start, end, [](const KWE_TextChar&) { return true; }, RunHeight::kFontMetrics, rects);
 }
 
 void CKWE_TextPage::GetCharsInRect(float left, float right, float bottom, float top,
                                    KWE_RectArray& rects) const {
   if (!parsed_) return;
   const CQZ_RectF area = NormalizedRect(left, right, bottom, top);
-  AppendRunRects(0, CountChars(),
-                 [&](const KWE_TextChar& record) { return RectsMeet(record.box, area); },
-                 RunHeight::kFontMetricsWhenSound, rects);
+  AppendRunRects(
+      0, CountChars(), [&](const KWE_TextChar& record) { return RectsMeet(record.box, area); },
+      RunHeight::kFontMetricsWhenSound, rects);
 }
 
 int32_t CKWE_TextPage::GetIndexAtPos(const KWE_PagePoint& point,

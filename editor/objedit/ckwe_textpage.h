@@ -73,7 +73,8 @@ class CKWE_TextPage final : public IKWE_TextPage {
   }
 
   // Extraction.
-  void WalkForm(const CPDF_PageObjectHolder& form, const CQZ_AffineMatrix& matrix, int32_t depth);
+  void WalkHolder(const CPDF_PageObjectHolder& holder, const CQZ_AffineMatrix& matrix,
+                  int32_t depth);
   void ProcessTextObject(CPDF_TextObject* object, const CQZ_AffineMatrix& form_matrix,
                          bool page_level);
   void AppendKerningSpace(CPDF_TextObject* object, int32_t item, float adjustment,

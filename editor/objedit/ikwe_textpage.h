@@ -23,9 +23,9 @@ enum : int32_t {
 
 // Results of the index queries.
 enum : int32_t {
-  KWE_INDEX_NONE = -1,         // no such record (or before the first)
-  KWE_INDEX_PAST_END = -2,     // a step beyond the last record
-  KWE_INDEX_NOT_PARSED = -3,   // the text page has not been parsed
+  KWE_INDEX_NONE = -1,        // no such record (or before the first)
+  KWE_INDEX_PAST_END = -2,    // a step beyond the last record
+  KWE_INDEX_NOT_PARSED = -3,  // the text page has not been parsed
 };
 
 // The public copy of one char record.
@@ -35,9 +35,9 @@ struct KWE_CharInfo {
   float font_size = 0;  // left as given for a record without a font
   float origin_x = 0;
   float origin_y = 0;
-  CQZ_RectF box;                             // page space; zero for a generated char
-  CPDF_TextObject* text_object = nullptr;    // the page's; null between text objects
-  CQZ_AffineMatrix matrix;                   // the form matrix the text lies under
+  CQZ_RectF box;                           // page space; zero for a generated char
+  CPDF_TextObject* text_object = nullptr;  // the page's; null between text objects
+  CQZ_AffineMatrix matrix;                 // the form matrix the text lies under
 };
 
 struct KWE_PagePoint {
@@ -64,7 +64,8 @@ class IKWE_TextPage : public CQZ_Allocated {
   virtual void GetRangeRects(int32_t start, int32_t count, KWE_RectArray& rects) const = 0;
   // The record whose box holds the point; with tolerances, the nearest one
   // within them. KWE_INDEX_NONE when none, KWE_INDEX_NOT_PARSED.
-  virtual int32_t GetIndexAtPos(const KWE_PagePoint& point, const KWE_PagePoint& tolerance) const = 0;
+  virtual int32_t GetIndexAtPos(const KWE_PagePoint& point,
+                                const KWE_PagePoint& tolerance) const = 0;
   virtual int32_t GetIndexAtPos(float x, float y, float tol_x, float tol_y) const = 0;
   // Step 1 or -1: the neighbour record, skipping generated line breaks;
   // step 2 or -2: the record of the next or previous line nearest in x.

@@ -73,7 +73,8 @@ class TestPage {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
-        "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R >> /XObject <<" + xobjects + " >> >> >>",
+        "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R >> /XObject <<" +
+            xobjects + " >> >> >>",
         StreamObject(content),
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>",

@@ -15,8 +15,8 @@ namespace {
 std::string Lines(const std::vector<std::string>& lines, const char* font = "F2") {
   std::string content;
   for (size_t i = 0; i < lines.size(); ++i) {
-    content += "BT /" + std::string(font) + " 12 Tf 72 " + std::to_string(700 - 20 * i) +
-               " Td (" + lines[i] + ") Tj ET\n";
+    content += "BT /" + std::string(font) + " 12 Tf 72 " + std::to_string(700 - 20 * i) + " Td (" +
+               lines[i] + ") Tj ET\n";
   }
   return content;
 }
@@ -44,7 +44,7 @@ struct FindCase {
   std::vector<std::string> lines;
   std::u16string search;
   int32_t flags;
-  bool backward;  // FindPrevious from the start, else FindNext
+  bool backward;        // FindPrevious from the start, else FindNext
   int32_t match_start;  // record index; -1 for no match
   const char* match;
 };
@@ -71,26 +71,46 @@ constexpr int32_t kCase = KWE_FIND_MATCHCASE;
 INSTANTIATE_TEST_SUITE_P(
     Cases, FinderCases,
     ::testing::Values(
-        FindCase{"PhraseAcrossLineBreak", {"say hello", "world now"}, u"hello world", 0, false, 4,
+        FindCase{"PhraseAcrossLineBreak",
+                 {"say hello", "world now"},
+                 u"hello world",
+                 0,
+                 false,
+                 4,
                  "hello\r\nworld"},
-        FindCase{"WordInsideWordMatchesWithoutOption", {"concatenate cat."}, u"cat", 0, false, 3,
-                 "cat"},
-        FindCase{"WholeWordSkipsWordInsideWord", {"concatenate cat."}, u"cat", kWhole, false, 12,
-                 "cat"},
-        FindCase{"WholeWordRejectsDigitAndLetterNeighbours", {"3124 x12y"}, u"12", kWhole, false,
-                 -1, ""},
-        FindCase{"WholeWordAcceptsStandingNumber", {"3124 x12y 12"}, u"12", kWhole, false, 10,
-                 "12"},
+        FindCase{
+            "WordInsideWordMatchesWithoutOption", {"concatenate cat."}, u"cat", 0, false, 3, "cat"},
+        FindCase{
+            "WholeWordSkipsWordInsideWord", {"concatenate cat."}, u"cat", kWhole, false, 12, "cat"},
+        FindCase{"WholeWordRejectsDigitAndLetterNeighbours",
+                 {"3124 x12y"},
+                 u"12",
+                 kWhole,
+                 false,
+                 -1,
+                 ""},
+        FindCase{
+            "WholeWordAcceptsStandingNumber", {"3124 x12y 12"}, u"12", kWhole, false, 10, "12"},
         FindCase{"IgnoringCaseMatchesLowerCase", {"abc AbC ABC"}, u"ABC", 0, false, 0, "abc"},
-        FindCase{"MatchingCaseMatchesOnlySameCase", {"abc AbC ABC"}, u"ABC", kCase, false, 8,
-                 "ABC"},
-        FindCase{"DoubleSpaceInSearchIsOneSeparator", {"hello world"}, u"hello  world", 0, false,
-                 0, "hello world"},
+        FindCase{
+            "MatchingCaseMatchesOnlySameCase", {"abc AbC ABC"}, u"ABC", kCase, false, 8, "ABC"},
+        FindCase{"DoubleSpaceInSearchIsOneSeparator",
+                 {"hello world"},
+                 u"hello  world",
+                 0,
+                 false,
+                 0,
+                 "hello world"},
         FindCase{"WordsMustBeAdjacent", {"hello big world"}, u"hello world", 0, false, -1, ""},
-        FindCase{"FindPreviousFromStartBeginsAtTheEnd", {"cat dog", "cat"}, u"cat", 0, true, 9,
-                 "cat"},
-        FindCase{"FindPreviousPhraseAcrossLines", {"one two", "three two", "three"},
-                 u"two three", 0, true, 15, "two\r\nthree"}),
+        FindCase{
+            "FindPreviousFromStartBeginsAtTheEnd", {"cat dog", "cat"}, u"cat", 0, true, 9, "cat"},
+        FindCase{"FindPreviousPhraseAcrossLines",
+                 {"one two", "three two", "three"},
+                 u"two three",
+                 0,
+                 true,
+                 15,
+                 "two\r\nthree"}),
     [](const ::testing::TestParamInfo<FindCase>& info) { return info.param.name; });
 
 TEST_F(TextFinderTest, SearchTextStartingWithSpaceHasNoWords) {

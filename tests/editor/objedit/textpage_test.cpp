@@ -46,10 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractCase{"RepeatedObjectInUntransformedFormReadsOnce", "q /X0 Do Q", "form"},
         ExtractCase{"RepeatedObjectInTransformedFormReadsTwice", "q 1 0 0 1 10 -300 cm /X0 Do Q",
                     "form form"},
-        ExtractCase{"LargeKerningIsSpace", "BT /F2 12 Tf 100 700 Td [(A) -300 (B)] TJ ET",
-                    "A B"},
-        ExtractCase{"SmallKerningIsNoSpace", "BT /F2 12 Tf 100 700 Td [(A) -100 (B)] TJ ET",
-                    "AB"},
+        ExtractCase{"LargeKerningIsSpace", "BT /F2 12 Tf 100 700 Td [(A) -300 (B)] TJ ET", "A B"},
+        ExtractCase{"SmallKerningIsNoSpace", "BT /F2 12 Tf 100 700 Td [(A) -100 (B)] TJ ET", "AB"},
         ExtractCase{"PositiveKerningIsNoSpace", "BT /F2 12 Tf 100 700 Td [(A) 300 (B)] TJ ET",
                     "AB"},
         ExtractCase{"NoKerningSpaceAfterSpace", "BT /F2 12 Tf 100 700 Td [(A ) -300 (B)] TJ ET",
@@ -127,9 +125,9 @@ TEST_F(TextPageTest, ObjectsWithoutCharsAndEdgeKerningsAreSafe) {
   const uint32_t codes[] = {'x', 'y'};
   const float positions[] = {7};
   ASSERT_TRUE(fontless->SetData(2, codes, positions, 300, 300));
-  for (CPDF_PageObject* odd : {static_cast<CPDF_PageObject*>(emptied),
-                               static_cast<CPDF_PageObject*>(kerning_only),
-                               static_cast<CPDF_PageObject*>(fontless)})
+  for (CPDF_PageObject* odd :
+       {static_cast<CPDF_PageObject*>(emptied), static_cast<CPDF_PageObject*>(kerning_only),
+        static_cast<CPDF_PageObject*>(fontless)})
     ASSERT_NE(page.InsertObject(page.GetObjectList().GetHead(), odd), nullptr);
 
   text_page_.reset(KWE_CreateTextPage(&page, 0));
@@ -205,8 +203,8 @@ TEST_F(TextPageTest, WordBoundaryStopsAtTheFirstNonLetter) {
 }
 
 TEST_F(TextPageTest, RectangleQueriesTakeTheCharsInside) {
-  IKWE_TextPage& page = Extract(Show(100, 700, "one") + Show(136, 700, "two") +
-                                Show(100, 600, "three"));
+  IKWE_TextPage& page =
+      Extract(Show(100, 700, "one") + Show(136, 700, "two") + Show(100, 600, "three"));
   CQZ_RectF second;
   second.left = 130;
   second.right = 200;
