@@ -22,6 +22,17 @@ constexpr uint8_t kCharIndexFanOut = 8;
 constexpr int32_t kTextReserveBytes = 10240;
 // Glyph widths and boxes are in thousandths of text space.
 constexpr float kGlyphUnit = 0.001f;
+// A gap between text objects wider than this share of the wider glyph at
+// either side reads as a space; a shift across the baseline of more than
+// kLineShiftGaps such gaps starts a new line.
+constexpr float kSpaceGapShare = 0.25f;
+constexpr float kLineShiftGaps = 2;
+// A text object over the previous one repeats it when their overlap is at
+// least as wide as this share of it.
+constexpr float kRepeatOverlapShare = 0.5f;
+// A kerning wider than the wider neighbouring glyph divided by this reads as
+// a space.
+constexpr int32_t kSpaceKerningDivisor = 4;
 // Best distance of GetIndexAtPos before any candidate, per axis.
 constexpr float kFarAway = 5000;
 
@@ -203,7 +214,7 @@ void CKWE_TextPage::ProcessTextObject(CPDF_TextObject* object, const CQZ_AffineM
 }
 
 // A kerning that moves the next glyph right by more than a quarter of the
-// wider neighbour reads as a space.
+// wider neighbour reads as a space (integer thousandths, as the widths).
 void CKWE_TextPage::AppendKerningSpace(CPDF_TextObject* object, int32_t item, float adjustment,
                                        const CQZ_AffineMatrix& form_matrix) {
   if (!(adjustment < 0) || TextLength() == 0 || UnitAt(TextLength() - 1) == kSpace) return;
@@ -214,7 +225,8 @@ void CKWE_TextPage::AppendKerningSpace(CPDF_TextObject* object, int32_t item, fl
     return;
   const int32_t wider =
       std::max(ItemWidth(object, font, item - 1), ItemWidth(object, font, item + 1));
-  if (std::fabs(adjustment) > wider / 4) AppendGenerated(kSpace, object, form_matrix);
+  if (std::fabs(adjustment) > wider / kSpaceKerningDivisor)
+    AppendGenerated(kSpace, object, form_matrix);
 }
 
 void CKWE_TextPage::AppendChar(CPDF_TextObject* object, CPDF_Font* font, uint32_t code, float x,
@@ -262,7 +274,7 @@ int32_t CKWE_TextPage::ClassifyGap(const CPDF_TextObject* next,
       std::fabs(previous_font->GetCharWidthF(previous_code) * FontSizeOf(previous) * kGlyphUnit);
   const float next_width =
       std::fabs(next_font->GetCharWidthF(next_code) * FontSizeOf(next) * kGlyphUnit);
-  const float threshold = std::max(previous_width, next_width) * 0.25f;
+  const float threshold = std::max(previous_width, next_width) * kSpaceGapShare;
 
   // The next object's origin in the previous object's text space, both
   // brought to page space through their own form matrices first.
@@ -275,7 +287,7 @@ int32_t CKWE_TextPage::ClassifyGap(const CPDF_TextObject* next,
   const char16_t first = FirstUnitOf(next_font, next_code);
   const int32_t length = TextLength();
   const char16_t last = length > 0 ? UnitAt(length - 1) : 0;
-  if (std::fabs(py) > 2 * threshold) {
+  if (std::fabs(py) > kLineShiftGaps * threshold) {
     if (length >= 2 && last == kHyphen && IsAsciiLetter(UnitAt(length - 2)) && IsAsciiLetter(first))
       return kGapHyphenJoin;
     return kGapLineBreak;
@@ -298,7 +310,7 @@ bool CKWE_TextPage::IsRepetition(const CPDF_TextObject* previous,
     CQZ_RectF overlap = a;
     overlap.Intersect(b);
     if (IsEmptyRect(overlap)) return false;
-    if (std::fabs(Width(overlap) - Width(b)) > 0.5f * Width(b)) return false;
+    if (std::fabs(Width(overlap) - Width(b)) > kRepeatOverlapShare * Width(b)) return false;
     if (FontSizeOf(previous) != FontSizeOf(next)) return false;
   }
   if (previous->CountItems() != next->CountItems()) return false;

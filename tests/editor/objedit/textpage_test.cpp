@@ -75,6 +75,15 @@ TEST_F(TextPageTest, GeneratedCharsAreRecordsOfTheirOwn) {
   EXPECT_NEAR(Info(1).origin_x, 107.2, 0.01);
 }
 
+TEST_F(TextPageTest, HyphenJoinDropsTheHyphenRecord) {
+  IKWE_TextPage& page = Extract(Show(100, 700, "exam-") + Show(100, 680, "ple"));
+  ASSERT_EQ(page.CountChars(), 7);
+  EXPECT_EQ(Info(3).unicode, 'm');
+  EXPECT_EQ(Info(4).unicode, 'p');
+  EXPECT_NEAR(Info(4).origin_y, 680, 0.01);
+  EXPECT_EQ(Utf8(page.GetText(4, 3)), "ple");
+}
+
 TEST_F(TextPageTest, LigatureRecordsShareTheBoxWithConsecutiveText) {
   IKWE_TextPage& page = Extract(Show(100, 700, "\\001", "F3"));
   ASSERT_EQ(page.CountChars(), 2);
@@ -90,6 +99,12 @@ TEST_F(TextPageTest, CodeZeroKeepsARecordWithoutText) {
   EXPECT_EQ(Info(1).kind, KWE_CHAR_NO_UNICODE);
   EXPECT_EQ(Info(1).unicode, 0);
   EXPECT_EQ(Utf8(page.GetText(1, 2)), "b");
+
+  // Ranges start at the text of their first record that has some.
+  IKWE_TextPage& leading = Extract(Show(100, 700, "\\000\\000ab", "F3"));
+  EXPECT_EQ(Utf8(leading.GetText(2, -1)), "ab");
+  EXPECT_EQ(Utf8(leading.GetText(3, 5)), "b");
+  EXPECT_EQ(Utf8(leading.GetText(0, 2)), "");
 }
 
 TEST_F(TextPageTest, TextInFormIsPlacedThroughTheFormMatrix) {
