@@ -92,10 +92,15 @@ bool EdgeChar(const CPDF_TextObject* object, bool last, uint32_t& code, float& x
   return false;
 }
 
-char16_t FirstUnitOf(CPDF_Font* font, uint32_t code) {
-  const CQZ_String16 text = font->UnicodeFromCharCode(code);
-  return text.IsEmpty() ? 0 : text[0];
+// The text a char gives the page: its Unicode text, or else the code itself
+// (code 0 gives none).
+CQZ_String16 TextOfCode(CPDF_Font* font, uint32_t code) {
+  CQZ_String16 text = font->UnicodeFromCharCode(code);
+  if (text.IsEmpty() && code != 0) text = CQZ_String16(static_cast<char16_t>(code));
+  return text;
 }
+
+char16_t FirstUnitOf(CPDF_Font* font, uint32_t code) { return TextOfCode(font, code)[0]; }
 
 CQZ_AffineMatrix TextMatrixUnder(const CPDF_TextObject* object, const CQZ_AffineMatrix& form) {
   CQZ_AffineMatrix matrix = object->GetTextMatrix();
@@ -232,8 +237,7 @@ void CKWE_TextPage::AppendKerningSpace(CPDF_TextObject* object, int32_t item, fl
 void CKWE_TextPage::AppendChar(CPDF_TextObject* object, CPDF_Font* font, uint32_t code, float x,
                                float y, const CQZ_AffineMatrix& text_matrix,
                                const CQZ_AffineMatrix& form_matrix) {
-  CQZ_String16 unicode = font->UnicodeFromCharCode(code);
-  if (unicode.IsEmpty() && code != 0) unicode = CQZ_String16(static_cast<char16_t>(code));
+  const CQZ_String16 unicode = TextOfCode(font, code);
   const float scale = FontSizeOf(object) * kGlyphUnit;
   CQZ_RectI glyph;
   font->GetCharBBox(code, glyph);
