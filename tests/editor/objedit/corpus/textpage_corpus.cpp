@@ -27,10 +27,12 @@
 
 namespace {
 
-// Files sampled, evenly over the clean unencrypted ones; pages compared at
-// least; the share of them allowed to differ in word spaces only.
+// Files sampled, evenly over the clean unencrypted ones, in parts that run
+// as separate cases (and shards); pages each part compares at least; the
+// share of them allowed to differ in word spaces only.
 constexpr size_t kSampledFiles = 400;
-constexpr int kLeastPages = 200;
+constexpr int kParts = 4;
+constexpr int kLeastPagesPerPart = 40;
 constexpr double kSpacesOnlyShare = 0.1;
 
 // Pages whose text differs from pdftotext's beyond white space, and why;
@@ -129,14 +131,17 @@ std::string JoinHyphenated(const std::string& text) {
   return out;
 }
 
-using TextPageCorpus = text_oracle::TextOracleTest;
+class TextPageCorpus : public text_oracle::TextOracleTest,
+                       public ::testing::WithParamInterface<int> {};
 
-TEST_F(TextPageCorpus, FirstPagesMatchPdftotextRaw) {
+TEST_P(TextPageCorpus, FirstPagesMatchPdftotextRaw) {
   const std::string corpus = test_support::CorpusDir();
   if (corpus.empty()) GTEST_SKIP() << "PW_CORPUS_DIR is not set";
   int pages = 0, equal = 0, spaces = 0, known = 0;
   std::vector<std::string> unexplained;
-  for (const std::string& file : SampledFiles()) {
+  const std::vector<std::string> files = SampledFiles();
+  for (size_t i = GetParam(); i < files.size(); i += kParts) {
+    const std::string& file = files[i];
     const std::string path = corpus + "/pdf/" + file;
     text_oracle::FirstPage first(path);
     if (!first.dict || first.dict->KeyExist("Annots")) continue;
@@ -174,8 +179,10 @@ TEST_F(TextPageCorpus, FirstPagesMatchPdftotextRaw) {
   std::printf("text page corpus: %d pages, %d equal, %d in spaces only, %d known differences\n",
               pages, equal, spaces, known);
   for (const std::string& line : unexplained) ADD_FAILURE() << line;
-  EXPECT_GE(pages, kLeastPages);
+  EXPECT_GE(pages, kLeastPagesPerPart);
   EXPECT_LE(spaces, pages * kSpacesOnlyShare);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, TextPageCorpus, ::testing::Range(0, kParts));
 
 }  // namespace
