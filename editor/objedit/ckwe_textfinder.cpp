@@ -79,7 +79,7 @@ int CKWE_TextFinder::FindStart(const CQZ_String16& text, int32_t flags, int32_t 
     ready_ = false;
     return 1;
   }
-  words_text_ = text;
+  words_text_ = CQZ_String16(text.c_str());  // up to a zero unit, as the search reads it
   if (!match_case_) {
     words_text_.MakeLower();
     text_.MakeLower();

@@ -120,6 +120,10 @@ TEST_F(TextFinderTest, SearchTextStartingWithSpaceHasNoWords) {
   EXPECT_EQ(finder.FindStart(Wide(u""), 0, 0), 0);
   EXPECT_EQ(finder.FindStart(Wide(u"hello "), 0, 0), 1);
   EXPECT_EQ(finder.FindNext(), 1);
+  // A zero unit ends the search text.
+  EXPECT_EQ(finder.FindStart(Wide(std::u16string(u"he\0xx", 5)), 0, 0), 1);
+  ASSERT_EQ(finder.FindNext(), 1);
+  EXPECT_EQ(finder.GetMatchLength(), 2);
 }
 
 TEST_F(TextFinderTest, SearchesMoveAroundTheLastMatch) {
