@@ -33,6 +33,9 @@ constexpr float kRepeatOverlapShare = 0.5f;
 // A kerning wider than the wider neighbouring glyph divided by this reads as
 // a space.
 constexpr int32_t kSpaceKerningDivisor = 4;
+// The rectangles of GetCharsInRect take their height from the font only when
+// its ascent is at least this share of its descent (else from the boxes).
+constexpr float kSoundAscentShare = 0.1f;
 // Best distance of GetIndexAtPos before any candidate, per axis.
 constexpr float kFarAway = 5000;
 
@@ -420,7 +423,7 @@ CQZ_RectF CKWE_TextPage::FirstRunRect(const KWE_TextChar& record, RunHeight heig
   if (height == RunHeight::kFontMetricsWhenSound) {
     descent = std::min(descent, 0.f);
     ascent = std::max(ascent, 0.f);
-    use_descent = use_ascent = ascent >= 0.1f * std::fabs(descent);
+    use_descent = use_ascent = ascent >= kSoundAscentShare * std::fabs(descent);
   }
   CQZ_RectF rect = box;
   float x, y;
