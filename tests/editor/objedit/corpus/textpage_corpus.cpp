@@ -140,6 +140,7 @@ TEST_P(TextPageCorpus, FirstPagesMatchPdftotextRaw) {
   int pages = 0, equal = 0, spaces = 0, known = 0;
   std::vector<std::string> unexplained;
   const std::vector<std::string> files = SampledFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus manifest in " << corpus;
   for (size_t i = GetParam(); i < files.size(); i += kParts) {
     const std::string& file = files[i];
     const std::string path = corpus + "/pdf/" + file;
