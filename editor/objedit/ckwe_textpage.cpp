@@ -482,9 +482,8 @@ void CKWE_TextPage::GetCharsInRect(float left, float right, float bottom, float 
       RunHeight::kFontMetricsWhenSound, rects);
 }
 
-int32_t CKWE_TextPage::GetIndexAtPos(const KWE_PagePoint& point,
-                                     const KWE_PagePoint& tolerance) const {
-  return GetIndexAtPos(point.x, point.y, tolerance.x, tolerance.y);
+int32_t CKWE_TextPage::GetIndexAtPos(const KWE_PagePoint& point, float tol_x, float tol_y) const {
+  return GetIndexAtPos(point.x, point.y, tol_x, tol_y);
 }
 
 int32_t CKWE_TextPage::GetIndexAtPos(float x, float y, float tol_x, float tol_y) const {

@@ -50,7 +50,7 @@ class CKWE_TextPage final : public IKWE_TextPage {
   int32_t CountChars() const override { return chars_.GetSize(); }
   void GetCharInfo(int32_t index, KWE_CharInfo& info) const override;
   void GetRangeRects(int32_t start, int32_t count, KWE_RectArray& rects) const override;
-  int32_t GetIndexAtPos(const KWE_PagePoint& point, const KWE_PagePoint& tolerance) const override;
+  int32_t GetIndexAtPos(const KWE_PagePoint& point, float tol_x, float tol_y) const override;
   int32_t GetIndexAtPos(float x, float y, float tol_x, float tol_y) const override;
   int32_t GetNextIndex(int32_t index, int32_t step) const override;
   CQZ_String16 GetTextInRect(const CQZ_RectF& rect) const override;

@@ -64,8 +64,7 @@ class IKWE_TextPage : public CQZ_Allocated {
   virtual void GetRangeRects(int32_t start, int32_t count, KWE_RectArray& rects) const = 0;
   // The record whose box holds the point; with tolerances, the nearest one
   // within them. KWE_INDEX_NONE when none, KWE_INDEX_NOT_PARSED.
-  virtual int32_t GetIndexAtPos(const KWE_PagePoint& point,
-                                const KWE_PagePoint& tolerance) const = 0;
+  virtual int32_t GetIndexAtPos(const KWE_PagePoint& point, float tol_x, float tol_y) const = 0;
   virtual int32_t GetIndexAtPos(float x, float y, float tol_x, float tol_y) const = 0;
   // Step 1 or -1: the neighbour record, skipping generated line breaks;
   // step 2 or -2: the record of the next or previous line nearest in x.

@@ -187,7 +187,7 @@ TEST_F(TextPageTest, IndexAtPosFindsTheBoxOrTheNearestWithinTolerance) {
   EXPECT_EQ(page.GetIndexAtPos(138, 703, 0, 0), 4);
   // Between the words: nothing without tolerance, the nearer char with it.
   EXPECT_EQ(page.GetIndexAtPos(126, 703, 0, 0), KWE_INDEX_NONE);
-  EXPECT_EQ(page.GetIndexAtPos(KWE_PagePoint{126, 703}, KWE_PagePoint{30, 0}), 2);
+  EXPECT_EQ(page.GetIndexAtPos(KWE_PagePoint{126, 703}, 30, 0), 2);
   EXPECT_EQ(page.GetIndexAtPos(134, 703, 30, 0), 4);
   EXPECT_EQ(page.GetIndexAtPos(400, 400, 0, 0), KWE_INDEX_NONE);
 }
