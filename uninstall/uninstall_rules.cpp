@@ -3,10 +3,9 @@
 namespace uninstall_rules {
 
 const char16_t* const kInstalledFiles[13] = {
-    u"KWE.exe",       u"preview3.dll",  u"uninstall.exe",   u"DefCMYK.icc",
-    u"DefRGB.icc",    u"ZPDFCJK.BIN",   u"readme.txt",      u"zpdfdll5.dll",
-    u"GDIPlus.dll",   u"msimg32.dll",   u"kwemanual.pdf",   u"what's new.txt",
-    u"Known Issues.txt"};
+    u"KWE.exe",       u"preview3.dll",   u"uninstall.exe",   u"DefCMYK.icc", u"DefRGB.icc",
+    u"ZPDFCJK.BIN",   u"readme.txt",     u"zpdfdll5.dll",    u"GDIPlus.dll", u"msimg32.dll",
+    u"kwemanual.pdf", u"what's new.txt", u"Known Issues.txt"};
 const char16_t kEditorProgram[] = u"KWE.exe";
 
 const char16_t kConfirmQuestion[] = u"Are you sure uninstall Zelto Pagewright?";
@@ -110,7 +109,8 @@ FolderVerdict JudgeInstallFolder(const Text& folder, const FileQueries& files,
     if (SamePath(folder, system)) return FolderVerdict::kSystemFolder;
   }
   if (!files.IsFolder(folder)) return FolderVerdict::kMissing;
-  if (!files.IsFile(WithTrailingBackslash(folder) + kEditorProgram)) return FolderVerdict::kNoEditor;
+  if (!files.IsFile(WithTrailingBackslash(folder) + kEditorProgram))
+    return FolderVerdict::kNoEditor;
   return FolderVerdict::kInstallation;
 }
 
@@ -126,7 +126,8 @@ Text RefusalMessage(FolderVerdict verdict, const Text& folder) {
     case FolderVerdict::kMissing:
       return head + u"the folder \"" + folder + u"\" does not exist.";
     case FolderVerdict::kNoEditor:
-      return head + u"the folder \"" + folder + u"\" does not hold an installation of Zelto Pagewright.";
+      return head + u"the folder \"" + folder +
+             u"\" does not hold an installation of Zelto Pagewright.";
     case FolderVerdict::kSystemFolder:
       return head + u"\"" + folder + u"\" is a folder of the system.";
   }
@@ -141,10 +142,12 @@ bool IsBackupCopyName(const Text& fileName) {
 
 bool IsEditorProgramPath(const Text& path) {
   const Text name = Text(u"\\") + kEditorProgram;
-  return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+  return path.size() >= name.size() &&
+         path.compare(path.size() - name.size(), name.size(), name) == 0;
 }
 
-std::vector<Text> FoldersToRemove(const Text& installFolder, const std::vector<Text>& knownFolders) {
+std::vector<Text> FoldersToRemove(const Text& installFolder,
+                                  const std::vector<Text>& knownFolders) {
   std::vector<Text> folders{installFolder};
   Text parent = ParentFolder(installFolder);
   if (parent.empty() || IsDriveRoot(parent)) return folders;

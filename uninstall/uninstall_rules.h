@@ -54,12 +54,12 @@ bool IsFullLocalPath(const Text& path);
 Text ParentFolder(const Text& folder);
 
 enum class FolderVerdict {
-  kInstallation,     // a folder the uninstaller may work on
-  kNoFolder,         // empty: neither the setting nor the caller named one
-  kNotFullPath,      // relative, network or malformed
-  kMissing,          // not an existing folder
-  kNoEditor,         // the folder does not hold the editor's program
-  kSystemFolder,     // a drive root or one of the system's own folders
+  kInstallation,  // a folder the uninstaller may work on
+  kNoFolder,      // empty: neither the setting nor the caller named one
+  kNotFullPath,   // relative, network or malformed
+  kMissing,       // not an existing folder
+  kNoEditor,      // the folder does not hold the editor's program
+  kSystemFolder,  // a drive root or one of the system's own folders
 };
 
 // Decides whether a folder (ending with "\") is an installation of the

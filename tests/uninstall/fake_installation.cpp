@@ -39,7 +39,9 @@ CString UninstallerProgram() {
   return path;
 }
 
-bool PathExists(const CString& path) { return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+bool PathExists(const CString& path) {
+  return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool KeyExists(HKEY root, const WCHAR* path) {
   HKEY key = nullptr;
@@ -72,8 +74,8 @@ void SetSetupPath(const WCHAR* value) {
 std::vector<CString> PendingDeletions() {
   std::vector<CString> names;
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
-                      0, KEY_READ, &key) != ERROR_SUCCESS) {
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS) {
     return names;
   }
   DWORD size = 0, type = 0;

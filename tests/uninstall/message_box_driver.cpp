@@ -83,9 +83,10 @@ DriveResult RunAndAnswer(const CString& commandLine, const CString& folder,
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started = {};
-  std::vector<WCHAR> line(commandLine.GetString(), commandLine.GetString() + commandLine.GetLength() + 1);
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
-                        &startup, &started)) {
+  std::vector<WCHAR> line(commandLine.GetString(),
+                          commandLine.GetString() + commandLine.GetLength() + 1);
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &started)) {
     return result;
   }
   ::CloseHandle(started.hThread);

@@ -10,9 +10,9 @@ const WCHAR kTestKey[] = L"Software\\Pagewright Uninstall Tests";
 
 void SetValue(const CString& path, const WCHAR* name, DWORD type, const void* data, DWORD size) {
   HKEY key = nullptr;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                              nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      ::RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   ::RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
   ::RegCloseKey(key);
 }
@@ -56,7 +56,7 @@ TEST_F(Registry, ReadRegStringGivesTextsAndNumbersElseTheDefault) {
     const WCHAR* name;
     const WCHAR* expected;
   } cases[] = {{L"text", L"C:\\Folder\\"}, {L"expandable", L"%TEMP%\\x"}, {L"empty", L"dflt"},
-               {L"number", L"-42"},        {L"binary", L"dflt"},        {L"missing", L"dflt"}};
+               {L"number", L"-42"},        {L"binary", L"dflt"},          {L"missing", L"dflt"}};
   for (const auto& c : cases) {
     EXPECT_EQ(CKWE_UninstallApp::ReadRegString(HKEY_CURRENT_USER, path, c.name, L"dflt"),
               CString(c.expected));

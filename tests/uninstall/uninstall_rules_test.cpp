@@ -88,10 +88,17 @@ TEST(BackupCopies, TheWholeNameMustBeThePattern) {
     Text name;
     bool backup;
   } cases[] = {
-      {u"KWE(1).exe", true},         {u"KWE(old build).exe", true}, {u"kwe(2).EXE", true},
-      {u"KWE().exe", true},          {u"KWE.exe", false},           {u"KWE(1).exe.txt", false},
-      {u"copy of KWE(1).exe", false}, {u"copy of KWE(2).exe.txt", false},
-      {u"KWE(.exe", false},          {u"KWE(1)exe", false},         {u"XKWE(1).exe", false},
+      {u"KWE(1).exe", true},
+      {u"KWE(old build).exe", true},
+      {u"kwe(2).EXE", true},
+      {u"KWE().exe", true},
+      {u"KWE.exe", false},
+      {u"KWE(1).exe.txt", false},
+      {u"copy of KWE(1).exe", false},
+      {u"copy of KWE(2).exe.txt", false},
+      {u"KWE(.exe", false},
+      {u"KWE(1)exe", false},
+      {u"XKWE(1).exe", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsBackupCopyName(c.name), c.backup) << std::string(c.name.begin(), c.name.end());
@@ -128,7 +135,8 @@ TEST(ResultMessage, SuccessOnlyWhenNothingFailedAndAListOtherwise) {
   EXPECT_NE(message.find(u"C:\\A\\readme.txt (could not be removed)"), Text::npos);
   EXPECT_NE(message.find(u"C:\\A\\ (the folder still holds other files)"), Text::npos);
 
-  std::vector<FailedItem> many(kMaxListedFailures + 3, {u"HKEY_X", FailedItem::Reason::kNotDeleted});
+  std::vector<FailedItem> many(kMaxListedFailures + 3,
+                               {u"HKEY_X", FailedItem::Reason::kNotDeleted});
   message = ResultMessage(many);
   EXPECT_NE(message.find(u"... and 3 more."), Text::npos);
 }

@@ -29,11 +29,10 @@ std::vector<std::string> Utf8(const std::vector<CString>& texts) {
   return out;
 }
 
-std::u16string ToText(const CString& s) {
-  return reinterpret_cast<const char16_t*>(s.GetString());
-}
+std::u16string ToText(const CString& s) { return reinterpret_cast<const char16_t*>(s.GetString()); }
 
-DriveResult RunUninstaller(const CString& commandLine, const CString& folder, const std::vector<int>& answers) {
+DriveResult RunUninstaller(const CString& commandLine, const CString& folder,
+                           const std::vector<int>& answers) {
   return RunAndAnswer(commandLine, folder, answers, L"uninstall.exe");
 }
 
@@ -66,7 +65,7 @@ TEST(Uninstaller, YesRemovesTheInstallationItsShortcutsKeysAndEmptiedFolders) {
     DriveResult run = RunUninstaller(install.CommandLine(), install.folder, {IDYES});
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(Utf8(run.texts), (std::vector<std::string>{Utf8(uninstall_rules::kConfirmQuestion),
-                                                          Utf8(uninstall_rules::kSuccessMessage)}));
+                                                         Utf8(uninstall_rules::kSuccessMessage)}));
     ExpectAll(install.installed, false);
     ExpectAll(install.shortcuts, false);
     ExpectProductKeys(false);
@@ -94,11 +93,11 @@ TEST(Uninstaller, BackupCopiesGoOnlyAfterYesAndLookalikesAlwaysStay) {
     DriveResult run = RunUninstaller(install.CommandLine(), install.folder, {IDYES, answer});
     ASSERT_TRUE(run.ended);
     // The lookalike keeps the folder; the message says so.
-    std::u16string result =
-        uninstall_rules::ResultMessage({{ToText(install.folder), FailedItem::Reason::kFolderNotEmpty}});
-    EXPECT_EQ(Utf8(run.texts), (std::vector<std::string>{Utf8(uninstall_rules::kConfirmQuestion),
-                                                          Utf8(uninstall_rules::kBackupQuestion),
-                                                          Utf8(result)}));
+    std::u16string result = uninstall_rules::ResultMessage(
+        {{ToText(install.folder), FailedItem::Reason::kFolderNotEmpty}});
+    EXPECT_EQ(Utf8(run.texts),
+              (std::vector<std::string>{Utf8(uninstall_rules::kConfirmQuestion),
+                                        Utf8(uninstall_rules::kBackupQuestion), Utf8(result)}));
     ExpectAll(install.installed, false);
     ExpectAll(install.backups, answer == IDNO);
     EXPECT_TRUE(PathExists(install.decoy));
@@ -118,14 +117,15 @@ TEST(Uninstaller, NoToTheFirstQuestionChangesNothing) {
 
 TEST(Uninstaller, RunningEditorStopsTheRunBeforeAnythingIsDeleted) {
   FakeInstallation install(L"inuse", false);
-  HANDLE editor = ::CreateFileW(install.folder + L"KWE.exe", GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE editor =
+      ::CreateFileW(install.folder + L"KWE.exe", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(editor, INVALID_HANDLE_VALUE);
   DriveResult run = RunUninstaller(install.CommandLine(), install.folder, {IDYES});
   ::CloseHandle(editor);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(Utf8(run.texts), (std::vector<std::string>{Utf8(uninstall_rules::kConfirmQuestion),
-                                                        Utf8(uninstall_rules::kInUseMessage)}));
+                                                       Utf8(uninstall_rules::kInUseMessage)}));
   ExpectUntouched(install);
 }
 
@@ -217,7 +217,8 @@ TEST(Uninstaller, TheCopyChecksTheFolderItIsHanded) {
   std::vector<CString> victimFiles = {victim + L"readme.txt", victim + L"uninstall.exe"};
   for (const CString& path : victimFiles) WriteFile(path);
   CString copy = ManualCopy();
-  for (const CString& tail : {victim, CString(L"Zelto Software\\Pagewright Editor\\"), CString(L".")}) {
+  for (const CString& tail :
+       {victim, CString(L"Zelto Software\\Pagewright Editor\\"), CString(L".")}) {
     SCOPED_TRACE(Utf8(tail.GetString()));
     // The start folder is the installation's grandparent: the relative
     // tails would name the installation there.

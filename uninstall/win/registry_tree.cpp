@@ -11,8 +11,8 @@ const DWORD kMaxValueNameChars = 500;
 
 void CountEntries(HKEY key, DWORD* subkeys, DWORD* values) {
   DWORD s = 0, v = 0;
-  if (::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &s, nullptr, nullptr, &v, nullptr,
-                         nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+  if (::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &s, nullptr, nullptr, &v, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS) {
     s = v = 0;
   }
   if (subkeys) *subkeys = s;

@@ -71,7 +71,8 @@ class SystemFileQueries : public uninstall_rules::FileQueries {
 
 CString ShellFolder(int csidl) {
   WCHAR path[MAX_PATH] = {};
-  if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return CString();
+  if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)))
+    return CString();
   return path;
 }
 
@@ -82,7 +83,8 @@ void AddFolder(std::vector<Text>* folders, const CString& folder) {
 // The Windows folder and the system folders: never an installation.
 std::vector<Text> SystemFolders() {
   std::vector<Text> folders;
-  for (int csidl : {CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86}) AddFolder(&folders, ShellFolder(csidl));
+  for (int csidl : {CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86})
+    AddFolder(&folders, ShellFolder(csidl));
   return folders;
 }
 
@@ -106,15 +108,18 @@ CString WithoutTrailingBackslash(CString path) {
   return path;
 }
 
-bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+bool IsMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
 // The folder made for this run, ending with "\"; empty when none could be made.
 CString MakeRunFolder(const CString& container) {
   ::CreateDirectoryW(WithoutTrailingBackslash(container), nullptr);  // may exist already
   for (int attempt = 0; attempt < kRunFolderAttempts; ++attempt) {
     CString folder;
-    folder.Format(L"%sRun%08X", container.GetString(),
-                  static_cast<unsigned>(::GetCurrentProcessId() * 131u + ::GetTickCount() + attempt));
+    folder.Format(
+        L"%sRun%08X", container.GetString(),
+        static_cast<unsigned>(::GetCurrentProcessId() * 131u + ::GetTickCount() + attempt));
     // Only a folder this call created: nothing of anyone else's is in it.
     if (::CreateDirectoryW(folder, nullptr)) return folder + L"\\";
     if (::GetLastError() != ERROR_ALREADY_EXISTS) return CString();
@@ -138,8 +143,8 @@ BOOL CKWE_UninstallApp::InitInstance() {
   CString moduleFolder = ModuleFolder();
   CString parent = ToCString(uninstall_rules::ParentFolder(ToText(moduleFolder)));
   CString container = TempContainer();
-  bool isCopy = !container.IsEmpty() &&
-                ::CompareStringOrdinal(parent, -1, container, -1, TRUE) == CSTR_EQUAL;
+  bool isCopy =
+      !container.IsEmpty() && ::CompareStringOrdinal(parent, -1, container, -1, TRUE) == CSTR_EQUAL;
   if (isCopy) {
     RunStage2();
   } else {
@@ -180,7 +185,8 @@ void CKWE_UninstallApp::RunStage1() {
   CString folder = SetupPathFolder();
   m_installFolder = CheckedInstallFolder(folder.IsEmpty() ? ModuleFolder() : folder);
   if (m_installFolder.IsEmpty()) return;
-  if (!RunFromTempCopy()) AfxMessageBox(ToCString(uninstall_rules::kCopyFailedMessage), MB_OK | MB_ICONSTOP);
+  if (!RunFromTempCopy())
+    AfxMessageBox(ToCString(uninstall_rules::kCopyFailedMessage), MB_OK | MB_ICONSTOP);
 }
 
 int CKWE_UninstallApp::RunFromTempCopy() {
@@ -244,7 +250,8 @@ void CKWE_UninstallApp::BuildFileList() {
   bool asked = false;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        !uninstall_rules::IsBackupCopyName(Text(reinterpret_cast<const char16_t*>(found.cFileName)))) {
+        !uninstall_rules::IsBackupCopyName(
+            Text(reinterpret_cast<const char16_t*>(found.cFileName)))) {
       continue;
     }
     if (!asked) {
@@ -285,7 +292,8 @@ void CKWE_UninstallApp::DeleteShortcuts() {
   CString menuFolder = programs + kShortcutFolder;
   if (!programs.IsEmpty() && IsFolderPath(menuFolder)) {
     for (const WCHAR* name : kMenuShortcuts) deleteShortcut(menuFolder + name);
-    if (!::RemoveDirectoryW(menuFolder)) NoteFailure(menuFolder, FailedItem::Reason::kFolderNotEmpty);
+    if (!::RemoveDirectoryW(menuFolder))
+      NoteFailure(menuFolder, FailedItem::Reason::kFolderNotEmpty);
   }
   CString desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
   if (!desktop.IsEmpty() && Attributes(desktop + kDesktopShortcut) != INVALID_FILE_ATTRIBUTES)
@@ -296,7 +304,8 @@ void CKWE_UninstallApp::DeleteRegistryKeys() {
   const struct {
     HKEY root;
     const WCHAR* name;
-  } roots[] = {{HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE\\"}, {HKEY_CURRENT_USER, L"HKEY_CURRENT_USER\\"}};
+  } roots[] = {{HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE\\"},
+               {HKEY_CURRENT_USER, L"HKEY_CURRENT_USER\\"}};
   for (const auto& root : roots) {
     for (const WCHAR* key : {kProductKeyDeleted, kAddRemoveKey}) {
       if (!KWE_RegDeleteTree(root.root, key)) NoteFailure(CString(root.name) + key);
@@ -305,7 +314,8 @@ void CKWE_UninstallApp::DeleteRegistryKeys() {
 }
 
 void CKWE_UninstallApp::RemoveFolders() {
-  std::vector<Text> folders = uninstall_rules::FoldersToRemove(ToText(m_installFolder), KnownFolders());
+  std::vector<Text> folders =
+      uninstall_rules::FoldersToRemove(ToText(m_installFolder), KnownFolders());
   for (size_t i = 0; i < folders.size(); ++i) {
     if (::RemoveDirectoryW(WithoutTrailingBackslash(ToCString(folders[i])))) continue;
     // The installation folder is the installation's; a parent left in place
@@ -324,7 +334,7 @@ BOOL KWE_DeleteSelf() {
   if (path.IsEmpty()) return FALSE;
   // The file goes first, then the run's folder it leaves empty.
   BOOL file = ::MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  BOOL folder = ::MoveFileExW(WithoutTrailingBackslash(ModuleFolder()), nullptr,
-                              MOVEFILE_DELAY_UNTIL_REBOOT);
+  BOOL folder =
+      ::MoveFileExW(WithoutTrailingBackslash(ModuleFolder()), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   return file && folder;
 }

@@ -52,12 +52,11 @@ class CKWE_UninstallApp : public CWinApp {
   // Deletes the files of the list; FALSE when the editor is running.
   BOOL DeleteFiles();
   void RemoveFolders();
-  void NoteFailure(const CString& what,
-                   uninstall_rules::FailedItem::Reason reason =
-                       uninstall_rules::FailedItem::Reason::kNotDeleted);
+  void NoteFailure(const CString& what, uninstall_rules::FailedItem::Reason reason =
+                                            uninstall_rules::FailedItem::Reason::kNotDeleted);
 
-  CStringArray m_fileList;            // file names relative to the installation folder
-  CString m_installFolder;            // ends with "\"
+  CStringArray m_fileList;             // file names relative to the installation folder
+  CString m_installFolder;             // ends with "\"
   HKEY m_rootKey = HKEY_CURRENT_USER;  // where "SetupPath" is read
   std::vector<uninstall_rules::FailedItem> m_failures;
 };

@@ -13,9 +13,9 @@ namespace {
 const DWORD kMaxAccountNameChars = 100;
 
 typedef NET_API_STATUS(WINAPI* NetUserGetLocalGroupsFn)(LPCWSTR, LPCWSTR, DWORD, DWORD, LPBYTE*,
-                                                         DWORD, LPDWORD, LPDWORD);
+                                                        DWORD, LPDWORD, LPDWORD);
 typedef NET_API_STATUS(WINAPI* NetLocalGroupGetMembersFn)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*, DWORD,
-                                                           LPDWORD, LPDWORD, PDWORD_PTR);
+                                                          LPDWORD, LPDWORD, PDWORD_PTR);
 typedef NET_API_STATUS(WINAPI* NetApiBufferFreeFn)(LPVOID);
 
 // Memberships through other local groups count too.
@@ -23,8 +23,9 @@ const DWORD kIncludeIndirect = 0x0001;
 
 template <typename Function>
 Function Lookup(HMODULE module, const char* name) {
-  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
-                : nullptr;
+  return module
+             ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+             : nullptr;
 }
 
 // The local name of the built-in Administrators group; empty when unknown.
@@ -61,8 +62,8 @@ bool CKWE_UninstallApp::IsUserAdministrator(const WCHAR* userName) {
   DWORD read = 0, total = 0;
   DWORD_PTR resume = 0;
   CString group = AdministratorsGroupName();
-  if (group.IsEmpty() || getMembers(nullptr, group, 1, &buffer, MAX_PREFERRED_LENGTH, &read,
-                                    &total, &resume) != NERR_Success) {
+  if (group.IsEmpty() || getMembers(nullptr, group, 1, &buffer, MAX_PREFERRED_LENGTH, &read, &total,
+                                    &resume) != NERR_Success) {
     if (buffer) bufferFree(buffer);
     ::FreeLibrary(net);
     return false;
