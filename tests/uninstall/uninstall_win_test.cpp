@@ -129,6 +129,26 @@ TEST(Uninstaller, RunningEditorStopsTheRunBeforeAnythingIsDeleted) {
   ExpectUntouched(install);
 }
 
+TEST(Uninstaller, AFileThatCannotBeDeletedIsReportedInsteadOfSuccess) {
+  FakeInstallation install(L"locked", false);
+  CString locked = install.folder + L"readme.txt";
+  HANDLE file =
+      ::CreateFileW(locked, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DriveResult run = RunUninstaller(install.CommandLine(), install.folder, {IDYES});
+  ::CloseHandle(file);
+  ASSERT_TRUE(run.ended);
+  std::u16string result = uninstall_rules::ResultMessage(
+      {{ToText(locked), FailedItem::Reason::kNotDeleted},
+       {ToText(install.folder), FailedItem::Reason::kFolderNotEmpty}});
+  EXPECT_EQ(Utf8(run.texts),
+            (std::vector<std::string>{Utf8(uninstall_rules::kConfirmQuestion), Utf8(result)}));
+  EXPECT_TRUE(PathExists(locked));
+  EXPECT_FALSE(PathExists(install.folder + L"KWE.exe"));
+  ExpectAll(install.shortcuts, false);
+  ExpectProductKeys(false);
+}
+
 bool IsRefusal(const CString& text) { return text.Find(L"Nothing was removed") == 0; }
 
 // A program file outside every installation, to start the uninstaller from.

@@ -2,8 +2,6 @@
 
 #include <shlobj.h>
 
-#include <string>
-
 #include "uninstall/win/registry_tree.h"
 
 using uninstall_rules::FailedItem;
@@ -241,6 +239,11 @@ void CKWE_UninstallApp::NoteFailure(const CString& what, FailedItem::Reason reas
   m_failures.push_back({ToText(what), reason});
 }
 
+void CKWE_UninstallApp::NoteFolderLeft(const CString& folder) {
+  NoteFailure(folder, ::GetLastError() == ERROR_DIR_NOT_EMPTY ? FailedItem::Reason::kFolderNotEmpty
+                                                              : FailedItem::Reason::kNotDeleted);
+}
+
 void CKWE_UninstallApp::BuildFileList() {
   m_fileList.RemoveAll();
   for (const char16_t* name : uninstall_rules::kInstalledFiles) m_fileList.Add(ToCString(name));
@@ -292,8 +295,7 @@ void CKWE_UninstallApp::DeleteShortcuts() {
   CString menuFolder = programs + kShortcutFolder;
   if (!programs.IsEmpty() && IsFolderPath(menuFolder)) {
     for (const WCHAR* name : kMenuShortcuts) deleteShortcut(menuFolder + name);
-    if (!::RemoveDirectoryW(menuFolder))
-      NoteFailure(menuFolder, FailedItem::Reason::kFolderNotEmpty);
+    if (!::RemoveDirectoryW(menuFolder)) NoteFolderLeft(menuFolder);
   }
   CString desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
   if (!desktop.IsEmpty() && Attributes(desktop + kDesktopShortcut) != INVALID_FILE_ATTRIBUTES)
@@ -320,11 +322,7 @@ void CKWE_UninstallApp::RemoveFolders() {
     if (::RemoveDirectoryW(WithoutTrailingBackslash(ToCString(folders[i])))) continue;
     // The installation folder is the installation's; a parent left in place
     // because it holds other things is not a failure.
-    if (i == 0) {
-      NoteFailure(ToCString(folders[i]), ::GetLastError() == ERROR_DIR_NOT_EMPTY
-                                             ? FailedItem::Reason::kFolderNotEmpty
-                                             : FailedItem::Reason::kNotDeleted);
-    }
+    if (i == 0) NoteFolderLeft(ToCString(folders[i]));
     break;
   }
 }

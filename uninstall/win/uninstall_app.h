@@ -54,6 +54,8 @@ class CKWE_UninstallApp : public CWinApp {
   void RemoveFolders();
   void NoteFailure(const CString& what, uninstall_rules::FailedItem::Reason reason =
                                             uninstall_rules::FailedItem::Reason::kNotDeleted);
+  // A folder whose removal just failed, with the reason the system gave.
+  void NoteFolderLeft(const CString& folder);
 
   CStringArray m_fileList;             // file names relative to the installation folder
   CString m_installFolder;             // ends with "\"
