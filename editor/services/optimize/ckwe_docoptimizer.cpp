@@ -1,5 +1,6 @@
 #include "editor/services/optimize/ckwe_docoptimizer.h"
 
+#include "editor/services/kwe_objectchildren.h"
 #include "editor/services/optimize/ckwe_resourceuse.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -125,34 +126,14 @@ void CKWE_DocOptimizer::MarkReachable(CQZ_TypedArray<uint32_t>& pending,
 void CKWE_DocOptimizer::CollectReferences(const CPDF_Object* object,
                                           CQZ_TypedArray<uint32_t>& pending, int depth) {
   if (!object || depth > PDF_MAX_OBJECT_DEPTH) return;
-  switch (object->GetType()) {
-    case PDF_OBJECT_ARRAY: {
-      const CPDF_Array* array = object->AsArray();
-      for (int i = 0; i < array->GetCount(); ++i)
-        CollectReferences(array->GetElement(i), pending, depth + 1);
-      return;
-    }
-    case PDF_OBJECT_DICTIONARY: {
-      auto* dict = static_cast<const CPDF_Dictionary*>(object);
-      int32_t position = dict->GetStartPosition();
-      while (position) {
-        CQZ_String8 key;
-        CollectReferences(dict->GetNextElement(position, key), pending, depth + 1);
-      }
-      return;
-    }
-    case PDF_OBJECT_STREAM:
-      CollectReferences(static_cast<const CPDF_Stream*>(object)->GetStreamDict(), pending,
-                        depth + 1);
-      return;
-    case PDF_OBJECT_REFERENCE: {
-      auto* reference = static_cast<const CPDF_Reference*>(object);
-      if (reference->GetStore() == document_->GetStore()) pending.Add(reference->GetRefObjNum());
-      return;
-    }
-    default:
-      return;
+  if (object->GetType() == PDF_OBJECT_REFERENCE) {
+    auto* reference = static_cast<const CPDF_Reference*>(object);
+    if (reference->GetStore() == document_->GetStore()) pending.Add(reference->GetRefObjNum());
+    return;
   }
+  KWE_ForEachChild(object, [&](const CPDF_Object* child) {
+    CollectReferences(child, pending, depth + 1);
+  });
 }
 
 // Object streams and cross-reference streams are reached by nothing but

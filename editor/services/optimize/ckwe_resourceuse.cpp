@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/cqz_bytebuffer.h"
+#include "editor/services/kwe_objectchildren.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -54,28 +55,13 @@ constexpr const char* kNamedCategories[] = {"ColorSpace", "Pattern", "Shading", 
 template <typename NameSetT>
 void AddObjectNames(const CPDF_Object* object, NameSetT& names, int32_t depth) {
   if (!object || depth > PDF_MAX_OBJECT_DEPTH) return;
-  switch (object->GetType()) {
-    case PDF_OBJECT_NAME:
-      names.Add(object->GetString());
-      return;
-    case PDF_OBJECT_ARRAY: {
-      const CPDF_Array* array = object->AsArray();
-      for (int i = 0; i < array->GetCount(); ++i)
-        AddObjectNames(array->GetElement(i), names, depth + 1);
-      return;
-    }
-    case PDF_OBJECT_DICTIONARY: {
-      auto* dict = static_cast<const CPDF_Dictionary*>(object);
-      int32_t position = dict->GetStartPosition();
-      while (position) {
-        CQZ_String8 key;
-        AddObjectNames(dict->GetNextElement(position, key), names, depth + 1);
-      }
-      return;
-    }
-    default:
-      return;
+  if (object->GetType() == PDF_OBJECT_NAME) {
+    names.Add(object->GetString());
+    return;
   }
+  KWE_ForEachChild(object, [&](const CPDF_Object* child) {
+    AddObjectNames(child, names, depth + 1);
+  });
 }
 
 // Skips an inline image after BI, taking the names of its dictionary.

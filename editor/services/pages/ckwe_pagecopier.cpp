@@ -1,5 +1,6 @@
 #include "editor/services/pages/ckwe_pagecopier.h"
 
+#include "editor/services/kwe_objectchildren.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_object.h"
@@ -103,44 +104,25 @@ bool CKWE_PageCopier::CopyReachedObjects() {
     uint32_t objnum = pending_[count - 1];
     pending_.RemoveAt(count - 1);
     CPDF_Object* copy = target_->GetStore()->GetIndirectObject(objnum);
-    if (copy && !RemapReferences(copy, 0)) return false;
+    RemapReferences(copy, 0);
   }
   return !out_of_memory_;
 }
 
-bool CKWE_PageCopier::RemapReferences(CPDF_Object* object, int depth) {
-  if (!object || depth > PDF_MAX_OBJECT_DEPTH) return true;
-  switch (object->GetType()) {
-    case PDF_OBJECT_ARRAY: {
-      auto* array = static_cast<CPDF_Array*>(object);
-      for (int i = 0; i < array->GetCount(); ++i) {
-        if (!RemapReferences(array->GetElement(i), depth + 1)) return false;
-      }
-      return true;
-    }
-    case PDF_OBJECT_DICTIONARY: {
-      auto* dict = static_cast<CPDF_Dictionary*>(object);
-      int32_t position = dict->GetStartPosition();
-      while (position) {
-        CQZ_String8 key;
-        if (!RemapReferences(dict->GetNextElement(position, key), depth + 1)) return false;
-      }
-      return true;
-    }
-    case PDF_OBJECT_STREAM:
-      return RemapReferences(static_cast<CPDF_Stream*>(object)->GetStreamDict(), depth + 1);
-    case PDF_OBJECT_REFERENCE: {
-      auto* reference = static_cast<CPDF_Reference*>(object);
-      if (reference->GetStore() != source_->GetStore()) return true;  // remapped already
-      uint32_t objnum = TargetNumber(reference->GetRefObjNum());
-      // A reference without counterpart never resolves, in either store;
-      // the prune step removes the entry that holds it.
-      reference->SetReference(objnum ? target_->GetStore() : nullptr, objnum);
-      return !out_of_memory_;
-    }
-    default:
-      return true;
+void CKWE_PageCopier::RemapReferences(CPDF_Object* object, int depth) {
+  if (!object || depth > PDF_MAX_OBJECT_DEPTH || out_of_memory_) return;
+  if (object->GetType() != PDF_OBJECT_REFERENCE) {
+    KWE_ForEachChild(object, [&](const CPDF_Object* child) {
+      RemapReferences(const_cast<CPDF_Object*>(child), depth + 1);
+    });
+    return;
   }
+  auto* reference = static_cast<CPDF_Reference*>(object);
+  if (reference->GetStore() != source_->GetStore()) return;  // remapped already
+  uint32_t objnum = TargetNumber(reference->GetRefObjNum());
+  // A reference without counterpart never resolves, in either store; the
+  // prune step removes the entry that holds it.
+  reference->SetReference(objnum ? target_->GetStore() : nullptr, objnum);
 }
 
 uint32_t CKWE_PageCopier::TargetNumber(uint32_t source_objnum) {
@@ -180,8 +162,7 @@ void CKWE_PageCopier::PruneFailedEntries() {
   for (bool changed = true; changed;) {
     changed = false;
     for (int32_t i = 0; i < copies_.GetSize(); ++i) {
-      void* unused = nullptr;
-      if (failed_.Lookup(QZ_NumberKey(copies_[i]), unused)) continue;
+      if (IsFailed(copies_[i])) continue;
       CPDF_Object* copy = store->GetIndirectObject(copies_[i]);
       if (copy && copy->GetType() == PDF_OBJECT_ARRAY && ValueFails(copy, 0)) {
         failed_.SetAt(QZ_NumberKey(copies_[i]), nullptr);
@@ -190,13 +171,10 @@ void CKWE_PageCopier::PruneFailedEntries() {
     }
   }
   for (int32_t i = 0; i < copies_.GetSize(); ++i) {
-    void* unused = nullptr;
-    if (failed_.Lookup(QZ_NumberKey(copies_[i]), unused)) continue;
-    Prune(store->GetIndirectObject(copies_[i]), 0);
+    if (!IsFailed(copies_[i])) Prune(store->GetIndirectObject(copies_[i]), 0);
   }
   for (int32_t i = 0; i < copies_.GetSize(); ++i) {
-    void* unused = nullptr;
-    if (failed_.Lookup(QZ_NumberKey(copies_[i]), unused)) store->FreeObjectNumber(copies_[i]);
+    if (IsFailed(copies_[i])) store->FreeObjectNumber(copies_[i]);
   }
 }
 
@@ -204,9 +182,7 @@ bool CKWE_PageCopier::ValueFails(const CPDF_Object* value, int depth) const {
   if (!value || depth > PDF_MAX_OBJECT_DEPTH) return false;
   if (value->GetType() == PDF_OBJECT_REFERENCE) {
     auto* reference = static_cast<const CPDF_Reference*>(value);
-    void* unused = nullptr;
-    return !reference->GetStore() ||
-           failed_.Lookup(QZ_NumberKey(reference->GetRefObjNum()), unused);
+    return !reference->GetStore() || IsFailed(reference->GetRefObjNum());
   }
   if (value->GetType() != PDF_OBJECT_ARRAY) return false;
   const CPDF_Array* array = value->AsArray();
@@ -218,33 +194,29 @@ bool CKWE_PageCopier::ValueFails(const CPDF_Object* value, int depth) const {
 
 void CKWE_PageCopier::Prune(CPDF_Object* object, int depth) {
   if (!object || depth > PDF_MAX_OBJECT_DEPTH) return;
-  switch (object->GetType()) {
-    case PDF_OBJECT_ARRAY: {
-      CPDF_Array* array = object->AsArray();
-      for (int i = 0; i < array->GetCount(); ++i) Prune(array->GetElement(i), depth + 1);
-      return;
-    }
-    case PDF_OBJECT_DICTIONARY: {
-      auto* dict = static_cast<CPDF_Dictionary*>(object);
-      CQZ_StringArray failing;
-      int32_t position = dict->GetStartPosition();
-      while (position) {
-        CQZ_String8 key;
-        CPDF_Object* value = dict->GetNextElement(position, key);
-        if (ValueFails(value, depth + 1))
-          failing.Add(key);
-        else
-          Prune(value, depth + 1);
-      }
-      for (int32_t i = 0; i < failing.GetSize(); ++i) dict->RemoveAt(failing[i]);
-      return;
-    }
-    case PDF_OBJECT_STREAM:
-      Prune(static_cast<CPDF_Stream*>(object)->GetStreamDict(), depth + 1);
-      return;
-    default:
-      return;
+  if (object->GetType() != PDF_OBJECT_DICTIONARY) {
+    KWE_ForEachChild(object, [&](const CPDF_Object* child) {
+      Prune(const_cast<CPDF_Object*>(child), depth + 1);
+    });
+    return;
   }
+  auto* dict = static_cast<CPDF_Dictionary*>(object);
+  CQZ_StringArray failing;
+  int32_t position = dict->GetStartPosition();
+  while (position) {
+    CQZ_String8 key;
+    CPDF_Object* value = dict->GetNextElement(position, key);
+    if (ValueFails(value, depth + 1))
+      failing.Add(key);
+    else
+      Prune(value, depth + 1);
+  }
+  for (int32_t i = 0; i < failing.GetSize(); ++i) dict->RemoveAt(failing[i]);
+}
+
+bool CKWE_PageCopier::IsFailed(uint32_t objnum) const {
+  void* unused = nullptr;
+  return failed_.Lookup(QZ_NumberKey(objnum), unused);
 }
 
 // Takes the pages made by this call out of the tree and deletes every

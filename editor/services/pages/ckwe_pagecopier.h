@@ -47,13 +47,14 @@ class CKWE_PageCopier : public CQZ_Allocated {
   bool CreateTargetPages(const CQZ_TypedArray<int32_t>& source_indices, int32_t target_index);
   bool FillPage(CPDF_Dictionary* source_page, CPDF_Dictionary* target_page);
   bool CopyReachedObjects();
-  bool RemapReferences(CPDF_Object* object, int depth);
+  void RemapReferences(CPDF_Object* object, int depth);
   // The target number of a source object; 0 when it has no counterpart,
   // failed set when the copy cannot be made at all.
   uint32_t TargetNumber(uint32_t source_objnum);
   void PruneFailedEntries();
   bool ValueFails(const CPDF_Object* value, int depth) const;
   void Prune(CPDF_Object* object, int depth);
+  bool IsFailed(uint32_t objnum) const;
   void Rollback(int32_t target_index);
 
   CPDF_Document* source_;

@@ -5,17 +5,13 @@
 #include "editor/services/optimize/ckwe_docoptimizer.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
-#include "tests/pdfwrite/writer_test_support.h"
+#include "tests/editor/services/services_test_support.h"
 
 namespace {
 
 using writer_test::BuildPdf;
 using writer_test::OpenedPdf;
-
-std::string Stream(const std::string& data, const std::string& entries = "") {
-  return "<<" + entries + "/Length " + std::to_string(data.size()) + ">>stream\n" + data +
-         "\nendstream";
-}
+using services_test::Stream;
 
 // Object numbers of the fixture below.
 enum : uint32_t {

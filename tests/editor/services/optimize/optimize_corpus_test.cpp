@@ -6,7 +6,7 @@
 #include "editor/services/optimize/ckwe_docoptimizer.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdfwrite/cpdf_filewriter.h"
-#include "tests/editor/services/oracle_compare.h"
+#include "tests/editor/services/services_test_support.h"
 
 namespace {
 

@@ -9,17 +9,13 @@
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
-#include "tests/pdfwrite/writer_test_support.h"
+#include "tests/editor/services/services_test_support.h"
 
 namespace {
 
 using writer_test::BuildPdf;
 using writer_test::OpenedPdf;
-
-std::string Stream(const std::string& data, const std::string& entries = "") {
-  return "<<" + entries + "/Length " + std::to_string(data.size()) + ">>stream\n" + data +
-         "\nendstream";
-}
+using services_test::Stream;
 
 std::string Text(const std::string& word) {
   return Stream("BT /F1 12 Tf 10 10 Td (" + word + ") Tj ET");

@@ -4,7 +4,7 @@
 
 #include "editor/services/pages/kwe_pageexport.h"
 #include "pdf/page/cpdf_document.h"
-#include "tests/editor/services/oracle_compare.h"
+#include "tests/editor/services/services_test_support.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// Checks of written files by the independent tools: a page rendered by
+// Helpers of the page-service tests: stream objects of fixture files,
+// checks of written files by the independent tools (a page rendered by
 // pdftoppm compared with another file's page, text from pdftotext with its
-// white space collapsed, and the corpus sample the page services use.
+// white space collapsed) and the corpus sample the services use.
 #pragma once
 
 #include <cstdlib>
@@ -12,6 +13,12 @@
 #include "tests/support/netpbm.h"
 
 namespace services_test {
+
+// A stream object's text for writer_test::BuildPdf.
+inline std::string Stream(const std::string& data, const std::string& entries = "") {
+  return "<<" + entries + "/Length " + std::to_string(data.size()) + ">>stream\n" + data +
+         "\nendstream";
+}
 
 // Page (1-based) of the file at the resolution, or an empty image.
 inline test_support::Pnm RenderPage(const std::string& path, int page, int dpi) {
