@@ -1,7 +1,8 @@
 // The extracted text of sampled corpus pages against poppler's pdftotext in
-// its content-order mode (-raw), both with white space collapsed. Pages with
-// annotations are left out: pdftotext adds the text of their appearances,
-// and the text page reads the page's content only.
+// its content-order mode (-raw), both with white space collapsed; and on
+// every sampled page the finder finds a word of the page both ways. Pages
+// with annotations are left out of the comparison: pdftotext adds the text
+// of their appearances, and the text page reads the page's content only.
 //
 // Differences known and accepted:
 // - Word spaces: pdftotext breaks words at narrower gaps than a quarter of
@@ -131,6 +132,47 @@ std::string JoinHyphenated(const std::string& text) {
   return out;
 }
 
+// Shortest word the finder check looks for on a page.
+constexpr int32_t kLeastWordLength = 5;
+
+// The first whole ASCII word of at least kLeastWordLength letters; empty
+// when there is none.
+CQZ_String16 FirstLongWord(const CQZ_String16& text) {
+  int32_t start = 0;
+  for (int32_t i = 0; i <= text.GetLength(); ++i) {
+    const char16_t unit = text[i];  // 0 past the end
+    if (unit < 0x80 && IsAsciiLetter(static_cast<char>(unit))) continue;
+    if (i - start >= kLeastWordLength) return text.Mid(start, i - start);
+    start = i + 1;
+  }
+  return CQZ_String16();
+}
+
+// The finder finds a word of the page both ways, and its match maps back to
+// the records and rectangles of that word.
+void ExpectFinderFindsOwnWord(IKWE_TextPage& page, const std::string& file) {
+  const CQZ_String16 word = FirstLongWord(page.GetText(0, -1));
+  if (word.IsEmpty()) return;
+  textpage_test::FinderPtr finder(KWE_CreateTextFinder(&page));
+  for (bool backward : {false, true}) {
+    SCOPED_TRACE(file + (backward ? " backward" : " forward"));
+    ASSERT_EQ(finder->FindStart(word, KWE_FIND_MATCHCASE | KWE_FIND_WHOLEWORD, 0), 1);
+    ASSERT_EQ(backward ? finder->FindPrevious() : finder->FindNext(), 1);
+    const int32_t start = finder->GetMatchStart();
+    EXPECT_EQ(textpage_test::Utf8(page.GetText(start, finder->GetMatchLength())),
+              textpage_test::Utf8(word));
+    KWE_CharInfo first;
+    page.GetCharInfo(start, first);
+    EXPECT_EQ(first.unicode, word[0]);
+    KWE_RectArray rects;
+    finder->GetResultRects(rects);
+    ASSERT_GE(rects.GetSize(), 1);
+    const float middle = (first.box.left + first.box.right) / 2;
+    EXPECT_GE(middle, rects[0].left - 0.01f);
+    EXPECT_LE(middle, rects[0].right + 0.01f);
+  }
+}
+
 class TextPageCorpus : public text_oracle::TextOracleTest,
                        public ::testing::WithParamInterface<int> {};
 
@@ -145,9 +187,11 @@ TEST_P(TextPageCorpus, FirstPagesMatchPdftotextRaw) {
     const std::string& file = files[i];
     const std::string path = corpus + "/pdf/" + file;
     text_oracle::FirstPage first(path);
-    if (!first.dict || first.dict->KeyExist("Annots")) continue;
+    if (!first.dict) continue;
     textpage_test::TextPagePtr text_page(KWE_CreateTextPage(&first.page, 1));
     ASSERT_EQ(text_page->ParseText(), 1) << file;
+    ExpectFinderFindsOwnWord(*text_page, file);
+    if (first.dict->KeyExist("Annots")) continue;
     const std::string ours_text = textpage_test::Utf8(text_page->GetText(0, -1));
     const std::string theirs_text = JoinHyphenated(text_oracle::RunProgram(
         {"pdftotext", "-raw", "-f", "1", "-l", "1", "-enc", "UTF-8", path, "-"}));
