@@ -34,6 +34,7 @@ class FilterArea {
   const KWE_Rect& Box() const { return box_; }
   bool Active() const { return selection_ != nullptr; }
 
+  int Pitch() const { return bitmap_->GetPitch(); }
   uint8_t* At(int x, int y) const { return bitmap_->GetWritableScanline(y) + size_t(x) * bpp_; }
   bool Changes(int x, int y) const {
     if (!selection_) return true;
@@ -92,17 +93,23 @@ void ScaleChannel(CQZ_Bitmap* bitmap, int channel, int percent,
 // The embossing of Convex and Concave: |v - d + 128| limited to 68 ... 255.
 uint8_t Emboss(int v, int d) { return ClampInt(std::abs(v - d + 128), 68, 255); }
 
-// The soften average of the block [x0, x1] x [y0, y1] into (x, y).
-void AverageBlock(const FilterArea& a, int x, int y, int x0, int x1, int y0, int y1) {
+// The soften average of the Columns x Rows block from (x0, y0) into (x, y).
+template <int Columns, int Rows>
+void AverageBlock(const FilterArea& a, int x, int y, int x0, int y0) {
   if (!a.Changes(x, y)) return;
-  const int cells = (x1 - x0 + 1) * (y1 - y0 + 1);
-  for (int c = 0; c < 3; ++c) {
-    int sum = 0;
-    for (int yy = y0; yy <= y1; ++yy) {
-      for (int xx = x0; xx <= x1; ++xx) sum += a.At(xx, yy)[c];
+  const int bpp = a.Bpp();
+  const uint8_t* first = a.At(x0, y0);
+  int sum[3] = {0, 0, 0};
+  for (int i = 0; i < Rows; ++i) {
+    const uint8_t* p = first + size_t(i) * a.Pitch();
+    for (int j = 0; j < Columns; ++j, p += bpp) {
+      sum[0] += p[0];
+      sum[1] += p[1];
+      sum[2] += p[2];
     }
-    a.At(x, y)[c] = uint8_t(sum / cells);
   }
+  uint8_t* t = a.At(x, y);
+  for (int c = 0; c < 3; ++c) t[c] = uint8_t(sum[c] / (Columns * Rows));
 }
 
 // Exchanges the pixels p and q of a flip: both selected swap; one selected
@@ -202,13 +209,20 @@ void CKWE_ImageLayer::Sharpen(float amount, const CKWE_RasterSelection* selectio
   if (!bitmap) return;
   FilterArea a(bitmap, selection);
   if (!a.Usable()) return;
+  // Every result depends on the byte and its diagonal neighbour only, so
+  // the 256 x 256 answers are worked out once.
+  std::vector<uint8_t> table(256 * 256);
   const double k = amount;
+  for (int v = 0; v < 256; ++v) {
+    for (int d = 0; d < 256; ++d) table[v * 256 + d] = ToByte(std::trunc(v + k * (v - d)));
+  }
+  const int bpp = a.Bpp();
   for (int y = 0; y + 1 < a.Height(); ++y) {
-    for (int x = 0; x + 1 < a.Width(); ++x) {
+    uint8_t* p = a.At(0, y);
+    const uint8_t* d = a.At(1, y + 1);
+    for (int x = 0; x + 1 < a.Width(); ++x, p += bpp, d += bpp) {
       if (!a.Changes(x, y)) continue;
-      uint8_t* p = a.At(x, y);
-      const uint8_t* d = a.At(x + 1, y + 1);
-      for (int c = 0; c < 3; ++c) p[c] = ToByte(std::trunc(p[c] + k * (p[c] - d[c])));
+      for (int c = 0; c < 3; ++c) p[c] = table[p[c] * 256 + d[c]];
     }
   }
 }
@@ -255,12 +269,12 @@ void CKWE_ImageLayer::Soften(const CKWE_RasterSelection* selection) {
   // Every pass reads two rows or columns; a bitmap of one row or column has
   // only corners to keep.
   if (!a.Usable() || w < 2 || h < 2) return;
-  for (int x = 1; x + 1 < w; ++x) AverageBlock(a, x, h - 1, x - 1, x + 1, h - 2, h - 1);
-  for (int x = 1; x + 1 < w; ++x) AverageBlock(a, x, 0, x - 1, x + 1, 0, 1);
-  for (int y = 1; y + 1 < h; ++y) AverageBlock(a, 0, y, 0, 1, y - 1, y + 1);
-  for (int y = 1; y + 1 < h; ++y) AverageBlock(a, w - 1, y, w - 2, w - 1, y - 1, y + 1);
+  for (int x = 1; x + 1 < w; ++x) AverageBlock<3, 2>(a, x, h - 1, x - 1, h - 2);
+  for (int x = 1; x + 1 < w; ++x) AverageBlock<3, 2>(a, x, 0, x - 1, 0);
+  for (int y = 1; y + 1 < h; ++y) AverageBlock<2, 3>(a, 0, y, 0, y - 1);
+  for (int y = 1; y + 1 < h; ++y) AverageBlock<2, 3>(a, w - 1, y, w - 2, y - 1);
   for (int y = 1; y + 1 < h; ++y) {
-    for (int x = 1; x + 1 < w; ++x) AverageBlock(a, x, y, x - 1, x + 1, y - 1, y + 1);
+    for (int x = 1; x + 1 < w; ++x) AverageBlock<3, 3>(a, x, y, x - 1, y - 1);
   }
 }
 
