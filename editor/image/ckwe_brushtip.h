@@ -42,16 +42,16 @@ class CKWE_BrushTip : public CQZ_Allocated {
   virtual void SetSpacing(double spacing) { spacing_ = spacing; }
   virtual double GetSpacing() const { return spacing_; }
   virtual double GetCarry() const { return carry_; }
-  virtual int GetStrength() const { return strength_; }
+  virtual int GetStrength() const { return 0; }
   virtual int GetSegmentFlag() const { return segment_flag_; }
   virtual double GetSegmentFactor() const { return segment_factor_; }
   virtual void SetSegmentFlag(int flag) { segment_flag_ = flag; }
   virtual void SetSegmentFactor(double factor) { segment_factor_ = factor; }
   virtual int GetMode() const { return mode_; }
-  virtual int GetRange() const { return range_; }
+  virtual int GetRange() const { return 0; }
   virtual int GetWidth() const { return width_; }
   virtual int GetHeight() const { return height_; }
-  virtual int GetExposure() const { return exposure_; }
+  virtual int GetExposure() const { return 0; }
   virtual const uint8_t* GetMask() const { return mask_.empty() ? nullptr : mask_.data(); }
   virtual const uint8_t* GetWeights() const {
     return weights_.empty() ? nullptr : weights_.data();
@@ -127,6 +127,9 @@ class CKWE_DodgeTip : public CKWE_BrushTip {
  public:
   CKWE_DodgeTip() { mode_ = KWE_MODE_DODGE; }
   double Falloff(int diameter, double distance) const override;
+  int GetStrength() const override { return strength_; }
+  int GetRange() const override { return range_; }
+  int GetExposure() const override { return exposure_; }
   void Configure(int width_value, int height_value, uint8_t exposure, int range,
                  uint8_t hardness, double spacing);
 };

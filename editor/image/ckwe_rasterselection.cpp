@@ -192,40 +192,44 @@ void CKWE_RasterSelection::Move(int32_t dx, int32_t dy, bool magnified) {
 
 void CKWE_RasterSelection::Offset(int32_t dx, int32_t dy) {
   outline_->Offset(dx, dy);
+  // The window rectangle follows the view like the outline, so that a later
+  // clip rebuilds the outline where the selected pixels are shown.
+  if (kind_ == KWE_SEL_RECT) {
+    KWE_Rect& w = rect_region_->MutableWindowRect();
+    w = {w.left + dx, w.right + dx, w.bottom + dy, w.top + dy};
+  }
   if (CKWE_PathRegion* path = CurrentPathRegion()) {
     for (CKWE_StrokePoint& p : path->Points()) p.Set(p.x + dx, p.y + dy, p.tag);
   }
 }
 
-void CKWE_RasterSelection::FlipVertical() {
+void CKWE_RasterSelection::FlipVertical() { Flip(true); }
+void CKWE_RasterSelection::FlipHorizontal() { Flip(false); }
+
+void CKWE_RasterSelection::Flip(bool vertical) {
   if (CQZ_Bitmap* f = floating_mask_.get()) {
     const int w = f->GetWidth(), h = f->GetHeight();
-    for (int i = 0; i < h / 2; ++i) {
-      std::swap_ranges(f->GetWritableScanline(i), f->GetWritableScanline(i) + w,
-                       f->GetWritableScanline(h - 1 - i));
+    if (vertical) {
+      for (int i = 0; i < h / 2; ++i) {
+        std::swap_ranges(f->GetWritableScanline(i), f->GetWritableScanline(i) + w,
+                         f->GetWritableScanline(h - 1 - i));
+      }
+    } else {
+      for (int i = 0; i < h; ++i) std::reverse(f->GetWritableScanline(i), f->GetWritableScanline(i) + w);
     }
     Recomposite(x_, y_);
   }
   if (CKWE_PathRegion* path = CurrentPathRegion()) {
-    path->FlipVertical(path->GetPointBounds());
+    const KWE_Rect b = path->GetPointBounds();
+    vertical ? path->FlipVertical(b) : path->FlipHorizontal(b);
   } else if (kind_ == KWE_SEL_WAND) {
-    wand_region_->FlipVertical(wand_region_->GetBounds());
+    const KWE_Rect b = wand_region_->GetBounds();
+    vertical ? wand_region_->FlipVertical(b) : wand_region_->FlipHorizontal(b);
   }
-  if (active_) outline_->FlipVertical(outline_->GetBounds());
-}
-
-void CKWE_RasterSelection::FlipHorizontal() {
-  if (CQZ_Bitmap* f = floating_mask_.get()) {
-    for (int i = 0; i < f->GetHeight(); ++i) std::reverse(f->GetWritableScanline(i),
-                                                          f->GetWritableScanline(i) + f->GetWidth());
-    Recomposite(x_, y_);
+  if (active_) {
+    const KWE_Rect b = outline_->GetBounds();
+    vertical ? outline_->FlipVertical(b) : outline_->FlipHorizontal(b);
   }
-  if (CKWE_PathRegion* path = CurrentPathRegion()) {
-    path->FlipHorizontal(path->GetPointBounds());
-  } else if (kind_ == KWE_SEL_WAND) {
-    wand_region_->FlipHorizontal(wand_region_->GetBounds());
-  }
-  if (active_) outline_->FlipHorizontal(outline_->GetBounds());
 }
 
 void CKWE_RasterSelection::ClipRect(int32_t w, int32_t h, int32_t vw, int32_t vh, int32_t sx,

@@ -87,6 +87,7 @@ class CKWE_RasterSelection : public CQZ_Allocated {
  private:
   void SetPathRegion(std::unique_ptr<CKWE_PathRegion>& slot, CKWE_PathRegion* region, int kind);
   CKWE_PathRegion* CurrentPathRegion() const;
+  void Flip(bool vertical);
   void ClipRect(int32_t w, int32_t h, int32_t vw, int32_t vh, int32_t sx, int32_t sy,
                 bool magnified, bool& changed);
   void ClipPath(int32_t w, int32_t h, int32_t vw, int32_t vh, int32_t sx, int32_t sy,

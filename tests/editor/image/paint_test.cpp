@@ -2,9 +2,11 @@
 // stroke base and buffer, under the selection, and their line walkers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "editor/image/ckwe_brushtip.h"
+#include "editor/image/kwe_stroke.h"
 #include "image_test_support.h"
 
 namespace {
@@ -201,6 +203,37 @@ TEST(SpacedWalker, ShortMovesCarryTheirLength) {
   EXPECT_EQ(current.x, 53);
   EXPECT_DOUBLE_EQ(tip.GetCarry(), 56 - 53.25);
   EXPECT_NE(s.Column(59), after_press);
+}
+
+TEST(SpacedWalker, StampPositions) {
+  struct Case {
+    const char* name;
+    int x0, y0, x1, y1;
+    double spacing;
+    std::vector<std::pair<int, int>> dabs;
+    double carry;
+  };
+  const Case cases[] = {
+      {"horizontal", 20, 20, 41, 20, 5, {{25, 20}, {30, 20}, {35, 20}, {40, 20}}, 1},
+      {"diagonal", 20, 20, 40, 40, 5, {{24, 24}, {27, 27}, {31, 31}, {34, 34}, {38, 38}},
+       (20 - 5 * 5 * 0.7072135785007072) * std::sqrt(2.0)},
+      {"vertical up", 20, 40, 20, 29, 4, {{20, 36}, {20, 32}}, 3},
+      {"shallow", 0, 0, 10, 3, 4, {{4, 1}, {8, 2}}, std::sqrt(2 * 2 + 0.6 * 0.6)},
+      {"shorter than the spacing", 20, 20, 22, 20, 5, {}, 2},
+  };
+  for (const Case& c : cases) {
+    KWE_StrokeImages images;
+    images.width = images.height = 100;
+    CKWE_PaintTip tip;
+    tip.Configure(255, 255, 10, 10, KWE_BLEND_NORMAL, 255, c.spacing);
+    tip.Points().push_back({double(c.x0), double(c.y0)});
+    CKWE_StrokePoint previous(c.x0, c.y0);
+    std::vector<std::pair<int, int>> dabs;
+    KWE_WalkSpaced(images, tip, &previous, CKWE_StrokePoint(c.x1, c.y1),
+                   [&](int x, int y) { dabs.push_back({x, y}); });
+    EXPECT_EQ(dabs, c.dabs) << c.name;
+    EXPECT_NEAR(tip.GetCarry(), c.carry, 1e-6) << c.name;
+  }
 }
 
 TEST(SpacedWalker, ZeroSpacingAndFarPositionsStillEnd) {

@@ -229,6 +229,17 @@ TEST(RasterSelection, MovedRectangleIsClippedToTheImage) {
   EXPECT_EQ(s->Outline()->GetBounds().right, 19);
 }
 
+TEST(RasterSelection, ScrolledRectangleIsClippedWhereTheViewShowsIt) {
+  auto s = MakeSelection(20, 20);
+  SelectRect(*s, 12, 2, 18, 8);
+  s->Move(6, 0, false);  // now 18 ... 24, past the right edge
+  // The view scrolls 5 pixels right: window positions move 5 left.
+  s->Offset(-5, 0);
+  s->ClipToImage(20, 20, 5, 0, false);
+  EXPECT_EQ(s->GetBounds(), (KWE_Rect{18, 20, 8, 2}));
+  EXPECT_EQ(s->Outline()->GetBounds(), (KWE_Rect{18 - 5, 19 - 5, 8, 2}));
+}
+
 TEST(RasterSelection, PasteMovesTheSavedRegionToTheDropPoint) {
   auto s = MakeSelection(30, 30);
   SelectRect(*s, 2, 3, 6, 5);
