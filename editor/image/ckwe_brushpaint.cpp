@@ -129,6 +129,7 @@ void CKWE_ImageLayer::EraseBlock(const CKWE_ImageLayer* loaded, uint32_t colorre
   if (!KWE_OpenStroke(this, nullptr, nullptr, to_history ? loaded : nullptr, selection, s)) return;
   if (to_history && !s.loaded) return;
   half = KWE_Clamp(half, 0, KWE_BLOCK_MAX_HALF_SIZE);
+  KWE_HoldInReach(s, px, py);
   ReplaceBlock(s, px - half, py - half, px + half, py + half, colorref, to_history);
 }
 

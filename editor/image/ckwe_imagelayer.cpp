@@ -157,19 +157,21 @@ void CKWE_ImageLayer::ComposeFloating(int left, int top, int right, int bottom,
   }
   const int fw = f->GetWidth(), fh = f->GetHeight();
   if (int64_t(fx) + fw < left || fx >= right || int64_t(fy) + fh < top || fy >= bottom) return;
-  const int l = std::max(0, fx - left), pc = std::max(0, left - fx);
-  const int m = std::max(0, fy - top), pr = std::max(0, top - fy);
-  const int columns = std::min({right - l, fw - pc, Width() - l});
-  const int rows = std::min({bottom - m, fh - pr, Height() - m});
+  const int64_t l = std::max<int64_t>(0, int64_t(fx) - left);
+  const int64_t pc = std::max<int64_t>(0, int64_t(left) - fx);
+  const int64_t m = std::max<int64_t>(0, int64_t(fy) - top);
+  const int64_t pr = std::max<int64_t>(0, int64_t(top) - fy);
+  const int64_t columns = std::min<int64_t>({int64_t(right) - l, fw - pc, Width() - l});
+  const int64_t rows = std::min<int64_t>({int64_t(bottom) - m, fh - pr, Height() - m});
   const CQZ_Bitmap* fmask = selection ? selection->FloatingMask() : nullptr;
   opacity = KWE_Clamp(opacity, 0, 255);
   fill = KWE_Clamp(fill, 0, 255);
   for (int i = 0; i < rows; ++i) {
-    uint8_t* frow = f->GetWritableScanline(pr + i) + size_t(pc) * 4;
-    uint8_t* trow = bitmap->GetWritableScanline(m + i) + size_t(l) * 3;
-    const uint8_t* brow = base->bitmap->GetScanline(m + i) + size_t(l) * 3;
+    uint8_t* frow = f->GetWritableScanline(int(pr + i)) + size_t(pc) * 4;
+    uint8_t* trow = bitmap->GetWritableScanline(int(m + i)) + size_t(l) * 3;
+    const uint8_t* brow = base->bitmap->GetScanline(int(m + i)) + size_t(l) * 3;
     for (int j = 0; j < columns; ++j, frow += 4, trow += 3, brow += 3) {
-      if (fmask && !KWE_MaskAt(*fmask, pc + j, pr + i)) {
+      if (fmask && !KWE_MaskAt(*fmask, int(pc + j), int(pr + i))) {
         frow[0] = frow[1] = frow[2] = 255;
         frow[3] = 0;
         continue;

@@ -8,7 +8,13 @@
 
 namespace {
 
+// An offset larger than the image puts every source outside it; holding it
+// there keeps x - dx in range.
+int HoldOffset(int d, int size) { return KWE_Clamp(d, -size - 1, size + 1); }
+
 struct CloneStampPixel {
+  CloneStampPixel(const KWE_StrokeImages& images, const CKWE_BrushTip& t, int ox, int oy)
+      : s(images), tip(t), dx(HoldOffset(ox, images.width)), dy(HoldOffset(oy, images.height)) {}
   const KWE_StrokeImages& s;
   const CKWE_BrushTip& tip;
   int dx, dy;
@@ -30,6 +36,8 @@ struct DodgeBurnPixel {
 
 // The clone brush mixes the working layer itself toward the source.
 struct CloneBrushPixel {
+  CloneBrushPixel(const KWE_StrokeImages& images, int ox, int oy)
+      : s(images), dx(HoldOffset(ox, images.width)), dy(HoldOffset(oy, images.height)) {}
   const KWE_StrokeImages& s;
   int dx, dy;
   void operator()(size_t at, int x, int y, int w) const {
@@ -89,7 +97,7 @@ void CKWE_ImageLayer::CloneStampDab(CKWE_ImageLayer* base, CKWE_ImageLayer* buff
                                     const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!KWE_OpenPainted(this, base, buffer, tip, selection, s)) return;
-  CloneStampPixel pixel{s, *tip, dx, dy};
+  CloneStampPixel pixel(s, *tip, dx, dy);
   KWE_StampDab(s, *tip, px, py, tip->GetFlow(), pixel);
 }
 
@@ -98,7 +106,7 @@ void CKWE_ImageLayer::CloneStampStart(CKWE_ImageLayer* base, CKWE_ImageLayer* bu
                                       const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!KWE_OpenPainted(this, base, buffer, tip, selection, s)) return;
-  CloneStampPixel pixel{s, *tip, dx, dy};
+  CloneStampPixel pixel(s, *tip, dx, dy);
   KWE_StampStart(s, *tip, px, py, pixel);
 }
 
@@ -107,7 +115,7 @@ void CKWE_ImageLayer::CloneStampLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buf
                                      int dy, const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!KWE_OpenPainted(this, base, buffer, tip, selection, s)) return;
-  CloneStampPixel pixel{s, *tip, dx, dy};
+  CloneStampPixel pixel(s, *tip, dx, dy);
   KWE_WalkAntiAliased(s, *tip, x0, y0, x1, y1, KWE_SWAP_VERTICAL, tip->GetFlow(), pixel);
 }
 
@@ -117,7 +125,7 @@ int CKWE_ImageLayer::CloneStampSpacedLine(CKWE_ImageLayer* base, CKWE_ImageLayer
                                           const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!KWE_OpenPainted(this, base, buffer, tip, selection, s)) return 0;
-  CloneStampPixel pixel{s, *tip, dx, dy};
+  CloneStampPixel pixel(s, *tip, dx, dy);
   return KWE_WalkSpaced(s, *tip, previous, current,
                         [&](int x, int y) { KWE_StampWhole(s, *tip, x, y, pixel); });
 }
@@ -128,7 +136,7 @@ void CKWE_ImageLayer::CloneBrushDab(const CKWE_ImageLayer* base, CKWE_BrushTip* 
   KWE_StrokeImages s;
   CKWE_ImageLayer* source = const_cast<CKWE_ImageLayer*>(base);  // read only
   if (!tip || !base || !KWE_OpenStroke(this, source, nullptr, nullptr, selection, s)) return;
-  CloneBrushPixel pixel{s, dx, dy};
+  CloneBrushPixel pixel(s, dx, dy);
   KWE_StampWhole(s, *tip, px, py, pixel);
 }
 
@@ -138,7 +146,7 @@ void CKWE_ImageLayer::CloneBrushLine(const CKWE_ImageLayer* base, CKWE_BrushTip*
   KWE_StrokeImages s;
   CKWE_ImageLayer* source = const_cast<CKWE_ImageLayer*>(base);  // read only
   if (!tip || !base || !KWE_OpenStroke(this, source, nullptr, nullptr, selection, s)) return;
-  CloneBrushPixel pixel{s, dx, dy};
+  CloneBrushPixel pixel(s, dx, dy);
   KWE_WalkPencil(s, x0, y0, x1, y1, [&](int x, int y) { KWE_StampWhole(s, *tip, x, y, pixel); });
 }
 

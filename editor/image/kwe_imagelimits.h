@@ -27,6 +27,11 @@ constexpr int KWE_BLOCK_MAX_HALF_SIZE = 64;
 // smaller or zero spacing would stamp without moving forward.
 constexpr double KWE_MIN_STAMP_SPACING = 1.0;
 
+// How far outside the image a stamp's centre is kept: beyond the half size
+// of the largest kernel, so that a dab held here paints exactly what a
+// farther one would (nothing), and the stamp arithmetic cannot overflow.
+constexpr int KWE_STAMP_REACH = 512;
+
 // True when an image of this size may be created: both sides positive and
 // the pixel count within KWE_IMAGE_MAX_PIXELS.
 inline bool KWE_IsImageSizeAllowed(int64_t width, int64_t height) {

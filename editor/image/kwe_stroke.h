@@ -77,6 +77,12 @@ inline bool KWE_OpenErase(CKWE_ImageLayer* working, CKWE_ImageLayer* base,
          KWE_OpenStroke(working, base, buffer, loaded, selection, images);
 }
 
+// Holds a stamp centre within KWE_STAMP_REACH of the image.
+inline void KWE_HoldInReach(const KWE_StrokeImages& s, int& x, int& y) {
+  x = KWE_Clamp(x, -KWE_STAMP_REACH, s.width + KWE_STAMP_REACH);
+  y = KWE_Clamp(y, -KWE_STAMP_REACH, s.height + KWE_STAMP_REACH);
+}
+
 // Paints the paintable pixel (x, y) with the coverage: pixel(offset, x, y, coverage).
 template <typename Pixel>
 void KWE_StampPixel(const KWE_StrokeImages& s, int x, int y, int coverage, Pixel& pixel) {
@@ -111,6 +117,7 @@ void KWE_StampKernel(const KWE_StrokeImages& s, const CKWE_BrushTip& tip, int le
 template <typename Pixel>
 void KWE_StampDab(const KWE_StrokeImages& s, const CKWE_BrushTip& tip, int x, int y, int single,
                   Pixel& pixel) {
+  KWE_HoldInReach(s, x, y);
   const int n = tip.GetWidth() == 2 ? 1 : tip.GetWidth();
   if (n == 1) {
     KWE_StampPixel(s, x, y, single, pixel);
@@ -123,6 +130,7 @@ void KWE_StampDab(const KWE_StrokeImages& s, const CKWE_BrushTip& tip, int x, in
 template <typename Pixel>
 void KWE_StampWhole(const KWE_StrokeImages& s, const CKWE_BrushTip& tip, int x, int y,
                     Pixel& pixel) {
+  KWE_HoldInReach(s, x, y);
   KWE_StampKernel(s, tip, x - tip.GetWidth() / 2, y - tip.GetHeight() / 2, tip.GetWidth(),
                   tip.GetHeight(), 1.0, pixel);
 }
@@ -242,6 +250,33 @@ void KWE_WalkPencil(const KWE_StrokeImages& s, int x0, int y0, int x1, int y1, S
   }
 }
 
+// Cuts the segment a-b to the box within KWE_STAMP_REACH of the image
+// (Liang-Barsky); false when no part of it lies there.
+inline bool KWE_ClipToReach(const KWE_StrokeImages& s, KWE_ExactPoint& a, KWE_ExactPoint& b) {
+  const double reach = KWE_STAMP_REACH;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x + reach, s.width + reach - a.x, a.y + reach, s.height + reach - a.y};
+  double t0 = 0, t1 = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  if (t0 > t1) return false;
+  const KWE_ExactPoint from = a;
+  if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
+  if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
+  return true;
+}
+
 // The spaced walker of tips higher than 10 pixels: dabs `spacing` apart
 // from the tip's last point toward the current point, the distance left over
 // carried into the next move. Answers 0 when the tip has no last point.
@@ -250,19 +285,25 @@ int KWE_WalkSpaced(const KWE_StrokeImages& s, CKWE_BrushTip& tip, CKWE_StrokePoi
                    const CKWE_StrokePoint& current, Dab dab) {
   std::vector<KWE_ExactPoint>& points = tip.Points();
   if (points.empty() || !previous) return 0;
-  const KWE_ExactPoint start = points.back();
-  // Positions beyond the tip's reach of the image paint nothing; holding
-  // them there bounds the walk.
-  const double margin = tip.GetWidth() + tip.GetHeight() + 1.0;
-  const KWE_ExactPoint end{std::min(std::max(current.exact_x, -margin), s.width + margin),
-                           std::min(std::max(current.exact_y, -margin), s.height + margin)};
+  // Only the part of the segment within the stamps' reach of the image can
+  // paint; walking just that part bounds the walk whatever the positions.
+  KWE_ExactPoint start = points.back();
+  const KWE_ExactPoint target{current.exact_x, current.exact_y};
+  KWE_ExactPoint end = target;
+  const bool entered = KWE_ClipToReach(s, start, end);
+  if (!entered) {
+    points.push_back(target);
+    tip.SetCarry(0);
+    return 1;
+  }
+  if (start.x != points.back().x || start.y != points.back().y) tip.SetCarry(0);
   previous->exact_x = start.x;
   previous->exact_y = start.y;
   const double spacing = std::max(tip.GetSpacing(), KWE_MIN_STAMP_SPACING);
   const double total = KWE_PointDistance(start, end) + tip.GetCarry();
   if (spacing > total) {
     tip.SetCarry(total);
-    points.push_back(end);
+    points.push_back(target);
     return 1;
   }
   double slope = 0;
@@ -284,7 +325,7 @@ int KWE_WalkSpaced(const KWE_StrokeImages& s, CKWE_BrushTip& tip, CKWE_StrokePoi
     tip.SetCarry(0);
     step = spacing;
   }
-  points.push_back(end);
+  points.push_back(target);
   tip.SetCarry(KWE_PointDistance(previous->Exact(), end));
   return 1;
 }

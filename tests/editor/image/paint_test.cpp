@@ -254,6 +254,31 @@ TEST(SpacedWalker, ZeroSpacingAndFarPositionsStillEnd) {
   EXPECT_LT(s.At(32, 32), 100) << "the line was walked inside the image";
 }
 
+TEST(Stroke, ExtremePositionsAndOffsetsAreHeldNearTheImage) {
+  Stroke s(16, 16, {100, 100, 100});
+  CKWE_PaintTip tip;
+  tip.Configure(255, 255, 10, 10, KWE_BLEND_NORMAL, 255, 2);  // 13 x 13
+  CKWE_CloneStampTip clone;
+  clone.Configure(255, 255, 10, 10, KWE_BLEND_NORMAL, 255, 2);
+  const int big = 2147483647, small = -2147483647 - 1;
+  s.working->BrushDab(s.base.get(), s.buffer.get(), &tip, 0, big, small, nullptr);
+  s.working->EraseBlock(s.loaded.get(), 0, 0, big, big, 8, nullptr);
+  s.working->CloneStampStart(s.base.get(), s.buffer.get(), &clone, 8, 8, small, big, nullptr);
+  s.working->BrushStart(s.base.get(), s.buffer.get(), &tip, 0, small, small, nullptr);
+  CKWE_StrokePoint previous(small, small), down(small, big);
+  s.working->BrushSpacedLine(s.base.get(), s.buffer.get(), &tip, 0, &previous, down, nullptr);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(s.At(x, y), 100) << x << "," << y;
+  }
+  // From far left to far right along row 8: the part near the image is
+  // walked, the rest skipped.
+  s.working->BrushStart(s.base.get(), s.buffer.get(), &tip, 0, small, 8, nullptr);
+  CKWE_StrokePoint from(small, 8), across(big, 8);
+  s.working->BrushSpacedLine(s.base.get(), s.buffer.get(), &tip, 0, &from, across, nullptr);
+  EXPECT_LT(s.At(8, 8), 100);
+  EXPECT_EQ(s.At(8, 0), 100);
+}
+
 TEST(Stroke, ImagesOfAnotherSizeAreRefused) {
   Stroke s(8, 8, {100, 100, 100});
   auto small = MakeLayer(2, 2, {0, 0, 0});
