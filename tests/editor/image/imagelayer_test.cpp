@@ -162,6 +162,16 @@ TEST(ConvertLayerTo24Bit, MasksBecomeGreyAndArgbDropsAlpha) {
   ASSERT_TRUE(KWE_ConvertLayerTo24Bit(&bits));
   EXPECT_EQ(Get(bits, 0, 0), (Bgr{0, 0, 0}));
   EXPECT_EQ(Get(bits, 1, 0), (Bgr{255, 255, 255}));
+
+  // With a palette, set bits take the blue of entry 0 and clear bits its
+  // complement.
+  CKWE_ImageLayer tinted(new CQZ_Bitmap);
+  tinted.bitmap->Create(8, 1, QZ_FMT_MASK1);
+  tinted.bitmap->GetWritableScanline(0)[0] = 0x80;
+  ASSERT_TRUE(tinted.bitmap->SetPaletteEntry(0, 0xFF102040));
+  ASSERT_TRUE(KWE_ConvertLayerTo24Bit(&tinted));
+  EXPECT_EQ(Get(tinted, 0, 0), (Bgr{0x40, 0x40, 0x40}));
+  EXPECT_EQ(Get(tinted, 1, 0), (Bgr{0xBF, 0xBF, 0xBF}));
 }
 
 TEST(ImageLimits, HugeImagesAreRefusedBeforeAllocation) {

@@ -302,6 +302,20 @@ TEST(CloneStamp, OverlappingSourceReadsTheStrokeBase) {
   for (int x = 1; x < 8; ++x) EXPECT_EQ(s.At(x, 0), 10 * x - 1) << x;
 }
 
+TEST(CloneStamp, OpacityLimitsTheCopyAndAnEmptyWalkerAnswersZero) {
+  Stroke s(4, 1, {0, 0, 0});
+  s.Seed(0, 0, {200, 200, 200});
+  CKWE_CloneStampTip tip;
+  tip.Configure(255, 128, 1, 1, KWE_BLEND_NORMAL, 255, 0);
+  s.working->CloneStampDab(s.base.get(), s.buffer.get(), &tip, 1, 0, 1, 0, nullptr);
+  EXPECT_EQ(s.At(1, 0), (0 * 127 + 200 * 128) >> 8);
+  CKWE_StrokePoint previous(1, 0), current(3, 0);
+  EXPECT_EQ(s.working->CloneStampSpacedLine(s.base.get(), s.buffer.get(), &tip, &previous,
+                                            current, 1, 0, nullptr),
+            0);
+  EXPECT_EQ(s.At(3, 0), 0);
+}
+
 TEST(CloneBrush, FullWeightReplacesByTheUnpaintedSource) {
   Stroke s(12, 12, {0, 0, 0});
   for (int x = 0; x < 12; ++x) {
