@@ -134,8 +134,7 @@ void CKWE_ImageLayer::CloneBrushDab(const CKWE_ImageLayer* base, CKWE_BrushTip* 
                                     int py, int dx, int dy,
                                     const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
-  CKWE_ImageLayer* source = const_cast<CKWE_ImageLayer*>(base);  // read only
-  if (!tip || !base || !KWE_OpenStroke(this, source, nullptr, nullptr, selection, s)) return;
+  if (!tip || !base || !KWE_OpenStroke(this, base, nullptr, nullptr, selection, s)) return;
   CloneBrushPixel pixel(s, dx, dy);
   KWE_StampWhole(s, *tip, px, py, pixel);
 }
@@ -144,8 +143,7 @@ void CKWE_ImageLayer::CloneBrushLine(const CKWE_ImageLayer* base, CKWE_BrushTip*
                                      int y0, int x1, int y1, int dx, int dy,
                                      const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
-  CKWE_ImageLayer* source = const_cast<CKWE_ImageLayer*>(base);  // read only
-  if (!tip || !base || !KWE_OpenStroke(this, source, nullptr, nullptr, selection, s)) return;
+  if (!tip || !base || !KWE_OpenStroke(this, base, nullptr, nullptr, selection, s)) return;
   CloneBrushPixel pixel(s, dx, dy);
   KWE_WalkPencil(s, x0, y0, x1, y1, [&](int x, int y) { KWE_StampWhole(s, *tip, x, y, pixel); });
 }

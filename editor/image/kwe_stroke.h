@@ -23,7 +23,7 @@ constexpr bool KWE_SWAP_VERTICAL = true;
 // base, buffer and as-loaded layer may be missing where a tool needs none.
 struct KWE_StrokeImages {
   uint8_t* working = nullptr;
-  uint8_t* base = nullptr;
+  const uint8_t* base = nullptr;
   uint8_t* buffer = nullptr;
   const uint8_t* loaded = nullptr;
   int pitch = 0;
@@ -41,13 +41,12 @@ struct KWE_StrokeImages {
 // Fills `images` for a stroke on `working`: false unless the working layer
 // is 24-bit and every other image given has exactly its layout (the buffers
 // are addressed with one offset).
-inline bool KWE_OpenStroke(CKWE_ImageLayer* working, CKWE_ImageLayer* base,
+inline bool KWE_OpenStroke(CKWE_ImageLayer* working, const CKWE_ImageLayer* base,
                            CKWE_ImageLayer* buffer, const CKWE_ImageLayer* loaded,
                            const CKWE_RasterSelection* selection, KWE_StrokeImages& images) {
   if (!working || !working->bitmap || working->bitmap->GetFormat() != QZ_FMT_RGB) return false;
   const CQZ_Bitmap& w = *working->bitmap;
-  for (const CKWE_ImageLayer* other : {static_cast<const CKWE_ImageLayer*>(base),
-                                       static_cast<const CKWE_ImageLayer*>(buffer), loaded}) {
+  for (const CKWE_ImageLayer* other : {base, static_cast<const CKWE_ImageLayer*>(buffer), loaded}) {
     if (other && (!other->bitmap || !KWE_SameLayout(w, *other->bitmap))) return false;
   }
   images.working = w.GetBuffer();
