@@ -92,8 +92,8 @@ void CKWE_ImageLayer::BrushDab(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, C
   KWE_StampDab(s, *tip, px, py, tip->GetFlow(), pixel);
 }
 
-void CKWE_ImageLayer::BrushStart(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
-                                 CKWE_BrushTip* tip, uint32_t colorref, int px, int py,
+void CKWE_ImageLayer::BrushStart(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, CKWE_BrushTip* tip,
+                                 uint32_t colorref, int px, int py,
                                  const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!KWE_OpenPainted(this, base, buffer, tip, selection, s)) return;
@@ -101,9 +101,9 @@ void CKWE_ImageLayer::BrushStart(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
   KWE_StampStart(s, *tip, px, py, pixel);
 }
 
-void CKWE_ImageLayer::BrushLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
-                                CKWE_BrushTip* tip, uint32_t colorref, int x0, int y0, int x1,
-                                int y1, const CKWE_RasterSelection* selection) {
+void CKWE_ImageLayer::BrushLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, CKWE_BrushTip* tip,
+                                uint32_t colorref, int x0, int y0, int x1, int y1,
+                                const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!KWE_OpenPainted(this, base, buffer, tip, selection, s)) return;
   BrushPixel pixel{s, *tip, colorref};
@@ -122,8 +122,7 @@ int CKWE_ImageLayer::BrushSpacedLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buf
 }
 
 void CKWE_ImageLayer::EraseBlock(const CKWE_ImageLayer* loaded, uint32_t colorref, int history,
-                                 int px, int py, int half,
-                                 const CKWE_RasterSelection* selection) {
+                                 int px, int py, int half, const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   const bool to_history = history == 1;
   if (!KWE_OpenStroke(this, nullptr, nullptr, to_history ? loaded : nullptr, selection, s)) return;
@@ -133,8 +132,8 @@ void CKWE_ImageLayer::EraseBlock(const CKWE_ImageLayer* loaded, uint32_t colorre
   ReplaceBlock(s, px - half, py - half, px + half, py + half, colorref, to_history);
 }
 
-void CKWE_ImageLayer::EraseBlockLine(const CKWE_ImageLayer* loaded, uint32_t colorref,
-                                     int history, int x0, int y0, int x1, int y1, int half,
+void CKWE_ImageLayer::EraseBlockLine(const CKWE_ImageLayer* loaded, uint32_t colorref, int history,
+                                     int x0, int y0, int x1, int y1, int half,
                                      const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   const bool h = history == 1;
@@ -149,8 +148,8 @@ void CKWE_ImageLayer::EraseBlockLine(const CKWE_ImageLayer* loaded, uint32_t col
   KWE_ClampToImage(s, x1, y1);
   const int dx = x1 - x0, ady = std::abs(y1 - y0), sy = y1 < y0 ? -1 : 1;
   if (dx == 0) {
-    ReplaceBlock(s, x0 - half, std::min(y0, y1) - half, x0 + half + 1,
-                 std::max(y0, y1) + half + 1, colorref, h);
+    ReplaceBlock(s, x0 - half, std::min(y0, y1) - half, x0 + half + 1, std::max(y0, y1) + half + 1,
+                 colorref, h);
   } else if (ady == 0) {
     ReplaceBlock(s, x0 - half, y0 - half, x1 + half + 1, y0 + half + 1, colorref, h);
   } else if (ady == dx) {
@@ -203,8 +202,8 @@ void CKWE_ImageLayer::EraseBrushDab(CKWE_ImageLayer* base, CKWE_ImageLayer* buff
 
 void CKWE_ImageLayer::EraseBrushLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
                                      const CKWE_ImageLayer* loaded, CKWE_BrushTip* tip,
-                                     uint32_t colorref, int history, int x0, int y0, int x1,
-                                     int y1, const CKWE_RasterSelection* selection) {
+                                     uint32_t colorref, int history, int x0, int y0, int x1, int y1,
+                                     const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!KWE_OpenErase(this, base, buffer, loaded, tip, selection, s)) return;
   ErasePixel pixel{s, *tip, colorref, history};

@@ -17,8 +17,8 @@ constexpr double kOneOver255 = 0.00392156862745098;
 // cell is in the mask and hardness does not apply.
 constexpr uint8_t kKernel2[] = {128, 51, 51, 26};
 constexpr uint8_t kKernel3[] = {12, 53, 12, 53, 255, 53, 12, 53, 12};
-constexpr uint8_t kKernel5[] = {1, 2,  5,  2,  1,  2, 35, 95, 35, 2, 5, 95, 255,
-                                95, 5, 2, 35, 95, 35, 2, 1,  2,  5, 2, 1};
+constexpr uint8_t kKernel5[] = {1,  2, 5, 2,  1,  2,  35, 95, 35, 2, 5, 95, 255,
+                                95, 5, 2, 35, 95, 35, 2,  1,  2,  5, 2, 1};
 
 const uint8_t* FixedKernel(int size_value) {
   switch (size_value) {
@@ -93,7 +93,8 @@ uint8_t KWE_HardnessThreshold(int d, uint8_t hardness) {
 double KWE_SoftFalloff(int d, double r) {
   if (d > 16) return (std::cos(kTwoPi * r / d) + 1) * 0.45;
   if (d >= 9) {
-    if (r <= d * 0.20588235294117646) return (std::cos(kTwoPi * r / (d * 0.8235294117647058)) + 1) * 0.5;
+    if (r <= d * 0.20588235294117646)
+      return (std::cos(kTwoPi * r / (d * 0.8235294117647058)) + 1) * 0.5;
     return (std::cos(kTwoPi * (r + d * 0.08823529411764705) / (d * 1.1764705882352942)) + 1) * 0.5;
   }
   if (r <= d * 0.1875) return (std::cos(kTwoPi * r / (d * 0.75)) + 1) * 0.5;

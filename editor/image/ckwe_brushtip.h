@@ -53,9 +53,7 @@ class CKWE_BrushTip : public CQZ_Allocated {
   virtual int GetHeight() const { return height_; }
   virtual int GetExposure() const { return 0; }
   virtual const uint8_t* GetMask() const { return mask_.empty() ? nullptr : mask_.data(); }
-  virtual const uint8_t* GetWeights() const {
-    return weights_.empty() ? nullptr : weights_.data();
-  }
+  virtual const uint8_t* GetWeights() const { return weights_.empty() ? nullptr : weights_.data(); }
   virtual void SetCarry(double carry) { carry_ = carry; }
   virtual void Refresh() {}
   virtual double Falloff(int diameter, double distance) const;
@@ -99,8 +97,8 @@ class CKWE_BrushTip : public CQZ_Allocated {
 class CKWE_PaintTip : public CKWE_BrushTip {
  public:
   double Falloff(int diameter, double distance) const override;
-  virtual void Configure(uint8_t flow, uint8_t opacity, int width_value, int height_value,
-                         int mode, uint8_t hardness, double spacing);
+  virtual void Configure(uint8_t flow, uint8_t opacity, int width_value, int height_value, int mode,
+                         uint8_t hardness, double spacing);
 };
 
 class CKWE_CloneStampTip : public CKWE_PaintTip {};
@@ -130,8 +128,8 @@ class CKWE_DodgeTip : public CKWE_BrushTip {
   int GetStrength() const override { return strength_; }
   int GetRange() const override { return range_; }
   int GetExposure() const override { return exposure_; }
-  void Configure(int width_value, int height_value, uint8_t exposure, int range,
-                 uint8_t hardness, double spacing);
+  void Configure(int width_value, int height_value, uint8_t exposure, int range, uint8_t hardness,
+                 double spacing);
 };
 
 class CKWE_BurnTip : public CKWE_DodgeTip {

@@ -73,14 +73,14 @@ void WandTake(const FillLayer& layer, const MarkMap& marks, std::vector<Pending>
   marks.At(p.x, p.y) = kTaken;
   int inside = 0;
   for (int n = 0; n < 4; ++n) {
-    inside += WandVisit(layer, marks, stack, p.x + kNeighbourX[n], p.y + kNeighbourY[n], seed,
-                        tolerance);
+    inside +=
+        WandVisit(layer, marks, stack, p.x + kNeighbourX[n], p.y + kNeighbourY[n], seed, tolerance);
   }
   if (inside < 4) region.AddPoint(p.x, p.y);
 }
 
-void GrowWandRegion(const FillLayer& layer, const MarkMap& marks, CKWE_PixelRegion& region,
-                    int x, int y, uint32_t seed, int tolerance) {
+void GrowWandRegion(const FillLayer& layer, const MarkMap& marks, CKWE_PixelRegion& region, int x,
+                    int y, uint32_t seed, int tolerance) {
   std::vector<Pending> stack;
   WandTake(layer, marks, stack, region, {x, y}, seed, tolerance);
   while (!stack.empty()) {
@@ -171,8 +171,8 @@ int KWE_ColorWithinTolerance(const uint8_t* pixel, uint32_t seed, int tolerance)
          std::abs(pixel[2] - int(seed & 255)) <= tolerance;
 }
 
-void CKWE_ImageLayer::SelectByColor(CKWE_RasterSelection* selection, int px, int py,
-                                    int tolerance, int contiguous) {
+void CKWE_ImageLayer::SelectByColor(CKWE_RasterSelection* selection, int px, int py, int tolerance,
+                                    int contiguous) {
   FillLayer layer;
   if (!selection || !OpenFill(bitmap, layer) || !layer.Inside(px, py)) return;
   CQZ_Bitmap* mask = selection->Mask();
@@ -212,9 +212,8 @@ void CKWE_ImageLayer::PaintBucket(const CKWE_RasterSelection* selection, uint32_
   }
   // The marks: a map of the selection box, or one of the layer (the
   // inactive selection's mask is not relied on to match the layer).
-  std::unique_ptr<CQZ_Bitmap> map = KWE_CreateImageBitmap(int64_t(box.right) - box.left,
-                                                          int64_t(box.bottom) - box.top,
-                                                          QZ_FMT_8BPP);
+  std::unique_ptr<CQZ_Bitmap> map = KWE_CreateImageBitmap(
+      int64_t(box.right) - box.left, int64_t(box.bottom) - box.top, QZ_FMT_8BPP);
   if (!map) return;
   CKWE_RasterSelection::FillMask(map.get(), 0);
   const MarkMap marks{map->GetBuffer(), map->GetPitch(), box.left, box.top};

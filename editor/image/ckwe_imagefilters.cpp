@@ -128,12 +128,12 @@ struct DeceptiveEntry {
 };
 
 // Indexed by (b - 1) / 32 for b >= 1, band 0 for 0 ... 32.
-constexpr DeceptiveEntry kDeceptivePlain[8] = {
-    {64, 0, 0},    {-2, 64, 0},    {64, 128, 0},  {64, 128, 0},
-    {-1, 192, 128}, {-2, 128, 192}, {-1, 192, 255}, {192, 255, 248}};
-constexpr DeceptiveEntry kDeceptiveSelected[8] = {
-    {64, 0, 0},   {-2, 64, 0},    {64, 128, 0},  {64, 0, 128},
-    {192, 0, 128}, {-2, 192, 128}, {192, 255, 0}, {192, 248, 255}};
+constexpr DeceptiveEntry kDeceptivePlain[8] = {{64, 0, 0},     {-2, 64, 0},    {64, 128, 0},
+                                               {64, 128, 0},   {-1, 192, 128}, {-2, 128, 192},
+                                               {-1, 192, 255}, {192, 255, 248}};
+constexpr DeceptiveEntry kDeceptiveSelected[8] = {{64, 0, 0},    {-2, 64, 0},    {64, 128, 0},
+                                                  {64, 0, 128},  {192, 0, 128},  {-2, 192, 128},
+                                                  {192, 255, 0}, {192, 248, 255}};
 
 uint8_t DeceptiveValue(int v, int b) {
   if (v == -1) return uint8_t((8 * b) & 255);
@@ -285,7 +285,8 @@ void CKWE_ImageLayer::FlipVertical(CKWE_RasterSelection* selection) {
   if (!a.Active()) {
     const int h = a.Height();
     const size_t row = size_t(a.Width()) * a.Bpp();
-    for (int i = 0; i < h / 2; ++i) std::swap_ranges(a.At(0, i), a.At(0, i) + row, a.At(0, h - 1 - i));
+    for (int i = 0; i < h / 2; ++i)
+      std::swap_ranges(a.At(0, i), a.At(0, i) + row, a.At(0, h - 1 - i));
     return;
   }
   const KWE_Rect& b = a.Box();

@@ -116,35 +116,34 @@ class CKWE_ImageLayer : public CQZ_Allocated {
                       const CKWE_StrokePoint& current, const CKWE_RasterSelection* selection);
   void EraseBlock(const CKWE_ImageLayer* loaded, uint32_t colorref, int history, int px, int py,
                   int half, const CKWE_RasterSelection* selection);
-  void EraseBlockLine(const CKWE_ImageLayer* loaded, uint32_t colorref, int history, int x0,
-                      int y0, int x1, int y1, int half, const CKWE_RasterSelection* selection);
-  void ErasePencilDab(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
-                      const CKWE_ImageLayer* loaded, CKWE_BrushTip* tip, uint32_t colorref,
-                      int history, int px, int py, const CKWE_RasterSelection* selection);
+  void EraseBlockLine(const CKWE_ImageLayer* loaded, uint32_t colorref, int history, int x0, int y0,
+                      int x1, int y1, int half, const CKWE_RasterSelection* selection);
+  void ErasePencilDab(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, const CKWE_ImageLayer* loaded,
+                      CKWE_BrushTip* tip, uint32_t colorref, int history, int px, int py,
+                      const CKWE_RasterSelection* selection);
   void ErasePencilLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
                        const CKWE_ImageLayer* loaded, CKWE_BrushTip* tip, uint32_t colorref,
                        int history, int x0, int y0, int x1, int y1,
                        const CKWE_RasterSelection* selection);
-  void EraseBrushDab(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
-                     const CKWE_ImageLayer* loaded, CKWE_BrushTip* tip, uint32_t colorref,
-                     int history, int px, int py, const CKWE_RasterSelection* selection);
-  void EraseBrushLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
-                      const CKWE_ImageLayer* loaded, CKWE_BrushTip* tip, uint32_t colorref,
-                      int history, int x0, int y0, int x1, int y1,
-                      const CKWE_RasterSelection* selection);
+  void EraseBrushDab(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, const CKWE_ImageLayer* loaded,
+                     CKWE_BrushTip* tip, uint32_t colorref, int history, int px, int py,
+                     const CKWE_RasterSelection* selection);
+  void EraseBrushLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, const CKWE_ImageLayer* loaded,
+                      CKWE_BrushTip* tip, uint32_t colorref, int history, int x0, int y0, int x1,
+                      int y1, const CKWE_RasterSelection* selection);
   void EraseStart(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, const CKWE_ImageLayer* loaded,
                   CKWE_BrushTip* tip, uint32_t colorref, int history, int px, int py,
                   const CKWE_RasterSelection* selection);
-  int EraseSpacedLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
-                      const CKWE_ImageLayer* loaded, CKWE_BrushTip* tip, uint32_t colorref,
-                      int history, CKWE_StrokePoint* previous, const CKWE_StrokePoint& current,
+  int EraseSpacedLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, const CKWE_ImageLayer* loaded,
+                      CKWE_BrushTip* tip, uint32_t colorref, int history,
+                      CKWE_StrokePoint* previous, const CKWE_StrokePoint& current,
                       const CKWE_RasterSelection* selection);
 
   // ---- magic wand and paint bucket
   void SelectByColor(CKWE_RasterSelection* selection, int px, int py, int tolerance,
                      int contiguous);
-  void PaintBucket(const CKWE_RasterSelection* selection, uint32_t colorref, int mode,
-                   int opacity, int tolerance, int contiguous, int px, int py);
+  void PaintBucket(const CKWE_RasterSelection* selection, uint32_t colorref, int mode, int opacity,
+                   int tolerance, int contiguous, int px, int py);
 
   // ---- clone stamp, clone brush, dodge and burn
   void CloneStampDab(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, CKWE_BrushTip* tip, int px,
@@ -152,8 +151,8 @@ class CKWE_ImageLayer : public CQZ_Allocated {
   void CloneStampLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, CKWE_BrushTip* tip, int x0,
                       int y0, int x1, int y1, int dx, int dy,
                       const CKWE_RasterSelection* selection);
-  void CloneStampStart(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, CKWE_BrushTip* tip,
-                       int px, int py, int dx, int dy, const CKWE_RasterSelection* selection);
+  void CloneStampStart(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, CKWE_BrushTip* tip, int px,
+                       int py, int dx, int dy, const CKWE_RasterSelection* selection);
   int CloneStampSpacedLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer, CKWE_BrushTip* tip,
                            CKWE_StrokePoint* previous, const CKWE_StrokePoint& current, int dx,
                            int dy, const CKWE_RasterSelection* selection);

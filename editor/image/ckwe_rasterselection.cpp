@@ -215,7 +215,8 @@ void CKWE_RasterSelection::Flip(bool vertical) {
                          f->GetWritableScanline(h - 1 - i));
       }
     } else {
-      for (int i = 0; i < h; ++i) std::reverse(f->GetWritableScanline(i), f->GetWritableScanline(i) + w);
+      for (int i = 0; i < h; ++i)
+        std::reverse(f->GetWritableScanline(i), f->GetWritableScanline(i) + w);
     }
     Recomposite(x_, y_);
   }
@@ -279,8 +280,7 @@ void CKWE_RasterSelection::ClipPath(int32_t w, int32_t h, int32_t vw, int32_t vh
   outline_->SetFromPathRegion(*region);
 }
 
-void CKWE_RasterSelection::ClipWand(int32_t vw, int32_t vh, int32_t sx, int32_t sy,
-                                    bool& changed) {
+void CKWE_RasterSelection::ClipWand(int32_t vw, int32_t vh, int32_t sx, int32_t sy, bool& changed) {
   for (CKWE_StrokePoint& p : wand_region_->Points()) {
     const int32_t x = ClampNoting(p.x, 0, vw, changed);
     const int32_t y = ClampNoting(p.y, 0, vh, changed);
@@ -388,10 +388,9 @@ void CKWE_RasterSelection::PlaceFloatingMask(const CQZ_Bitmap& mask, int kind, i
       const KWE_Rect& r = saved.rect;
       const int32_t ox = x_ - r.left, oy = y_ - r.top;
       rect_region_->MutableImageRect() = {r.left + ox, r.right + ox, r.bottom + oy, r.top + oy};
-      rect_region_->MutableWindowRect() = {r.left * scale - sx + ox * scale,
-                                           r.right * scale - sx + ox * scale,
-                                           r.bottom * scale - sy + oy * scale,
-                                           r.top * scale - sy + oy * scale};
+      rect_region_->MutableWindowRect() = {
+          r.left * scale - sx + ox * scale, r.right * scale - sx + ox * scale,
+          r.bottom * scale - sy + oy * scale, r.top * scale - sy + oy * scale};
       outline_->SetFromRect(*rect_region_);
       break;
     }
@@ -416,6 +415,7 @@ void CKWE_RasterSelection::FillMask(CQZ_Bitmap* bitmap, uint8_t value, const KWE
   const int left = std::max(0, box->left), right = std::min(bitmap->GetWidth(), box->right);
   const int top = std::max(0, box->top), bottom = std::min(bitmap->GetHeight(), box->bottom);
   for (int y = top; y < bottom; ++y) {
-    if (right > left) std::memset(bitmap->GetWritableScanline(y) + left, value, size_t(right - left));
+    if (right > left)
+      std::memset(bitmap->GetWritableScanline(y) + left, value, size_t(right - left));
   }
 }

@@ -60,8 +60,7 @@ class CKWE_RasterSelection : public CQZ_Allocated {
   void Offset(int32_t dx, int32_t dy);
   void FlipVertical();
   void FlipHorizontal();
-  void ClipToImage(int32_t view_width, int32_t view_height, int32_t sx, int32_t sy,
-                   bool magnified);
+  void ClipToImage(int32_t view_width, int32_t view_height, int32_t sx, int32_t sy, bool magnified);
   // A new 8-bit bitmap of the mask under the box; null when the box is empty
   // or too large, or memory is short.
   std::unique_ptr<CQZ_Bitmap> CropMask(const KWE_Rect& box) const;

@@ -20,8 +20,7 @@ struct CloneStampPixel {
   int dx, dy;
   void operator()(size_t at, int x, int y, int coverage) const {
     if (!s.Inside(x - dx, y - dy)) return;
-    KWE_CloneStampPixel(s.working, s.base, s.buffer, &tip, coverage, at,
-                        s.Offset(x - dx, y - dy));
+    KWE_CloneStampPixel(s.working, s.base, s.buffer, &tip, coverage, at, s.Offset(x - dx, y - dy));
   }
 };
 
@@ -72,8 +71,8 @@ void KWE_DodgeBurnPixel(uint8_t* working, const uint8_t* base, uint8_t* buffer,
   for (int c = 0; c < 3; ++c) {
     const int a = base[at + c];
     const int s = buffer[at + c];
-    const int next = dodge ? (KWE_ColorByte(colorref, c) * w + s * (255 - w)) / 255
-                           : s * (255 - w) / 255;
+    const int next =
+        dodge ? (KWE_ColorByte(colorref, c) * w + s * (255 - w)) / 255 : s * (255 - w) / 255;
     int out;
     if (dodge != shadows) {
       // Dodge on highlights, burn on shadows: the side of 128 toward the
@@ -130,9 +129,8 @@ int CKWE_ImageLayer::CloneStampSpacedLine(CKWE_ImageLayer* base, CKWE_ImageLayer
                         [&](int x, int y) { KWE_StampWhole(s, *tip, x, y, pixel); });
 }
 
-void CKWE_ImageLayer::CloneBrushDab(const CKWE_ImageLayer* base, CKWE_BrushTip* tip, int px,
-                                    int py, int dx, int dy,
-                                    const CKWE_RasterSelection* selection) {
+void CKWE_ImageLayer::CloneBrushDab(const CKWE_ImageLayer* base, CKWE_BrushTip* tip, int px, int py,
+                                    int dx, int dy, const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!tip || !base || !KWE_OpenStroke(this, base, nullptr, nullptr, selection, s)) return;
   CloneBrushPixel pixel(s, dx, dy);
@@ -167,8 +165,8 @@ void CKWE_ImageLayer::DodgeBurnStart(CKWE_ImageLayer* base, CKWE_ImageLayer* buf
 }
 
 void CKWE_ImageLayer::DodgeBurnLine(CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
-                                    CKWE_BrushTip* tip, uint32_t colorref, int x0, int y0,
-                                    int x1, int y1, const CKWE_RasterSelection* selection) {
+                                    CKWE_BrushTip* tip, uint32_t colorref, int x0, int y0, int x1,
+                                    int y1, const CKWE_RasterSelection* selection) {
   KWE_StrokeImages s;
   if (!KWE_OpenPainted(this, base, buffer, tip, selection, s)) return;
   DodgeBurnPixel pixel{s, *tip, colorref};

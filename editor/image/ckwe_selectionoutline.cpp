@@ -126,8 +126,8 @@ void CKWE_SelectionOutline::AddSegment(int32_t x0, int32_t y0, int32_t x1, int32
 }
 
 uint32_t CKWE_SelectionOutline::BucketColor(int bucket) const {
-  const int k = ((bucket - phase_) % KWE_OUTLINE_BUCKETS + KWE_OUTLINE_BUCKETS) %
-                KWE_OUTLINE_BUCKETS;
+  const int k =
+      ((bucket - phase_) % KWE_OUTLINE_BUCKETS + KWE_OUTLINE_BUCKETS) % KWE_OUTLINE_BUCKETS;
   return k < 4 ? KWE_ANT_BLACK : KWE_ANT_WHITE;
 }
 

@@ -30,9 +30,8 @@ void MirrorHorizontal(Points& points, const KWE_Rect& b) {
 
 }  // namespace
 
-KWE_Rect KWE_ClampRubberBand(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx,
-                             int32_t sy, int32_t image_width, int32_t image_height,
-                             bool magnified) {
+KWE_Rect KWE_ClampRubberBand(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx, int32_t sy,
+                             int32_t image_width, int32_t image_height, bool magnified) {
   KWE_Rect r{std::min(x0, x1), std::max(x0, x1), std::max(y0, y1), std::min(y0, y1)};
   const int32_t L = magnified ? 4 * image_width : image_width;
   const int32_t T = magnified ? 4 * image_height : image_height;
@@ -103,8 +102,8 @@ void CKWE_PathRegion::AddSegment(const CKWE_StrokePoint& from, const CKWE_Stroke
                        [this](int32_t x, int32_t y) { AddPoint(x, y); });
 }
 
-int CKWE_PathRegion::ClosePolygon(int32_t view_width, int32_t view_height, int32_t sx,
-                                  int32_t sy, bool magnified) {
+int CKWE_PathRegion::ClosePolygon(int32_t view_width, int32_t view_height, int32_t sx, int32_t sy,
+                                  bool magnified) {
   return Close(view_width, view_height, sx, sy, magnified, true);
 }
 

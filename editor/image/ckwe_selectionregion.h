@@ -19,9 +19,8 @@ class CKWE_RasterSelection;
 // The rubber band clamped to the image as seen in the window (W x H image
 // pixels, four times that when magnified), from two corners in window
 // coordinates; right and bottom inclusive.
-KWE_Rect KWE_ClampRubberBand(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx,
-                             int32_t sy, int32_t image_width, int32_t image_height,
-                             bool magnified);
+KWE_Rect KWE_ClampRubberBand(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx, int32_t sy,
+                             int32_t image_width, int32_t image_height, bool magnified);
 
 class CKWE_RectRegion : public CQZ_Allocated {
  public:
@@ -29,8 +28,8 @@ class CKWE_RectRegion : public CQZ_Allocated {
 
   // The band's new window rectangle (clamped, stored) for two corners; the
   // returned rectangle is the band drawn before, which the window erases.
-  KWE_Rect TrackRubberBand(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx,
-                           int32_t sy, int32_t image_width, int32_t image_height, bool magnified);
+  KWE_Rect TrackRubberBand(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx, int32_t sy,
+                           int32_t image_width, int32_t image_height, bool magnified);
   // Takes a valid window rectangle and the image rectangle under it.
   void SetFromWindowRect(const KWE_Rect& window, int32_t sx, int32_t sy, bool magnified);
   void Offset(int32_t dx, int32_t dy, bool magnified);
@@ -80,10 +79,8 @@ class CKWE_PathRegion : public CQZ_Allocated {
   // of W' x H' view pixels. ClosePolygon answers 1 for no points (nothing to
   // do) and 0 for a single point, which is dropped; CloseLasso answers 0 for
   // either.
-  int ClosePolygon(int32_t view_width, int32_t view_height, int32_t sx, int32_t sy,
-                   bool magnified);
-  int CloseLasso(int32_t view_width, int32_t view_height, int32_t sx, int32_t sy,
-                 bool magnified);
+  int ClosePolygon(int32_t view_width, int32_t view_height, int32_t sx, int32_t sy, bool magnified);
+  int CloseLasso(int32_t view_width, int32_t view_height, int32_t sx, int32_t sy, bool magnified);
   void SetPointsFromPath(int32_t ox, int32_t oy, bool magnified);
   void Offset(int32_t dx, int32_t dy, bool magnified);
   KWE_Rect GetPathBounds() const;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -68,10 +69,9 @@ inline bool KWE_OpenPainted(CKWE_ImageLayer* working, CKWE_ImageLayer* base,
   return tip && base && buffer && KWE_OpenStroke(working, base, buffer, nullptr, selection, images);
 }
 
-inline bool KWE_OpenErase(CKWE_ImageLayer* working, CKWE_ImageLayer* base,
-                          CKWE_ImageLayer* buffer, const CKWE_ImageLayer* loaded,
-                          const CKWE_BrushTip* tip, const CKWE_RasterSelection* selection,
-                          KWE_StrokeImages& images) {
+inline bool KWE_OpenErase(CKWE_ImageLayer* working, CKWE_ImageLayer* base, CKWE_ImageLayer* buffer,
+                          const CKWE_ImageLayer* loaded, const CKWE_BrushTip* tip,
+                          const CKWE_RasterSelection* selection, KWE_StrokeImages& images) {
   return tip && base && buffer && loaded &&
          KWE_OpenStroke(working, base, buffer, loaded, selection, images);
 }
@@ -332,8 +332,8 @@ int KWE_WalkSpaced(const KWE_StrokeImages& s, CKWE_BrushTip& tip, CKWE_StrokePoi
 // The brush mix shared by the brush and the clone stamp: the blended value P
 // moves the stroke buffer by the coverage, and the working byte follows the
 // buffer no further from the base than the opacity.
-inline void KWE_MixStrokeByte(uint8_t& working, uint8_t base, uint8_t& buffer, int top,
-                              int mode, int coverage, int opacity) {
+inline void KWE_MixStrokeByte(uint8_t& working, uint8_t base, uint8_t& buffer, int top, int mode,
+                              int coverage, int opacity) {
   const int p = CKWE_ImageLayer::BlendChannel(top, base, mode);
   const int s = (p * coverage + buffer * (255 - coverage)) / 255;
   buffer = uint8_t(s);

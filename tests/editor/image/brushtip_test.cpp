@@ -123,8 +123,8 @@ TEST(CloneBrushTip, EllipseFillsItsBoxWithRaisedCosineWeights) {
   CKWE_CloneBrushTip tip;
   tip.Configure(20, 10);
   const auto k = Kernel(tip);
-  EXPECT_EQ(k[5][10], 255);                              // the centre
-  EXPECT_EQ(k[0][0], -1);                                // corners lie outside
+  EXPECT_EQ(k[5][10], 255);  // the centre
+  EXPECT_EQ(k[0][0], -1);    // corners lie outside
   EXPECT_LE(k[5][0], 0) << "the edge column weighs nothing";
   EXPECT_GT(k[5][2], 0);
   EXPECT_LT(k[5][2], k[5][6]);

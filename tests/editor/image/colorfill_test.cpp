@@ -88,8 +88,8 @@ TEST(PaintBucket, StaysInsideAnActiveSelection) {
   layer->PaintBucket(s.get(), 0, KWE_BLEND_NORMAL, 255, 0, 1, 8, 8);
   EXPECT_EQ(Get(*layer, 8, 8)[0], 50) << "a click outside the selection paints nothing";
   for (int contiguous : {1, 0}) {
-    layer->PaintBucket(s.get(), 0x00000010 + contiguous, KWE_BLEND_NORMAL, 255, 255, contiguous,
-                       3, 3);
+    layer->PaintBucket(s.get(), 0x00000010 + contiguous, KWE_BLEND_NORMAL, 255, 255, contiguous, 3,
+                       3);
     EXPECT_EQ(Get(*layer, 5, 5)[2], 0x10 + contiguous);
     EXPECT_EQ(Get(*layer, 6, 5)[2], 50) << "the fill stops at the selection's edge";
     EXPECT_EQ(Get(*layer, 1, 1)[2], 50);

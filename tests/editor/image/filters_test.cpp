@@ -32,12 +32,18 @@ struct ToneCase {
 
 TEST(Filters, ToneCurvesOnGreyLevels) {
   const ToneCase cases[] = {
-      {"dodge", [](CKWE_ImageLayer& l, auto s) { l.Dodge(2.2f, s); },
-       {0, 1, 64, 128, 255}, {0, 20, 136, 186, 255}},
-      {"vivify", [](CKWE_ImageLayer& l, auto s) { l.Vivify(1.5f, 20, s); },
-       {0, 29, 30, 127, 200}, {0, 0, 1, 147, 255}},
-      {"greyen keeps white, loses one on some greys", [](CKWE_ImageLayer& l, auto s) { l.Greyen(s); },
-       {255, 128, 100, 1}, {255, 127, 100, 0}},
+      {"dodge",
+       [](CKWE_ImageLayer& l, auto s) { l.Dodge(2.2f, s); },
+       {0, 1, 64, 128, 255},
+       {0, 20, 136, 186, 255}},
+      {"vivify",
+       [](CKWE_ImageLayer& l, auto s) { l.Vivify(1.5f, 20, s); },
+       {0, 29, 30, 127, 200},
+       {0, 0, 1, 147, 255}},
+      {"greyen keeps white, loses one on some greys",
+       [](CKWE_ImageLayer& l, auto s) { l.Greyen(s); },
+       {255, 128, 100, 1},
+       {255, 127, 100, 0}},
       {"opposite", [](CKWE_ImageLayer& l, auto s) { l.Opposite(s); }, {0, 100, 255}, {255, 155, 0}},
   };
   for (const ToneCase& c : cases) {
@@ -69,7 +75,7 @@ TEST(Filters, BinarizeSplitsAtMean128) {
 
 TEST(Filters, DeceptiveColorTablesWithAndWithoutSelection) {
   const std::vector<int> blues{20, 40, 80, 100, 140, 170, 200, 240};
-  const std::vector<Bgr> plain{{64, 0, 0},     {192, 64, 0},  {64, 128, 0},   {64, 128, 0},
+  const std::vector<Bgr> plain{{64, 0, 0},     {192, 64, 0},    {64, 128, 0},   {64, 128, 0},
                                {96, 192, 128}, {176, 128, 192}, {64, 192, 255}, {192, 255, 248}};
   const std::vector<Bgr> selected{{64, 0, 0},    {192, 64, 0},    {64, 128, 0},  {64, 0, 128},
                                   {192, 0, 128}, {176, 192, 128}, {192, 255, 0}, {192, 248, 255}};
@@ -157,9 +163,9 @@ TEST(Filters, SelectionLimitsThePixelsButNotTheFormula) {
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
       const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
-      EXPECT_EQ(Get(*part, x, y), inside ? Get(*whole, x, y) : (Bgr{(y * 4 + x) * 15,
-                                                                   (y * 4 + x) * 15,
-                                                                   (y * 4 + x) * 15}))
+      EXPECT_EQ(Get(*part, x, y), inside
+                                      ? Get(*whole, x, y)
+                                      : (Bgr{(y * 4 + x) * 15, (y * 4 + x) * 15, (y * 4 + x) * 15}))
           << x << "," << y;
     }
   }

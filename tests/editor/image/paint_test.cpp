@@ -141,8 +141,8 @@ TEST(Eraser, ModesUnderASelectionMask) {
     CKWE_EraserTip tip;
     // Pencil size 3: a full 3 x 3 at the opacity; brush size 2: the fixed
     // 3 x 3 with 255 in the middle.
-    tip.Configure(255, 255, c.mode == KWE_ERASE_PENCIL ? 3 : 2,
-                  c.mode == KWE_ERASE_PENCIL ? 3 : 2, c.mode, 255, 0);
+    tip.Configure(255, 255, c.mode == KWE_ERASE_PENCIL ? 3 : 2, c.mode == KWE_ERASE_PENCIL ? 3 : 2,
+                  c.mode, 255, 0);
     const uint32_t colour = 0x000A0A0A;
     if (c.mode == KWE_ERASE_PENCIL) {
       s.working->ErasePencilDab(s.base.get(), s.buffer.get(), s.loaded.get(), &tip, colour,
@@ -160,15 +160,14 @@ TEST(Eraser, ToHistoryOverAnUneditedAreaChangesNothingExceptBrushRounding) {
   Stroke s(30, 30, {90, 90, 90});
   CKWE_EraserTip tip;
   tip.Configure(255, 255, 3, 3, KWE_ERASE_PENCIL, 255, 0);
-  s.working->ErasePencilLine(s.base.get(), s.buffer.get(), s.loaded.get(), &tip, 0, 1, 2, 2, 20,
-                             9, nullptr);
+  s.working->ErasePencilLine(s.base.get(), s.buffer.get(), s.loaded.get(), &tip, 0, 1, 2, 2, 20, 9,
+                             nullptr);
   s.working->EraseBlockLine(s.loaded.get(), 0, 1, 3, 20, 25, 5, 8, nullptr);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 30; ++x) ASSERT_EQ(s.At(x, y), 90);
   }
   tip.Configure(255, 255, 2, 2, KWE_ERASE_BRUSH, 255, 0);
-  s.working->EraseBrushDab(s.base.get(), s.buffer.get(), s.loaded.get(), &tip, 0, 1, 5, 5,
-                           nullptr);
+  s.working->EraseBrushDab(s.base.get(), s.buffer.get(), s.loaded.get(), &tip, 0, 1, 5, 5, nullptr);
   EXPECT_EQ(s.At(5, 5), 89);
 }
 
@@ -215,7 +214,13 @@ TEST(SpacedWalker, StampPositions) {
   };
   const Case cases[] = {
       {"horizontal", 20, 20, 41, 20, 5, {{25, 20}, {30, 20}, {35, 20}, {40, 20}}, 1},
-      {"diagonal", 20, 20, 40, 40, 5, {{24, 24}, {27, 27}, {31, 31}, {34, 34}, {38, 38}},
+      {"diagonal",
+       20,
+       20,
+       40,
+       40,
+       5,
+       {{24, 24}, {27, 27}, {31, 31}, {34, 34}, {38, 38}},
        (20 - 5 * 5 * 0.7072135785007072) * std::sqrt(2.0)},
       {"vertical up", 20, 40, 20, 29, 4, {{20, 36}, {20, 32}}, 3},
       {"shallow", 0, 0, 10, 3, 4, {{4, 1}, {8, 2}}, std::sqrt(2 * 2 + 0.6 * 0.6)},
@@ -229,8 +234,9 @@ TEST(SpacedWalker, StampPositions) {
     tip.Points().push_back({double(c.x0), double(c.y0)});
     CKWE_StrokePoint previous(c.x0, c.y0);
     std::vector<std::pair<int, int>> dabs;
-    KWE_WalkSpaced(images, tip, &previous, CKWE_StrokePoint(c.x1, c.y1),
-                   [&](int x, int y) { dabs.push_back({x, y}); });
+    KWE_WalkSpaced(images, tip, &previous, CKWE_StrokePoint(c.x1, c.y1), [&](int x, int y) {
+      dabs.push_back({x, y});
+    });
     EXPECT_EQ(dabs, c.dabs) << c.name;
     EXPECT_NEAR(tip.GetCarry(), c.carry, 1e-6) << c.name;
   }
@@ -244,8 +250,8 @@ TEST(SpacedWalker, ZeroSpacingAndFarPositionsStillEnd) {
   rubber.Configure(255, 255, 10, 10, KWE_ERASE_BRUSH, 255, 0);
   CKWE_StrokePoint previous(10, 10), far(2000000000, -2000000000);
   // An empty point list paints nothing; the eraser says so.
-  EXPECT_EQ(s.working->EraseSpacedLine(s.base.get(), s.buffer.get(), s.loaded.get(), &rubber, 0,
-                                       0, &previous, far, nullptr),
+  EXPECT_EQ(s.working->EraseSpacedLine(s.base.get(), s.buffer.get(), s.loaded.get(), &rubber, 0, 0,
+                                       &previous, far, nullptr),
             0);
   s.working->BrushStart(s.base.get(), s.buffer.get(), &tip, 0, 10, 10, nullptr);
   s.working->BrushSpacedLine(s.base.get(), s.buffer.get(), &tip, 0, &previous, far, nullptr);
@@ -310,8 +316,8 @@ TEST(CloneStamp, OpacityLimitsTheCopyAndAnEmptyWalkerAnswersZero) {
   s.working->CloneStampDab(s.base.get(), s.buffer.get(), &tip, 1, 0, 1, 0, nullptr);
   EXPECT_EQ(s.At(1, 0), (0 * 127 + 200 * 128) >> 8);
   CKWE_StrokePoint previous(1, 0), current(3, 0);
-  EXPECT_EQ(s.working->CloneStampSpacedLine(s.base.get(), s.buffer.get(), &tip, &previous,
-                                            current, 1, 0, nullptr),
+  EXPECT_EQ(s.working->CloneStampSpacedLine(s.base.get(), s.buffer.get(), &tip, &previous, current,
+                                            1, 0, nullptr),
             0);
   EXPECT_EQ(s.At(3, 0), 0);
 }

@@ -60,8 +60,7 @@ TEST(RasterSelection, RectangleSelectsExclusiveBoundsAndOutlinesInclusive) {
 
 TEST(RasterSelection, RubberBandIsClampedToTheImageInTheWindow) {
   // Unscrolled 40 x 30 image, magnified: the window shows 160 x 120.
-  EXPECT_EQ(KWE_ClampRubberBand(-5, 100, 500, -9, 0, 0, 40, 30, true),
-            (KWE_Rect{0, 160, 100, 0}));
+  EXPECT_EQ(KWE_ClampRubberBand(-5, 100, 500, -9, 0, 0, 40, 30, true), (KWE_Rect{0, 160, 100, 0}));
   // Scrolled by (10, 0): the image's right edge lies at window x 30.
   EXPECT_EQ(KWE_ClampRubberBand(20, 5, 60, 8, 10, 0, 40, 30, false), (KWE_Rect{20, 30, 8, 5}));
 }
@@ -129,12 +128,9 @@ TEST(SegmentRaster, EndPointIsNeverAdded) {
     std::vector<std::pair<int, int>> points;
   };
   const Case cases[] = {
-      {0, 0, 0, 3, {{0, 0}, {0, 1}, {0, 2}}},
-      {3, 0, 0, 0, {{3, 0}, {2, 0}, {1, 0}}},
-      {0, 0, 2, -2, {{0, 0}, {1, -1}}},
-      {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-      {0, 0, 1, 3, {{0, 0}, {0, 1}, {0, 2}}},
-      {4, 0, 0, 2, {{4, 0}, {3, 0}, {2, 1}, {1, 1}}},
+      {0, 0, 0, 3, {{0, 0}, {0, 1}, {0, 2}}}, {3, 0, 0, 0, {{3, 0}, {2, 0}, {1, 0}}},
+      {0, 0, 2, -2, {{0, 0}, {1, -1}}},       {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+      {0, 0, 1, 3, {{0, 0}, {0, 1}, {0, 2}}}, {4, 0, 0, 2, {{4, 0}, {3, 0}, {2, 1}, {1, 1}}},
   };
   for (const Case& c : cases) {
     CKWE_PathRegion region;
