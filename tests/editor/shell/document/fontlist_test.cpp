@@ -14,16 +14,14 @@
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_page.h"
 #include "tests/support/corpus_manifest.h"
+#include "tests/support/pdf_builder.h"
 
 namespace {
 
 using doctest::FakeHost;
 using doctest::ScratchFolder;
 
-std::string Stream(const std::string& dict, const std::string& data) {
-  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-         "\nendstream";
-}
+using test_support::Stream;
 
 // One page with Helvetica, an embedded TrueType Arial, a non-embedded
 // Verdana and a Type 3 font (object 10).
