@@ -190,6 +190,9 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   IKWE_ProgressSink* m_pProgressDlg = nullptr;  // while a conversion runs
 
  private:
+  // Deletes the pages, the parser or the own engine document, and the
+  // font list's fonts.
+  void ReleaseEngineDocument();
   IKWE_DocumentUI* GetUI() const;
   void ShowMessage(uint32_t textId, uint32_t captionId, uint32_t style) const;
   bool RefuseProtected() const;
