@@ -186,14 +186,22 @@ uint32_t CKWE_PDFDocument::ConvertTextWorker(void* param) {
 }
 
 bool CKWE_PDFDocument::Optimize() {
-  int result = m_pToolMgr ? m_pToolMgr->OptimizeDocument(m_pPDFDoc) : -1;
+  // The optimiser reads the content streams: edited pages are written first.
+  RegenerateEditedPages();
+  int result = m_pToolMgr ? m_pToolMgr->OptimizeDocument(m_pPDFDoc) : KWE_OPTIMIZE_RESULT_FAILED;
   IKWE_DocumentUI* ui = GetUI();
-  if (result == -1) {
-    if (ui) ui->ShowMessageText("Optimize failed.", "Pagewright", KWE_MB_ICONINFORMATION, true);
+  if (result == KWE_OPTIMIZE_RESULT_NOT_PERMITTED) {
+    if (ui) ui->ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_ICONERROR, true);
     return false;
   }
-  if (result == 1) {
-    if (ui) ui->ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_ICONERROR, true);
+  if (result < 0) {
+    // Every failure is one; a document the optimiser cannot walk says so
+    // first.
+    if (ui && result == KWE_OPTIMIZE_RESULT_CANNOT_WALK) {
+      ui->ShowMessageText("Error: Can't optimize this file.", "Pagewright", KWE_MB_ICONINFORMATION,
+                          true);
+    }
+    if (ui) ui->ShowMessageText("Optimize failed.", "Pagewright", KWE_MB_ICONINFORMATION, true);
     return false;
   }
   if (ui) {

@@ -244,6 +244,7 @@ TEST_F(SaveTest, OptimizeReportsEachResult) {
   const Case cases[] = {
       {0, true, "This document has been optimized.", 0},
       {-1, false, "Optimize failed.", 0},
+      {-2, false, "Optimize failed.", 0},  // after saying it cannot walk the file
       {1, false, nullptr, IDS_KWE_PROTECTED},
   };
   for (const Case& c : cases) {
@@ -255,7 +256,9 @@ TEST_F(SaveTest, OptimizeReportsEachResult) {
     EXPECT_EQ(doc.Optimize(), c.optimized);
     EXPECT_EQ(doc.IsModified(), c.optimized);
     if (c.text) {
-      EXPECT_EQ(host.ui.texts, std::vector<std::string>{c.text});
+      ASSERT_FALSE(host.ui.texts.empty());
+      EXPECT_EQ(host.ui.texts.back(), c.text);
+      EXPECT_EQ(host.ui.texts.size(), c.result == -2 ? 2u : 1u);
     }
     if (c.message) {
       EXPECT_EQ(host.ui.messages, std::vector<uint32_t>{c.message});
