@@ -8,6 +8,7 @@
 #include "document_test_support.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_undoitem.h"
+#include "editor/shell/document/kwe_undosize.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -150,6 +151,20 @@ TEST_F(PageTest, BoxesAndRotationComeThroughTheParentChain) {
   EXPECT_EQ(orphan.GetRotation(), -1);
   EXPECT_FALSE(orphan.GetCropBox(&untouched));
   EXPECT_EQ(untouched.left, 1);
+}
+
+// What undo records report for their copies: the objects' own data, so a
+// record of many copies weighs more than a record of one.
+TEST_F(PageTest, ObjectCopiesAreMeasuredByTheirOwnData) {
+  const CPDF_PageObject* rectangle = page->GetAt(page->GetHeadPosition());
+  const CPDF_PageObject* text = page->GetAt(page->FindIndex(2));
+  uint32_t rectangleBytes = KWE_PageObjectBytes(rectangle);
+  EXPECT_GT(rectangleBytes, sizeof(CPDF_PathObject));  // its points count
+  EXPECT_GT(KWE_PageObjectBytes(text), sizeof(CPDF_PageObject));
+  CPDF_PageObject* copy = rectangle->Clone();
+  EXPECT_EQ(KWE_PageObjectBytes(copy), rectangleBytes);
+  CPDF_PageObject::Destroy(copy);
+  EXPECT_EQ(KWE_PageObjectBytes(nullptr), 0u);
 }
 
 TEST_F(PageTest, RegeneratedContentSurvivesAReload) {
