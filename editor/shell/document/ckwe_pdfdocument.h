@@ -141,7 +141,9 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   bool SaveAs();
   // Writes the content stream of every loaded page with something to undo
   // anew (of every loaded page when the active editor's shell is modified).
-  void RegenerateEditedPages();
+  // False when a page's content could not be written (it is then as it
+  // was): a save would lose that page's edits.
+  bool RegenerateEditedPages();
   // Copies the working copy back over the saved file (the file as it was
   // opened); false before any save or when the copy fails.
   bool CancelSave();

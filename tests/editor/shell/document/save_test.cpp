@@ -13,6 +13,7 @@
 #include "editor/shell/document/document_resource.h"
 #include "editor/shell/document/kwe_texttopath.h"
 #include "pdf/page/cpdf_pageobject.h"
+#include "tests/base/test_heap.h"
 
 namespace {
 
@@ -97,6 +98,16 @@ TEST_F(SaveTest, AFailedWriteReportsFailureAndKeepsTheUsersFile) {
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_TRUE(FileExists(doc.GetWorkingCopy().c_str()));
   }
+}
+
+TEST_F(SaveTest, AnEditedPageThatCannotBeRegeneratedFailsTheSave) {
+  EditPage(0);
+  {
+    ScopedTestHeap exhausted(0);
+    EXPECT_FALSE(doc.RegenerateEditedPages());
+  }
+  EXPECT_TRUE(doc.RegenerateEditedPages());
+  EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(SaveTest, SaveAsCancelledFromAnUntitledDocumentKeepsItModified) {
