@@ -2,10 +2,9 @@
 // mode (KWE_TOOL_OBJECT 0 to KWE_TOOL_SHADING 7, created in that order) and
 // is the only caller of the activation operations. Results are success
 // flags: nonzero succeeded. A tool answers 0 to a deactivation to refuse it;
-// the controller then keeps the current mode.
+// the controller then keeps the current mode. Portable: the controller's
+// switching rules are tested natively.
 #pragma once
-
-#include "classlib/classlib_base.h"
 
 class CKWE_ToolMgr;
 class CKWE_PageCanvas;
@@ -44,7 +43,7 @@ class IKWE_Tool {
   // Called before the tools are deleted.
   virtual void Exit() {}
   // Shows or hides the tool's own toolbar.
-  virtual int ShowToolBar(BOOL) { return 0; }
+  virtual int ShowToolBar(int) { return 0; }
   // Activation of the view-level tools (image, form, text, path, clipping,
   // shading); item is the object to work on or null.
   virtual int Activate(CKWE_PageCanvas*, CKWE_SelectionItem*, int) { return 0; }
