@@ -1,0 +1,24 @@
+// The editor's toolbar: the class library's toolbar with its own gripper,
+// a column of short strokes in a warm grey.
+#pragma once
+
+#include "classlib/ctoolbar.h"
+#include "classlib/gdi_objects.h"
+
+class CKWE_ToolBar : public CToolBar {
+  DECLARE_DYNAMIC(CKWE_ToolBar)
+ public:
+  CKWE_ToolBar();
+
+  CFont m_font;  // created empty; set by the owner
+  COLORREF m_crMenuText;
+  COLORREF m_crFace;
+  COLORREF m_crHighlight;
+
+  // The gripper strokes inside the bar's window rectangle (window coordinates).
+  void DrawGripperStrokes(HDC hdc, const CRect& window) const;
+
+ protected:
+  afx_msg void OnNcPaint();
+  DECLARE_MESSAGE_MAP()
+};
