@@ -62,7 +62,7 @@ int CKWE_ToolSwitch::SetToolMode(int mode, CKWE_PageCanvas* view, CKWE_Selection
   }
   mode_ = mode;
   if (mode == KWE_TOOL_NONE) {
-    context_->RefreshProperties();
+    context_->RefreshPropertyLayers();
     return 1;
   }
   CKWE_Page* page = nullptr;

@@ -22,7 +22,7 @@ class IKWE_ToolContext {
   // records it), null when none.
   virtual CKWE_PageCanvas* GetOpenerCanvas(CKWE_PageCanvas* canvas) = 0;
   // Mode -1 was entered: the property window shows what is left.
-  virtual void RefreshProperties() = 0;
+  virtual void RefreshPropertyLayers() = 0;
   // The object tool was entered on the active canvas.
   virtual void OnObjectToolEntered(CKWE_PageCanvas* canvas) = 0;
   // The active canvas changed: the panels follow its document.

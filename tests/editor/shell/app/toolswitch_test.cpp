@@ -53,7 +53,7 @@ class FakeContext : public IKWE_ToolContext {
   }
   CKWE_Page* GetEditorPage(CKWE_PageCanvas* c) override { return kinds.count(c) ? Page(1) : nullptr; }
   CKWE_PageCanvas* GetOpenerCanvas(CKWE_PageCanvas*) override { return nullptr; }
-  void RefreshProperties() override { ++refreshes; }
+  void RefreshPropertyLayers() override { ++refreshes; }
   void OnObjectToolEntered(CKWE_PageCanvas*) override { ++object_entries; }
   void OnActiveViewChanged() override { ++view_changes; }
 };
