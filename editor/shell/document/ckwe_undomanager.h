@@ -55,6 +55,9 @@ class CKWE_UndoManager : public CQZ_Allocated {
   uint32_t m_nUsed = 0;    // bytes of the records held
   uint32_t m_nLimit = KWE_DEFAULT_UNDO_LIMIT;
   bool m_bModified = false;
+  // Records were trimmed since the last Clear: their changes stay applied
+  // even after every record left has been undone.
+  bool m_bTrimmed = false;
 
  private:
   // Deletes the oldest record and takes it off the account.
