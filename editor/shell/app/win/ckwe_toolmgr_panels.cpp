@@ -3,6 +3,8 @@
 // wishes that decide whether they show, and the bookmark module's panel
 // records.
 #include "editor/shell/app/win/ckwe_toolmgr.h"
+
+#include "classlib/afx_globals.h"
 #include "editor/shell/app/win/kwe_bookmarkpanel.h"
 #include "editor/shell/docking/win/cqz_dockcontainer.h"
 #include "editor/shell/frame/win/cmainframe.h"

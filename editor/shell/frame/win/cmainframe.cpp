@@ -43,7 +43,8 @@ constexpr DWORD kContainerStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS
 // The status bar's least height in pixels and the width of its first pane.
 constexpr int kStatusBarHeight = 26;
 constexpr int kStatusFirstPaneWidth = 100;
-const UINT kIndicators[] = {ID_SEPARATOR};
+constexpr UINT kMessagePane = 0;  // the status bar's one pane shows messages
+const UINT kIndicators[] = {kMessagePane};
 
 BOOL FillImageList(CImageList* list, UINT bitmapId, UINT extraBitmapId) {
   if (!list->Create(kButtonWidth, kButtonHeight, ILC_COLORDDB | ILC_MASK, 24, 1)) return FALSE;
@@ -128,7 +129,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
       !m_wndStatusBar.SetIndicators(kIndicators, 1))
     return -1;
   m_wndStatusBar.SendMessage(SB_SETMINHEIGHT, kStatusBarHeight, 0);
-  m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, kStatusFirstPaneWidth);
+  m_wndStatusBar.SetPaneInfo(0, kMessagePane, SBPS_STRETCH, kStatusFirstPaneWidth);
 
   if (mgr->m_findBar.Create(this, IDD_FIND_BAR, kToolbarStyle, IDD_FIND_BAR))
     mgr->m_findBar.SetWindowText(L"Search");
@@ -160,8 +161,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (mgr->m_findBar.m_hWnd) mgr->DockBarBeside(&mgr->m_findBar, &m_wndToolBar);
   if (mgr->m_barObject.m_hWnd && mgr->m_barInsertObject.m_hWnd)
     mgr->DockBarBeside(&mgr->m_barObject, &mgr->m_barInsertObject);
-  for (CControlBar* bar : {static_cast<CControlBar*>(&mgr->m_barText), &mgr->m_barPage,
-                           &mgr->m_barZoom, &mgr->m_barEdit}) {
+  CKWE_ToolBar* besideMain[] = {&mgr->m_barText, &mgr->m_barPage, &mgr->m_barZoom, &mgr->m_barEdit};
+  for (CKWE_ToolBar* bar : besideMain) {
     if (bar->m_hWnd) mgr->DockBarBeside(bar, &m_wndToolBar);
   }
   for (CControlBar* bar : bars) {
