@@ -155,26 +155,59 @@ function(pw_wine_session_fixture)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session LABELS win TIMEOUT 60)
 endfunction()
 
-# pw_windows_resources(TARGET file.rc...)
+# pw_windows_resources(TARGET file.rc... [INCLUDES dirs...] [DEPENDS files...])
 # Compiles resource scripts with wrc (UTF-8 scripts with #pragma code_page(65001))
-# into .res files that winegcc links into the target's module.
+# into .res files that winegcc links into the target's module. INCLUDES are
+# searched for included headers and for the pictures the scripts name;
+# DEPENDS are further files (generated pictures) the scripts need.
 function(pw_windows_resources target)
   if(NOT PAGEWRIGHT_WINDOWS)
     return()
   endif()
+  cmake_parse_arguments(ARG "" "" "INCLUDES;DEPENDS" ${ARGN})
   find_program(PW_WRC wrc REQUIRED)
-  foreach(rc ${ARGN})
+  set(include_flags)
+  foreach(dir ${ARG_INCLUDES})
+    list(APPEND include_flags -I${dir})
+  endforeach()
+  foreach(rc ${ARG_UNPARSED_ARGUMENTS})
     get_filename_component(rc_path ${rc} ABSOLUTE)
     get_filename_component(rc_name ${rc} NAME_WE)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res)
     add_custom_command(OUTPUT ${res}
-      COMMAND ${PW_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} -I/usr/include/wine/wine/windows
-              -o ${res} ${rc_path}
-      DEPENDS ${rc_path}
+      COMMAND ${PW_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} ${include_flags}
+              -I/usr/include/wine/wine/windows -o ${res} ${rc_path}
+      DEPENDS ${rc_path} ${ARG_DEPENDS}
       COMMENT "Compiling resources ${rc}")
     set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
     target_sources(${target} PRIVATE ${res})
   endforeach()
+endfunction()
+
+# pw_shell_pictures(SET name OUTPUT files...)
+# Draws a set of the editor shell's resource pictures at build time into the
+# calling folder's binary folder (target pw_<name>_pictures), and records that
+# folder, the files and the target in the global properties
+# PW_SHELL_PICTURE_DIRS, PW_SHELL_PICTURES and PW_SHELL_PICTURE_TARGETS: a
+# resource script compile passes the first two as INCLUDES and DEPENDS and
+# its target depends on the third.
+function(pw_shell_pictures)
+  cmake_parse_arguments(ARG "" "SET" "OUTPUT" ${ARGN})
+  find_program(PW_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+  set(generator ${PW_ROOT}/tools/shellpictures/make_shell_pictures.py)
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+  set(outputs)
+  foreach(name ${ARG_OUTPUT})
+    list(APPEND outputs ${outdir}/${name})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${PW_SYSTEM_PYTHON} ${generator} ${ARG_SET} ${outdir}
+    DEPENDS ${generator}
+    COMMENT "Drawing the ${ARG_SET} pictures")
+  add_custom_target(pw_${ARG_SET}_pictures DEPENDS ${outputs})
+  set_property(GLOBAL APPEND PROPERTY PW_SHELL_PICTURE_TARGETS pw_${ARG_SET}_pictures)
+  set_property(GLOBAL APPEND PROPERTY PW_SHELL_PICTURE_DIRS ${outdir})
+  set_property(GLOBAL APPEND PROPERTY PW_SHELL_PICTURES ${outputs})
 endfunction()
 
 # pw_python_data(TARGET GENERATOR script OUTPUT file COMMENT text)
