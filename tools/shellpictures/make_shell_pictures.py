@@ -3,8 +3,7 @@
 
 usage: make_shell_pictures.py SET OUTDIR
   SET canvas: the cursors shown over guide lines.
-  SET bars:   the status bar's page-navigation icons and the background of
-              the About box's credits.
+  SET bars:   the status bar's page-navigation icons.
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
 does not recompile the resources for nothing.
@@ -132,29 +131,6 @@ def nav_icon(direction, bar, enabled):
     return px
 
 
-# --- the credits background: 457 x 148, 32 colours -------------------------
-
-def credits_background():
-    width, height, colours = 457, 148, 32
-    palette = b""
-    for i in range(colours):  # dark to light blue
-        palette += bytes((120 + i * 4, 30 + i * 4, 10 + i * 2, 0))
-    stride = (width + 3) & ~3
-    rows = b""
-    for y in range(height - 1, -1, -1):
-        row = bytearray(stride)
-        for x in range(width):
-            # soft diagonal waves
-            v = (x * 3 + y * 5) % 124
-            v = v if v < 62 else 123 - v
-            row[x] = min(colours - 1, v // 2)
-        rows += bytes(row)
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(rows), 2835, 2835,
-                         colours, 0)
-    offset = 14 + len(header) + len(palette)
-    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + header + palette + rows
-
-
 def make_canvas(outdir):
     write_if_changed(os.path.join(outdir, "kwe_guide_vertical.cur"),
                      cursor_file(guide_cursor(True), (15, 15)))
@@ -173,7 +149,6 @@ def make_bars(outdir):
         for enabled, suffix in ((False, "_off"), (True, "_on")):
             write_if_changed(os.path.join(outdir, name + suffix + ".ico"),
                              icon_file(nav_icon(direction, bar, enabled)))
-    write_if_changed(os.path.join(outdir, "kwe_credits_back.bmp"), credits_background())
 
 
 def main():
