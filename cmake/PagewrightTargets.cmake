@@ -163,18 +163,38 @@ function(pw_windows_resources target)
     return()
   endif()
   find_program(PW_WRC wrc REQUIRED)
+  get_property(generated_dirs GLOBAL PROPERTY PW_RC_GENERATED_DIRS)
+  get_property(generated_files GLOBAL PROPERTY PW_RC_GENERATED_FILES)
+  get_property(generated_targets GLOBAL PROPERTY PW_RC_GENERATED_TARGETS)
+  set(generated_includes)
+  foreach(dir ${generated_dirs})
+    list(APPEND generated_includes -I${dir})
+  endforeach()
+  if(generated_targets)
+    add_dependencies(${target} ${generated_targets})
+  endif()
   foreach(rc ${ARGN})
     get_filename_component(rc_path ${rc} ABSOLUTE)
     get_filename_component(rc_name ${rc} NAME_WE)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res)
     add_custom_command(OUTPUT ${res}
-      COMMAND ${PW_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} -I/usr/include/wine/wine/windows
-              -o ${res} ${rc_path}
-      DEPENDS ${rc_path}
+      COMMAND ${PW_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} ${generated_includes}
+              -I/usr/include/wine/wine/windows -o ${res} ${rc_path}
+      DEPENDS ${rc_path} ${generated_files}
       COMMENT "Compiling resources ${rc}")
     set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
     target_sources(${target} PRIVATE ${res})
   endforeach()
+endfunction()
+
+# pw_generated_resources(TARGET DIR FILES...)
+# Resource fragments drawn at build time by TARGET into DIR: every resource
+# script compiled after this (the program's, a module's tests) finds them on
+# its include path and waits for them.
+function(pw_generated_resources target dir)
+  set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_DIRS ${dir})
+  set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_FILES ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_TARGETS ${target})
 endfunction()
 
 # pw_python_data(TARGET GENERATOR script OUTPUT file COMMENT text)
