@@ -120,6 +120,7 @@ class CQZ_DockContainer : public CQZ_ControlBar {
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg LRESULT OnNcHitTest(CPoint point);
+  afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
   afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

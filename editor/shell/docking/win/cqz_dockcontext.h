@@ -46,6 +46,8 @@ class CQZ_DockContext : public CDockContext {
   // destroyed while the loop dispatched messages).
   BOOL IsTargetAlive() const;
   void Cancel();
+  // Ctrl forces a floating drop, Shift flips the orientation.
+  void OnModifierKey(int nChar, BOOL bDown);
 
   HWND m_hWndTarget = nullptr;
 };

@@ -4,9 +4,14 @@
 // an edit; the grid's data exchange commits it.
 #pragma once
 
+#include "base/cqz_string8.h"
 #include "classlib/controls.h"
 
 class CKWE_PropertyGrid;
+
+// Row texts are UTF-8; the windows show UTF-16.
+CString KWE_FromUtf8(const char* text);
+CQZ_String8 KWE_ToUtf8(const WCHAR* text);
 
 class CKWE_InPlaceEdit : public CEdit {
   DECLARE_DYNAMIC(CKWE_InPlaceEdit)
@@ -20,14 +25,16 @@ class CKWE_InPlaceEdit : public CEdit {
   int m_nColumn = -1;
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
  protected:
   CKWE_PropertyGrid* Grid() const;
   afx_msg void OnKillFocus(CWnd* pNewWnd);
-  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-  afx_msg BOOL OnChange();
-  afx_msg BOOL OnVScrollNotify();
+  afx_msg void OnChange();
+  afx_msg void OnVScrollNotify();
+  afx_msg void OnEditCopy() { SendMessage(WM_COPY); }
+  afx_msg void OnEditCut() { SendMessage(WM_CUT); }
+  afx_msg void OnEditPaste() { SendMessage(WM_PASTE); }
+  afx_msg void OnEditUndo() { SendMessage(EM_UNDO); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -47,10 +54,7 @@ class CKWE_InPlaceCombo : public CComboBox {
 
  protected:
   CKWE_PropertyGrid* Grid() const;
-  // The list's focus handling: its own window or its edit part lost it.
-  void OnFocusLeft(HWND hNewFocus);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
-  afx_msg BOOL OnSelChange();
-  afx_msg BOOL OnCloseKillFocus();
+  afx_msg void OnSelChange() { m_bChanged = TRUE; }
   DECLARE_MESSAGE_MAP()
 };

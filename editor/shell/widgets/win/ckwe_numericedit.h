@@ -25,7 +25,7 @@ class CKWE_NumericEdit : public CEdit {
 
  protected:
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-  afx_msg BOOL OnChange();
+  afx_msg void OnChange();
   DECLARE_MESSAGE_MAP()
 
  private:

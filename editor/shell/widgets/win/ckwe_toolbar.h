@@ -15,10 +15,7 @@ class CKWE_ToolBar : public CToolBar {
   COLORREF m_crFace;
   COLORREF m_crHighlight;
 
-  // The gripper strokes inside the bar's window rectangle (window coordinates).
-  void DrawGripperStrokes(HDC hdc, const CRect& window) const;
-
- protected:
-  afx_msg void OnNcPaint();
-  DECLARE_MESSAGE_MAP()
+  // Drawn while the non-client area is painted, after the standard borders
+  // and background: the editor's gripper for a docked bar with CBRS_GRIPPER.
+  void DrawGripper(CDC* pDC, const CRect& rect) override;
 };
