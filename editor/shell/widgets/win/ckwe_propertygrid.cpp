@@ -81,7 +81,7 @@ void CellText(HDC hdc, const CRect& cell, int x, int y, const CString& text) {
 }  // namespace
 
 CKWE_PropertyGridBase::CKWE_PropertyGridBase(int nLayerKind, int nFontHeight)
-    : m_strFaceName(L"Arial"), m_nLayerKind(nLayerKind), m_nFontHeight(nFontHeight) {}
+    : m_nLayerKind(nLayerKind), m_strFaceName(L"Arial"), m_nFontHeight(nFontHeight) {}
 
 CKWE_PropertyGridBase::~CKWE_PropertyGridBase() = default;
 
