@@ -4,6 +4,8 @@
 #include "editor/shell/document/ckwe_undoitem.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/page/cpdf_parseoptions.h"
 #include "pdfwrite/annot/cpdf_annotlist.h"
@@ -46,7 +48,9 @@ CPDF_Page* CKWE_Page::LoadPDFPage(CPDF_Document* document, CPDF_Dictionary* page
                                   bool decodeInlineImages) {
   auto* page = new CPDF_Page;
   if (!page) return nullptr;
-  page->Load(document, pageDict, true);
+  // The document's own loader lives as long as the document, beyond every
+  // page wrapper.
+  page->Load(document, pageDict, true, document ? document->GetGlyphLoader() : nullptr);
   // Forms are parsed into the page so that each painted element is an
   // object of its own; inline images stay as they were written.
   CPDF_ParseOptions options;

@@ -30,8 +30,10 @@ bool CopyIntoFolder(IKWE_FileSystem* fs, const CQZ_String8& source, const CQZ_St
 
 CQZ_String8 WithSeparator(const CQZ_String8& folder) {
   if (folder.IsEmpty() || IsSeparator(folder.c_str()[folder.GetLength() - 1])) return folder;
+  // The separator the folder already uses, else the Windows one.
+  int last = KWE_LastSeparator(folder);
   CQZ_String8 result = folder;
-  result += '\\';
+  result += last >= 0 ? folder.c_str()[last] : '\\';
   return result;
 }
 
