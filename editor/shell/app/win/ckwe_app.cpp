@@ -26,8 +26,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CKWE_App g_app;
-
 // The recent-file list's length.
 constexpr UINT kRecentFiles = 4;
 // The property window's place below the toolbars, from the frame's top, and
@@ -37,9 +35,11 @@ constexpr int kPropertyWindowGap = 4;
 
 }  // namespace
 
-CKWE_App* KWE_GetApp() { return &g_app; }
-CKWE_ToolMgr* KWE_GetToolMgr() { return g_app.m_pToolMgr; }
-void KWE_AddToRecentFiles(const WCHAR* pszPath) { g_app.AddToRecentFileList(pszPath); }
+CKWE_App* KWE_GetApp() { return static_cast<CKWE_App*>(AfxApp()); }
+CKWE_ToolMgr* KWE_GetToolMgr() { return KWE_GetApp() ? KWE_GetApp()->m_pToolMgr : nullptr; }
+void KWE_AddToRecentFiles(const WCHAR* pszPath) {
+  if (KWE_GetApp()) KWE_GetApp()->AddToRecentFileList(pszPath);
+}
 
 CKWE_App::~CKWE_App() { Shutdown(); }
 
@@ -58,10 +58,9 @@ BOOL CKWE_App::InitInstance() {
   m_pToolMgr->InitBookmarkPanel();
 
   auto* frame = new CMainFrame;
-  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
-    delete frame;
+  // A frame whose window could not be made has deleted itself.
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr))
     return FALSE;
-  }
   m_pMainWnd = frame;
   POSITION pos = GetFirstDocTemplatePosition();
   CDocTemplate* tmpl = GetNextDocTemplate(pos);
