@@ -10,14 +10,14 @@ constexpr DWORD kPollMs = 50;
 WString Widen(const char* utf8) {
   int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
   WString out(n > 0 ? n - 1 : 0, 0);
-  if (n > 1) ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &out[0], n);
+  if (n > 1) ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, reinterpret_cast<WCHAR*>(&out[0]), n);
   return out;
 }
 
 std::string Narrow(const WString& text) {
-  int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  int n = ::WideCharToMultiByte(CP_UTF8, 0, W(text), -1, nullptr, 0, nullptr, nullptr);
   std::string out(n > 0 ? n - 1 : 0, 0);
-  if (n > 1) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+  if (n > 1) ::WideCharToMultiByte(CP_UTF8, 0, W(text), -1, &out[0], n, nullptr, nullptr);
   return out;
 }
 
@@ -37,11 +37,11 @@ Editor::~Editor() {
 }
 
 bool Editor::Start(const WString& program, const WString& tail) {
-  WString line = L"\"" + program + L"\"";
-  if (!tail.empty()) line += L" " + tail;
+  WString line = u"\"" + program + u"\"";
+  if (!tail.empty()) line += u" " + tail;
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
-  return ::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  return ::CreateProcessW(nullptr, reinterpret_cast<WCHAR*>(&line[0]), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &process_) != 0;
 }
 
@@ -84,7 +84,7 @@ HWND FindTopLevel(DWORD pid, const std::function<bool(HWND)>& match) {
 WString ClassOf(HWND window) {
   WCHAR name[64] = {};
   ::GetClassNameW(window, name, 64);
-  return name;
+  return FromW(name);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ WString ClassOf(HWND window) {
 WString WindowText(HWND window) {
   WCHAR text[512] = {};
   ::GetWindowTextW(window, text, 512);
-  return text;
+  return FromW(text);
 }
 
 HWND Editor::MainWindow() const {
@@ -121,12 +121,12 @@ std::vector<HWND> Editor::ChildFrames() const {
 
 HWND Editor::FindDialog(const WString& title) const {
   return FindTopLevel(process_.dwProcessId, [&](HWND window) {
-    if (!::IsWindowVisible(window) || ClassOf(window) != L"#32770") return false;
+    if (!::IsWindowVisible(window) || ClassOf(window) != u"#32770") return false;
     return title.empty() || WindowText(window).find(title) != WString::npos;
   });
 }
 
-HWND Editor::AnyDialog() const { return FindDialog(L""); }
+HWND Editor::AnyDialog() const { return FindDialog(u""); }
 
 void Editor::Command(UINT id) const { ::PostMessageW(MainWindow(), WM_COMMAND, id, 0); }
 
@@ -136,14 +136,14 @@ void PressButton(HWND dialog, int id) {
 }
 
 void SetItemText(HWND dialog, int id, const WString& text) {
-  ::SendMessageW(::GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  ::SendMessageW(::GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(text)));
 }
 
 namespace {
 
 BOOL CALLBACK CollectText(HWND window, LPARAM param) {
   auto* texts = reinterpret_cast<WString*>(param);
-  *texts += WindowText(window) + L"\n";
+  *texts += WindowText(window) + u"\n";
   return TRUE;
 }
 
@@ -179,7 +179,7 @@ bool SaveScreen(const WString& path) {
     header.bfType = 0x4D42;
     header.bfOffBits = sizeof(header) + sizeof(info.bmiHeader);
     header.bfSize = header.bfOffBits + size;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = ::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       DWORD written = 0;
       ok = ::WriteFile(file, &header, sizeof(header), &written, nullptr) &&

@@ -12,7 +12,10 @@
 
 namespace e2e {
 
-using WString = std::basic_string<WCHAR>;
+// UTF-16 text; std::wstring's traits assume a 4-byte wchar_t.
+using WString = std::u16string;
+inline const WCHAR* W(const WString& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
+inline WString FromW(const WCHAR* s) { return WString(reinterpret_cast<const char16_t*>(s)); }
 
 WString Widen(const char* utf8);
 std::string Narrow(const WString& text);
