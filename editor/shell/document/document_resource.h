@@ -67,7 +67,7 @@
 #define IDS_KWE_CJK_DATA_MISSING 20000
 // Save As onto a file another window shows with unsaved changes.
 #define IDS_KWE_REPLACE_OPEN_DOCUMENT 20001
-// Saving onto the file the open document is read from.
-#define IDS_KWE_SAVE_ONTO_WORKING_COPY 20002
-// The text-to-paths conversion is not available or failed.
-#define IDS_KWE_CONVERT_FAILED 20003
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif

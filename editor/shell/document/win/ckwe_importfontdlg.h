@@ -42,4 +42,6 @@ class CKWE_ImportFontDlg : public CDialog {
                                 LPARAM param);
   void CollectFamilies();
   void SelectFamily();
+
+  bool m_bMatched = false;
 };
