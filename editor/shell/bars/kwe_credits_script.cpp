@@ -45,6 +45,12 @@ void CKWE_CreditsScript::SetText(const std::u16string& text, char16_t separator)
   Restart();
 }
 
+void CKWE_CreditsScript::Clear() {
+  lines_.clear();
+  current_.clear();
+  Restart();
+}
+
 void CKWE_CreditsScript::Restart() {
   next_ = 0;
   tick_ = 1;

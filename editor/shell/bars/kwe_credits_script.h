@@ -37,6 +37,7 @@ class CKWE_CreditsScript {
   // Splits at every separator (an empty part is an empty line) and restarts.
   void SetText(const std::u16string& text, char16_t separator);
   void Restart();
+  void Clear();
   bool IsEmpty() const { return lines_.empty(); }
   const std::vector<std::u16string>& Lines() const { return lines_; }
 
