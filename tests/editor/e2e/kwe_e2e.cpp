@@ -218,6 +218,36 @@ int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WS
   return 0;
 }
 
+// The start-up timing: from starting the program on the first file to its
+// document window, and from File > Open of the second to its window.
+int Bench(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  LARGE_INTEGER frequency, t0, t1, t2;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&t0);
+  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
+  ::QueryPerformanceCounter(&t1);
+  kwe.Command(kFileOpen);
+  HWND dialog = nullptr;
+  if (!e2e::WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return 1;
+  HWND name = ::GetDlgItem(dialog, kFileNameCombo);
+  if (!name) return 1;
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e2e::W(second)));
+  LARGE_INTEGER t_open;
+  ::QueryPerformanceCounter(&t_open);
+  e2e::PressButton(dialog, IDOK);
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  ::QueryPerformanceCounter(&t2);
+  auto ms = [&](LARGE_INTEGER a, LARGE_INTEGER b) {
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+  };
+  std::printf("bench: start %.1f ms, second %.1f ms\n", ms(t0, t1), ms(t_open, t2));
+  std::fflush(stdout);
+  CloseProgram(kwe);
+  return 0;
+}
+
 // Starts the program (on a file when given), waits until its windows are
 // shown and idle, writes the screen as a BMP and closes the program.
 int Screenshot(Editor& kwe, const WString& program, const WString& out, const WString& file) {
@@ -257,6 +287,7 @@ int main() {
   if (scenario == u"new") code = NewDocument(kwe, program, arg(3), arg(4), arg(5));
   if (scenario == u"close-two") code = CloseTwo(kwe, program, arg(3), arg(4));
   if (scenario == u"screenshot") code = Screenshot(kwe, program, arg(3), arg(4));
+  if (scenario == u"bench") code = Bench(kwe, program, arg(3), arg(4));
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();
