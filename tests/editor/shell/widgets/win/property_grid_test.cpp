@@ -356,3 +356,19 @@ TEST_F(PropertyGrid, TheRowUnderTheMouseGivesItsTipAfterThePause) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropertyGrid, TheEditGrowsALineWhenItsTextNeedsScrolling) {
+  ClickRow(0);
+  CRect before = RectInGrid(grid->m_edit);
+  grid->m_edit.SetSel(0, -1);
+  TypeText(grid->m_edit, L"one two three four five six seven eight nine ten eleven twelve thirteen");
+  ASSERT_GT(grid->m_edit.GetLineCount(), 1);
+  CRect after = RectInGrid(grid->m_edit);
+  EXPECT_EQ(after.TopLeft(), before.TopLeft());
+  EXPECT_GT(after.Height(), before.Height());
+  PressKey(grid->m_edit, VK_ESCAPE);
+}
+
+}  // namespace
