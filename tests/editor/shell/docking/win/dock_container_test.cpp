@@ -169,6 +169,18 @@ TEST_F(DockContainers, TheCloseButtonHidesTheContainerAtOnce) {
   EXPECT_EQ(WindowRectOf(h.bookmarks).Height(), column.Height());
 }
 
+TEST_F(DockContainers, TheCloseButtonLightsUpUnderTheCursorAtIdleTime) {
+  CPoint close = h.properties.m_rcCloseDrawn.CenterPoint();
+  h.properties.ClientToScreen(&close);
+  ASSERT_TRUE(::SetCursorPos(close.x, close.y));
+  h.properties.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_TRUE(h.properties.m_btnClose.m_bHot);
+  EXPECT_FALSE(h.properties.m_btnClose.m_bPressed);
+  ::SetCursorPos(close.x + 300, close.y + 300);
+  h.properties.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_FALSE(h.properties.m_btnClose.m_bHot);
+}
+
 TEST_F(DockContainers, TabsSelectByNameAndTitlesCutToTheirWidth) {
   CListBox second;
   second.Create(WS_CHILD, CRect(0, 0, 10, 10), h.frame, 2010);
