@@ -329,7 +329,9 @@ TEST_F(PropertyGrid, ManyRowsScrollByLinesAndThePointsFollow) {
   EXPECT_EQ(row, 1);
   grid->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
   grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100000), 0);
-  SCROLLINFO info = {sizeof(info), SIF_ALL};
+  SCROLLINFO info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
   grid->GetScrollInfo(SB_VERT, &info);
   EXPECT_EQ(info.nPos, info.nMax - static_cast<int>(info.nPage));  // kept within the range
   // A grid squeezed to nothing lays out without dividing by zero.
