@@ -374,3 +374,22 @@ TEST_F(PropertyGrid, TheEditGrowsALineWhenItsTextNeedsScrolling) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropertyGrid, TheEditAnswersTheClipboardAndUndoCommands) {
+  ClickRow(0);
+  grid->m_edit.SetSel(0, -1);
+  grid->m_edit.SendMessage(WM_COMMAND, 57635);  // cut
+  EXPECT_EQ(EditText(), L"");
+  grid->m_edit.SendMessage(WM_COMMAND, 57637);  // paste
+  EXPECT_EQ(EditText(), L"old");
+  grid->m_edit.SetSel(0, -1);
+  grid->m_edit.ReplaceSel(L"z", TRUE);
+  EXPECT_EQ(EditText(), L"z");
+  grid->m_edit.SendMessage(WM_COMMAND, 57643);  // undo
+  EXPECT_EQ(EditText(), L"old");
+  PressKey(grid->m_edit, VK_ESCAPE);
+}
+
+}  // namespace
