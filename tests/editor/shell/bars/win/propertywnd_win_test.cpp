@@ -72,8 +72,10 @@ TEST_F(PropertyWndTest, TabsFollowTheLayersIdentifiers) {
   EXPECT_LE(page->GetDlgCtrlID(), 8999);
   EXPECT_EQ(page->m_strLayerName, CString(L"Page"));
 
-  page->AddEditItem(0, "Width", "612", 1, "", 0, nullptr, nullptr, TRUE);
-  page->AddEditItem(0, "Height", "792", 1, "", 0, nullptr, nullptr, TRUE);
+  EXPECT_TRUE(page->AddEditItem(KWE_PROPERTY_TEXT, "Width", "612", KWE_PROPERTY_EDITABLE, "", 0,
+                                nullptr, nullptr, TRUE));
+  EXPECT_TRUE(page->AddEditItem(KWE_PROPERTY_TEXT, "Height", "792", KWE_PROPERTY_EDITABLE, "", 0,
+                                nullptr, nullptr, TRUE));
   wnd->UpdateWindow();
   PumpPending();
   EXPECT_FALSE(WriteWindowPng(host.m_hWnd, "propertywnd_harness.png").empty());
