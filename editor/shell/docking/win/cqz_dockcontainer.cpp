@@ -518,6 +518,7 @@ void CQZ_DockContainer::BeginDockDrag(CPoint screenPoint) {
 }
 
 BOOL CQZ_DockContainer::PreTranslateMessage(MSG* pMsg) {
+  if (m_bTracking) return CQZ_ControlBar::PreTranslateMessage(pMsg);  // Escape ends an edge drag
   if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
     return FALSE;
   }

@@ -10,6 +10,12 @@ IMPLEMENT_DYNAMIC(CKWE_PropertyGridBase, CWnd)
 IMPLEMENT_DYNAMIC(CKWE_PropertyGrid, CKWE_PropertyGridBase)
 IMPLEMENT_DYNAMIC(CKWE_PropertyPageHost, CKWE_PropertyGridBase)
 
+namespace {
+// Posted to reopen the editor of a row whose value the owner refused
+// (WPARAM the row, LPARAM its kind).
+const UINT kReopenEditor = WM_APP + 0x2A1;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CKWE_PropertyGrid, CKWE_PropertyGridBase)
 ON_WM_CREATE()
 ON_WM_ERASEBKGND()
@@ -27,6 +33,7 @@ ON_BN_CLICKED(IDC_KWE_GRID_BUTTON_EDIT, OnEditButton)
 ON_BN_CLICKED(IDC_KWE_GRID_BUTTON_REMOVE, OnRemoveButton)
 ON_BN_CLICKED(IDC_KWE_GRID_BUTTON_HELP, OnHelpButton)
 ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipNeedText)
+ON_MESSAGE(kReopenEditor, OnReopenEditor)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CKWE_PropertyPageHost, CKWE_PropertyGridBase)
@@ -565,14 +572,9 @@ void CKWE_PropertyGrid::CommitEdit() {
     change.action = KWE_PROPERTY_ACTION_COMMIT;
     change.pane = item->m_pPane;
     if (!m_pCallback(&change, m_pUserData, &store)) {
-      // Refused: the editor opens again on the row with its stored value.
-      ShowEditControls(item->m_dwButtons);
-      m_edit.SetWindowText(KWE_FromUtf8(item->GetValueText().c_str()));
-      m_edit.SetModify(FALSE);
-      PlaceEditor(m_edit.m_nRow);
-      TakeEditText();
-      m_edit.SetFocus();
-      m_edit.SetSel(0, -1);
+      // Refused: the editor opens again on the row with its stored value,
+      // once the focus change that ended the edit is over.
+      PostMessage(kReopenEditor, static_cast<WPARAM>(m_edit.m_nRow), KWE_PROPERTY_TEXT);
       return;
     }
   }
@@ -604,10 +606,7 @@ void CKWE_PropertyGrid::CommitCombo() {
     change.action = KWE_PROPERTY_ACTION_COMMIT;
     change.pane = item->m_pPane;
     if (!m_pCallback(&change, m_pUserData, &store)) {
-      ShowComboControls(item->m_dwButtons);
-      PlaceCombo(m_nSelectedItem);
-      m_combo.SetCurSel(item->m_nSelected);
-      m_combo.SetFocus();
+      PostMessage(kReopenEditor, static_cast<WPARAM>(m_nSelectedItem), KWE_PROPERTY_CHOICE);
       return;
     }
   }
@@ -619,6 +618,15 @@ void CKWE_PropertyGrid::CommitCombo() {
                   item->m_pPane);
   }
   RepaintRow(m_rows.Find(name.c_str()));
+}
+
+LRESULT CKWE_PropertyGrid::OnReopenEditor(WPARAM wParam, LPARAM lParam) {
+  int row = static_cast<int>(wParam);
+  CKWE_PropertyItem* item = m_rows.GetAt(row);
+  if (!item || item->m_nKind != static_cast<int>(lParam) || row != m_nSelectedItem) return 0;
+  OpenEditor(row);
+  if (item->m_nKind == KWE_PROPERTY_TEXT) m_edit.SetSel(0, -1);
+  return 0;
 }
 
 void CKWE_PropertyGrid::RefreshLayers() {

@@ -162,6 +162,7 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
   afx_msg void OnEditButton();
   afx_msg void OnRemoveButton();
   afx_msg void OnHelpButton();
+  afx_msg LRESULT OnReopenEditor(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnToolTipNeedText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
 

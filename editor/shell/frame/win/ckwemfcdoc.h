@@ -1,0 +1,25 @@
+// The document shell of one window: it hands opening to the controller,
+// points to the editor document it shows (shared with other windows of the
+// same file) and asks whether to save changes when its window closes.
+#pragma once
+
+#include "classlib/cdocument.h"
+
+class CKWE_PDFDocument;
+
+class CKWEMFCDoc : public CDocument {
+  DECLARE_DYNCREATE(CKWEMFCDoc)
+ public:
+  CKWEMFCDoc() = default;
+
+  BOOL OnNewDocument() override { return CDocument::OnNewDocument(); }
+  BOOL OnOpenDocument(const WCHAR* pszPathName) override;
+  BOOL SaveModified() override;
+
+  CKWE_PDFDocument* m_pPDFDocument = nullptr;  // not owned
+
+ protected:
+  afx_msg void OnFileSaveAs();
+  afx_msg void OnFileSave();
+  DECLARE_MESSAGE_MAP()
+};
