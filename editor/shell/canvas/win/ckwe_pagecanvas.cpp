@@ -519,9 +519,12 @@ CQZ_RectI CKWE_PageCanvas::ClientRect() const {
   return r;
 }
 
-int CKWE_PageCanvas::AddHorizontalGuide(int nY) {
+int CKWE_PageCanvas::AddGuideAt(int nMode, int nAt) {
   CQZ_RectI client = ClientRect();
-  if (nY < client.top || nY >= client.bottom) return -1;
+  BOOL bHorizontal = nMode == KWE_GUIDE_HORIZONTAL;
+  if (bHorizontal ? nAt < client.top || nAt >= client.bottom
+                  : nAt < client.left || nAt >= client.right)
+    return -1;
   IKWE_CanvasView* pView = View();
   if (pView && !pView->GetGuidesShown()) {
     pView->ShowGuides(TRUE);
@@ -529,27 +532,21 @@ int CKWE_PageCanvas::AddHorizontalGuide(int nY) {
   }
   CClientDC dc(this);
   CPen* pOld = dc.SelectObject(&m_penGuide);
-  dc.MoveTo(client.left, nY);
-  dc.LineTo(client.right, nY);
+  if (bHorizontal) {
+    dc.MoveTo(client.left, nAt);
+    dc.LineTo(client.right, nAt);
+  } else {
+    dc.MoveTo(nAt, client.top);
+    dc.LineTo(nAt, client.bottom);
+  }
   dc.SelectObject(pOld);
-  return m_guides.AddHorizontalAt(Geometry(), client, nY);
+  return bHorizontal ? m_guides.AddHorizontalAt(Geometry(), client, nAt)
+                     : m_guides.AddVerticalAt(Geometry(), client, nAt);
 }
 
-int CKWE_PageCanvas::AddVerticalGuide(int nX) {
-  CQZ_RectI client = ClientRect();
-  if (nX < client.left || nX >= client.right) return -1;
-  IKWE_CanvasView* pView = View();
-  if (pView && !pView->GetGuidesShown()) {
-    pView->ShowGuides(TRUE);
-    Invalidate();
-  }
-  CClientDC dc(this);
-  CPen* pOld = dc.SelectObject(&m_penGuide);
-  dc.MoveTo(nX, client.top);
-  dc.LineTo(nX, client.bottom);
-  dc.SelectObject(pOld);
-  return m_guides.AddVerticalAt(Geometry(), client, nX);
-}
+int CKWE_PageCanvas::AddHorizontalGuide(int nY) { return AddGuideAt(KWE_GUIDE_HORIZONTAL, nY); }
+
+int CKWE_PageCanvas::AddVerticalGuide(int nX) { return AddGuideAt(KWE_GUIDE_VERTICAL, nX); }
 
 int CKWE_PageCanvas::HitTestGuide(int nX, int nY) const {
   IKWE_CanvasView* pView = View();

@@ -107,6 +107,7 @@ class CKWE_PageCanvas : public CWnd {
   IKWE_CanvasView* View() const;
   KWE_GuideGeometry Geometry() const;
   CQZ_RectI ClientRect() const;
+  int AddGuideAt(int nMode, int nAt);
   void ScrollAxis(int nBar, UINT nCode, int nPos, int nThumb, int nStep, float fScale);
   void ScrollByPosition(int nBar, int nOld, float fScale);
   void DrawGuideLine(CDC* pDC, int nMode, float fValue, BOOL bExact);
