@@ -309,14 +309,14 @@ void CKWE_PageCanvas::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CKWE_PageCanvas::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_pEditor) {
-    if (m_guides.IsDragging()) {
-      if (GetCapture() == this) ::ReleaseCapture();
-      EndGuideDrag(point.x, point.y);
-    } else {
-      m_pEditor->OnLButtonUp(nFlags, point);
-      if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
-    }
+  // A guide drag ends here even when the editor went away during it, so
+  // that the mouse is never left captured.
+  if (m_guides.IsDragging()) {
+    if (GetCapture() == this) ::ReleaseCapture();
+    EndGuideDrag(point.x, point.y);
+  } else if (m_pEditor) {
+    m_pEditor->OnLButtonUp(nFlags, point);
+    if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
   }
   Default();
 }
@@ -352,12 +352,12 @@ void CKWE_PageCanvas::OnRButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CKWE_PageCanvas::OnMouseMove(UINT nFlags, CPoint point) {
-  if (!m_pEditor) {
+  if (m_guides.IsDragging()) {
+    TrackGuideDrag(point.x, point.y);
     Default();
     return;
   }
-  if (m_guides.IsDragging()) {
-    TrackGuideDrag(point.x, point.y);
+  if (!m_pEditor) {
     Default();
     return;
   }

@@ -118,6 +118,8 @@ TEST_F(StatusBarTest, TypedZoomShowsTwoDecimals) {
   EXPECT_EQ(bar.GetZoomList()->GetCurSel(), -1);
   EXPECT_EQ(Text(bar.GetZoomList()), CString(L"133.00%"));
   EXPECT_TRUE(bar.IsNavigationEnabled());
+  EXPECT_FALSE(bar.GetZoomList()->IsWindowEnabled());  // the page editor enables it
+  bar.EnableZoomCombo(TRUE);
   EXPECT_TRUE(bar.GetZoomList()->IsWindowEnabled());
   frame->UpdateWindow();
   PumpUntil([] { return false; }, 200);
