@@ -85,7 +85,7 @@
 #define IDC_FIND_NEXT 8404
 
 // Strings.
-#define IDS_UNTITLED 5009
+#define IDS_UNTITLED 5009  // in the document model's strings
 #define IDS_PRODUCT_VERSION 5013
 #define IDS_COPYRIGHT 5022
 #define IDS_CONTENT_FOLLOWS 5078

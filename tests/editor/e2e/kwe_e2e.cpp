@@ -69,6 +69,15 @@ int WorkingCopiesIn(const WString& folder) {
   return count;
 }
 
+// Prints the texts of the dialog the program shows, for a failure's report.
+void ReportDialog(Editor& kwe) {
+  HWND box = kwe.AnyDialog();
+  if (!box) return;
+  std::printf("  dialog \"%s\": %s\n", e2e::Narrow(e2e::WindowText(box)).c_str(),
+              e2e::Narrow(e2e::DialogTexts(box)).c_str());
+  std::fflush(stdout);
+}
+
 bool WaitForMainWindow(Editor& kwe) {
   return e2e::WaitFor([&] { return kwe.MainWindow() != nullptr; }, kStartMs);
 }
@@ -83,7 +92,10 @@ bool AnswerFileDialog(Editor& kwe, const WString& path) {
   if (!e2e::WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return false;
   HWND name = ::GetDlgItem(dialog, kFileNameCombo);
   if (!name) name = ::GetDlgItem(dialog, kFileNameEdit);
-  if (!name) return false;
+  if (!name) {
+    ReportDialog(kwe);
+    return false;
+  }
   ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e2e::W(path)));
   e2e::PressButton(dialog, IDOK);
   return e2e::WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
@@ -108,8 +120,9 @@ int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
   if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
   if (!Check(WaitForChildren(kwe, 1, kStartMs), "one document window opens")) return 1;
   HWND child = kwe.ChildFrames()[0];
-  WString title = e2e::WindowText(child);
-  Check(title.find(FileName(file)) != WString::npos, "the window is titled with the file's name");
+  bool titled = e2e::WaitFor(
+      [&] { return e2e::WindowText(child).find(FileName(file)) != WString::npos; }, kWindowMs);
+  Check(titled, "the window is titled with the file's name");
   Check(::IsZoomed(child) != 0, "the first document window is maximised");
   kwe.Command(kFileClose);
   bool asked = false;
@@ -120,6 +133,7 @@ int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
       },
       kWindowMs);
   Check(closed && !asked, "File > Close closes it without a question");
+  if (asked) ReportDialog(kwe);
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -133,7 +147,10 @@ int Password(Editor& kwe, const WString& program, const WString& file, const WSt
     dialog = kwe.AnyDialog();
     return dialog && ::GetDlgItem(dialog, kPasswordEdit);
   };
-  if (!Check(e2e::WaitFor(passwordDialog, kStartMs), "the password dialog appears")) return 1;
+  if (!Check(e2e::WaitFor(passwordDialog, kStartMs), "the password dialog appears")) {
+    ReportDialog(kwe);
+    return 1;
+  }
   e2e::SetItemText(dialog, kPasswordEdit, u"wrong");
   HWND first = dialog;
   e2e::PressButton(dialog, IDOK);
@@ -201,6 +218,36 @@ int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WS
   return 0;
 }
 
+// The start-up timing: from starting the program on the first file to its
+// document window, and from File > Open of the second to its window.
+int Bench(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  LARGE_INTEGER frequency, t0, t1, t2;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&t0);
+  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
+  ::QueryPerformanceCounter(&t1);
+  kwe.Command(kFileOpen);
+  HWND dialog = nullptr;
+  if (!e2e::WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return 1;
+  HWND name = ::GetDlgItem(dialog, kFileNameCombo);
+  if (!name) return 1;
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e2e::W(second)));
+  LARGE_INTEGER t_open;
+  ::QueryPerformanceCounter(&t_open);
+  e2e::PressButton(dialog, IDOK);
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  ::QueryPerformanceCounter(&t2);
+  auto ms = [&](LARGE_INTEGER a, LARGE_INTEGER b) {
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+  };
+  std::printf("bench: start %.1f ms, second %.1f ms\n", ms(t0, t1), ms(t_open, t2));
+  std::fflush(stdout);
+  CloseProgram(kwe);
+  return 0;
+}
+
 // Starts the program (on a file when given), waits until its windows are
 // shown and idle, writes the screen as a BMP and closes the program.
 int Screenshot(Editor& kwe, const WString& program, const WString& out, const WString& file) {
@@ -240,6 +287,7 @@ int main() {
   if (scenario == u"new") code = NewDocument(kwe, program, arg(3), arg(4), arg(5));
   if (scenario == u"close-two") code = CloseTwo(kwe, program, arg(3), arg(4));
   if (scenario == u"screenshot") code = Screenshot(kwe, program, arg(3), arg(4));
+  if (scenario == u"bench") code = Bench(kwe, program, arg(3), arg(4));
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();

@@ -44,6 +44,7 @@ CKWE_AboutDlg::CKWE_AboutDlg(BOOL bAutoClose, CWnd* pParent)
 
 void CKWE_AboutDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_ABOUT_CREDITS, m_credits);
   DDX_Control(pDX, IDC_ABOUT_COPYRIGHT, m_stcCopyright);
   DDX_Control(pDX, IDC_ABOUT_VERSION, m_stcVersion);
 }
@@ -57,11 +58,17 @@ BOOL CKWE_AboutDlg::OnInitDialog() {
   m_stcVersion.SetWindowText(text);
   text.LoadString(IDS_COPYRIGHT);
   m_stcCopyright.SetWindowText(text);
-  // The acknowledgements, one line at every "|".
+  // The acknowledgements scroll, one line at every "|".
   CString credits;
   credits.LoadString(IDS_CREDITS);
-  credits.Replace(L"|", L"\r\n");
-  SetDlgItemText(IDC_ABOUT_CREDITS, credits);
+  m_credits.SetFontHeight(3, 14);
+  m_credits.SetText(credits, L'|');
+  m_credits.SetSpeed(0, 0);
+  m_credits.SetColor(0, RGB(0, 0, 0xFF));
+  m_credits.SetColor(4, RGB(0, 0, 0));
+  m_credits.SetTransparent(TRUE);
+  m_credits.LoadBackground(static_cast<UINT>(m_nCreditsBitmap));
+  m_credits.Start();
   FitToResolution();
   if (m_bAutoClose) m_timer = SetTimer(kAutoCloseTimer, kAutoCloseMs, nullptr);
   return TRUE;

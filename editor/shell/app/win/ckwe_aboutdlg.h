@@ -5,6 +5,7 @@
 
 #include "classlib/cdialog.h"
 #include "classlib/gdi_objects.h"
+#include "editor/shell/bars/win/ckwe_creditsctrl.h"
 #include "editor/shell/frame/win/ckwe_transparentstatic.h"
 
 class CKWE_AboutDlg : public CDialog {
@@ -18,6 +19,7 @@ class CKWE_AboutDlg : public CDialog {
   UINT_PTR m_timer = 0;
   BOOL m_bAutoClose;
   int m_nCreditsBitmap;
+  CKWE_CreditsCtrl m_credits;
   CKWE_TransparentStatic m_stcCopyright;
   CKWE_TransparentStatic m_stcVersion;
 

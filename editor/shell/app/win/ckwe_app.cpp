@@ -164,6 +164,12 @@ CKWE_PDFDocument* CKWE_App::FindOtherDocument(const CQZ_String8& path,
   return found;
 }
 
+bool CKWE_App::IsDocumentShown(const CKWE_PDFDocument* doc) {
+  bool shown = false;
+  ForEachDocumentShell([&](CKWEMFCDoc* shell) { return shown = shell->m_pPDFDocument == doc; });
+  return shown;
+}
+
 BOOL CKWE_App::RebindDocumentPath(const CQZ_String8& path, CKWE_PDFDocument* doc) {
   BOOL rebound = FALSE;
   ForEachDocumentShell([&](CKWEMFCDoc* shell) {

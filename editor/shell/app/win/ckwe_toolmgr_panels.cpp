@@ -84,6 +84,8 @@ namespace {
 
 void ShowContainerTab(CQZ_DockContainer* container, BOOL show, const WCHAR* tab) {
   if (!container || !container->m_hWnd) return;
+  // A container without a panel in it stays hidden.
+  if (show && container->GetTabCount() == 0) return;
   container->ShowContainer(show, FALSE);
   container->SelectTab(tab);
 }

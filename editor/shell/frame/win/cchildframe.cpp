@@ -39,6 +39,40 @@ CKWE_SubEditor* KWE_GetActiveSubEditor() {
   return editor ? editor->m_pSubEditor : nullptr;
 }
 
+namespace {
+
+// The editor of the active canvas when it edits a page or a form.
+IKWE_Editor* ActiveObjectEditor() {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  IKWE_Editor* editor = mgr ? CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) : nullptr;
+  if (!editor || (editor->m_nKind != KWE_EDITOR_PAGE && editor->m_nKind != KWE_EDITOR_FORM))
+    return nullptr;
+  return editor;
+}
+
+}  // namespace
+
+void KWE_GotoPage(int nPageNumber) {
+  if (IKWE_Editor* editor = ActiveObjectEditor()) editor->GoToPage(nPageNumber);
+}
+
+void KWE_SetZoomPercent(float fPercent) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  int mode = mgr ? mgr->GetToolMode() : KWE_TOOL_NONE;
+  if (mode != KWE_TOOL_OBJECT && (mode < KWE_TOOL_PATH || mode > KWE_TOOL_SHADING)) return;
+  if (IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(mgr->GetActiveView()))
+    editor->SetZoomPercent(fPercent);
+}
+
+void KWE_SetShowComments(BOOL bShow) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  int mode = mgr ? mgr->GetToolMode() : KWE_TOOL_NONE;
+  if (mode != KWE_TOOL_OBJECT && mode != KWE_TOOL_LAYOUT) return;
+  if (IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(mgr->GetActiveView()))
+    editor->SetRenderPage(bShow);
+  mgr->m_bShowComments = bShow;
+}
+
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) { return CMDIChildWnd::PreCreateWindow(cs); }
 
 BOOL CChildFrame::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DWORD dwStyle,

@@ -36,3 +36,10 @@ class CChildFrame : public CMDIChildWnd {
 
 // The open sub-editor of the active canvas's editor, or null.
 CKWE_SubEditor* KWE_GetActiveSubEditor();
+// The page editor of the active canvas shows the 1-based page; -1 asks for
+// the number with the go-to-page dialog.
+void KWE_GotoPage(int nPageNumber);
+// In the tool modes that show a page (0, 4 to 7): the zoom of the page editor.
+void KWE_SetZoomPercent(float fPercent);
+// In tool modes 0 and 5: comments shown or not; kept as the setting.
+void KWE_SetShowComments(BOOL bShow);

@@ -64,6 +64,15 @@ BOOL CKWEMFCDoc::SaveModified() {
   return TRUE;
 }
 
+void CKWEMFCDoc::OnCloseDocument() {
+  CKWE_PDFDocument* doc = m_pPDFDocument;
+  m_pPDFDocument = nullptr;
+  bool held = doc && (doc->GetEditorCount() > 0 || KWE_GetApp()->IsDocumentShown(doc));
+  CKWE_ToolMgr* mgr = KWE_GetToolMgr();
+  if (doc && !held && mgr) mgr->CloseDocument(doc);
+  CDocument::OnCloseDocument();
+}
+
 void CKWEMFCDoc::OnFileSaveAs() {
   CKWE_ToolMgr* mgr = KWE_GetToolMgr();
   if (!mgr) return;

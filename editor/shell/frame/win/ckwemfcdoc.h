@@ -15,6 +15,9 @@ class CKWEMFCDoc : public CDocument {
   BOOL OnNewDocument() override { return CDocument::OnNewDocument(); }
   BOOL OnOpenDocument(const WCHAR* pszPathName) override;
   BOOL SaveModified() override;
+  // The class library's close; a document no other window and no editor
+  // holds any more is closed with it (its working copy goes).
+  void OnCloseDocument() override;
 
   CKWE_PDFDocument* m_pPDFDocument = nullptr;  // not owned
 

@@ -1,5 +1,7 @@
 #include "editor/shell/frame/win/cmainframe.h"
 
+#include <iterator>
+
 #include "classlib/cdoctemplate.h"
 #include "classlib/coledataobject.h"
 #include "classlib/common_dialogs.h"
@@ -8,6 +10,7 @@
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_newpagedlg.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/frame/win/cchildframe.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
@@ -29,6 +32,8 @@ ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateNeedsDocument)
 ON_COMMAND_RANGE(ID_STATUS_FIRST, ID_STATUS_LAST, OnStatusBarButton)
 ON_NOTIFY_EX(TBN_DROPDOWN, IDW_FRAME_TOOLBAR, OnToolBarDropDown)
 ON_MESSAGE(KWE_WM_CAN_ACCEPT_DROP, OnCanAcceptDrop)
+ON_WM_INITMENUPOPUP()
+ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 namespace {
@@ -45,6 +50,12 @@ constexpr int kStatusBarHeight = 26;
 constexpr int kStatusFirstPaneWidth = 100;
 constexpr UINT kMessagePane = 0;  // the status bar's one pane shows messages
 const UINT kIndicators[] = {kMessagePane};
+// Menu pictures: 20 x 20; the k-th command of the table shows picture k.
+constexpr int kMenuImageSize = 20;
+const UINT kMenuImageCommands[] = {
+    57600, 57601, 57603, 57607, 57634, 57637, 57643, 57644, 57664, 5025, 5044, 5207, 57635,
+    5102,  5140,  5068,  5191,  5192,  5032,  5033,  5177,  5179,  5178, 5181, 8130, 5026,
+    5229,  5230,  5231,  5232,  5233,  5234,  7900,  7901,  7906,  7902, 7907};
 
 BOOL FillImageList(CImageList* list, UINT bitmapId, UINT extraBitmapId) {
   if (!list->Create(kButtonWidth, kButtonHeight, ILC_COLORDDB | ILC_MASK, 24, 1)) return FALSE;
@@ -129,7 +140,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
       !m_wndStatusBar.SetIndicators(kIndicators, 1))
     return -1;
   m_wndStatusBar.SendMessage(SB_SETMINHEIGHT, kStatusBarHeight, 0);
-  m_wndStatusBar.SetPaneInfo(0, kMessagePane, SBPS_STRETCH, kStatusFirstPaneWidth);
+  m_wndStatusBar.SetPaneWidth(0, kStatusFirstPaneWidth);
+  m_wndStatusBar.SetClient(this);
+  m_wndStatusBar.CreatePaneControls();
 
   if (mgr->m_findBar.Create(this, IDD_FIND_BAR, kToolbarStyle, IDD_FIND_BAR))
     mgr->m_findBar.SetWindowText(L"Search");
@@ -168,16 +181,47 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   for (CControlBar* bar : bars) {
     if (bar != &m_wndToolBar && bar->m_hWnd) ShowControlBar(bar, FALSE, FALSE);
   }
+  LoadMenuImages(IDB_MENU_IMAGES, &m_menuImages[0], &m_menuImages[1], &m_menuImages[2]);
   return 0;
 }
 
-HMENU CMainFrame::BuildMainMenu() {
-  return ::LoadMenuW(AfxResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+void CMainFrame::LoadMenuImages(UINT bitmapId, CImageList* normal, CImageList* grayed,
+                                CImageList* selected) {
+  const UINT bitmaps[] = {bitmapId, IDB_MENU_IMAGES_GRAYED, IDB_MENU_IMAGES_SELECTED};
+  CImageList* lists[] = {normal, grayed, selected};
+  for (int i = 0; i < 3; ++i) {
+    if (!lists[i]->Create(kMenuImageSize, kMenuImageSize, ILC_COLOR24 | ILC_MASK, 9, 0)) continue;
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(AfxResourceHandle(), MAKEINTRESOURCEW(bitmaps[i]), IMAGE_BITMAP, 0, 0, 0));
+    if (!bitmap) continue;
+    ImageList_Add(lists[i]->GetSafeHandle(), bitmap, nullptr);
+    ::DeleteObject(bitmap);
+  }
 }
 
-HMENU CMainFrame::BuildDocumentMenu() {
-  return ::LoadMenuW(AfxResourceHandle(), MAKEINTRESOURCEW(IDR_KWETYPE));
+HMENU CMainFrame::BuildMenu(CMenuEx* menu, UINT resourceId) {
+  if (!menu->LoadMenu(resourceId)) return nullptr;
+  menu->SetImageList(&m_menuImages[0]);
+  menu->SetGrayedImageList(&m_menuImages[1]);
+  menu->SetSelectedImageList(&m_menuImages[2]);
+  menu->SetCommandImages(kMenuImageCommands, static_cast<int>(std::size(kMenuImageCommands)));
+  // The menu stays in the handle map: its items are drawn through it.
+  return menu->m_hMenu;
 }
+
+void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+  CQZ_MDIFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+  CMenuEx::RefreshMenu(pPopupMenu, nIndex, bSysMenu);
+}
+
+void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasure) {
+  CQZ_MDIFrameWnd::OnMeasureItem(nIDCtl, lpMeasure);
+  CMenuEx::MeasureMenuItem(lpMeasure);
+}
+
+HMENU CMainFrame::BuildMainMenu() { return BuildMenu(&m_menuNoDocument, IDR_MAINFRAME); }
+
+HMENU CMainFrame::BuildDocumentMenu() { return BuildMenu(&m_menuDocument, IDR_KWETYPE); }
 
 CKWE_PageCanvas* CMainFrame::GetActiveCanvas() {
   CFrameWnd* child = GetActiveFrame();
@@ -202,17 +246,41 @@ LRESULT CMainFrame::OnCanAcceptDrop(WPARAM wParam, LPARAM lParam) {
   return CanAcceptDrop(reinterpret_cast<COleDataObject*>(wParam), lParam);
 }
 
-// The property window comes with the property grid's window; until then
-// the page container holds no tab.
-CWnd* CMainFrame::CreatePropertyWindow(CKWE_ToolMgr*) { return nullptr; }
-
-int CMainFrame::IsPropertyWindowClosedByUser() { return 0; }
-
-void CMainFrame::ShowComments(BOOL) {}
-
-void CMainFrame::SetPageText(const WCHAR* text) {
-  if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetPaneText(0, text);
+CWnd* CMainFrame::CreatePropertyWindow(CKWE_ToolMgr* toolMgr) {
+  auto* window = new CKWE_PropertyWnd;
+  if (!window->Create(L"Properties", CRect(0, 0, 0, 0), this, toolMgr)) {
+    delete window;
+    return nullptr;
+  }
+  return window;
 }
+
+int CMainFrame::IsPropertyWindowClosedByUser() {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  auto* window = mgr ? dynamic_cast<CKWE_PropertyWnd*>(mgr->m_pPropertyWnd) : nullptr;
+  return window ? window->IsClosedByUser() : 0;
+}
+
+void CMainFrame::ShowComments(BOOL show) {
+  if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetShowComments(show);
+}
+
+BOOL CMainFrame::HasActiveDocument() {
+  return ToolMgr() && ToolMgr()->GetActiveDocument() != nullptr;
+}
+
+void CMainFrame::GotoPage(int nPageNumber) { KWE_GotoPage(nPageNumber); }
+void CMainFrame::SetZoomPercent(double dPercent) { KWE_SetZoomPercent(static_cast<float>(dPercent)); }
+void CMainFrame::SetShowComments(BOOL bShow) { KWE_SetShowComments(bShow); }
+void CMainFrame::PageCommand(UINT nCommand) { SendMessage(WM_COMMAND, nCommand, 0); }
+
+BOOL CMainFrame::CanNavigate(UINT) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  return mgr && mgr->GetToolMode() == KWE_TOOL_OBJECT &&
+         CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) != nullptr;
+}
+
+int CMainFrame::GetToolMode() { return ToolMgr() ? ToolMgr()->GetToolMode() : KWE_TOOL_NONE; }
 
 void CMainFrame::OnStatusBarButton(UINT) {}
 
@@ -289,14 +357,21 @@ BOOL CMainFrame::OnToolBarDropDown(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
 }
 
 void CMainFrame::ShowDropDownMenu(CKWE_ToolBar* bar, UINT buttonId, UINT menuId) {
-  HMENU menu = ::LoadMenuW(AfxResourceHandle(), MAKEINTRESOURCEW(menuId));
-  if (!menu) return;
+  CImageList lists[3];  // outlive the menu, which destroys their images
+  CMenuEx menu;
+  if (!menu.LoadMenu(menuId)) return;
+  LoadMenuImages(IDB_MENU_IMAGES, &lists[0], &lists[1], &lists[2]);
+  menu.SetImageList(&lists[0]);
+  menu.SetGrayedImageList(&lists[1]);
+  menu.SetSelectedImageList(&lists[2]);
+  menu.SetCommandImages(kMenuImageCommands, static_cast<int>(std::size(kMenuImageCommands)));
+  CMenuEx* popup = menu.GetSubMenu(0);
+  if (!popup) return;
   CRect rect;
   bar->GetToolBarCtrl().SendMessage(TB_GETRECT, buttonId, reinterpret_cast<LPARAM>(&rect));
   bar->ClientToScreen(&rect);
   TPMPARAMS params = {sizeof(TPMPARAMS), rect};
-  ::TrackPopupMenuEx(::GetSubMenu(menu, 0), TPM_LEFTBUTTON, rect.left, rect.bottom, m_hWnd, &params);
-  ::DestroyMenu(menu);
+  ::TrackPopupMenuEx(popup->m_hMenu, TPM_LEFTBUTTON, rect.left, rect.bottom, m_hWnd, &params);
 }
 
 BOOL CMainFrame::QueryCloseChildren() {

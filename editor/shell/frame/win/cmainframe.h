@@ -6,7 +6,9 @@
 #pragma once
 
 #include "classlib/cimagelist.h"
-#include "classlib/cstatusbar.h"
+#include "editor/shell/bars/win/ckwe_statusbar.h"
+#include "editor/shell/bars/win/cmenuex.h"
+#include "editor/shell/bars/win/ikwe_statusbarclient.h"
 #include "editor/shell/docking/win/cqz_dockcontainer.h"
 #include "editor/shell/docking/win/cqz_mdiframewnd.h"
 #include "editor/shell/widgets/win/ckwe_toolbar.h"
@@ -15,7 +17,7 @@ class CKWE_PageCanvas;
 class CKWE_ToolMgr;
 class COleDataObject;
 
-class CMainFrame : public CQZ_MDIFrameWnd {
+class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   DECLARE_DYNAMIC(CMainFrame)
  public:
   CMainFrame() = default;
@@ -36,13 +38,26 @@ class CMainFrame : public CQZ_MDIFrameWnd {
   int IsPropertyWindowClosedByUser();
   // The status bar's show-comments box.
   void ShowComments(BOOL show);
-  // Sets the status bar's page text (e.g. after a document opened).
-  void SetPageText(const WCHAR* text);
+  // Creates the three 20 x 20 lists of the menu pictures from the bitmap
+  // (normal pictures) and the greyed and selected pictures.
+  static void LoadMenuImages(UINT bitmapId, CImageList* normal, CImageList* grayed,
+                             CImageList* selected);
 
-  CStatusBar m_wndStatusBar;
+  // IKWE_StatusBarClient.
+  BOOL HasActiveDocument() override;
+  void GotoPage(int nPageNumber) override;
+  void SetZoomPercent(double dPercent) override;
+  void SetShowComments(BOOL bShow) override;
+  void PageCommand(UINT nCommand) override;
+  BOOL CanNavigate(UINT nButton) override;
+  int GetToolMode() override;
+
+  CKWE_StatusBar m_wndStatusBar;
   CKWE_ToolBar m_wndToolBar;
   CQZ_DockContainer m_bookmarkContainer;
   CQZ_DockContainer m_pageContainer;
+  CMenuEx m_menuNoDocument;
+  CMenuEx m_menuDocument;
 
  protected:
   BOOL CreateCommandToolBar(CKWE_ToolBar* bar, UINT resourceId, UINT disabledBitmap,
@@ -64,7 +79,12 @@ class CMainFrame : public CQZ_MDIFrameWnd {
   afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg BOOL OnToolBarDropDown(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnCanAcceptDrop(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasure);
   DECLARE_MESSAGE_MAP()
 
+  HMENU BuildMenu(CMenuEx* menu, UINT resourceId);
+
   CImageList m_imageLists[7][2];  // disabled and normal pictures of each toolbar
+  CImageList m_menuImages[3];     // normal, greyed and selected menu pictures
 };

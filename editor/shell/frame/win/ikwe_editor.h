@@ -104,6 +104,11 @@ class IKWE_Editor {
   // Bracket a save: the editor puts its pending in-place state aside.
   virtual void SuspendEditing() {}
   virtual void ResumeEditing() {}
+  // The page editor's navigation and display: the 1-based page (-1 asks
+  // for it), the zoom in percent, whether annotations are drawn.
+  virtual void GoToPage(int) {}
+  virtual void SetZoomPercent(float) {}
+  virtual void SetRenderPage(BOOL) {}
 
   // The editor's own kind (KWE_EDITOR_*), read directly by the frames; an
   // open sub-editor does not change it.
