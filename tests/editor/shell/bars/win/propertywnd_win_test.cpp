@@ -129,4 +129,22 @@ TEST_F(PropertyWndTest, ClosingOnlyHidesAndIsRemembered) {
   EXPECT_EQ(wnd->GetController(), &controller);
 }
 
+// Runs last among the layer tests: it uses up the run's layer window
+// identifiers.
+TEST_F(PropertyWndTest, TheRunMakesAtMostOneHundredLayerWindows) {
+  CKWE_PropertyGridBase* last = nullptr;
+  for (int made = 0; made <= 100 && TheShellTestApp().messageBoxTexts.empty(); ++made) {
+    auto* other = new CKWE_PropertyWnd;
+    ASSERT_TRUE(other->Create(L"Properties", CRect(0, 0, 200, 200), &host, &controller));
+    other->ShowWindow(SW_SHOW);
+    last = other->m_layerTab.AddLayer(IDS_KWE_LAYER_PAGE, KWE_LAYER_GRID, 100, 200, nullptr,
+                                      nullptr, 1, 0, 1);
+    other->m_layerTab.SelectLayer(L"Page");
+  }
+  ASSERT_EQ(TheShellTestApp().messageBoxTexts.size(), 1u);
+  EXPECT_EQ(TheShellTestApp().messageBoxTexts[0], CString(L"Can't create more property layers."));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->m_hWnd, nullptr);  // the layer stays without a window
+}
+
 }  // namespace

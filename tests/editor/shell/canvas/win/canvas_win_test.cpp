@@ -159,6 +159,10 @@ TEST_F(CanvasTest, PointerOverAGuideDoesNotReachTheEditor) {
   view.canvas.InsertVerticalGuide(50);
   Send(WM_MOUSEMOVE, 0, MAKELPARAM(view.originX + 51, 100));
   EXPECT_EQ(view.log, std::vector<std::string>{});
+  HCURSOR guideCursor = ::LoadCursorW(::GetModuleHandleW(nullptr),
+                                      MAKEINTRESOURCEW(IDC_KWE_GUIDE_VERTICAL));
+  ASSERT_NE(guideCursor, nullptr);
+  EXPECT_EQ(::GetCursor(), guideCursor);
   Send(WM_MOUSEMOVE, 0, MAKELPARAM(view.originX + 60, 100));
   EXPECT_EQ(Last(), "move " + std::to_string(view.originX + 60) + ",100");
 }
