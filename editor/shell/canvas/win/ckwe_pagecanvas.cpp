@@ -643,17 +643,15 @@ void CKWE_PageCanvas::DeleteSelectedGuide() {
   if (m_guides.DeleteSelected() && m_hWnd) Invalidate(TRUE);
 }
 
-void CKWE_PageCanvas::DrawGuideLine(CDC* pDC, int nMode, float fValue, BOOL bExact) {
+void CKWE_PageCanvas::DrawGuideLine(CDC* pDC, int nMode, float fValue) {
   KWE_GuideGeometry g = Geometry();
   CQZ_RectI client = ClientRect();
   if (nMode == KWE_GUIDE_HORIZONTAL) {
-    int nY = bExact ? static_cast<int>(g.ClientY(fValue)) : g.DrawY(fValue);
-    pDC->MoveTo(client.left, nY);
-    pDC->LineTo(client.right, nY);
+    pDC->MoveTo(client.left, g.DrawY(fValue));
+    pDC->LineTo(client.right, g.DrawY(fValue));
   } else {
-    int nX = bExact ? static_cast<int>(g.ClientX(fValue)) : g.DrawX(fValue);
-    pDC->MoveTo(nX, client.top);
-    pDC->LineTo(nX, client.bottom);
+    pDC->MoveTo(g.DrawX(fValue), client.top);
+    pDC->LineTo(g.DrawX(fValue), client.bottom);
   }
 }
 
@@ -663,10 +661,10 @@ void CKWE_PageCanvas::DrawGuides(CDC* pDC) {
   CPen* pOld = pDC->SelectObject(&m_penGuide);
   const CKWE_GuideList& vertical = m_guides.Vertical();
   for (int i = 0; i < vertical.GetSize(); ++i)
-    DrawGuideLine(pDC, KWE_GUIDE_VERTICAL, vertical.GetAt(i), FALSE);
+    DrawGuideLine(pDC, KWE_GUIDE_VERTICAL, vertical.GetAt(i));
   const CKWE_GuideList& horizontal = m_guides.Horizontal();
   for (int i = 0; i < horizontal.GetSize(); ++i)
-    DrawGuideLine(pDC, KWE_GUIDE_HORIZONTAL, horizontal.GetAt(i), FALSE);
+    DrawGuideLine(pDC, KWE_GUIDE_HORIZONTAL, horizontal.GetAt(i));
   pDC->SelectObject(pOld);
 }
 
@@ -677,7 +675,7 @@ void CKWE_PageCanvas::DrawSelectedGuide(CDC* pDC) {
     return;
   int nOldRop = pDC->SetROP2(R2_XORPEN);
   CPen* pOld = pDC->SelectObject(&m_penSelected);
-  DrawGuideLine(pDC, m_guides.GetMode(), fValue, FALSE);
+  DrawGuideLine(pDC, m_guides.GetMode(), fValue);
   pDC->SelectObject(pOld);
   pDC->SetROP2(nOldRop);
 }

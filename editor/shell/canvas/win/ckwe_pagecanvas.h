@@ -110,7 +110,7 @@ class CKWE_PageCanvas : public CWnd {
   int AddGuideAt(int nMode, int nAt);
   void ScrollAxis(int nBar, UINT nCode, int nPos, int nThumb, int nStep, float fScale);
   void ScrollByPosition(int nBar, int nOld, float fScale);
-  void DrawGuideLine(CDC* pDC, int nMode, float fValue, BOOL bExact);
+  void DrawGuideLine(CDC* pDC, int nMode, float fValue);
   void XorLine(CDC* pDC, CPen* pPen, int nMode, int nX, int nY);
   void InvalidateGuideStrip(int nMode, int nAt, int nHalf, BOOL bErase);
 
