@@ -134,10 +134,13 @@ function(pw_win_test name)
   endif()
   add_test(NAME ${name}
     COMMAND ${PW_ROOT}/cmake/wine-session run ${PW_WINEPREFIX} $<TARGET_FILE:${name}>)
+  # The tests share one display: one at a time, so that no other test's
+  # window takes the focus or the pointer from a test that needs them.
   set_tests_properties(${name} PROPERTIES
     LABELS "win;${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
     FIXTURES_REQUIRED wine_session
+    RESOURCE_LOCK wine_desktop
     ENVIRONMENT "PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT}")
   pw_wine_session_fixture()
 endfunction()
@@ -163,18 +166,59 @@ function(pw_windows_resources target)
     return()
   endif()
   find_program(PW_WRC wrc REQUIRED)
+  get_property(generated_dirs GLOBAL PROPERTY PW_RC_GENERATED_DIRS)
+  get_property(generated_files GLOBAL PROPERTY PW_RC_GENERATED_FILES)
+  get_property(generated_targets GLOBAL PROPERTY PW_RC_GENERATED_TARGETS)
+  set(generated_includes)
+  foreach(dir ${generated_dirs})
+    list(APPEND generated_includes -I${dir})
+  endforeach()
+  if(generated_targets)
+    add_dependencies(${target} ${generated_targets})
+  endif()
   foreach(rc ${ARGN})
     get_filename_component(rc_path ${rc} ABSOLUTE)
     get_filename_component(rc_name ${rc} NAME_WE)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res)
     add_custom_command(OUTPUT ${res}
-      COMMAND ${PW_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} -I/usr/include/wine/wine/windows
-              -o ${res} ${rc_path}
-      DEPENDS ${rc_path}
+      COMMAND ${PW_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} ${generated_includes}
+              -I/usr/include/wine/wine/windows -o ${res} ${rc_path}
+      DEPENDS ${rc_path} ${generated_files}
       COMMENT "Compiling resources ${rc}")
     set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
     target_sources(${target} PRIVATE ${res})
   endforeach()
+endfunction()
+
+# pw_generated_resources(TARGET DIR FILES...)
+# Resource fragments drawn at build time by TARGET into DIR: every resource
+# script compiled after this (the program's, a module's tests) finds them on
+# its include path and waits for them.
+function(pw_generated_resources target dir)
+  set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_DIRS ${dir})
+  set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_FILES ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_TARGETS ${target})
+endfunction()
+
+# pw_shell_pictures(SET name OUTPUT files...)
+# Draws a set of the editor shell's resource pictures at build time into the
+# calling folder's binary folder (target pw_<name>_pictures) and offers them
+# to every resource script compiled after it (pw_generated_resources).
+function(pw_shell_pictures)
+  cmake_parse_arguments(ARG "" "SET" "OUTPUT" ${ARGN})
+  find_program(PW_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+  set(generator ${PW_ROOT}/tools/shellpictures/make_shell_pictures.py)
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+  set(outputs)
+  foreach(name ${ARG_OUTPUT})
+    list(APPEND outputs ${outdir}/${name})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${PW_SYSTEM_PYTHON} ${generator} ${ARG_SET} ${outdir}
+    DEPENDS ${generator}
+    COMMENT "Drawing the ${ARG_SET} pictures")
+  add_custom_target(pw_${ARG_SET}_pictures DEPENDS ${outputs})
+  pw_generated_resources(pw_${ARG_SET}_pictures ${outdir} ${outputs})
 endfunction()
 
 # pw_python_data(TARGET GENERATOR script OUTPUT file COMMENT text)
