@@ -1,0 +1,13 @@
+#include "editor/services/print/kwe_printstrings.h"
+
+#include "editor/services/modres/ckwe_moduleresources.h"
+#include "editor/services/print/kwe_printmoduletable.h"
+
+CQZ_String8 KWE_LoadPrintString(int32_t string_id) {
+  CQZ_String8 text;
+  if (CKWE_ModuleResources* resources = CKWE_ModuleResources::Create(KWE_GetPrintModuleTable())) {
+    text = resources->LoadString(static_cast<uint32_t>(string_id));
+    resources->Release();
+  }
+  return text;
+}
