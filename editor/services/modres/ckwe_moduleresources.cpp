@@ -113,7 +113,7 @@ KWE_ResourceBytes CKWE_ModuleResources::LoadEntry(uint32_t id, uint32_t type) co
   return LoadResource(FindResource(id, type));
 }
 
-CQZ_String16 CKWE_ModuleResources::LoadStringW(uint32_t id) const {
+CQZ_String16 CKWE_ModuleResources::LoadModuleText(uint32_t id) const {
   CQZ_String16 text;
   KWE_ResourceBytes block = LoadEntry(id / KWE_STRINGS_PER_BLOCK + 1, KWE_RES_STRING);
   if (block.data) KWE_ReadStringBlock(block.data, block.size, id % KWE_STRINGS_PER_BLOCK, &text);
@@ -121,9 +121,9 @@ CQZ_String16 CKWE_ModuleResources::LoadStringW(uint32_t id) const {
   return text;
 }
 
-CQZ_String8 CKWE_ModuleResources::LoadString(uint32_t id) const {
+CQZ_String8 CKWE_ModuleResources::LoadModuleString(uint32_t id) const {
   CQZ_String8 bytes;
-  const CQZ_String16 text = LoadStringW(id);
+  const CQZ_String16 text = LoadModuleText(id);
   if (!text.IsEmpty()) QZ_GetOS()->EncodeCodePage(QZ_GetAnsiCodePage(), text, &bytes);
   return bytes;
 }

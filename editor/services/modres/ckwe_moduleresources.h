@@ -68,8 +68,8 @@ class CKWE_ModuleResources {
 
   // The string as UTF-16, or in the ANSI code page; empty when missing or
   // when its block is damaged.
-  CQZ_String16 LoadStringW(uint32_t id) const;
-  CQZ_String8 LoadString(uint32_t id) const;
+  CQZ_String16 LoadModuleText(uint32_t id) const;
+  CQZ_String8 LoadModuleString(uint32_t id) const;
   // False when the record is missing or damaged.
   bool LoadToolBarRecord(uint32_t id, KWE_ToolbarRecord* record) const;
   // Entries up to and including the one marked last; false when missing,

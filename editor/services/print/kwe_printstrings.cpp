@@ -6,7 +6,16 @@
 CQZ_String8 KWE_LoadPrintString(int32_t string_id) {
   CQZ_String8 text;
   if (CKWE_ModuleResources* resources = CKWE_ModuleResources::Create(KWE_GetPrintModuleTable())) {
-    text = resources->LoadString(static_cast<uint32_t>(string_id));
+    text = resources->LoadModuleString(static_cast<uint32_t>(string_id));
+    resources->Release();
+  }
+  return text;
+}
+
+CQZ_String16 KWE_LoadPrintStringW(int32_t string_id) {
+  CQZ_String16 text;
+  if (CKWE_ModuleResources* resources = CKWE_ModuleResources::Create(KWE_GetPrintModuleTable())) {
+    text = resources->LoadModuleText(static_cast<uint32_t>(string_id));
     resources->Release();
   }
   return text;

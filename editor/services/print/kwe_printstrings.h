@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/cqz_string16.h"
 #include "base/cqz_string8.h"
 
 enum : int32_t {
@@ -23,3 +24,6 @@ enum : int32_t {
 
 // The string in the ANSI code page; empty when the table has none.
 CQZ_String8 KWE_LoadPrintString(int32_t string_id);
+
+// The string as UTF-16 text, for the window layer.
+CQZ_String16 KWE_LoadPrintStringW(int32_t string_id);
