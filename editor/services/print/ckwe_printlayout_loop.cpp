@@ -193,6 +193,10 @@ int KWE_PrintThreadProc(CKWE_PrintLayout* layout) {
     if (layout->GetFailedPageCount())
       target->ShowModuleMessage(KWE_IDS_PAGES_NOT_PRINTED, layout->GetFailedPageCount());
   }
-  if (IKWE_PrintProgress* sink = layout->GetProgressSink()) sink->Finish();
+  // The sink goes away on the end message: the layout lets go of it first.
+  if (IKWE_PrintProgress* sink = layout->GetProgressSink()) {
+    layout->SetProgressSink(nullptr);
+    sink->Finish();
+  }
   return result;
 }

@@ -77,6 +77,7 @@ TEST_F(PrintLoopTest, CollatedCopiesRepeatTheRun) {
             (std::vector<std::pair<int, int>>{{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}}));
   EXPECT_EQ(target_.events.front(), "StartDoc " + path_);
   EXPECT_EQ(target_.events.back(), "Finish");
+  EXPECT_EQ(layout_.GetProgressSink(), nullptr);  // no sink kept past its end
 }
 
 TEST_F(PrintLoopTest, UncollatedCopiesRepeatEachSheet) {
