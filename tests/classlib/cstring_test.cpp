@@ -39,9 +39,9 @@ TEST(CString, FormatConversions) {
 
 TEST(CString, LoadsHebrewFromTheStringTable) {
   CString s;
-  ASSERT_TRUE(s.LoadModuleString(IDS_HEBREW_GREETING));
+  ASSERT_TRUE(s.LoadString(IDS_HEBREW_GREETING));
   EXPECT_EQ(U(s), u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
-  EXPECT_FALSE(s.LoadModuleString(4999));  // missing id
+  EXPECT_FALSE(s.LoadString(4999));  // missing id
   EXPECT_TRUE(s.IsEmpty());
 
   AfxFormatString1(s, IDS_FORMAT_ONE, L"a.pdf");
