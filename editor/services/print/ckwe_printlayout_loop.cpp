@@ -79,6 +79,7 @@ void CKWE_PrintLayout::PrintOneSheet(IKWE_PrintTarget* target, DrawFn draw) {
 
 void CKWE_PrintLayout::PrintListEntries(IKWE_PrintTarget* target, int32_t pass,
                                         int32_t copies_per_pass, int32_t total) {
+  if (!settings_->page_list) return;
   const KWE_PrintPageList& list = *settings_->page_list;
   const int32_t n = list.Count();
   int32_t low, high, reversed;

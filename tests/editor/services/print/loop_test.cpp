@@ -189,6 +189,12 @@ TEST_F(PrintLoopTest, PageThatCannotBeLoadedIsReported) {
   EXPECT_FALSE(KWE_LoadPrintString(KWE_IDS_PAGES_NOT_PRINTED).IsEmpty());
 }
 
-TEST_F(PrintLoopTest, NullLayoutDoesNothing) { EXPECT_EQ(KWE_PrintThreadProc(nullptr), 0); }
+TEST_F(PrintLoopTest, NothingToPrint) {
+  EXPECT_EQ(KWE_PrintThreadProc(nullptr), 0);
+  settings_.range_mode = KWE_RANGE_PAGE_LIST;  // a list mode without a list
+  EXPECT_EQ(Print(), 1);
+  EXPECT_TRUE(target_.sheets.empty());
+  EXPECT_EQ(target_.events.back(), "Finish");
+}
 
 }  // namespace

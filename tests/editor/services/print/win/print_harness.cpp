@@ -51,12 +51,13 @@ int main(int argc, char** argv) {
   job->SetPrinterName(CQZ_String8(argv[2]));
   job->SetAnnotationChoices(0);
   CKWE_DirectPrintLayout* layout = job->GetDirectLayout();
+  int collate = 0;
   for (int i = 3; i < argc; ++i) {
     const char* value = nullptr;
     if (Option(argv[i], "copies=", &value)) {
       job->SetCopies(std::atoi(value));
     } else if (std::strcmp(argv[i], "collate") == 0) {
-      job->SetCollate(1);
+      collate = 1;
     } else if (std::strcmp(argv[i], "reverse") == 0) {
       job->SetReverse(1);
     } else if (Option(argv[i], "subset=", &value)) {
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!job->GetCollate()) job->SetCollate(0);
+  job->SetCollate(collate);  // not the printer's own choice
   const int result = job->Print();
   job->Release();
   std::printf("print result %d\n", result);
