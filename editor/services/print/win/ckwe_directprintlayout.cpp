@@ -43,6 +43,11 @@ int CKWE_DirectPrintLayout::PrintDirect() {
   CString name = printers->GetChosenName();
   if (name.IsEmpty() && GetHost()) name = CStringFromUtf8(GetHost()->GetPrinterName());
   if (name.IsEmpty()) name = CKWE_PrinterList::GetDefaultPrinterName();
+  // Copies and collation come from the printer's DEVMODE as the user left
+  // it, before the device context's copy is set to one copy.
+  KWE_PrinterRecord* record = printers->FindPrinter(name);
+  printers->LoadDevMode(record);
+  ApplyDevModeCopies(settings, record ? record->GetDevMode() : nullptr);
   CDC* dc = printers->CreatePrinterDC(name);
   if (!dc || !dc->GetSafeHdc()) return 0;
   const HDC hdc = dc->GetSafeHdc();
@@ -52,8 +57,6 @@ int CKWE_DirectPrintLayout::PrintDirect() {
   settings->paper_height = GetDeviceCaps(hdc, PHYSICALHEIGHT);
   settings->offset_x = GetDeviceCaps(hdc, PHYSICALOFFSETX);
   settings->offset_y = GetDeviceCaps(hdc, PHYSICALOFFSETY);
-  KWE_PrinterRecord* record = printers->FindPrinter(name);
-  ApplyDevModeCopies(settings, record ? record->GetDevMode() : nullptr);
   Prepare();
   if (!GetSource()->GetDocument()) return 0;
 

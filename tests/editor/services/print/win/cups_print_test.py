@@ -199,24 +199,12 @@ def main(argv):
         ('odd page numbers', ['subset=1'], 'RB'),
         ('even page numbers', ['subset=2'], 'G'),
         ('GDI printer driver', ['driver=gdi', 'range=2-3'], 'GB'),
+        # Last: it leaves the printer's default at two collated copies.
+        ("the printer's own copies", ['printer-copies=2'], 'RGBRGB'),
     ]
     try:
         cups.start()
         job_args = (session, prefix, harness)
-        for name, options, expected in scenarios:
-            try:
-                path = run_job(job_args, cups, three, options)
-                arrived.append(path)
-                pages, size = pdf_pages(path)
-                colours = page_colours(path)
-                if pages != len(expected) or colours != expected:
-                    failures.append(f'{name}: {pages} pages {colours}, expected {expected}')
-                elif min(size) < 500:
-                    failures.append(f'{name}: page size {size}')
-                else:
-                    print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt')
-            except (AssertionError, subprocess.TimeoutExpired) as error:
-                failures.append(f'{name}: {error}')
         for name, driver in (('two up, PostScript driver', []),
                              ('two up, GDI printer driver', ['driver=gdi'])):
             try:
@@ -229,6 +217,20 @@ def main(argv):
                     failures.append(f'{name}: {pages} sheets, {first} and {second}')
                 else:
                     print(f'ok: {name}: {first} / {second}')
+            except (AssertionError, subprocess.TimeoutExpired) as error:
+                failures.append(f'{name}: {error}')
+        for name, options, expected in scenarios:
+            try:
+                path = run_job(job_args, cups, three, options)
+                arrived.append(path)
+                pages, size = pdf_pages(path)
+                colours = page_colours(path)
+                if pages != len(expected) or colours != expected:
+                    failures.append(f'{name}: {pages} pages {colours}, expected {expected}')
+                elif min(size) < 500:
+                    failures.append(f'{name}: page size {size}')
+                else:
+                    print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt')
             except (AssertionError, subprocess.TimeoutExpired) as error:
                 failures.append(f'{name}: {error}')
     finally:

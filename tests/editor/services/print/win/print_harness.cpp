@@ -3,12 +3,19 @@
 // delivered. Options:
 //   print_harness FILE PRINTER [copies=N] [collate] [reverse] [subset=1|2]
 //                 [range=FIRST-LAST] [nup=COLUMNSxROWS] [driver=gdi] [frame]
+//                 [printer-copies=N]
+// printer-copies sets the printer's own per-user default (collated copies)
+// and leaves copies and collation to it; the per-user default goes back to
+// the printer's global one afterwards. Without it or copies=N the job
+// prints one copy, whatever the printer's default.
 // Exit status 0 when the job printed cleanly.
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "classlib/engine_strings.h"
 #include "codec/cqz_codecregistry.h"
@@ -29,6 +36,44 @@ bool StartEngine() {
   root->SetCodecRegistry(registry);
   root->InitPageModule();
   return PDF_InitRenderModule();
+}
+
+// The printer's per-user default DEVMODE with the copies, collated.
+bool SetPrinterCopies(const char* printer_name, int copies) {
+  WCHAR name[256] = {};
+  MultiByteToWideChar(CP_UTF8, 0, printer_name, -1, name, 255);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name, &printer, nullptr)) return false;
+  const LONG size = DocumentPropertiesW(nullptr, printer, name, nullptr, nullptr, 0);
+  std::vector<BYTE> buffer(size > 0 ? size : 0);
+  auto* devmode = reinterpret_cast<DEVMODEW*>(buffer.data());
+  bool ok = size > 0 &&
+            DocumentPropertiesW(nullptr, printer, name, devmode, nullptr, DM_OUT_BUFFER) == IDOK;
+  if (ok) {
+    devmode->dmFields |= DM_COPIES | DM_COLLATE;
+    devmode->dmCopies = static_cast<short>(copies);
+    devmode->dmCollate = DMCOLLATE_TRUE;
+    PRINTER_INFO_9W info = {devmode};
+    ok = SetPrinterW(printer, 9, reinterpret_cast<BYTE*>(&info), 0) != 0;
+  }
+  ClosePrinter(printer);
+  return ok;
+}
+
+// Puts the printer's global default DEVMODE back as its per-user one.
+void RestorePrinterDefaults(const char* printer_name) {
+  WCHAR name[256] = {};
+  MultiByteToWideChar(CP_UTF8, 0, printer_name, -1, name, 255);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name, &printer, nullptr)) return;
+  DWORD needed = 0;
+  GetPrinterW(printer, 8, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  if (needed && GetPrinterW(printer, 8, buffer.data(), needed, &needed)) {
+    PRINTER_INFO_9W info = {reinterpret_cast<PRINTER_INFO_8W*>(buffer.data())->pDevMode};
+    SetPrinterW(printer, 9, reinterpret_cast<BYTE*>(&info), 0);
+  }
+  ClosePrinter(printer);
 }
 
 bool Option(const char* argument, const char* name, const char** value) {
@@ -52,10 +97,12 @@ int main(int argc, char** argv) {
   job->SetAnnotationChoices(0);
   CKWE_DirectPrintLayout* layout = job->GetDirectLayout();
   int collate = 0;
+  int copies = 1;
+  bool printer_decides = false;
   for (int i = 3; i < argc; ++i) {
     const char* value = nullptr;
     if (Option(argv[i], "copies=", &value)) {
-      job->SetCopies(std::atoi(value));
+      copies = std::atoi(value);
     } else if (std::strcmp(argv[i], "collate") == 0) {
       collate = 1;
     } else if (std::strcmp(argv[i], "reverse") == 0) {
@@ -73,6 +120,9 @@ int main(int argc, char** argv) {
       job->SetPagesPerSheet(columns, rows);
     } else if (std::strcmp(argv[i], "driver=gdi") == 0) {
       layout->SetDriverChoice(KWE_PrintDriverChoice::kGdiPrinter);
+    } else if (Option(argv[i], "printer-copies=", &value)) {
+      if (!SetPrinterCopies(argv[2], std::atoi(value))) return 5;
+      printer_decides = true;
     } else if (std::strcmp(argv[i], "frame") == 0) {
       job->SetPageFrame(1);
     } else {
@@ -80,8 +130,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  job->SetCollate(collate);  // not the printer's own choice
+  if (!printer_decides) {
+    job->SetCopies(copies);  // not the printer's own choice
+    job->SetCollate(collate);
+  }
   const int result = job->Print();
+  if (printer_decides) RestorePrinterDefaults(argv[2]);
   job->Release();
   std::printf("print result %d\n", result);
   return result == 1 ? 0 : 1;
