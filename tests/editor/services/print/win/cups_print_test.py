@@ -3,7 +3,10 @@
 
 Usage: cups_print_test.py WINE_SESSION PREFIX PRINT_HARNESS WORK_FOLDER
 
-Starts a CUPS server of its own on a private socket and state folder with a
+The prefix is the print tests' own, with a Wine session of its own: Wine
+reads the spooler's printers once per session, so a session that another
+program began without the CUPS server would never show the queue. Starts a
+CUPS server of its own on a private socket and state folder with a
 PDF queue (cups-pdf), prints fixtures of coloured pages through the print
 harness, and checks each PDF that cups-pdf writes into the printing user's
 ~/PDF: page count and size with pdfinfo, page identity and order with
@@ -14,6 +17,7 @@ is bounded; the server is stopped at the end.
 import os
 import pwd
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -21,9 +25,12 @@ import time
 PRINTER = 'PDF'
 PPD = '/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd'
 # Seconds a job may take from the harness to the finished PDF.
-JOB_TIMEOUT = 60
+JOB_TIMEOUT = 45
 # Seconds one harness run may take.
-HARNESS_TIMEOUT = 90
+HARNESS_TIMEOUT = 60
+# Seconds the whole test may take: it ends with its report before ctest's
+# limit would cut it short without one.
+TOTAL_TIMEOUT = 200
 # Ink coverage above which a channel counts as used.
 INK_USED = 0.3
 
@@ -157,12 +164,23 @@ def sample_pixels(path, page, points):
 
 def run_job(args, cups, fixture, options):
     """Prints and returns the path of the PDF that arrived."""
-    session, prefix, harness = args
+    session, prefix, harness, deadline_of_test = args
+    if time.time() > deadline_of_test:
+        raise AssertionError('not run: the test ran out of time')
     folder = output_folder()
     before = listing(folder)
-    result = subprocess.run([session, 'run', prefix, harness, fixture, PRINTER] + options,
-                            env=cups.env, capture_output=True, text=True,
-                            timeout=HARNESS_TIMEOUT)
+    # Its own process group, so that a harness that does not end goes with
+    # the session script that started it.
+    process = subprocess.Popen([session, 'run', prefix, harness, fixture, PRINTER] + options,
+                               env=cups.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               text=True, start_new_session=True)
+    try:
+        output, _ = process.communicate(timeout=HARNESS_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        raise AssertionError(f'harness {options} did not end within {HARNESS_TIMEOUT} s')
+    result = subprocess.CompletedProcess(process.args, process.returncode, output, '')
     if result.returncode != 0:
         raise AssertionError(f'harness {options} failed ({result.returncode}): '
                              f'{result.stdout}{result.stderr}')
@@ -204,7 +222,11 @@ def main(argv):
     ]
     try:
         cups.start()
-        job_args = (session, prefix, harness)
+        # The session begins with the CUPS server in its environment.
+        subprocess.run([session, 'start', prefix], env=cups.env, check=True, timeout=300,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        job_args = (session, prefix, harness, time.time() + TOTAL_TIMEOUT)
         for name, driver in (('two up, PostScript driver', []),
                              ('two up, GDI printer driver', ['driver=gdi'])):
             try:
@@ -216,7 +238,7 @@ def main(argv):
                 if pages != 2 or first != 'RG' or second != 'BW':
                     failures.append(f'{name}: {pages} sheets, {first} and {second}')
                 else:
-                    print(f'ok: {name}: {first} / {second}')
+                    print(f'ok: {name}: {first} / {second}', flush=True)
             except (AssertionError, subprocess.TimeoutExpired) as error:
                 failures.append(f'{name}: {error}')
         for name, options, expected in scenarios:
@@ -230,15 +252,17 @@ def main(argv):
                 elif min(size) < 500:
                     failures.append(f'{name}: page size {size}')
                 else:
-                    print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt')
+                    print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt', flush=True)
             except (AssertionError, subprocess.TimeoutExpired) as error:
                 failures.append(f'{name}: {error}')
     finally:
+        subprocess.run([session, 'stop', prefix], timeout=60, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         cups.stop()
         for path in arrived:
             os.remove(path)
     for failure in failures:
-        print('FAILED:', failure)
+        print('FAILED:', failure, flush=True)
     return 1 if failures else 0
 
 

@@ -60,6 +60,36 @@ bool SetPrinterCopies(const char* printer_name, int copies) {
   return ok;
 }
 
+// A message box of this process is reported and answered, so that a print
+// that fails ends the harness with its reason instead of waiting for a
+// user. The harness then fails.
+LONG g_messages_answered = 0;
+
+BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  WCHAR class_name[16] = {};
+  GetClassNameW(window, class_name, 16);
+  if (process != GetCurrentProcessId() || lstrcmpW(class_name, L"#32770") != 0 ||
+      !IsWindowVisible(window))
+    return TRUE;
+  WCHAR text[512] = {};
+  GetDlgItemTextW(window, 0xFFFF, text, 512);
+  char utf8[1024] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+  std::fprintf(stderr, "message box: %s\n", utf8);
+  InterlockedIncrement(&g_messages_answered);
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
+DWORD WINAPI MessageBoxWatch(void*) {
+  for (;;) {
+    Sleep(200);
+    EnumWindows(&AnswerMessageBox, 0);
+  }
+}
+
 // Puts the printer's global default DEVMODE back as its per-user one.
 void RestorePrinterDefaults(const char* printer_name) {
   WCHAR name[256] = {};
@@ -91,6 +121,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!StartEngine()) return 3;
+  CloseHandle(CreateThread(nullptr, 0, &MessageBoxWatch, nullptr, 0, nullptr));
   auto* job = static_cast<CKWE_PrintJob*>(KWE_CreatePrintJob(CQZ_String8(argv[1]), nullptr, 1));
   if (!job || !job->IsValid()) return 4;
   job->SetPrinterName(CQZ_String8(argv[2]));
@@ -138,5 +169,5 @@ int main(int argc, char** argv) {
   if (printer_decides) RestorePrinterDefaults(argv[2]);
   job->Release();
   std::printf("print result %d\n", result);
-  return result == 1 ? 0 : 1;
+  return result == 1 && g_messages_answered == 0 ? 0 : 1;
 }
