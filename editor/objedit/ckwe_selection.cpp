@@ -341,6 +341,15 @@ void CKWE_Selection::ApplyFrameTransform(int result) {
                               &cx, &cy);
   const bool quarter = (m_pOwner->GetPageRotation() & 1) != 0;
   const int clipAction = m_pOwner->GetClipAction();
+  if (result == KWE_FRAME_MOVED) {
+    // A move is the outline's displacement itself; re-centring on the
+    // outline's whole-pixel centre would lose up to a pixel of it.
+    const CQZ_RectI& start = m_frame.GetSavedRect();
+    float sx = 0, sy = 0;
+    m_pOwner->ClientToPagePoint((start.left + start.right) / 2, (start.top + start.bottom) / 2,
+                                &sx, &sy);
+    Move(cx - sx, cy - sy, clipAction, 0);
+  }
   switch (result) {
     case KWE_FRAME_SCALED: {
       float fx = 1, fy = 1;
@@ -357,10 +366,11 @@ void CKWE_Selection::ApplyFrameTransform(int result) {
       else Shear(kx, ky, 0);
       break;
     }
-    case KWE_FRAME_MOVED: Move(0, 0, clipAction, 0); break;
+    case KWE_FRAME_MOVED: break;
     default: return;
   }
-  Move(cx - (m_bounds.left + m_bounds.right) / 2, cy - (m_bounds.bottom + m_bounds.top) / 2,
+  if (result != KWE_FRAME_MOVED)
+    Move(cx - (m_bounds.left + m_bounds.right) / 2, cy - (m_bounds.bottom + m_bounds.top) / 2,
        clipAction, 0);
   const CQZ_RectI r = m_pOwner->PageRectToClientRect(m_bounds);
   m_frame.SetRect(m_pOwner->GetFrameSurface(), r.left, r.top, r.right, r.bottom, false);

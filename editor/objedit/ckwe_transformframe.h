@@ -71,6 +71,8 @@ class CKWE_TransformFrame {
   void GetBounds(float* minX, float* minY, float* maxX, float* maxY) const;
   CQZ_RectI GetDeviceRect() const;
   const float (*Outline() const)[2] { return m_points; }
+  // The outline's bounds when the frame was placed or last queried.
+  const CQZ_RectI& GetSavedRect() const { return m_saved; }
 
   static int HitTestScaleHandle(int x, int y, int left, int top, int right, int bottom);
   static int HitTestRotateHandle(int x, int y, int left, int top, int right, int bottom);

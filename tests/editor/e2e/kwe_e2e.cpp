@@ -9,6 +9,8 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <cstring>
 
 #include "kwe_driver.h"
@@ -267,6 +269,160 @@ int Screenshot(Editor& kwe, const WString& program, const WString& out, const WS
   return 0;
 }
 
+
+// Object editing. The canvas is the child window without children of the
+// document window's view, the largest one; page points map to its client
+// pixels at the screen's resolution with the page centred when it is
+// narrower than the canvas (100 % zoom, no scrolling yet).
+constexpr UINT kFileSave = 0xE103;
+
+HWND FindCanvas(HWND child) {
+  HWND best = nullptr;
+  long bestArea = 0;
+  std::function<void(HWND)> visit = [&](HWND parent) {
+    for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+      RECT r{};
+      ::GetClientRect(w, &r);
+      long area = long(r.right) * r.bottom;
+      if (!::GetWindow(w, GW_CHILD) && ::IsWindowVisible(w) && area > bestArea) {
+        best = w;
+        bestArea = area;
+      }
+      visit(w);
+    }
+  };
+  visit(child);
+  return best;
+}
+
+struct PageGeometry {
+  HWND canvas = nullptr;
+  double dpi = 96, originX = 0, originY = 0;
+  POINT ToClient(double x, double yFromTop) const {
+    return POINT{LONG(originX + x * dpi / 72 + 0.5), LONG(originY + yFromTop * dpi / 72 + 0.5)};
+  }
+};
+
+PageGeometry Geometry(Editor& kwe, double pageWidth, double pageHeight) {
+  PageGeometry g;
+  g.canvas = FindCanvas(kwe.ChildFrames()[0]);
+  HDC screen = ::GetDC(nullptr);
+  g.dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  RECT r{};
+  ::GetClientRect(g.canvas, &r);
+  const double w = pageWidth * g.dpi / 72, h = pageHeight * g.dpi / 72;
+  g.originX = w < r.right ? int((r.right - w) / 2) : 0;
+  g.originY = h < r.bottom ? int((r.bottom - h) / 2) : 0;
+  return g;
+}
+
+// A dark pixel of the screen within the client rectangle of the canvas.
+bool AnyDarkPixel(HWND canvas, RECT area) {
+  POINT origin{0, 0};
+  ::ClientToScreen(canvas, &origin);
+  HDC screen = ::GetDC(nullptr);
+  bool dark = false;
+  for (LONG y = area.top; y < area.bottom && !dark; ++y) {
+    for (LONG x = area.left; x < area.right && !dark; ++x) {
+      COLORREF c = ::GetPixel(screen, origin.x + x, origin.y + y);
+      dark = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 150;
+    }
+  }
+  ::ReleaseDC(nullptr, screen);
+  return dark;
+}
+
+void Repaint(Editor& kwe) {
+  DWORD_PTR result = 0;
+  ::RedrawWindow(kwe.MainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ::SendMessageTimeoutW(kwe.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+}
+
+void Mouse(HWND canvas, UINT message, WPARAM keys, POINT p) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(canvas, message, keys, MAKELPARAM(p.x, p.y), SMTO_NORMAL, kWindowMs,
+                        &result);
+}
+
+double Number(const WString& text) { return std::strtod(e2e::Narrow(text).c_str(), nullptr); }
+
+bool OpenForEditing(Editor& kwe, const WString& program, const WString& file) {
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return false;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the document window opens")) return false;
+  Repaint(kwe);
+  return true;
+}
+
+// 6. The canvas shows page 1: the screen and where the page lies on it are
+// written for the native comparison with a rendering of the page.
+int ViewPage(Editor& kwe, const WString& program, const WString& file, const WString& screen,
+             double pageWidth, double pageHeight) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  RECT client{};
+  ::GetClientRect(g.canvas, &client);
+  Check(e2e::WaitFor([&] { Repaint(kwe); return AnyDarkPixel(g.canvas, client); }, kWindowMs),
+        "the canvas shows ink");
+  POINT origin{LONG(g.originX), LONG(g.originY)};
+  ::ClientToScreen(g.canvas, &origin);
+  Check(e2e::SaveScreen(screen), "the screen is written");
+  POINT corner{client.right, client.bottom};
+  ::ClientToScreen(g.canvas, &corner);
+  std::printf("page-area: %ld %ld %ld %ld %g\n", long(origin.x), long(origin.y), long(corner.x),
+              long(corner.y), g.dpi);
+  std::fflush(stdout);
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 7. A click selects the text object under it and its frame surrounds the
+// object's box; a drag moves it 72 points right; Save writes the file.
+int SelectAndDrag(Editor& kwe, const WString& program, const WString& file, double pageWidth,
+                  double pageHeight, double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  POINT centre = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  POINT topLeft = g.ToClient(left, top), bottomRight = g.ToClient(right, bottom);
+  // The middle handles above and below the box, where the page is blank.
+  const RECT topHandle{centre.x - 3, topLeft.y - 14, centre.x + 4, topLeft.y - 2};
+  const RECT bottomHandle{centre.x - 3, bottomRight.y + 2, centre.x + 4, bottomRight.y + 14};
+  Check(!AnyDarkPixel(g.canvas, topHandle), "no frame around the object before the click");
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, centre);
+  bool framed = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return AnyDarkPixel(g.canvas, topHandle) && AnyDarkPixel(g.canvas, bottomHandle);
+      },
+      kWindowMs);
+  Check(framed, "the selection frame surrounds the object's box");
+  const LONG distance = LONG(72 * g.dpi / 72 + 0.5);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  for (LONG step = 8; step <= distance; step += 8)
+    Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{centre.x + step, centre.y});
+  POINT end{centre.x + distance, centre.y};
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, end);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, end);
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  bool saved = e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+  Check(saved, "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -288,6 +444,10 @@ int main() {
   if (scenario == u"close-two") code = CloseTwo(kwe, program, arg(3), arg(4));
   if (scenario == u"screenshot") code = Screenshot(kwe, program, arg(3), arg(4));
   if (scenario == u"bench") code = Bench(kwe, program, arg(3), arg(4));
+  if (scenario == u"view") code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"select-drag")
+    code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                         Number(arg(7)), Number(arg(8)), Number(arg(9)));
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();
