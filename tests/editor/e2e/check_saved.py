@@ -7,6 +7,8 @@
                                            the canvas at (X, Y) shows page 1
     check_saved.py moved ORIGINAL SAVED WORD DX
                                            only the word moved, DX points right
+    check_saved.py shapes SAVED RED(L T R B) BLUE(L T R B)
+                                           where the red and blue paths lie
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -173,6 +175,38 @@ def moved(original, saved, word, dx):
         check(same_rest, "the other pages render as before")
 
 
+def ink_boxes(path):
+    """Bounding boxes (left, top, right, bottom in points from the top) of the
+    red and of the blue ink of page 1 at 72 dpi."""
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", path, f"{folder}/p"],
+                       check=True)
+        import glob
+        with open(sorted(glob.glob(f"{folder}/p*.ppm"))[0], "rb") as f:
+            parts = f.read().split(maxsplit=4)
+    width, height, samples = int(parts[1]), int(parts[2]), parts[4]
+    boxes = {"red": None, "blue": None}
+    for y in range(height):
+        for x in range(width):
+            r, g, b = samples[(y * width + x) * 3:(y * width + x) * 3 + 3]
+            colour = "red" if r > 200 and b < 80 else "blue" if b > 200 and r < 80 else None
+            if colour:
+                old = boxes[colour] or (x, y, x + 1, y + 1)
+                boxes[colour] = (min(old[0], x), min(old[1], y), max(old[2], x + 1), max(old[3], y + 1))
+    return boxes
+
+
+def shapes(saved, *expected):
+    """The red and blue shapes of page 1 fill these boxes (points, y from the top)."""
+    qpdf_clean(saved)
+    boxes = ink_boxes(saved)
+    want = {"red": [float(v) for v in expected[0:4]], "blue": [float(v) for v in expected[4:8]]}
+    for colour in ("red", "blue"):
+        got = boxes[colour]
+        ok = got is not None and all(abs(a - b) <= 1.5 for a, b in zip(got, want[colour]))
+        check(ok, f"the {colour} path fills {got}, expected {want[colour]}")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "same":
@@ -181,6 +215,8 @@ def main():
         box(sys.argv[2], *sys.argv[3:7])
     elif mode == "view":
         view(*sys.argv[2:9])
+    elif mode == "shapes":
+        shapes(sys.argv[2], *sys.argv[3:11])
     elif mode == "moved":
         moved(*sys.argv[2:6])
     else:

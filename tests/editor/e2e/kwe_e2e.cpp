@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -275,6 +276,8 @@ int Screenshot(Editor& kwe, const WString& program, const WString& out, const WS
 // pixels at the screen's resolution with the page centred when it is
 // narrower than the canvas (100 % zoom, no scrolling yet).
 constexpr UINT kFileSave = 0xE103;
+constexpr UINT kEditUndo = 0xE12B;
+constexpr UINT kEditRedo = 0xE12C;
 
 HWND FindCanvas(HWND child) {
   HWND best = nullptr;
@@ -399,6 +402,7 @@ int SelectAndDrag(Editor& kwe, const WString& program, const WString& file, doub
       },
       kWindowMs);
   Check(framed, "the selection frame surrounds the object's box");
+  e2e::SaveScreen(file + u".selected.bmp");  // for a person to look at
   const LONG distance = LONG(72 * g.dpi / 72 + 0.5);
   Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
   for (LONG step = 8; step <= distance; step += 8)
@@ -416,6 +420,79 @@ int SelectAndDrag(Editor& kwe, const WString& program, const WString& file, doub
         ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
         return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
                now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+  Check(saved, "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Whether the screen pixel at a client point of the canvas is mostly blue.
+bool IsBlue(HWND canvas, POINT p) {
+  ::ClientToScreen(canvas, &p);
+  HDC screen = ::GetDC(nullptr);
+  COLORREF c = ::GetPixel(screen, p.x, p.y);
+  ::ReleaseDC(nullptr, screen);
+  return c != CLR_INVALID && GetBValue(c) > 160 && GetRValue(c) < 100;
+}
+
+void Key(HWND canvas, UINT key) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(canvas, WM_KEYDOWN, key, 1, SMTO_NORMAL, kWindowMs, &result);
+  ::SendMessageTimeoutW(canvas, WM_KEYUP, key, 1, SMTO_NORMAL, kWindowMs, &result);
+}
+
+void Band(HWND canvas, POINT from, POINT to) {
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, from);
+  Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+  Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, to);
+  Mouse(canvas, WM_LBUTTONUP, 0, to);
+}
+
+// 8. A rubber band takes two paths and arrow keys move both; a band around
+// the second and a drag of its frame's rotation handle turn it a quarter;
+// Undo and Redo show it turned back and again; Save writes it turned once.
+// The paths are 75 x 30 points at (100, 402) and (300, 402).
+int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Band(g.canvas, g.ToClient(80, 340), g.ToClient(400, 410));
+  for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);  // 9 points right, both paths
+  Band(g.canvas, g.ToClient(295, 340), g.ToClient(400, 410));
+  const POINT centre = g.ToClient(346.5, 375);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);  // the centre: rotate mode
+  Mouse(g.canvas, WM_LBUTTONUP, 0, centre);
+  // A quarter turn clockwise on the screen, from the top-right arrow.
+  const double pi = 3.14159265358979;
+  const double start = std::atan2(-25.0, 55.0), radius = std::sqrt(55.0 * 55 + 25 * 25);
+  auto onArc = [&](double a) {
+    return POINT{LONG(centre.x + std::lround(radius * std::cos(a))),
+                 LONG(centre.y + std::lround(radius * std::sin(a)))};
+  };
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, POINT{centre.x + 55, centre.y - 25});
+  for (int step = 0; step <= 6; ++step)
+    Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, onArc(start + step * pi / 12));
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{centre.x + 25, centre.y + 55});
+  Mouse(g.canvas, WM_LBUTTONUP, 0, POINT{centre.x + 25, centre.y + 55});
+  const POINT wideEnd{centre.x - 45, centre.y};  // inside the path only while it lies flat
+  Repaint(kwe);
+  Check(!IsBlue(g.canvas, wideEnd), "the path stands upright after the drag");
+  e2e::SaveScreen(file + u".rotated.bmp");  // for a person to look at
+  kwe.Command(kEditUndo);
+  Check(e2e::WaitFor([&] { Repaint(kwe); return IsBlue(g.canvas, wideEnd); }, kWindowMs),
+        "Undo lays it flat again");
+  kwe.Command(kEditRedo);
+  Check(e2e::WaitFor([&] { Repaint(kwe); return !IsBlue(g.canvas, wideEnd); }, kWindowMs),
+        "Redo turns it again");
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  bool saved = e2e::WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
       },
       kWindowMs);
   Check(saved, "Save writes the file");
@@ -445,6 +522,7 @@ int main() {
   if (scenario == u"screenshot") code = Screenshot(kwe, program, arg(3), arg(4));
   if (scenario == u"bench") code = Bench(kwe, program, arg(3), arg(4));
   if (scenario == u"view") code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));
