@@ -1,11 +1,8 @@
 #include "editor/objedit/kwe_zoomtable.h"
 
-const double KWE_ZOOM_STEPS[KWE_ZOOM_STEP_COUNT] = {0.1, 0.25, 0.5,  0.75, 1.0,  1.25, 1.5,
-                                                    2.0, 4.0,  8.0,  16.0, 24.0, 32.0, 64.0};
-
 int KWE_ZoomStepPercent(int index) {
   if (index < 0 || index >= KWE_ZOOM_STEP_COUNT) return 100;
-  return static_cast<int>(KWE_ZOOM_STEPS[index] * 100.0);
+  return KWE_ZoomEntryPercent(index);
 }
 
 int KWE_FindZoomIndex(double percent) {

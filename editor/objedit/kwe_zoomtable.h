@@ -2,11 +2,13 @@
 // the stepping rules of zoom in and zoom out, which start from the current
 // percentage (a free percentage typed into the zoom box included) while the
 // can-queries look at the step index.
+// The steps are the status bar's zoom entries.
 #pragma once
 
-constexpr int KWE_ZOOM_STEP_COUNT = 14;
+#include "editor/shell/bars/kwe_status_text.h"
+
+constexpr int KWE_ZOOM_STEP_COUNT = KWE_ZOOM_TABLE_SIZE;
 constexpr int KWE_ZOOM_INDEX_100 = 4;
-extern const double KWE_ZOOM_STEPS[KWE_ZOOM_STEP_COUNT];
 
 // The step's percentage: the step times 100 truncated toward zero; 100 for
 // an index outside the table.

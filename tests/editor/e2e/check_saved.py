@@ -3,8 +3,8 @@
 
     check_saved.py same ORIGINAL SAVED     same pages, text and pixels
     check_saved.py box SAVED L B R T       one page of that MediaBox
-    check_saved.py view SCREEN.bmp PDF X Y RIGHT BOTTOM DPI
-                                           the canvas at (X, Y) shows page 1
+    check_saved.py view SCREEN.bmp PDF X Y RIGHT BOTTOM DPI [PAGE]
+                                           the canvas at (X, Y) shows the page
     check_saved.py moved ORIGINAL SAVED WORD DX
                                            only the word moved, DX points right
     check_saved.py shapes SAVED RED(L T R B) BLUE(L T R B)
@@ -119,20 +119,29 @@ def blocks(get, width, height):
     return out
 
 
-def view(screen, pdf, x, y, right, bottom, dpi):
-    x, y, right, bottom = int(x), int(y), int(right), int(bottom)
-    shot = read_bmp_gray(screen)
+def render_gray(pdf, dpi, page):
     with tempfile.TemporaryDirectory() as folder:
-        subprocess.run(["pdftoppm", "-r", dpi, "-gray", "-f", "1", "-l", "1", pdf,
+        subprocess.run(["pdftoppm", "-r", dpi, "-gray", "-f", str(page), "-l", str(page), pdf,
                         f"{folder}/p"], check=True)
         import glob
         with open(sorted(glob.glob(f"{folder}/p*.pgm"))[0], "rb") as f:
             parts = f.read().split(maxsplit=4)
-    pw, ph, samples = int(parts[1]), int(parts[2]), parts[4]
+    return int(parts[1]), int(parts[2]), parts[4]
+
+
+def view(screen, pdf, x, y, right, bottom, dpi, page="1"):
+    """The canvas shows the page block by block like pdftoppm's rendering."""
+    x, y, right, bottom = int(x), int(y), int(right), int(bottom)
+    shot = read_bmp_gray(screen)
+    pw, ph, samples = render_gray(pdf, dpi, page)
     width, height = min(pw, right - x), min(ph, bottom - y)
     check(width > 100 and height > 100, f"the page area is on the screen ({width} x {height})")
     ours = blocks(lambda i, j: shot[y + j][x + i], width, height)
-    theirs = blocks(lambda i, j: samples[j * pw + i], width, height)
+
+    def page_blocks(pixels_of_page, stride):
+        return blocks(lambda i, j: pixels_of_page[j * stride + i], width, height)
+
+    theirs = page_blocks(samples, pw)
     diffs = [abs(a - b) for a, b in zip(ours, theirs)]
     worst = max(diffs) if diffs else 0
     mean = sum(diffs) / max(1, len(diffs))
@@ -141,7 +150,7 @@ def view(screen, pdf, x, y, right, bottom, dpi):
     check(ink_theirs > 0 and abs(ink_ours - ink_theirs) <= max(2, ink_theirs // 4),
           f"the canvas shows the page's ink ({ink_ours} blocks, pdftoppm {ink_theirs})")
     check(worst <= BLOCK_TOLERANCE and mean <= MEAN_BLOCK_TOLERANCE,
-          f"the canvas matches the page (worst block {worst:.1f}, mean {mean:.2f})")
+          f"the canvas matches page {page} (worst block {worst:.1f}, mean {mean:.3f})")
 
 
 def words(path):
@@ -214,7 +223,7 @@ def main():
     elif mode == "box":
         box(sys.argv[2], *sys.argv[3:7])
     elif mode == "view":
-        view(*sys.argv[2:9])
+        view(*sys.argv[2:10])
     elif mode == "shapes":
         shapes(sys.argv[2], *sys.argv[3:11])
     elif mode == "moved":

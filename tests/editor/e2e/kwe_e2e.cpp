@@ -348,6 +348,18 @@ void Mouse(HWND canvas, UINT message, WPARAM keys, POINT p) {
                         &result);
 }
 
+// Where a page image starts on the screen and where the canvas ends.
+void PrintPageArea(HWND canvas, POINT origin, double dpi, const WString& name) {
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  POINT corner{client.right, client.bottom};
+  ::ClientToScreen(canvas, &origin);
+  ::ClientToScreen(canvas, &corner);
+  std::printf("%s-area: %ld %ld %ld %ld %g\n", e2e::Narrow(name).c_str(), long(origin.x),
+              long(origin.y), long(corner.x), long(corner.y), dpi);
+  std::fflush(stdout);
+}
+
 double Number(const WString& text) { return std::strtod(e2e::Narrow(text).c_str(), nullptr); }
 
 bool OpenForEditing(Editor& kwe, const WString& program, const WString& file) {
@@ -368,14 +380,8 @@ int ViewPage(Editor& kwe, const WString& program, const WString& file, const WSt
   ::GetClientRect(g.canvas, &client);
   Check(e2e::WaitFor([&] { Repaint(kwe); return AnyDarkPixel(g.canvas, client); }, kWindowMs),
         "the canvas shows ink");
-  POINT origin{LONG(g.originX), LONG(g.originY)};
-  ::ClientToScreen(g.canvas, &origin);
   Check(e2e::SaveScreen(screen), "the screen is written");
-  POINT corner{client.right, client.bottom};
-  ::ClientToScreen(g.canvas, &corner);
-  std::printf("page-area: %ld %ld %ld %ld %g\n", long(origin.x), long(origin.y), long(corner.x),
-              long(corner.y), g.dpi);
-  std::fflush(stdout);
+  PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, u"page");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -500,6 +506,72 @@ int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// The status bar's page and zoom boxes.
+constexpr int kPageList = 5023;
+constexpr int kZoomList = 5076;
+constexpr int kZoom100 = 4;
+constexpr int kZoom200 = 7;
+
+HWND FindDescendant(HWND parent, int id) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(w) == id) return w;
+    if (HWND found = FindDescendant(w, id)) return found;
+  }
+  return nullptr;
+}
+
+// Chooses an entry of a combo box as the user does: the box tells its
+// parent that the selection changed.
+void ChooseEntry(HWND combo, int index) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(combo, CB_SETCURSEL, index, 0, SMTO_NORMAL, kWindowMs, &result);
+  ::SendMessageTimeoutW(::GetParent(combo), WM_COMMAND,
+                        MAKEWPARAM(::GetDlgCtrlID(combo), CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(combo), SMTO_NORMAL, kWindowMs, &result);
+}
+
+// The text of a control of the program: asked of the control itself, as
+// GetWindowText does not for another process's controls.
+WString ControlText(HWND control) {
+  WCHAR text[256] = {};
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        kWindowMs, &result);
+  return e2e::FromW(text);
+}
+
+// 9. Zooming through the zoom steps and going to page 3: the status bar and
+// the canvas follow. The screen with page 3 at 100 % is written for the
+// native comparison.
+int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  if (!Check(g.canvas && zoom && pages, "the canvas and the status bar's boxes are there")) return 1;
+  // At 200 % the page is wider than the canvas: it starts at the canvas's
+  // corner. The screen is written for the comparison at twice the dpi.
+  ChooseEntry(zoom, kZoom200);
+  if (!Check(e2e::WaitFor([&] { return ControlText(zoom) == u"200%"; }, kWindowMs),
+             "the zoom box shows 200%"))
+    std::printf("  the zoom box shows \"%s\"\n", e2e::Narrow(ControlText(zoom)).c_str());
+  Repaint(kwe);
+  PrintPageArea(g.canvas, POINT{0, 0}, g.dpi * 2, u"zoomed");
+  Check(e2e::SaveScreen(screen + u".200.bmp"), "the zoomed screen is written");
+  ChooseEntry(zoom, kZoom100);
+  Check(e2e::WaitFor([&] { return ControlText(zoom) == u"100%"; }, kWindowMs),
+        "the zoom box shows 100% again");
+  ChooseEntry(pages, 2);
+  if (!Check(e2e::WaitFor([&] { return ControlText(pages) == u"3 of 3"; }, kWindowMs),
+             "the page box shows page 3 of 3"))
+    std::printf("  the page box shows \"%s\"\n", e2e::Narrow(ControlText(pages)).c_str());
+  Repaint(kwe);
+  PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, u"page");
+  Check(e2e::SaveScreen(screen), "the screen is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -522,6 +594,7 @@ int main() {
   if (scenario == u"screenshot") code = Screenshot(kwe, program, arg(3), arg(4));
   if (scenario == u"bench") code = Bench(kwe, program, arg(3), arg(4));
   if (scenario == u"view") code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"zoom-pages") code = ZoomAndPages(kwe, program, arg(3), arg(4));
   if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
