@@ -223,6 +223,20 @@ void CKWE_Selection::SelectAll(int mode) {
   if (m_pOwner) m_pOwner->RefreshPropertyLayers();
 }
 
+int CKWE_Selection::SelectPositions(const std::vector<int>& positions, bool add) {
+  if (!add) Clear(true, true);
+  CPDF_PageObjectHolder* holder = m_pOwner ? m_pOwner->GetObjectHolder() : nullptr;
+  if (!holder) return 0;
+  for (int position : positions) {
+    KWE_POSITION node = KWE_GetListNodeAt(*holder, position);
+    if (!node) continue;
+    CKWE_SelectionItem* item =
+        KWE_CreateSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, position);
+    if (item && !Add(item)) delete item;
+  }
+  return positions.empty() ? 0 : 1;
+}
+
 CQZ_RectI CKWE_Selection::ClientBox(const CQZ_RectF& box, int grow) const {
   CQZ_RectI r = m_pOwner->PageRectToClientRect(box);
   const bool thin = r.right == r.left || r.bottom == r.top;

@@ -118,6 +118,11 @@ class CKWE_Selection {
   // Re-places a shown frame around the bounds, keeping its mode.
   void UpdateFrame();
   void SelectAll(int mode);
+  // The objects at the list positions join the selection (a rubber band);
+  // without add the selection is cleared first. With add the items already
+  // selected stay as they are, referring to the objects of the list.
+  // Returns whether any position was given.
+  int SelectPositions(const std::vector<int>& positions, bool add);
 
   void Invalidate(bool erase, int inflate);
   void InvalidateBounds(bool erase, bool propagate);

@@ -328,15 +328,7 @@ int CKWE_ObjectEditor::SelectInRect(const CQZ_RectI& rect, bool add) {
   if (!holder) return 0;
   const std::vector<int> found =
       KWE_CollectObjectsInRect(*holder, SyncScroll(), rect, GetSelectionMode());
-  // With Ctrl the items already selected stay as they are: they keep
-  // referring to the objects of the list, never to detached copies.
-  if (!add) m_selection.Clear(true, true);
-  for (int position : found) {
-    KWE_POSITION node = KWE_GetListNodeAt(*holder, position);
-    CKWE_SelectionItem* item =
-        KWE_CreateSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, position);
-    if (item && !m_selection.Add(item)) delete item;
-  }
+  m_selection.SelectPositions(found, add);
   UpdateView(true, true);
   return found.empty() ? 0 : 1;
 }

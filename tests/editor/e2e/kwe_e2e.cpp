@@ -360,6 +360,12 @@ void PrintPageArea(HWND canvas, POINT origin, double dpi, const WString& name) {
   std::fflush(stdout);
 }
 
+void Key(HWND canvas, UINT key) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(canvas, WM_KEYDOWN, key, 1, SMTO_NORMAL, kWindowMs, &result);
+  ::SendMessageTimeoutW(canvas, WM_KEYUP, key, 1, SMTO_NORMAL, kWindowMs, &result);
+}
+
 double Number(const WString& text) { return std::strtod(e2e::Narrow(text).c_str(), nullptr); }
 
 bool OpenForEditing(Editor& kwe, const WString& program, const WString& file) {
@@ -382,6 +388,18 @@ int ViewPage(Editor& kwe, const WString& program, const WString& file, const WSt
         "the canvas shows ink");
   Check(e2e::SaveScreen(screen), "the screen is written");
   PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, u"page");
+  // Arrow keys with nothing selected change nothing: the window closes
+  // without asking to save.
+  for (UINT key : {VK_RIGHT, VK_UP, VK_LEFT}) Key(g.canvas, key);
+  kwe.Command(kFileClose);
+  bool asked = false;
+  bool closed = e2e::WaitFor(
+      [&] {
+        asked = asked || kwe.AnyDialog() != nullptr;
+        return kwe.ChildFrames().empty();
+      },
+      kWindowMs);
+  Check(closed && !asked, "arrow keys without a selection leave the document unmodified");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -442,11 +460,6 @@ bool IsBlue(HWND canvas, POINT p) {
   return c != CLR_INVALID && GetBValue(c) > 160 && GetRValue(c) < 100;
 }
 
-void Key(HWND canvas, UINT key) {
-  DWORD_PTR result = 0;
-  ::SendMessageTimeoutW(canvas, WM_KEYDOWN, key, 1, SMTO_NORMAL, kWindowMs, &result);
-  ::SendMessageTimeoutW(canvas, WM_KEYUP, key, 1, SMTO_NORMAL, kWindowMs, &result);
-}
 
 void Band(HWND canvas, POINT from, POINT to) {
   Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, from);

@@ -78,6 +78,21 @@ TEST(Selection, ClearHidesTheObjectLayersAndSelectAllFollowsTheMode) {
   EXPECT_EQ(f.selection.GetCount(), 0);
 }
 
+TEST(Selection, ACtrlRubberBandKeepsEditingTheObjectsOfTheList) {
+  SquaresFixture f(3);
+  f.owner.Select(f.selection, 0);
+  EXPECT_EQ(f.selection.SelectPositions({2, 1}, /*add=*/true), 1);
+  ASSERT_EQ(f.selection.GetPositions(), (std::vector<int>{0, 1, 2}));
+  // The first item still refers to the list's object: moving the selection
+  // moves what is on the page, not a detached copy.
+  EXPECT_EQ(f.selection.GetItem(0)->m_pObject, f.owner.At(0));
+  f.selection.Move(5, 0, KWE_CLIP_TRANSFORM, 0);
+  EXPECT_FLOAT_EQ(f.owner.At(0)->bbox.left, 5);
+  // Without Ctrl the band replaces the selection.
+  f.selection.SelectPositions({1}, false);
+  EXPECT_EQ(f.selection.GetPositions(), (std::vector<int>{1}));
+}
+
 TEST(Selection, MovesAndFrameResultsChangeTheObjectsWhereTheOutlineWasLeft) {
   SquaresFixture f(1);
   f.owner.Select(f.selection, 0);
