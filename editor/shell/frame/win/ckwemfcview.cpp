@@ -81,29 +81,48 @@ int CKWEMFCView::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
-void CKWEMFCView::OnSize(UINT, int cx, int cy) {
-  if (!CanvasExists()) return;
-  int c = m_bRulersShown ? RulerThickness() : 0;
-  if (m_pHRuler->m_hWnd) {
-    m_pHRuler->MoveWindow(c, 0, cx - c, c, TRUE);
-    m_pHRuler->ShowWindow(m_bRulersShown ? SW_SHOW : SW_HIDE);
+void CKWEMFCView::OnSize(UINT nType, int cx, int cy) {
+  Default();
+  CRect client;
+  if (!m_hWnd || !CanvasExists() || !m_pHRuler->m_hWnd || !m_pVRuler->m_hWnd) return;
+  GetClientRect(&client);
+  if (client.IsRectEmpty()) return;
+  if (!m_bRulersShown) {
+    m_pHRuler->ShowWindow(SW_HIDE);
+    m_pVRuler->ShowWindow(SW_HIDE);
+    m_pCanvas->MoveWindow(&client, TRUE);
+    m_pCanvas->SendMessage(WM_SIZE, nType, MAKELPARAM(cx, cy));
+    return;
   }
-  if (m_pVRuler->m_hWnd) {
-    m_pVRuler->MoveWindow(0, c, c, cy - c, TRUE);
-    m_pVRuler->ShowWindow(m_bRulersShown ? SW_SHOW : SW_HIDE);
-  }
-  m_pCanvas->MoveWindow(c, c, cx - c, cy - c, TRUE);
+  int c = RulerThickness();
+  m_pCanvas->MoveWindow(client.left + c, client.top + c, client.Width() - c, client.Height() - c,
+                        TRUE);
+  m_pCanvas->SendMessage(WM_SIZE, nType, MAKELPARAM(cx - ::GetSystemMetrics(SM_CYVSCROLL), cy - c));
+  m_pHRuler->MoveWindow(client.left + c, client.top, client.Width() - c, c, TRUE);
+  m_pVRuler->MoveWindow(client.left, client.top + c, c, client.Height() - c, TRUE);
+  m_pHRuler->ShowWindow(SW_SHOW);
+  m_pVRuler->ShowWindow(SW_SHOW);
+  PaintRulerCorner();
 }
 
 BOOL CKWEMFCView::OnEraseBkgnd(CDC*) {
   PaintRulerCorner();
-  return TRUE;
+  return FALSE;
 }
 
 BOOL CKWEMFCView::PreTranslateMessage(MSG* pMsg) {
-  IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(m_pCanvas);
-  if (editor && editor->PreTranslateMessage(pMsg)) return TRUE;
-  return CView::PreTranslateMessage(pMsg);
+  if (!CanvasExists()) return FALSE;
+  if (pMsg->message == WM_MOUSEMOVE && pMsg->hwnd == m_pCanvas->m_hWnd && m_bRulersShown) {
+    // The rulers draw their pointer marks from the canvas's pointer.
+    for (CPDF_RulerView* ruler : {m_pVRuler, m_pHRuler}) {
+      if (!ruler->m_hWnd) continue;
+      POINT point = {static_cast<short>(LOWORD(pMsg->lParam)),
+                     static_cast<short>(HIWORD(pMsg->lParam))};
+      ::MapWindowPoints(m_pCanvas->m_hWnd, ruler->m_hWnd, &point, 1);
+      ruler->SendMessage(WM_MOUSEMOVE, pMsg->wParam, MAKELPARAM(point.x, point.y));
+    }
+  }
+  return m_pCanvas->PreTranslateMessage(pMsg);
 }
 
 void CKWEMFCView::OnSetFocus(CWnd*) {
