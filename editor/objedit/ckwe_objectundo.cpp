@@ -33,9 +33,12 @@ uint32_t KWE_EstimateObjectSize(const CPDF_PageObject* object) {
       const auto* text = static_cast<const CPDF_TextObject*>(object);
       return sizeof(CPDF_TextObject) + static_cast<uint32_t>(text->CountItems()) * kTextItemBytes;
     }
-    case PDF_PAGEOBJ_IMAGE: return sizeof(CPDF_ImageObject);
-    case PDF_PAGEOBJ_SHADING: return sizeof(CPDF_ShadingObject);
-    default: return sizeof(CPDF_FormObject);
+    case PDF_PAGEOBJ_IMAGE:
+      return sizeof(CPDF_ImageObject);
+    case PDF_PAGEOBJ_SHADING:
+      return sizeof(CPDF_ShadingObject);
+    default:
+      return sizeof(CPDF_FormObject);
   }
 }
 
@@ -69,21 +72,39 @@ uint32_t CKWE_ObjectUndo::GetSize() {
 
 void CKWE_ObjectUndo::Undo() {
   switch (m_nKind) {
-    case KWE_UNDO_INSERT: RemoveObjects(false); break;
-    case KWE_UNDO_DELETE: InsertObjects(true); break;
-    case KWE_UNDO_MODIFY: RestoreObjectStates(true); break;
-    case KWE_UNDO_REORDER: RestoreOrder(true); break;
-    default: break;
+    case KWE_UNDO_INSERT:
+      RemoveObjects(false);
+      break;
+    case KWE_UNDO_DELETE:
+      InsertObjects(true);
+      break;
+    case KWE_UNDO_MODIFY:
+      RestoreObjectStates(true);
+      break;
+    case KWE_UNDO_REORDER:
+      RestoreOrder(true);
+      break;
+    default:
+      break;
   }
 }
 
 void CKWE_ObjectUndo::Redo() {
   switch (m_nKind) {
-    case KWE_UNDO_INSERT: InsertObjects(false); break;
-    case KWE_UNDO_DELETE: RemoveObjects(true); break;
-    case KWE_UNDO_MODIFY: RestoreObjectStates(false); break;
-    case KWE_UNDO_REORDER: RestoreOrder(false); break;
-    default: break;
+    case KWE_UNDO_INSERT:
+      InsertObjects(false);
+      break;
+    case KWE_UNDO_DELETE:
+      RemoveObjects(true);
+      break;
+    case KWE_UNDO_MODIFY:
+      RestoreObjectStates(false);
+      break;
+    case KWE_UNDO_REORDER:
+      RestoreOrder(false);
+      break;
+    default:
+      break;
   }
 }
 
@@ -98,12 +119,14 @@ void CKWE_ObjectUndo::RemoveObjects(bool old) {
   const std::vector<int>& positions = old ? m_oldPositions : m_newPositions;
   const std::vector<CPDF_PageObject*>& copies = old ? m_oldObjects : m_newObjects;
   std::vector<CPDF_PageObjectHolder::Position> nodes;
-  for (size_t i = positions.size(); i-- > 0;) nodes.push_back(KWE_GetListNodeAt(*m_pList, positions[i]));
+  for (size_t i = positions.size(); i-- > 0;)
+    nodes.push_back(KWE_GetListNodeAt(*m_pList, positions[i]));
   for (CPDF_PageObjectHolder::Position node : nodes) {
     if (node) m_pList->RemoveObject(node);
   }
   if (!m_pSelection) return;
-  for (const CPDF_PageObject* copy : copies) m_pSelection->InvalidatePageRect(copy->bbox, true, true);
+  for (const CPDF_PageObject* copy : copies)
+    m_pSelection->InvalidatePageRect(copy->bbox, true, true);
   m_pSelection->Clear(true, true);
 }
 
@@ -118,9 +141,10 @@ void CKWE_ObjectUndo::InsertObjects(bool old) {
     copies[i] = kept;
   }
   // Ascending: each insertion relies on the lower positions being filled.
-  std::stable_sort(pairs.begin(), pairs.end(), [](const KWE_PositionPair& a, const KWE_PositionPair& b) {
-    return KWE_ComparePositions(a, b) < 0;
-  });
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const KWE_PositionPair& a, const KWE_PositionPair& b) {
+                     return KWE_ComparePositions(a, b) < 0;
+                   });
   for (const KWE_PositionPair& pair : pairs) {
     CPDF_PageObjectHolder::Position after =
         pair.position > 0 ? KWE_GetListNodeAt(*m_pList, pair.position - 1) : nullptr;

@@ -19,7 +19,9 @@ constexpr int kThinBoundsGrow = 4;
 // The factor the frame's percentages are given in.
 constexpr float kPercent = 0.01f;
 
-CQZ_RectI Grown(CQZ_RectI r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+CQZ_RectI Grown(CQZ_RectI r, int by) {
+  return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
 
 CQZ_AffineMatrix About(float x, float y, float a, float b, float c, float d) {
   CQZ_AffineMatrix m;
@@ -351,8 +353,8 @@ void CKWE_Selection::ApplyFrameTransform(int result) {
   if (!m_pOwner) return;
   const CQZ_RectI outline = m_frame.GetDeviceRect();
   float cx = 0, cy = 0;
-  m_pOwner->ClientToPagePoint((outline.left + outline.right) / 2, (outline.top + outline.bottom) / 2,
-                              &cx, &cy);
+  m_pOwner->ClientToPagePoint((outline.left + outline.right) / 2,
+                              (outline.top + outline.bottom) / 2, &cx, &cy);
   const bool quarter = (m_pOwner->GetPageRotation() & 1) != 0;
   const int clipAction = m_pOwner->GetClipAction();
   if (result == KWE_FRAME_MOVED) {
@@ -360,8 +362,8 @@ void CKWE_Selection::ApplyFrameTransform(int result) {
     // outline's whole-pixel centre would lose up to a pixel of it.
     const CQZ_RectI& start = m_frame.GetSavedRect();
     float sx = 0, sy = 0;
-    m_pOwner->ClientToPagePoint((start.left + start.right) / 2, (start.top + start.bottom) / 2,
-                                &sx, &sy);
+    m_pOwner->ClientToPagePoint((start.left + start.right) / 2, (start.top + start.bottom) / 2, &sx,
+                                &sy);
     Move(cx - sx, cy - sy, clipAction, 0);
   }
   switch (result) {
@@ -372,20 +374,26 @@ void CKWE_Selection::ApplyFrameTransform(int result) {
       ScalePercent(fx * 100, fy * 100, 0);
       break;
     }
-    case KWE_FRAME_ROTATED: RotateRadians(m_frame.GetRotationAngle(), true, 0); break;
+    case KWE_FRAME_ROTATED:
+      RotateRadians(m_frame.GetRotationAngle(), true, 0);
+      break;
     case KWE_FRAME_SHEARED: {
       float kx = 0, ky = 0;
       m_frame.GetShearFactors(&kx, &ky);
-      if (quarter) Shear(-ky, -kx, 0);
-      else Shear(kx, ky, 0);
+      if (quarter)
+        Shear(-ky, -kx, 0);
+      else
+        Shear(kx, ky, 0);
       break;
     }
-    case KWE_FRAME_MOVED: break;
-    default: return;
+    case KWE_FRAME_MOVED:
+      break;
+    default:
+      return;
   }
   if (result != KWE_FRAME_MOVED)
     Move(cx - (m_bounds.left + m_bounds.right) / 2, cy - (m_bounds.bottom + m_bounds.top) / 2,
-       clipAction, 0);
+         clipAction, 0);
   const CQZ_RectI r = m_pOwner->PageRectToClientRect(m_bounds);
   m_frame.SetRect(m_pOwner->GetFrameSurface(), r.left, r.top, r.right, r.bottom, false);
 }
@@ -426,8 +434,8 @@ bool CKWE_Selection::EndDrag(int x, int y, float* dx, float* dy) {
   if (m_pOwner->SnapClientPoint(&probeX, &probeY)) {
     // The snapped rectangle's corner that shows the page's (left, top).
     const CQZ_RectI& r = m_dragRect;
-    const int corners[4][2] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
-                               {r.left, r.bottom}};
+    const int corners[4][2] = {
+        {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
     const int q = m_pOwner->GetPageRotation() & 3;
     m_pOwner->ClientToPagePoint(corners[q][0], corners[q][1], &ex, &ey);
     *dx = ex - m_bounds.left;

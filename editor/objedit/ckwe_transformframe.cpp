@@ -27,9 +27,7 @@ bool InArea(int x, int y, int left, int top, int right, int bottom) {
 }
 
 // A zero extent leaves the factor neutral.
-float Ratio(float part, float whole, float neutral) {
-  return whole != 0 ? part / whole : neutral;
-}
+float Ratio(float part, float whole, float neutral) { return whole != 0 ? part / whole : neutral; }
 
 }  // namespace
 
@@ -77,11 +75,10 @@ CQZ_RectI CKWE_TransformFrame::GetDeviceRect() const {
 int CKWE_TransformFrame::HitTestScaleHandle(int x, int y, int left, int top, int right,
                                             int bottom) {
   const HandleRect r = Widened(left, top, right, bottom, 5, 4);
-  const int points[9][3] = {{1, r.left - 6, r.top - 6},    {3, r.right + 6, r.top - 6},
-                            {2, r.cx, r.top - 6},          {4, r.left - 6, r.cy},
-                            {5, r.right + 6, r.cy},        {6, r.left - 6, r.bottom + 6},
-                            {7, r.cx, r.bottom + 6},       {8, r.right + 6, r.bottom + 6},
-                            {KWE_HANDLE_CENTRE, r.cx, r.cy}};
+  const int points[9][3] = {
+      {1, r.left - 6, r.top - 6}, {3, r.right + 6, r.top - 6},    {2, r.cx, r.top - 6},
+      {4, r.left - 6, r.cy},      {5, r.right + 6, r.cy},         {6, r.left - 6, r.bottom + 6},
+      {7, r.cx, r.bottom + 6},    {8, r.right + 6, r.bottom + 6}, {KWE_HANDLE_CENTRE, r.cx, r.cy}};
   for (const auto& p : points) {
     if (x - 4 <= p[1] && p[1] < x + 4 && y - 4 <= p[2] && p[2] < y + 4) return p[0];
   }
@@ -118,18 +115,36 @@ int CKWE_TransformFrame::CursorForHandle(int mode, int handle) {
   if (handle == KWE_HANDLE_CENTRE) return KWE_CURSOR_CENTRE;
   if (mode == KWE_FRAME_SCALE) {
     switch (handle) {
-      case 2: case 7: return KWE_CURSOR_SIZE_NS;
-      case 3: case 6: return KWE_CURSOR_SIZE_NESW;
-      case 4: case 5: return KWE_CURSOR_SIZE_WE;
-      case 1: case 8: return KWE_CURSOR_SIZE_NWSE;
-      default: return 0;
+      case 2:
+      case 7:
+        return KWE_CURSOR_SIZE_NS;
+      case 3:
+      case 6:
+        return KWE_CURSOR_SIZE_NESW;
+      case 4:
+      case 5:
+        return KWE_CURSOR_SIZE_WE;
+      case 1:
+      case 8:
+        return KWE_CURSOR_SIZE_NWSE;
+      default:
+        return 0;
     }
   }
   switch (handle) {
-    case 2: case 7: return KWE_CURSOR_SHEAR_H;
-    case 4: case 5: return KWE_CURSOR_SHEAR_V;
-    case 1: case 3: case 6: case 8: return KWE_CURSOR_ROTATE;
-    default: return 0;
+    case 2:
+    case 7:
+      return KWE_CURSOR_SHEAR_H;
+    case 4:
+    case 5:
+      return KWE_CURSOR_SHEAR_V;
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+      return KWE_CURSOR_ROTATE;
+    default:
+      return 0;
   }
 }
 
@@ -191,19 +206,58 @@ int CKWE_TransformFrame::MoveScaleHandle(int x, int y) {
   const float w = x1 - x0, h = y1 - y0;
   const float left = Ratio(x1 - px, w, 1), right = Ratio(px - x0, w, 1);
   const float up = Ratio(y1 - py, h, 1), down = Ratio(py - y0, h, 1);
-  const bool xLeft = px < x1 - 2, xRight = px > x0 + 2, yUp = py < y1 - 2, yDown = py > y0 + 2;
+  const bool xLeft = px<x1 - 2, xRight = px> x0 + 2, yUp = py<y1 - 2, yDown = py> y0 + 2;
   float fx = 1, fy = 1, fixX = x0, fixY = y0;
   bool accepted = false;
   switch (m_nHandle) {
-    case 1: fx = left; fy = up; fixX = x1; fixY = y1; accepted = xLeft && yUp; break;
-    case 2: fy = up; fixX = x0; fixY = y1; accepted = yUp; break;
-    case 3: fx = right; fy = up; fixX = x0; fixY = y1; accepted = xRight && yUp; break;
-    case 4: fx = left; fixX = x1; fixY = y1; accepted = xLeft; break;
-    case 5: fx = right; accepted = xRight; break;
-    case 6: fx = left; fy = down; fixX = x1; fixY = y0; accepted = xLeft && yDown; break;
-    case 7: fy = down; accepted = yDown; break;
-    case 8: fx = right; fy = down; accepted = xRight && yDown; break;
-    default: break;
+    case 1:
+      fx = left;
+      fy = up;
+      fixX = x1;
+      fixY = y1;
+      accepted = xLeft && yUp;
+      break;
+    case 2:
+      fy = up;
+      fixX = x0;
+      fixY = y1;
+      accepted = yUp;
+      break;
+    case 3:
+      fx = right;
+      fy = up;
+      fixX = x0;
+      fixY = y1;
+      accepted = xRight && yUp;
+      break;
+    case 4:
+      fx = left;
+      fixX = x1;
+      fixY = y1;
+      accepted = xLeft;
+      break;
+    case 5:
+      fx = right;
+      accepted = xRight;
+      break;
+    case 6:
+      fx = left;
+      fy = down;
+      fixX = x1;
+      fixY = y0;
+      accepted = xLeft && yDown;
+      break;
+    case 7:
+      fy = down;
+      accepted = yDown;
+      break;
+    case 8:
+      fx = right;
+      fy = down;
+      accepted = xRight && yDown;
+      break;
+    default:
+      break;
   }
   if (!accepted) return 0;
   if (m_bDrawn) {
@@ -231,10 +285,18 @@ int CKWE_TransformFrame::MoveRotateHandle(int x, int y) {
     Draw();
     const float w = x1 - x0, h = y1 - y0;
     switch (m_nHandle) {
-      case 2: ShearAbout(0, -Ratio(float(x - m_lastX), h, 0), x0, y1); break;
-      case 7: ShearAbout(0, Ratio(float(x - m_lastX), h, 0), x0, y0); break;
-      case 4: ShearAbout(-Ratio(float(y - m_lastY), w, 0), 0, x1, y1); break;
-      case 5: ShearAbout(Ratio(float(y - m_lastY), w, 0), 0, x0, y0); break;
+      case 2:
+        ShearAbout(0, -Ratio(float(x - m_lastX), h, 0), x0, y1);
+        break;
+      case 7:
+        ShearAbout(0, Ratio(float(x - m_lastX), h, 0), x0, y0);
+        break;
+      case 4:
+        ShearAbout(-Ratio(float(y - m_lastY), w, 0), 0, x1, y1);
+        break;
+      case 5:
+        ShearAbout(Ratio(float(y - m_lastY), w, 0), 0, x0, y0);
+        break;
       default: {
         const double step = std::atan2(double(m_lastY) - m_centreY, double(m_lastX) - m_centreX) -
                             std::atan2(double(y) - m_centreY, double(x) - m_centreX);
@@ -319,11 +381,20 @@ void CKWE_TransformFrame::GetShearFactors(float* kx, float* ky) {
   *ky = 0;
   const float w = float(m_saved.right - m_saved.left), h = float(m_saved.bottom - m_saved.top);
   switch (m_nHandle) {
-    case 2: *ky = Ratio(float(m_lastX - m_downX), h, 0); break;
-    case 7: *ky = -Ratio(float(m_lastX - m_downX), h, 0); break;
-    case 4: *kx = Ratio(float(m_lastY - m_downY), w, 0); break;
-    case 5: *kx = -Ratio(float(m_lastY - m_downY), w, 0); break;
-    default: break;
+    case 2:
+      *ky = Ratio(float(m_lastX - m_downX), h, 0);
+      break;
+    case 7:
+      *ky = -Ratio(float(m_lastX - m_downX), h, 0);
+      break;
+    case 4:
+      *kx = Ratio(float(m_lastY - m_downY), w, 0);
+      break;
+    case 5:
+      *kx = -Ratio(float(m_lastY - m_downY), w, 0);
+      break;
+    default:
+      break;
   }
   SaveRect();
 }

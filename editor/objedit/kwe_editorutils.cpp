@@ -35,7 +35,9 @@ CQZ_RectF KWE_GetObjectBBox(const CPDF_PageObject* object) {
   return object ? object->bbox : CQZ_RectF();
 }
 
-bool KWE_IsEmptyBBox(const CQZ_RectF& box) { return box.left >= box.right || box.bottom >= box.top; }
+bool KWE_IsEmptyBBox(const CQZ_RectF& box) {
+  return box.left >= box.right || box.bottom >= box.top;
+}
 
 void KWE_UnionBBox(CQZ_RectF* box, float left, float right, float bottom, float top) {
   if (KWE_IsEmptyBBox(*box)) {

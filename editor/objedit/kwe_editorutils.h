@@ -28,8 +28,7 @@ void KWE_SortPair(int a, int b, int* high, int* low);
 CPDF_PageObjectHolder::Position KWE_GetListNodeAt(const CPDF_PageObjectHolder& holder,
                                                   int position);
 // The position of a node; the list length when the node is not in the list.
-int KWE_GetListNodeIndex(const CPDF_PageObjectHolder& holder,
-                         CPDF_PageObjectHolder::Position node);
+int KWE_GetListNodeIndex(const CPDF_PageObjectHolder& holder, CPDF_PageObjectHolder::Position node);
 
 // The object's box {left, right, bottom, top}; all zero for null.
 CQZ_RectF KWE_GetObjectBBox(const CPDF_PageObject* object);

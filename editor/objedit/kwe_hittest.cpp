@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "pdf/page/cpdf_pageobject.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
 #include "render/ge/cqz_strokestyle.h"
-#include "pdf/page/cpdf_pageobject.h"
 
 namespace {
 
@@ -33,13 +33,20 @@ bool IsInside(const CQZ_RectI& outer, const CQZ_RectI& inner) {
 
 bool KWE_PassesSelectionMode(int kind, int mode) {
   switch (mode) {
-    case KWE_SELECT_ALL: return true;
-    case KWE_SELECT_TEXT: return kind == PDF_PAGEOBJ_TEXT;
-    case KWE_SELECT_PATH: return kind == PDF_PAGEOBJ_PATH;
-    case KWE_SELECT_IMAGE_FORM: return kind == PDF_PAGEOBJ_IMAGE || kind == PDF_PAGEOBJ_FORM;
-    case KWE_SELECT_SHADING: return kind == PDF_PAGEOBJ_SHADING;
-    case KWE_SELECT_FORM: return kind == PDF_PAGEOBJ_FORM;
-    default: return false;
+    case KWE_SELECT_ALL:
+      return true;
+    case KWE_SELECT_TEXT:
+      return kind == PDF_PAGEOBJ_TEXT;
+    case KWE_SELECT_PATH:
+      return kind == PDF_PAGEOBJ_PATH;
+    case KWE_SELECT_IMAGE_FORM:
+      return kind == PDF_PAGEOBJ_IMAGE || kind == PDF_PAGEOBJ_FORM;
+    case KWE_SELECT_SHADING:
+      return kind == PDF_PAGEOBJ_SHADING;
+    case KWE_SELECT_FORM:
+      return kind == PDF_PAGEOBJ_FORM;
+    default:
+      return false;
   }
 }
 
@@ -132,8 +139,10 @@ KWE_ClickAction KWE_DecideClick(const std::vector<int>& hits, const std::vector<
                                 int selectedCount, bool add) {
   KWE_ClickAction action;
   if (hits.empty()) {
-    if (add) action.handled = 0;
-    else action.clear = selectedCount > 0;
+    if (add)
+      action.handled = 0;
+    else
+      action.clear = selectedCount > 0;
     return action;
   }
   size_t topSelected = hits.size();

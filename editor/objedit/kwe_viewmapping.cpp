@@ -88,8 +88,9 @@ CQZ_RectI KWE_ViewMapping::PageRectToClient(const CQZ_RectF& box) const {
 }
 
 CQZ_RectF KWE_ViewMapping::ClientRectToPage(const CQZ_RectI& rect) const {
-  CQZ_RectF box{static_cast<float>(rect.left) + m_scrollX, static_cast<float>(rect.right) + m_scrollX,
-                static_cast<float>(rect.top) + m_scrollY, static_cast<float>(rect.bottom) + m_scrollY};
+  CQZ_RectF box{
+      static_cast<float>(rect.left) + m_scrollX, static_cast<float>(rect.right) + m_scrollX,
+      static_cast<float>(rect.top) + m_scrollY, static_cast<float>(rect.bottom) + m_scrollY};
   m_deviceToPage.TransformRect(box.left, box.right, box.top, box.bottom);
   box.Normalize();
   return box;
@@ -97,20 +98,40 @@ CQZ_RectF KWE_ViewMapping::ClientRectToPage(const CQZ_RectI& rect) const {
 
 void KWE_ScreenDeltaToPage(int rotation, float v, bool vertical, float* dx, float* dy) {
   switch (rotation & 3) {
-    case 0: *(vertical ? dy : dx) = v; break;
-    case 1: vertical ? (*dx = -v) : (*dy = v); break;
-    case 2: *(vertical ? dy : dx) = -v; break;
-    default: vertical ? (*dx = v) : (*dy = -v); break;
+    case 0:
+      *(vertical ? dy : dx) = v;
+      break;
+    case 1:
+      vertical ? (*dx = -v) : (*dy = v);
+      break;
+    case 2:
+      *(vertical ? dy : dx) = -v;
+      break;
+    default:
+      vertical ? (*dx = v) : (*dy = -v);
+      break;
   }
 }
 
 void KWE_DisplayPointToPage(int rotation, float w, float h, float* x, float* y) {
   const float dx = *x, dy = *y;
   switch (rotation & 3) {
-    case 0: *x = dx; *y = h - dy; break;
-    case 1: *x = dy; *y = dx; break;
-    case 2: *x = w - dx; *y = dy; break;
-    default: *x = h - dy; *y = w - dx; break;
+    case 0:
+      *x = dx;
+      *y = h - dy;
+      break;
+    case 1:
+      *x = dy;
+      *y = dx;
+      break;
+    case 2:
+      *x = w - dx;
+      *y = dy;
+      break;
+    default:
+      *x = h - dy;
+      *y = w - dx;
+      break;
   }
 }
 

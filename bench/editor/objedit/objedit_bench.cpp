@@ -18,8 +18,8 @@
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
-#include "pdf/parser/cpdf_parser.h"
 #include "pdf/page/cpdf_pageobject.h"
+#include "pdf/parser/cpdf_parser.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kCandidates = 150;  // largest corpus files looked at
 constexpr int kScreenDpi = 96;
-constexpr int kGrid = 100;       // 100 x 100 objects on the selection page
+constexpr int kGrid = 100;  // 100 x 100 objects on the selection page
 
 // Page 1 of the file among the largest with the most objects, parsed once.
 struct HeavyPage {
@@ -71,9 +71,9 @@ HeavyPage& Heavy() {
 }
 
 void PageSize(int zoom, int* width, int* height) {
-  const KWE_PageLayout layout = KWE_ComputePageLayout(
-      Heavy().wrapper->GetPageWidth(), Heavy().wrapper->GetPageHeight(), kScreenDpi, kScreenDpi,
-      zoom, 0, 0);
+  const KWE_PageLayout layout =
+      KWE_ComputePageLayout(Heavy().wrapper->GetPageWidth(), Heavy().wrapper->GetPageHeight(),
+                            kScreenDpi, kScreenDpi, zoom, 0, 0);
   *width = int(layout.extentX);
   *height = int(layout.extentY);
 }
@@ -130,8 +130,12 @@ class GridOwner : public IKWE_SelectionOwner {
     view.SetPageToDevice(flip);
   }
   CPDF_PageObjectHolder* GetObjectHolder() override { return &holder; }
-  CQZ_RectI PageRectToClientRect(const CQZ_RectF& box) override { return view.PageRectToClient(box); }
-  void ClientToPagePoint(int x, int y, float* px, float* py) override { view.ClientToPage(x, y, px, py); }
+  CQZ_RectI PageRectToClientRect(const CQZ_RectF& box) override {
+    return view.PageRectToClient(box);
+  }
+  void ClientToPagePoint(int x, int y, float* px, float* py) override {
+    view.ClientToPage(x, y, px, py);
+  }
   void InvalidateClient(const CQZ_RectI&, bool) override {}
   IKWE_FrameSurface* GetFrameSurface() override { return nullptr; }
   CPDF_PageObjectHolder holder;

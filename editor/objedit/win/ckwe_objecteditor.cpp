@@ -184,8 +184,11 @@ void CKWE_ObjectEditor::DrawDragRect(const CQZ_RectI& rect, int rop, int penStyl
   HPEN pen = ::CreatePen(penStyle, width, RGB(0, 0, 0));
   HGDIOBJ old = ::SelectObject(dc, pen);
   const int oldRop = ::SetROP2(dc, rop);
-  const POINT line[5] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom},
-                         {rect.left, rect.bottom}, {rect.left, rect.top}};
+  const POINT line[5] = {{rect.left, rect.top},
+                         {rect.right, rect.top},
+                         {rect.right, rect.bottom},
+                         {rect.left, rect.bottom},
+                         {rect.left, rect.top}};
   ::Polyline(dc, line, 5);
   ::SetROP2(dc, oldRop);
   ::SelectObject(dc, old);
@@ -291,8 +294,7 @@ void CKWE_ObjectEditor::EndBodyDrag(CPoint point) {
   std::vector<CPDF_PageObject*> copies;
   CollectSelection(&positions, &copies);
   float dx = 0, dy = 0;
-  if (m_selection.EndDrag(point.x, point.y, &dx, &dy))
-    m_selection.Move(dx, dy, GetClipAction(), 0);
+  if (m_selection.EndDrag(point.x, point.y, &dx, &dy)) m_selection.Move(dx, dy, GetClipAction(), 0);
   RefreshPropertyLayers();
   RecordModifyUndo(std::move(positions), std::move(copies));
   if (m_hSavedCursor) ::SetCursor(m_hSavedCursor);
@@ -386,16 +388,35 @@ void CKWE_ObjectEditor::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   const int height = client.bottom - client.top;
   const int top = ScrollPos(SB_VERT);
   switch (key) {
-    case VK_PRIOR: m_pCanvas->ScrollToPosition(0, top - height > 0 ? top - height : 0); break;
-    case VK_NEXT: m_pCanvas->ScrollToPosition(0, top + height); break;
-    case VK_HOME: m_pCanvas->ScrollToPosition(0, 0); break;
-    case VK_END: m_pCanvas->ScrollToPosition(0, m_layout.rangeY); break;
-    case VK_LEFT: MoveSelection(-units, false); break;
-    case VK_RIGHT: MoveSelection(units, false); break;
-    case VK_UP: MoveSelection(units, true); break;
-    case VK_DOWN: MoveSelection(-units, true); break;
-    case VK_DELETE: DeleteSelection(); break;
-    default: break;
+    case VK_PRIOR:
+      m_pCanvas->ScrollToPosition(0, top - height > 0 ? top - height : 0);
+      break;
+    case VK_NEXT:
+      m_pCanvas->ScrollToPosition(0, top + height);
+      break;
+    case VK_HOME:
+      m_pCanvas->ScrollToPosition(0, 0);
+      break;
+    case VK_END:
+      m_pCanvas->ScrollToPosition(0, m_layout.rangeY);
+      break;
+    case VK_LEFT:
+      MoveSelection(-units, false);
+      break;
+    case VK_RIGHT:
+      MoveSelection(units, false);
+      break;
+    case VK_UP:
+      MoveSelection(units, true);
+      break;
+    case VK_DOWN:
+      MoveSelection(-units, true);
+      break;
+    case VK_DELETE:
+      DeleteSelection();
+      break;
+    default:
+      break;
   }
 }
 
@@ -427,8 +448,8 @@ void CKWE_ObjectEditor::DeleteSelection() {
   for (size_t i = nodes.size(); i-- > 0;) {
     if (nodes[i]) holder->RemoveObject(nodes[i]);
   }
-  AddUndo(new CKWE_ObjectUndo(KWE_UNDO_DELETE, true, positions, {}, copies, {}, holder,
-                              &m_selection));
+  AddUndo(
+      new CKWE_ObjectUndo(KWE_UNDO_DELETE, true, positions, {}, copies, {}, holder, &m_selection));
   MarkModified();
   UpdateView(true, true);
 }
@@ -539,8 +560,9 @@ void CKWE_ObjectEditor::UpdateLayout() {
 void CKWE_ObjectEditor::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
   if (m_pSubEditor && m_pSubEditor->OnVScroll(code, pos, bar)) return;
   if (!HasWindow()) return;
-  const int step = code == SB_LINEUP || code == SB_LINEDOWN ? kLineStep
-                   : code == SB_PAGEUP || code == SB_PAGEDOWN ? kPageStep : 0;
+  const int step = code == SB_LINEUP || code == SB_LINEDOWN   ? kLineStep
+                   : code == SB_PAGEUP || code == SB_PAGEDOWN ? kPageStep
+                                                              : 0;
   if (!step && code != SB_THUMBTRACK) return;
   m_pCanvas->ScrollVertical(code, ::GetScrollPos(m_pCanvas->m_hWnd, SB_VERT), int(pos), step);
   m_selection.UpdateFrame();
@@ -549,8 +571,9 @@ void CKWE_ObjectEditor::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 void CKWE_ObjectEditor::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
   if (m_pSubEditor && m_pSubEditor->OnHScroll(code, pos, bar)) return;
   if (!HasWindow()) return;
-  const int step = code == SB_LINEUP || code == SB_LINEDOWN ? kLineStep
-                   : code == SB_PAGEUP || code == SB_PAGEDOWN ? kPageStep : 0;
+  const int step = code == SB_LINEUP || code == SB_LINEDOWN   ? kLineStep
+                   : code == SB_PAGEUP || code == SB_PAGEDOWN ? kPageStep
+                                                              : 0;
   if (!step && code != SB_THUMBTRACK) return;
   m_pCanvas->ScrollHorizontal(code, ::GetScrollPos(m_pCanvas->m_hWnd, SB_HORZ), int(pos), step);
   m_selection.UpdateFrame();

@@ -19,9 +19,7 @@ class CKWE_ToolMgr;
 class CPDF_PageObject;
 class IKWE_Tool;
 
-class CKWE_ObjectEditor : public IKWE_Editor,
-                          public IKWE_SelectionOwner,
-                          public IKWE_FrameSurface {
+class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public IKWE_FrameSurface {
  public:
   CKWE_ObjectEditor();
   ~CKWE_ObjectEditor() override;
@@ -67,7 +65,9 @@ class CKWE_ObjectEditor : public IKWE_Editor,
 
   // IKWE_SelectionOwner.
   CQZ_RectI PageRectToClientRect(const CQZ_RectF& box) override;
-  void ClientToPagePoint(int x, int y, float* px, float* py) override { ClientToPage(x, y, px, py); }
+  void ClientToPagePoint(int x, int y, float* px, float* py) override {
+    ClientToPage(x, y, px, py);
+  }
   void InvalidateClient(const CQZ_RectI& rect, bool erase) override;
   IKWE_FrameSurface* GetFrameSurface() override;
   int GetSelectionMode() override;

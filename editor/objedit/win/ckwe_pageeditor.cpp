@@ -98,7 +98,9 @@ void CKWE_PageEditor::UpdateStatusBar() {
 void CKWE_PageEditor::GoToFirstPage() { GoToPage(1); }
 void CKWE_PageEditor::GoToLastPage() { GoToPage(PageCount()); }
 void CKWE_PageEditor::GoToNextPage() { GoToPage(m_nPageIndex + (CanGoToNextPage() ? 2 : 1)); }
-void CKWE_PageEditor::GoToPreviousPage() { GoToPage(m_nPageIndex + (CanGoToPreviousPage() ? 0 : 1)); }
+void CKWE_PageEditor::GoToPreviousPage() {
+  GoToPage(m_nPageIndex + (CanGoToPreviousPage() ? 0 : 1));
+}
 
 void CKWE_PageEditor::GoToPage(int pageNumber) {
   // -1 asks for the number; the status bar's page box asks with a dialog of
@@ -122,8 +124,10 @@ void CKWE_PageEditor::ApplyZoom(int index) {
   m_nZoomIndex = index;
   m_nZoomPercent = KWE_ZoomStepPercent(index);
   UpdateLayout();
-  if (m_selection.GetCount()) ScrollToSelection();
-  else if (HasWindow()) m_pCanvas->ScrollToPosition(oldX, oldY);
+  if (m_selection.GetCount())
+    ScrollToSelection();
+  else if (HasWindow())
+    m_pCanvas->ScrollToPosition(oldX, oldY);
   InvalidateCanvas();
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetZoom(m_nZoomIndex, -1);
 }

@@ -79,8 +79,10 @@ void KWE_DrawFrameHandles(HDC dc, const CKWE_TransformFrame& frame) {
   int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int cx = (l + r) / 2, cy = (t + b) / 2;
   if (frame.GetMode() == KWE_FRAME_SCALE) {
-    if (r - l < 5) l = cx - 4, r = cx + 4;
-    else if (b - t < 5) t = cy - 4, b = cy + 4;
+    if (r - l < 5)
+      l = cx - 4, r = cx + 4;
+    else if (b - t < 5)
+      t = cy - 4, b = cy + 4;
     DrawGlyph(dc, kScaleCentreGlyph, cx - 4, cy - 4);
     const int squares[8][2] = {{l - 10, t - 10}, {r + 3, t - 10},  {l - 10, b + 3},
                                {r + 3, b + 3},   {l - 10, cy - 4}, {r + 3, cy - 4},
@@ -88,8 +90,10 @@ void KWE_DrawFrameHandles(HDC dc, const CKWE_TransformFrame& frame) {
     for (const auto& s : squares) DrawGlyph(dc, kSquareGlyph, s[0], s[1]);
     return;
   }
-  if (r - l < 8) l = cx - 7, r = cx + 7;
-  else if (b - t < 8) t = cy - 7, b = cy + 7;
+  if (r - l < 8)
+    l = cx - 7, r = cx + 7;
+  else if (b - t < 8)
+    t = cy - 7, b = cy + 7;
   DrawGlyph(dc, kTopLeftGlyph, l - 14, t - 14);
   DrawGlyph(dc, kTopRightGlyph, r, t - 14);
   DrawGlyph(dc, kBottomLeftGlyph, l - 14, b);

@@ -6,13 +6,14 @@
 //
 // Exit code 0 when the scenario held; a failure prints what was expected.
 #include <windows.h>
+
 #include <shellapi.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 
 #include "kwe_driver.h"
 
@@ -116,6 +117,21 @@ bool CloseProgram(Editor& kwe) {
   return kwe.WaitForExit(0);
 }
 
+// File > Close on the only window: true when it closes without a question
+// (a question is reported).
+bool ClosesWithoutQuestion(Editor& kwe) {
+  kwe.Command(kFileClose);
+  bool asked = false;
+  bool closed = e2e::WaitFor(
+      [&] {
+        asked = asked || kwe.AnyDialog() != nullptr;
+        return kwe.ChildFrames().empty();
+      },
+      kWindowMs);
+  if (asked) ReportDialog(kwe);
+  return closed && !asked;
+}
+
 // 1. The program starts on a file: one maximised window titled with the
 // file's name; File > Close closes it without a question.
 int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
@@ -127,16 +143,7 @@ int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
       [&] { return e2e::WindowText(child).find(FileName(file)) != WString::npos; }, kWindowMs);
   Check(titled, "the window is titled with the file's name");
   Check(::IsZoomed(child) != 0, "the first document window is maximised");
-  kwe.Command(kFileClose);
-  bool asked = false;
-  bool closed = e2e::WaitFor(
-      [&] {
-        asked = asked || kwe.AnyDialog() != nullptr;
-        return kwe.ChildFrames().empty();
-      },
-      kWindowMs);
-  Check(closed && !asked, "File > Close closes it without a question");
-  if (asked) ReportDialog(kwe);
+  Check(ClosesWithoutQuestion(kwe), "File > Close closes it without a question");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -270,7 +277,6 @@ int Screenshot(Editor& kwe, const WString& program, const WString& out, const WS
   return 0;
 }
 
-
 // Object editing. The canvas is the child window without children of the
 // document window's view, the largest one; page points map to its client
 // pixels at the screen's resolution with the page centred when it is
@@ -338,7 +344,8 @@ bool AnyDarkPixel(HWND canvas, RECT area) {
 
 void Repaint(Editor& kwe) {
   DWORD_PTR result = 0;
-  ::RedrawWindow(kwe.MainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ::RedrawWindow(kwe.MainWindow(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   ::SendMessageTimeoutW(kwe.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &result);
 }
 
@@ -384,22 +391,19 @@ int ViewPage(Editor& kwe, const WString& program, const WString& file, const WSt
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   RECT client{};
   ::GetClientRect(g.canvas, &client);
-  Check(e2e::WaitFor([&] { Repaint(kwe); return AnyDarkPixel(g.canvas, client); }, kWindowMs),
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return AnyDarkPixel(g.canvas, client);
+            },
+            kWindowMs),
         "the canvas shows ink");
   Check(e2e::SaveScreen(screen), "the screen is written");
   PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, u"page");
   // Arrow keys with nothing selected change nothing: the window closes
   // without asking to save.
   for (UINT key : {VK_RIGHT, VK_UP, VK_LEFT}) Key(g.canvas, key);
-  kwe.Command(kFileClose);
-  bool asked = false;
-  bool closed = e2e::WaitFor(
-      [&] {
-        asked = asked || kwe.AnyDialog() != nullptr;
-        return kwe.ChildFrames().empty();
-      },
-      kWindowMs);
-  Check(closed && !asked, "arrow keys without a selection leave the document unmodified");
+  Check(ClosesWithoutQuestion(kwe), "arrow keys without a selection leave the document unmodified");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -460,7 +464,6 @@ bool IsBlue(HWND canvas, POINT p) {
   return c != CLR_INVALID && GetBValue(c) > 160 && GetRValue(c) < 100;
 }
 
-
 void Band(HWND canvas, POINT from, POINT to) {
   Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, from);
   Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
@@ -499,10 +502,20 @@ int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
   Check(!IsBlue(g.canvas, wideEnd), "the path stands upright after the drag");
   e2e::SaveScreen(file + u".rotated.bmp");  // for a person to look at
   kwe.Command(kEditUndo);
-  Check(e2e::WaitFor([&] { Repaint(kwe); return IsBlue(g.canvas, wideEnd); }, kWindowMs),
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return IsBlue(g.canvas, wideEnd);
+            },
+            kWindowMs),
         "Undo lays it flat again");
   kwe.Command(kEditRedo);
-  Check(e2e::WaitFor([&] { Repaint(kwe); return !IsBlue(g.canvas, wideEnd); }, kWindowMs),
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return !IsBlue(g.canvas, wideEnd);
+            },
+            kWindowMs),
         "Redo turns it again");
   WIN32_FILE_ATTRIBUTE_DATA before{};
   ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
@@ -561,7 +574,8 @@ int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const
   PageGeometry g = Geometry(kwe, 612, 792);
   HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
   HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
-  if (!Check(g.canvas && zoom && pages, "the canvas and the status bar's boxes are there")) return 1;
+  if (!Check(g.canvas && zoom && pages, "the canvas and the status bar's boxes are there"))
+    return 1;
   // At 200 % the page is wider than the canvas: it starts at the canvas's
   // corner. The screen is written for the comparison at twice the dpi.
   ChooseEntry(zoom, kZoom200);
@@ -606,7 +620,8 @@ int main() {
   if (scenario == u"close-two") code = CloseTwo(kwe, program, arg(3), arg(4));
   if (scenario == u"screenshot") code = Screenshot(kwe, program, arg(3), arg(4));
   if (scenario == u"bench") code = Bench(kwe, program, arg(3), arg(4));
-  if (scenario == u"view") code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"view")
+    code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
   if (scenario == u"zoom-pages") code = ZoomAndPages(kwe, program, arg(3), arg(4));
   if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
   if (scenario == u"select-drag")

@@ -17,12 +17,12 @@ TEST(ZoomSteps, InAndOutFollowThePercentageWhileTheQueriesFollowTheIndex) {
   struct Case {
     int index, percent, in, out;
   } cases[] = {
-      {4, 100, 5, 3},     // 100 % steps to 125 % and 75 %
-      {4, 110, 5, 4},     // a free 110 % goes to 125 % and back to 100 %
-      {4, 5000, 13, 12},  // a free 5000 % goes to 6400 %
-      {4, 8000, 4, 13},   // no step above 8000 %: the index stays
-      {0, 10, 1, 0},      // 10 % cannot go lower
-      {13, 6400, 13, 12}, // 6400 % cannot go higher
+      {4, 100, 5, 3},      // 100 % steps to 125 % and 75 %
+      {4, 110, 5, 4},      // a free 110 % goes to 125 % and back to 100 %
+      {4, 5000, 13, 12},   // a free 5000 % goes to 6400 %
+      {4, 8000, 4, 13},    // no step above 8000 %: the index stays
+      {0, 10, 1, 0},       // 10 % cannot go lower
+      {13, 6400, 13, 12},  // 6400 % cannot go higher
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KWE_ZoomInIndex(c.index, c.percent), c.in) << c.percent;
@@ -82,7 +82,7 @@ TEST(ViewMapping, ScreenDirectionsFollowThePageRotation) {
     int rotation;
     bool vertical;
     float dx, dy;
-  } cases[] = {{0, false, 1, 0}, {0, true, 0, 1},  {1, false, 0, 1},  {1, true, -1, 0},
+  } cases[] = {{0, false, 1, 0},  {0, true, 0, 1},  {1, false, 0, 1},  {1, true, -1, 0},
                {2, false, -1, 0}, {2, true, 0, -1}, {3, false, 0, -1}, {3, true, 1, 0}};
   for (const Case& c : cases) {
     float dx = 0, dy = 0;
@@ -109,19 +109,19 @@ TEST(HitTest, ModesLetTheirKindsPassAndDamagedModesFallBackToAll) {
 
 TEST(HitTest, PathsAreHitWhereTheyPaintAndThinLinesAlongTheirBox) {
   FakeOwner owner;
-  owner.Add(MakeRect(100, 100, 300, 300));                      // 0: filled square
-  owner.Add(MakeRect(400, 100, 600, 300, /*fill=*/false));      // 1: outline only
-  owner.Add(MakeLine(50, 500, 500, 500));                       // 2: horizontal hairline
-  owner.Add(MakeLine(700, 100, 700, 100));                      // 3: a point: zero-size box
+  owner.Add(MakeRect(100, 100, 300, 300));                  // 0: filled square
+  owner.Add(MakeRect(400, 100, 600, 300, /*fill=*/false));  // 1: outline only
+  owner.Add(MakeLine(50, 500, 500, 500));                   // 2: horizontal hairline
+  owner.Add(MakeLine(700, 100, 700, 100));                  // 3: a point: zero-size box
   struct Case {
     float px, py;
     std::vector<int> hits;
   } cases[] = {
-      {200, 200, {0}},       // inside the fill
-      {500, 200, {}},        // the empty middle of the outline
-      {401, 200, {1}},       // on the outline's stroke
-      {300, 500.6f, {2}},    // anywhere along the hairline, within a point
-      {700, 100, {3}},       // the zero-size path: hit along its one-pixel box
+      {200, 200, {0}},     // inside the fill
+      {500, 200, {}},      // the empty middle of the outline
+      {401, 200, {1}},     // on the outline's stroke
+      {300, 500.6f, {2}},  // anywhere along the hairline, within a point
+      {700, 100, {3}},     // the zero-size path: hit along its one-pixel box
       {10, 10, {}},
   };
   for (const Case& c : cases) {
@@ -236,7 +236,7 @@ TEST(TransformFrame, AQuarterTurnClockwiseOnScreenIsMinusHalfPiInPageSpace) {
   RecordingSurface surface;
   frame.SetRect(&surface, 100, 100, 200, 200, true);
   frame.OnButtonDown(150, 150);
-  frame.OnButtonUp(150, 150);  // rotate/shear mode
+  frame.OnButtonUp(150, 150);                 // rotate/shear mode
   ASSERT_EQ(frame.OnButtonDown(205, 95), 1);  // top-right arrow
   EXPECT_EQ(surface.cursor, KWE_CURSOR_ROTATE);
   frame.OnMouseMove(205, 95);

@@ -222,8 +222,8 @@ TEST(EditorUtils, NumberTextsBoxesAndListPositions) {
     bool decimals, negatives;
     int valid;
   } cases[] = {{"12.5", true, false, 1}, {"12.5", false, false, 0}, {"1.2.3", true, true, 0},
-               {"-3", false, true, 1},   {"-3", false, false, 0},  {"3-", true, true, 0},
-               {"+7", false, false, 1},  {"", true, true, 0},      {"-", false, true, 1}};
+               {"-3", false, true, 1},   {"-3", false, false, 0},   {"3-", true, true, 0},
+               {"+7", false, false, 1},  {"", true, true, 0},       {"-", false, true, 1}};
   for (const Case& c : cases)
     EXPECT_EQ(KWE_IsValidNumberText(c.text, c.decimals, c.negatives), c.valid) << c.text;
 
