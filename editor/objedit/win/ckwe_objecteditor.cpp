@@ -1,5 +1,6 @@
 #include "editor/objedit/win/ckwe_objecteditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "classlib/cdc.h"
@@ -548,12 +549,14 @@ void CKWE_ObjectEditor::UpdateLayout() {
   int x = 0, y = 0;
   PageToClient(0, 0, &x, &y);
   m_pCanvas->SetViewOriginAndZoom(x, y, m_nZoomPercent * 0.01f);
+  // The grid covers the part of the media box inside the crop box; the
+  // boxes hold [left bottom right top] as the page gives them.
   CQZ_RectI media, crop;
   if (m_pPage->GetMediaBox(&media)) {
     if (!m_pPage->GetCropBox(&crop)) crop = media;
-    CQZ_RectF area = CQZ_RectF::FromRectI(media);
-    area.Intersect(CQZ_RectF::FromRectI(crop));
-    m_pCanvas->SetGridArea(area.left, area.bottom, area.right, area.top);
+    m_pCanvas->SetGridArea(
+        float(std::max(media.left, crop.left)), float(std::max(media.bottom, crop.bottom)),
+        float(std::min(media.right, crop.right)), float(std::min(media.top, crop.top)));
   }
 }
 

@@ -5,14 +5,34 @@
 #include "base/cqz_memorymanager.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/bars/bars_resource.h"
+#include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/bars/win/ckwe_statusbar.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/widgets/win/ckwe_propertygrid.h"
 
 namespace {
 
 // The canvas timer of the marching ants.
 constexpr UINT kAntsInterval = 500;
+// Column widths of the tool's layers, in pixels.
+constexpr int kNameColumn = 100;
+constexpr int kValueColumn = 200;
+
+// The "Page" layer: the page's boxes and its rotation, filled by the page
+// editor; editing them belongs to the page layout.
+void CreatePageLayer(CKWE_PropertyLayerTab& tab) {
+  tab.AddLayer(IDS_KWE_LAYER_PAGE, KWE_LAYER_GRID, kNameColumn, kValueColumn, nullptr, nullptr,
+               FALSE, FALSE, FALSE);
+  auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(L"Page"));
+  if (!grid) return;
+  for (const char* row : {"Left (Page Size)", "Bottom (Page Size)", "Width (Page Size)",
+                          "Height (Page Size)", "Left (Content Size)", "Bottom (Content Size)",
+                          "Width (Content Size)", "Height (Content Size)"})
+    grid->AddEditItem(1, row, "10", -1, nullptr, 0, nullptr, nullptr, FALSE);
+  grid->AddListItem(2, "Page Rotate", "0]%%[90]%%[180]%%[270", 0, 0, nullptr, 0, nullptr, FALSE);
+}
 
 }  // namespace
 
@@ -24,6 +44,8 @@ IKWE_Tool* KWE_CreateObjectTool() {
 int CKWE_ObjectTool::Init(CKWE_ToolMgr* mgr) {
   m_bInitialised = true;
   m_pMgr = mgr;
+  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr ? mgr->m_pPropertyWnd : nullptr))
+    CreatePageLayer(window->m_layerTab);
   return 0;
 }
 
@@ -39,6 +61,10 @@ int CKWE_ObjectTool::ShowToolBars(int show) {
 }
 
 int CKWE_ObjectTool::Deactivate() {
+  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr ? m_pMgr->m_pPropertyWnd : nullptr)) {
+    for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"General", L"Page"})
+      window->m_layerTab.HideLayer(layer);
+  }
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->ResetPageControls();
   ShowToolBars(0);
   return 1;
@@ -55,6 +81,7 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
   if (auto* editor = dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor())) {
     if (editor->GetDocument()) m_pMgr->SetActiveDocument(editor->GetDocument());
     editor->UpdateStatusBar();
+    editor->FillPageLayer();
     editor->RefreshPropertyLayers();
     editor->UpdateView(true, true);
     return 1;
@@ -68,5 +95,6 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
   editor->Attach(this, m_pMgr, canvas, document);
   ::SetTimer(canvas->m_hWnd, KWE_CANVAS_TIMER_SELECTION, kAntsInterval, nullptr);
   editor->RefreshPropertyLayers();
+  editor->FillPageLayer();
   return 1;
 }

@@ -1,17 +1,21 @@
 #include "editor/objedit/win/ckwe_pageeditor.h"
 
+#include <cstdio>
+
 #include "classlib/cdc.h"
 #include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/kwe_zoomtable.h"
 #include "editor/objedit/win/kwe_framehandles.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/bars/win/ckwe_statusbar.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/frame/win/ckwemfcdoc.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
+#include "editor/shell/widgets/win/ckwe_propertygrid.h"
 #include "pdf/page/cpdf_page.h"
 #include "render/win/cqz_hdcdevice.h"
 
@@ -85,7 +89,42 @@ void CKWE_PageEditor::LoadPage(bool clearSelection) {
   InvalidateCanvas();
   UpdateLayout();
   UpdateView(false, true);
+  FillPageLayer();
   UpdateStatusBar();
+}
+
+void CKWE_PageEditor::FillPageLayer() {
+  auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr ? m_pMgr->m_pPropertyWnd : nullptr);
+  if (!window) return;
+  auto* grid = dynamic_cast<CKWE_PropertyGrid*>(window->m_layerTab.FindLayer(L"Page"));
+  if (!grid) return;
+  char text[64];
+  auto set = [&](const char* row, const char* format, double value) {
+    std::snprintf(text, sizeof text, format, value);
+    grid->SetEditItem(1, row, text, -1, nullptr, uint32_t(-1), nullptr, nullptr, FALSE);
+  };
+  set("Page Count", "%.0f", PageCount());
+  set("Page Index", "%.0f", m_nPageIndex + 1);
+  CQZ_RectI media, crop;
+  if (!m_pPage || !m_pPage->GetMediaBox(&media)) return;
+  if (!m_pPage->GetCropBox(&crop)) crop = media;
+  // The boxes hold [left bottom right top] as the page gives them.
+  const CQZ_RectI* boxes[2] = {&media, &crop};
+  const char* names[2][4] = {
+      {"Left (Page Size)", "Bottom (Page Size)", "Width (Page Size)", "Height (Page Size)"},
+      {"Left (Content Size)", "Bottom (Content Size)", "Width (Content Size)",
+       "Height (Content Size)"}};
+  for (int i = 0; i < 2; ++i) {
+    const CQZ_RectI& box = *boxes[i];
+    set(names[i][0], "%f", box.left);
+    set(names[i][1], "%f", box.bottom);
+    set(names[i][2], "%f", box.right - box.left);
+    set(names[i][3], "%f", box.top - box.bottom);
+  }
+  grid->SetListItem(2, "Page Rotate", "0]%%[90]%%[180]%%[270", GetPageRotation(), -1, nullptr,
+                    uint32_t(-1), nullptr, FALSE);
+  window->m_layerTab.SelectLayer(L"Page");
+  grid->Invalidate(TRUE);
 }
 
 void CKWE_PageEditor::UpdateStatusBar() {

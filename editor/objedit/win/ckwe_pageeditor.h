@@ -18,6 +18,8 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
               CKWE_PDFDocument* document);
   void LoadPage(bool clearSelection);
   void UpdateStatusBar();
+  // The page's counts, boxes and rotation in the "Page" layer.
+  void FillPageLayer();
   int GetPageIndex() const { return m_nPageIndex; }
 
   // Navigation; GoToPage takes a 1-based page number.
