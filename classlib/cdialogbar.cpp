@@ -18,7 +18,21 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, const WCHAR* pszTemplateName, UINT nSt
   HWND created = ::CreateDialogParamW(AfxResourceHandle(), pszTemplateName, SafeHwnd(pParentWnd),
                                       &CDialogBar::DialogProc, 0);
   UnhookWindowCreate();
-  if (!created) return FALSE;
+  return created && FinishCreate(nStyle, nID);
+}
+
+BOOL CDialogBar::CreateIndirect(CWnd* pParentWnd, const DLGTEMPLATE* pTemplate, UINT nStyle,
+                                UINT nID) {
+  if (!pTemplate) return FALSE;
+  PrepareCreate(pParentWnd, nStyle);
+  HookWindowCreate();
+  HWND created = ::CreateDialogIndirectParamW(AfxResourceHandle(), pTemplate,
+                                              SafeHwnd(pParentWnd), &CDialogBar::DialogProc, 0);
+  UnhookWindowCreate();
+  return created && FinishCreate(nStyle, nID);
+}
+
+BOOL CDialogBar::FinishCreate(UINT nStyle, UINT nID) {
   CRect client;
   GetClientRect(&client);
   m_sizeDefault = client.Size();

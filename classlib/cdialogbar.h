@@ -12,6 +12,8 @@ class CDialogBar : public CControlBar {
   CDialogBar() = default;
   BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
   BOOL Create(CWnd* pParentWnd, const WCHAR* pszTemplateName, UINT nStyle, UINT nID);
+  // From a template in memory (the caller's; it may go after the call).
+  BOOL CreateIndirect(CWnd* pParentWnd, const DLGTEMPLATE* pTemplate, UINT nStyle, UINT nID);
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}  // the controls are updated by the bar
@@ -19,5 +21,7 @@ class CDialogBar : public CControlBar {
   CSize m_sizeDefault;  // the template's client size
 
  private:
+  // The bar's size, styles and identifier once the dialog window exists.
+  BOOL FinishCreate(UINT nStyle, UINT nID);
   static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };

@@ -134,10 +134,13 @@ function(pw_win_test name)
   endif()
   add_test(NAME ${name}
     COMMAND ${PW_ROOT}/cmake/wine-session run ${PW_WINEPREFIX} $<TARGET_FILE:${name}>)
+  # The tests share one display: one at a time, so that no other test's
+  # window takes the focus or the pointer from a test that needs them.
   set_tests_properties(${name} PROPERTIES
     LABELS "win;${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
     FIXTURES_REQUIRED wine_session
+    RESOURCE_LOCK wine_desktop
     ENVIRONMENT "PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT}")
   pw_wine_session_fixture()
 endfunction()
@@ -195,6 +198,27 @@ function(pw_generated_resources target dir)
   set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_DIRS ${dir})
   set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_FILES ${ARGN})
   set_property(GLOBAL APPEND PROPERTY PW_RC_GENERATED_TARGETS ${target})
+endfunction()
+
+# pw_shell_pictures(SET name OUTPUT files...)
+# Draws a set of the editor shell's resource pictures at build time into the
+# calling folder's binary folder (target pw_<name>_pictures) and offers them
+# to every resource script compiled after it (pw_generated_resources).
+function(pw_shell_pictures)
+  cmake_parse_arguments(ARG "" "SET" "OUTPUT" ${ARGN})
+  find_program(PW_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+  set(generator ${PW_ROOT}/tools/shellpictures/make_shell_pictures.py)
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+  set(outputs)
+  foreach(name ${ARG_OUTPUT})
+    list(APPEND outputs ${outdir}/${name})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${PW_SYSTEM_PYTHON} ${generator} ${ARG_SET} ${outdir}
+    DEPENDS ${generator}
+    COMMENT "Drawing the ${ARG_SET} pictures")
+  add_custom_target(pw_${ARG_SET}_pictures DEPENDS ${outputs})
+  pw_generated_resources(pw_${ARG_SET}_pictures ${outdir} ${outputs})
 endfunction()
 
 # pw_python_data(TARGET GENERATOR script OUTPUT file COMMENT text)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/corpus_files.h"
+#include "bench/support/generated_pdf.h"
 #include "bench/support/process_timing.h"
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
@@ -49,45 +50,6 @@ int OpenAndCount(const char* path, bool every_page) {
   return pages >= 0 ? 0 : 1;
 }
 
-std::string GeneratePages(const std::string& path) {
-  std::string text = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  auto add = [&](const std::string& body) {
-    offsets.push_back(text.size());
-    text += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  const int nodes = kGeneratedPages / kPagesPerNode;
-  add("<< /Type /Catalog /Pages 2 0 R >>");
-  std::string kids;
-  for (int n = 0; n < nodes; ++n) kids += std::to_string(3 + n) + " 0 R ";
-  add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kGeneratedPages) + " >>");
-  int first_page = 3 + nodes;
-  for (int n = 0; n < nodes; ++n) {
-    std::string leaves;
-    for (int p = 0; p < kPagesPerNode; ++p)
-      leaves += std::to_string(first_page + n * kPagesPerNode + p) + " 0 R ";
-    add("<< /Type /Pages /Parent 2 0 R /Kids [" + leaves + "] /Count " +
-        std::to_string(kPagesPerNode) + " >>");
-  }
-  for (int p = 0; p < kGeneratedPages; ++p)
-    add("<< /Type /Page /Parent " + std::to_string(3 + p / kPagesPerNode) +
-        " 0 R /MediaBox [0 0 612 792] >>");
-  size_t xref = text.size();
-  text += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  char entry[32];
-  for (size_t offset : offsets) {
-    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
-    text += entry;
-  }
-  text += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return "";
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
-  return path;
-}
-
 std::vector<std::string> LargestCorpusFiles() {
   const std::vector<std::string> files = bench_support::CorpusFilesBySize(PW_CORPUS_DIR);
   std::vector<std::string> paths;
@@ -101,7 +63,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return OpenAndCount(argv[2], false);
   if (argc == 3 && std::strcmp(argv[1], "--pages") == 0) return OpenAndCount(argv[2], true);
   std::vector<std::string> files = LargestCorpusFiles();
-  std::string generated = GeneratePages("/tmp/pw_parser_100k_pages.pdf");
+  std::string generated =
+      bench_support::GeneratePagesPdf("/tmp/pw_parser_100k_pages.pdf", kGeneratedPages, kPagesPerNode);
   if (!generated.empty()) files.push_back(generated);
   std::printf("%-44s %9s %9s %9s %7s %7s %9s %9s %9s %11s\n", "file", "ours s", "qpdf s",
               "mutool s", "q/ours", "m/ours", "ours KB", "qpdf KB", "mutool KB", "all pages s");

@@ -36,7 +36,7 @@ struct CPDF_ContentMarkItem : CQZ_Allocated {
 
 struct CPDF_ContentMarkData : CQZ_Allocated {
   CQZ_TypedArray<CPDF_ContentMarkItem*> items;  // owned
-  int32_t ref_count = 0;
+  CPDF_RefCount ref_count{0};
 
   CPDF_ContentMarkData() = default;
   CPDF_ContentMarkData(const CPDF_ContentMarkData&) = delete;

@@ -3,7 +3,13 @@
 // a writer first asks for a private one (copy-on-write).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+// The count of a shared state record. Records of the document's caches
+// (Type 3 glyph procedures, tiling pattern cells) are drawn by the display
+// and the print worker at once, so the count is atomic.
+using CPDF_RefCount = std::atomic<int32_t>;
 
 template <class Data>
 class CPDF_CountedRef {

@@ -37,7 +37,7 @@ constexpr int32_t PDF_MAX_CLIP_ENTRIES = 1 << 16;
 
 struct CPDF_PathData : CQZ_Allocated {
   CQZ_VectorPath path;
-  int32_t ref_count = 0;
+  CPDF_RefCount ref_count{0};
 
   bool CopyFrom(const CPDF_PathData& other) { return path.CopyConstruct(other.path); }
 };
@@ -61,7 +61,7 @@ struct CPDF_ClipPathData : CQZ_Allocated {
   // Owned text objects; a null entry ends one group (the clip texts of one
   // BT ... ET).
   CPDF_TextObject** texts = nullptr;
-  int32_t ref_count = 0;
+  CPDF_RefCount ref_count{0};
 
   CPDF_ClipPathData() = default;
   CPDF_ClipPathData(const CPDF_ClipPathData&) = delete;
@@ -103,7 +103,7 @@ class CPDF_ClipPath : public CPDF_CountedRef<CPDF_ClipPathData> {
 
 struct CPDF_GraphStateData : CQZ_Allocated {
   CQZ_StrokeStyle style;
-  int32_t ref_count = 0;
+  CPDF_RefCount ref_count{0};
 
   bool CopyFrom(const CPDF_GraphStateData& other) { return style.Copy(other.style); }
 };
@@ -129,7 +129,7 @@ struct CPDF_ColorStateData : CQZ_Allocated {
   int32_t fill_rgb = 0;  // red | green << 8 | blue << 16, or -1
   CPDF_StateColor stroke;
   int32_t stroke_rgb = 0;
-  int32_t ref_count = 0;
+  CPDF_RefCount ref_count{0};
 
   bool CopyFrom(const CPDF_ColorStateData& other);
   // Black in the given gray space for fill and stroke.
@@ -163,7 +163,7 @@ struct CPDF_TextStateData : CQZ_Allocated {
   int32_t render_mode = 0;
   // The CTM's 2 x 2 part (a, c, b, d), set for the stroking render modes.
   float ctm[4] = {1, 0, 0, 1};
-  int32_t ref_count = 0;
+  CPDF_RefCount ref_count{0};
 
   bool CopyFrom(const CPDF_TextStateData& other);
 };
@@ -200,7 +200,7 @@ struct CPDF_GeneralStateData : CQZ_Allocated {
   CPDF_Object* halftone = nullptr;
   float flatness = 1;
   float smoothness = 0;
-  int32_t ref_count = 0;
+  CPDF_RefCount ref_count{0};
 
   bool CopyFrom(const CPDF_GeneralStateData& other);
   // A name of PDF_BLEND_NAME_SIZE bytes or more changes nothing.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "pdf/page/cpdf_contentmark.h"
 #include "pdf/page/cpdf_graphicstates.h"
 #include "pdf/page/cpdf_textobject.h"
@@ -19,19 +22,43 @@ TEST(GraphicStates, WritingASharedRecordCopiesIt) {
   CPDF_GraphState first;
   first.GetWritable()->style.line_width = 3;
   CPDF_GraphState second(first);
-  EXPECT_EQ(first.GetObject()->ref_count, 2);
+  EXPECT_EQ(first.GetObject()->ref_count.load(), 2);
   second.GetWritable()->style.line_width = 7;
   EXPECT_EQ(first->style.line_width, 3);
   EXPECT_EQ(second->style.line_width, 7);
-  EXPECT_EQ(first->ref_count, 1);
-  EXPECT_EQ(second->ref_count, 1);
+  EXPECT_EQ(first->ref_count.load(), 1);
+  EXPECT_EQ(second->ref_count.load(), 1);
   second.Assign(second);  // self-assignment keeps the record
   EXPECT_EQ(second->style.line_width, 7);
 
   CPDF_ColorState color;
   CPDF_ColorStateData* data = color.GetWritable();
   EXPECT_EQ(data->fill.space, nullptr);
-  EXPECT_EQ(data->ref_count, 1);
+  EXPECT_EQ(data->ref_count.load(), 1);
+}
+
+// A record of the document's caches (a Type 3 glyph's states) is copied and
+// dropped by the display and the print worker at the same time: no count
+// may be lost, or the record goes while still in use.
+TEST(GraphicStates, SharedRecordCountedFromManyThreads) {
+  CPDF_Path shared = RectPath(0, 0, 10, 10);
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 5000;
+  constexpr int kHeld = 64;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&shared] {
+      std::vector<CPDF_Path> held;
+      held.reserve(kHeld);
+      for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kHeld; ++i) held.push_back(shared);
+        held.clear();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(shared.GetObject()->ref_count.load(), 1);
+  EXPECT_NE(shared.GetPath(), nullptr);
 }
 
 TEST(GraphicStates, ClipPathMergesEnclosingRectangles) {

@@ -1,0 +1,96 @@
+// Start-up of the editor: from starting KWE on a file to its document
+// window being shown, and from File > Open of a second file in the running
+// editor to its window, for a one-page file and a generated 10,000-page
+// file; beside the engine alone opening and counting the same files in a
+// fresh native process. The editor's times come from the end-to-end driver
+// (best of three runs); the ratio is the editor's overhead.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench/support/generated_pdf.h"
+#include "bench/support/process_timing.h"
+#include "codec/cqz_codecregistry.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/parser/cpdf_parser.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr int kLargePages = 10000;
+constexpr int kPagesPerNode = 100;
+
+int OpenAndCount(const char* path) {
+  CQZ_CodecRegistry* registry = CQZ_CodecRegistry::Create();
+  CPDF_ModuleManager::Create()->SetCodecRegistry(registry);
+  int pages = -1;
+  {
+    CPDF_Parser parser;
+    if (parser.StartParse(CQZ_String8(path)) == PDF_PARSE_SUCCESS)
+      pages = parser.GetDocument()->GetPageCount();
+  }
+  CPDF_ModuleManager::Destroy();
+  CQZ_CodecRegistry::Destroy(registry);
+  return pages >= 0 ? 0 : 1;
+}
+
+std::string WindowsPath(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "Z:" + path;
+}
+
+struct EditorTimes {
+  double start_ms = 1e30;
+  double second_ms = 1e30;
+};
+
+// Best of kRuns runs of the driver's timing scenario.
+EditorTimes TimeEditor(const std::string& first, const std::string& second) {
+  EditorTimes best;
+  std::string command = std::string(PW_SESSION) + " run " + PW_PREFIX + " " + PW_DRIVER +
+                        " bench '" + WindowsPath(std::string(PW_KWE) + ".so") + "' '" +
+                        WindowsPath(first) + "' '" + WindowsPath(second) + "'";
+  for (int run = 0; run < kRuns; ++run) {
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) break;
+    char line[256];
+    while (std::fgets(line, sizeof line, out)) {
+      double start = 0, second_open = 0;
+      if (std::sscanf(line, "bench: start %lf ms, second %lf ms", &start, &second_open) == 2) {
+        best.start_ms = std::min(best.start_ms, start);
+        best.second_ms = std::min(best.second_ms, second_open);
+      }
+    }
+    pclose(out);
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return OpenAndCount(argv[2]);
+  std::string one = bench_support::GeneratePagesPdf("/tmp/pw_startup_1_page.pdf", 1, kPagesPerNode);
+  std::string many =
+      bench_support::GeneratePagesPdf("/tmp/pw_startup_10k_pages.pdf", kLargePages, kPagesPerNode);
+  if (one.empty() || many.empty()) return 1;
+  std::system((std::string(PW_SESSION) + " start " + PW_PREFIX).c_str());
+  std::printf("%-16s %10s %12s %8s %14s %8s\n", "file", "engine ms", "editor ms", "ratio",
+              "second ms", "ratio");
+  for (const std::string& path : {one, many}) {
+    bench_support::Measure engine = bench_support::RunBest({"self", "--open", path}, kRuns);
+    // The second open is of the same file copied, so that both opens read equal files.
+    std::string copy = path + ".second.pdf";
+    std::system(("cp '" + path + "' '" + copy + "'").c_str());
+    EditorTimes editor = TimeEditor(path, copy);
+    double engine_ms = engine.seconds * 1000;
+    std::printf("%-16s %10.1f %12.1f %8.1f %14.1f %8.1f\n",
+                path == one ? "1 page" : "10,000 pages", engine_ms, editor.start_ms,
+                editor.start_ms / engine_ms, editor.second_ms, editor.second_ms / engine_ms);
+    std::remove(copy.c_str());
+  }
+  for (const std::string& path : {one, many}) std::remove(path.c_str());
+  return 0;
+}

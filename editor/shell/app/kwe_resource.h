@@ -1,0 +1,193 @@
+// Resource and command ids of the program's own resources: the frames'
+// menus, accelerators and toolbars, the About box, the New Page dialog and
+// the strings of the application and the frames. Plain numbers, for the
+// resource compiler as much as for the code.
+#pragma once
+
+// Frames, menus, accelerators, icons.
+#define IDR_MAINFRAME 128  // main frame: menu without a document, accelerators, icon, title
+#define IDR_KWETYPE 129    // document template: menu with a document, document icon, strings
+
+// Toolbars and their bitmaps (normal, disabled).
+#define IDR_TOOLBAR_MAIN 128
+#define IDR_TOOLBAR_EDIT 336
+#define IDR_TOOLBAR_PAGE 309
+#define IDR_TOOLBAR_OBJECT 308
+#define IDR_TOOLBAR_INSERT_OBJECT 8101
+#define IDR_TOOLBAR_ZOOM 232
+#define IDR_TOOLBAR_TEXT 249
+#define IDB_MAIN 301
+#define IDB_MAIN_DISABLED 302
+#define IDB_OBJECT 304
+#define IDB_MENU_IMAGES 305
+#define IDB_MENU_IMAGES_GRAYED 306
+#define IDB_MENU_IMAGES_SELECTED 307
+#define IDB_PAGE 312
+#define IDB_ZOOM 313
+#define IDB_PAGE_DISABLED 314
+#define IDB_OBJECT_DISABLED 315
+#define IDB_ZOOM_DISABLED 316
+#define IDB_TEXT 318
+#define IDB_TEXT_DISABLED 319
+#define IDB_EDIT_DISABLED 334
+#define IDB_EDIT 335
+#define IDB_ALIGN_LEFT_DISABLED 370
+#define IDB_ALIGN_LEFT 371
+#define IDB_INSERT_OBJECT 401
+#define IDB_INSERT_OBJECT_DISABLED 402
+#define IDB_SHAPE_ELLIPSE 383
+#define IDB_SHAPE_FILLED_ELLIPSE 385
+#define IDB_SHAPE_FILLED_RECT 387
+#define IDB_SHAPE_LINE 389
+#define IDB_SHAPE_RECT 391
+
+// Drop-down and context menus.
+#define IDM_SELECTION_FILTER 182
+#define IDM_ADD_SHAPE 184
+#define IDM_ALIGNMENT 358
+#define IDM_RULER 403
+
+// About box.
+#define IDD_ABOUTBOX 100
+#define IDC_ABOUT_CREDITS 1142
+#define IDC_ABOUT_COPYRIGHT 1145
+#define IDC_ABOUT_PICTURE 1146
+#define IDC_ABOUT_VERSION 1255
+#define IDB_ABOUT 356
+#define IDB_CREDITS 357
+
+// New Page dialog.
+#define IDD_NEW_PAGE 5200
+#define IDC_INSERT_GROUP 1143
+#define IDC_INSERT_BEFORE 1101
+#define IDC_INSERT_AFTER 1102
+#define IDC_PAGE_LEFT 1117
+#define IDC_PAGE_BOTTOM 1118
+#define IDC_PAGE_WIDTH 1345
+#define IDC_PAGE_HEIGHT 1122
+#define IDC_CONTENT_SIZE 1125
+#define IDC_CONTENT_LEFT 1120
+#define IDC_CONTENT_BOTTOM 1119
+#define IDC_CONTENT_WIDTH 1123
+#define IDC_CONTENT_HEIGHT 1124
+#define IDC_CONTENT_LEFT_LABEL 1151
+#define IDC_CONTENT_BOTTOM_LABEL 1152
+#define IDC_CONTENT_WIDTH_LABEL 1150
+#define IDC_CONTENT_HEIGHT_LABEL 1149
+#define IDC_CONTENT_UNIT1 1141
+#define IDC_CONTENT_UNIT2 1142
+#define IDC_CONTENT_UNIT3 1146
+#define IDC_CONTENT_UNIT4 1154
+
+// The find bar's dialog template.
+#define IDD_FIND_BAR 8402
+#define IDC_FIND_TEXT 8403
+#define IDC_FIND_NEXT 8404
+
+// Strings.
+#define IDS_UNTITLED 5009  // in the document model's strings
+#define IDS_PRODUCT_VERSION 5013
+#define IDS_COPYRIGHT 5022
+#define IDS_CONTENT_FOLLOWS 5078
+#define IDS_CONTENT_APART 5079
+#define IDS_ASK_SAVE 5225
+#define IDS_ASK_SAVE_CAPTION 5226
+#define IDS_CREDITS 23000
+#define IDS_OPEN_FAILED 23001
+
+// Commands (menus, toolbars, accelerators) of the frames.
+#define ID_HOME_PAGE 5173
+#define ID_CHECK_UPDATE 400
+#define ID_SUPPORT_PAGE 32937
+#define ID_VIEW_MAIN_TOOLBAR 5028
+#define ID_VIEW_EDIT_TOOLBAR 396
+#define ID_VIEW_OBJECT_TOOLBAR 5029
+#define ID_VIEW_INSERT_TOOLBAR 32920
+#define ID_VIEW_TEXT_TOOLBAR 5213
+#define ID_VIEW_PAGE_TOOLBAR 5043
+#define ID_VIEW_ZOOM_TOOLBAR 5214
+#define ID_VIEW_FIND_TOOLBAR 5256
+#define ID_VIEW_PROPERTIES 8000
+#define ID_VIEW_BOOKMARK 10001
+#define ID_PAGE_FIRST 5177
+#define ID_PAGE_NEXT 5178
+#define ID_PAGE_PREV 5179
+#define ID_PAGE_LAST 5181
+#define ID_PAGE_GOTO 5038
+#define ID_PAGE_INSERT 5026
+#define ID_PAGE_DELETE 5027
+#define ID_PAGE_LAYOUT 8130
+#define ID_ZOOM_IN 5044
+#define ID_ZOOM_OUT 5025
+#define ID_SELECT_ALL 5039
+#define ID_FIND 5268
+#define ID_IMPORT_FONT 5102
+#define ID_OPTIONS 5040
+#define ID_ADD_TEXT 5140
+#define ID_ADD_GRAPHICS 5068
+#define ID_ADD_SHADING 7504
+#define ID_NEW_IMAGE 5191
+#define ID_IMAGE_FROM_FILE 5192
+#define ID_EDIT_OBJECT 5032
+#define ID_EDIT_OBJECT_KEY 5174
+#define ID_DELETE_OBJECTS 5033
+#define ID_ROTATE_LEFT 5041
+#define ID_ROTATE_RIGHT 5042
+#define ID_SEND_TO_BACK 5045
+#define ID_BRING_TO_FRONT 5046
+#define ID_NUDGE_UP 5147
+#define ID_NUDGE_LEFT 5149
+#define ID_NUDGE_RIGHT 5150
+#define ID_NUDGE_DOWN 5151
+#define ID_SELECTION_FILTER 5142
+#define ID_FILTER_ALL 5227
+#define ID_FILTER_TEXT 5182
+#define ID_FILTER_PATH 5183
+#define ID_FILTER_IMAGE 5184
+#define ID_FILTER_SHADING 7511
+#define ID_ALIGN 5228
+#define ID_ALIGN_LEFT 5229
+#define ID_ALIGN_RIGHT 5230
+#define ID_ALIGN_TOP 5231
+#define ID_ALIGN_BOTTOM 5232
+#define ID_ALIGN_CENTER 5233
+#define ID_ALIGN_MIDDLE 5234
+#define ID_ADD_LINE 7900
+#define ID_ADD_RECT 7901
+#define ID_ADD_ELLIPSE 7902
+#define ID_ADD_SHAPE 7905
+#define ID_ADD_FILLED_RECT 7906
+#define ID_ADD_FILLED_ELLIPSE 7907
+#define ID_TEXT_TO_PATH_SELECTED 5236
+#define ID_MERGE_TEXT 5054
+#define ID_GRAPHIC_KEYBOARD 5065
+#define ID_REMOVE_SPACING 5066
+#define ID_SPLIT_TEXT 5067
+#define ID_SAVE_TEXT_AS_PATHS 5235
+#define ID_CANCEL_SAVE 5103
+#define ID_OPTIMIZE 5072
+#define ID_IMPORT_PAGES 5070
+#define ID_EXPORT_PAGES 5071
+#define ID_STATUS_FIRST 5018
+#define ID_STATUS_LAST 5021
+#define ID_RULER_POINTS 32921
+#define ID_RULER_PICAS 32922
+#define ID_RULER_MILLIMETRES 32923
+#define ID_RULER_CENTIMETRES 32924
+#define ID_RULER_INCHES 32925
+#define ID_RULER_GUIDES 32926
+#define ID_RULER_CLEAR_PAGE 32927
+#define ID_RULER_CLEAR_ALL 32928
+#define ID_RULER_HIDE 32929
+
+// Windows of the frames.
+#define IDW_FRAME_TOOLBAR 59392  // every toolbar's control id
+#define IDW_STATUS_BAR 59393
+#define IDW_BOOKMARK_CONTAINER 10002
+#define IDW_PAGE_CONTAINER 10003
+#define IDW_CANVAS 1234
+#define IDW_HRULER 55025
+#define IDW_VRULER 55026
+
+// Messages.
+#define KWE_WM_CAN_ACCEPT_DROP 3001

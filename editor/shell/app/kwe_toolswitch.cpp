@@ -1,0 +1,89 @@
+#include "editor/shell/app/kwe_toolswitch.h"
+
+namespace {
+
+bool IsPageTool(int mode) { return mode == KWE_TOOL_OBJECT || mode == KWE_TOOL_LAYOUT; }
+
+}  // namespace
+
+void CKWE_ToolSwitch::SetTool(int mode, IKWE_Tool* tool) {
+  if (mode >= 0 && mode < KWE_TOOL_COUNT) tools_[mode] = tool;
+}
+
+IKWE_Tool* CKWE_ToolSwitch::GetTool(int mode) const {
+  return mode >= 0 && mode < KWE_TOOL_COUNT ? tools_[mode] : nullptr;
+}
+
+int CKWE_ToolSwitch::Deactivate(int mode, CKWE_PageCanvas* view, CKWE_SelectionItem* item) {
+  if (mode == KWE_TOOL_NONE) return 1;
+  IKWE_Tool* tool = GetTool(mode);
+  if (!tool) return 0;
+  if (IsPageTool(mode)) return tool->ActivateOnPage(view, nullptr, KWE_ACTIVATE_LEAVE, 0);
+  return tool->Activate(view, item, KWE_ACTIVATE_LEAVE);
+}
+
+int CKWE_ToolSwitch::ExitCurrentTool(CKWE_PageCanvas* view, CKWE_SelectionItem* item) {
+  if (!view) return 1;
+  int result = Deactivate(mode_, view, item);
+  if (result) mode_ = KWE_TOOL_NONE;
+  return result;
+}
+
+int CKWE_ToolSwitch::Enter(int mode, int how, CKWE_PageCanvas* view, CKWE_SelectionItem* item,
+                           CKWE_Page** page_used) {
+  IKWE_Tool* tool = GetTool(mode);
+  if (!tool) return 0;
+  if (mode == KWE_TOOL_OBJECT) return tool->ActivateOnPage(active_view_, nullptr, how, 0);
+  if (mode == KWE_TOOL_LAYOUT) {
+    *page_used = view ? context_->GetEditorPage(view) : nullptr;
+    return tool->ActivateOnPage(active_view_, *page_used, how, 0);
+  }
+  CKWE_PageCanvas* target = view ? view : context_->GetOpenerCanvas(active_view_);
+  return tool->Activate(target, item, how);
+}
+
+void CKWE_ToolSwitch::FallBackToEditorTool(CKWE_PageCanvas* view, CKWE_SelectionItem* item,
+                                           CKWE_Page* page) {
+  int kind = context_->GetEditorKind(view);
+  if (kind == KWE_TOOL_NONE) return;  // the view has no editor
+  if (kind == KWE_TOOL_OBJECT && GetTool(KWE_TOOL_OBJECT)) {
+    GetTool(KWE_TOOL_OBJECT)->ActivateOnPage(view, page, KWE_ACTIVATE_NEW, 0);
+  } else if (kind == KWE_TOOL_FORM && GetTool(KWE_TOOL_FORM)) {
+    GetTool(KWE_TOOL_FORM)->Activate(view, item, KWE_ACTIVATE_NEW);
+  }
+  mode_ = kind;
+}
+
+int CKWE_ToolSwitch::SetToolMode(int mode, CKWE_PageCanvas* view, CKWE_SelectionItem* item) {
+  int how = KWE_ACTIVATE_AGAIN;
+  if (mode != mode_) {
+    if (!ExitCurrentTool(view, item)) return 0;
+    how = KWE_ACTIVATE_NEW;
+  }
+  mode_ = mode;
+  if (mode == KWE_TOOL_NONE) {
+    context_->RefreshPropertyLayers();
+    return 1;
+  }
+  CKWE_Page* page = nullptr;
+  int result = Enter(mode, how, view, item, &page);
+  mode_ = mode;
+  if (!result && view) FallBackToEditorTool(view, item, page);
+  if (mode == KWE_TOOL_OBJECT && active_view_ && context_->GetEditorKind(active_view_) != -1)
+    context_->OnObjectToolEntered(active_view_);
+  return result;
+}
+
+int CKWE_ToolSwitch::SetActiveView(CKWE_PageCanvas* canvas, int activate) {
+  if (canvas == active_view_) return 1;
+  CKWE_PageCanvas* previous = active_view_;
+  active_view_ = canvas;
+  if (!activate) return 1;
+  int result = 1;
+  if (previous) {
+    result = SetToolMode(context_->GetEditorMode(canvas), previous, nullptr);
+    if (!result) active_view_ = previous;
+  }
+  context_->OnActiveViewChanged();
+  return result;
+}

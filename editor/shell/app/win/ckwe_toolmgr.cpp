@@ -1,0 +1,328 @@
+#include "editor/shell/app/win/ckwe_toolmgr.h"
+
+#include "classlib/engine_strings.h"
+#include "codec/cqz_codecregistry.h"
+#include "editor/shell/app/kwe_commandline.h"
+#include "editor/shell/app/kwe_resource.h"
+#include "editor/shell/app/win/ckwe_app.h"
+#include "editor/shell/app/win/ckwe_newpagedlg.h"
+#include "editor/shell/app/win/kwe_registry.h"
+#include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/document/ikwe_documenteditor.h"
+#include "editor/shell/document/win/ckwe_win32documentui.h"
+#include "editor/shell/document/win/ckwe_win32filesystem.h"
+#include "editor/shell/frame/win/cmainframe.h"
+#include "editor/shell/frame/win/ikwe_editor.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "render/font/cqz_graphicsmodule.h"
+#include "render/pdfrender/cpdf_rendermodule.h"
+#include "render/win/cqz_winplatformdata.h"
+
+CKWE_ToolMgr::CKWE_ToolMgr() : m_switch(this), m_pUI(new CKWE_Win32DocumentUI) {
+  // Documents reach files by Windows paths.
+  static CKWE_Win32FileSystem fileSystem;
+  KWE_SetFileSystem(&fileSystem);
+}
+
+CKWE_ToolMgr::~CKWE_ToolMgr() {
+  DeleteTools();
+  StopPdfEngine();
+  delete m_pUI;
+}
+
+BOOL CKWE_ToolMgr::CreateFloatingBar(CDialogBar* bar, UINT templateId, DWORD barStyle, UINT barId,
+                                     DWORD dockStyle, DWORD floatStyle, int x, int y) {
+  if (!m_pMainFrame) return FALSE;
+  BOOL created = bar->Create(m_pMainFrame, templateId, barStyle, barId);
+  if (!created) return FALSE;
+  bar->EnableDocking(dockStyle);
+  m_pMainFrame->FloatControlBar(bar, CPoint(x, y), floatStyle);
+  return created;
+}
+
+HWND CKWE_ToolMgr::GetMainWindowHandle() { return m_pMainFrame ? m_pMainFrame->m_hWnd : nullptr; }
+
+int CKWE_ToolMgr::RefreshProperties() {
+  // The selection's property layers belong to the page editor; the status
+  // bar's comment box follows the setting.
+  if (m_pMainFrame) m_pMainFrame->ShowComments(m_bShowComments);
+  return 0;
+}
+
+CKWE_PageCanvas* CKWE_ToolMgr::ActivateView() {
+  CKWE_PageCanvas* canvas = m_pMainFrame ? m_pMainFrame->GetActiveCanvas() : nullptr;
+  SetActiveView(canvas, TRUE);
+  return canvas;
+}
+
+int CKWE_ToolMgr::BringFrameToTop(CWnd* window) {
+  CWnd* parent = window ? window->GetParent() : nullptr;
+  CFrameWnd* frame = parent ? parent->GetParentFrame() : nullptr;
+  if (frame) ::BringWindowToTop(frame->m_hWnd);
+  return 0;
+}
+
+CQZ_String8* CKWE_ToolMgr::GetName(CQZ_String8* out, int, int) {
+  *out = CQZ_String8();
+  return out;
+}
+
+int CKWE_ToolMgr::SaveActiveDocumentAs(int) {
+  return m_pActiveDocument ? m_pActiveDocument->SaveAs() : 0;
+}
+
+int CKWE_ToolMgr::SaveActiveDocument(int) { return m_pActiveDocument ? m_pActiveDocument->Save() : 0; }
+
+// Tools. The editing tools come with the object-editing code; until a tool
+// is registered its mode refuses to start and the canvas keeps its editor.
+int CKWE_ToolMgr::CreateTools() {
+  for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
+    if (m_tools[mode]) m_tools[mode]->Init(this);
+    m_switch.SetTool(mode, m_tools[mode]);
+  }
+  return 0;
+}
+
+int CKWE_ToolMgr::DeleteTools() {
+  for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
+    m_switch.SetTool(mode, nullptr);
+    if (!m_tools[mode]) continue;
+    m_tools[mode]->Exit();
+    m_tools[mode]->~IKWE_Tool();
+    QZ_Free(m_tools[mode]);
+    m_tools[mode] = nullptr;
+  }
+  return 0;
+}
+
+int CKWE_ToolMgr::SetToolMode(int mode, CKWE_PageCanvas* view, CKWE_SelectionItem* item) {
+  return m_switch.SetToolMode(mode, view, item);
+}
+
+int CKWE_ToolMgr::ExitCurrentTool(CKWE_PageCanvas* view, int, CKWE_SelectionItem* item) {
+  return m_switch.ExitCurrentTool(view, item);
+}
+
+BOOL CKWE_ToolMgr::CanLeaveTool() {
+  IKWE_Editor* editor = EditorOf(GetActiveView());
+  if (!editor || editor->m_nKind != KWE_EDITOR_PAGE) return TRUE;
+  return editor->CloseSubEditor();
+}
+
+BOOL CKWE_ToolMgr::SetActiveView(CKWE_PageCanvas* canvas, BOOL activate) {
+  return m_switch.SetActiveView(canvas, activate);
+}
+
+IKWE_Editor* CKWE_ToolMgr::EditorOf(CKWE_PageCanvas* canvas) {
+  return canvas ? canvas->GetEditor() : nullptr;
+}
+
+int CKWE_ToolMgr::GetEditorKind(CKWE_PageCanvas* canvas) {
+  IKWE_Editor* editor = EditorOf(canvas);
+  return editor ? editor->m_nKind : KWE_EDITOR_NONE;
+}
+
+int CKWE_ToolMgr::GetEditorMode(CKWE_PageCanvas* canvas) {
+  IKWE_Editor* editor = EditorOf(canvas);
+  return editor ? editor->GetMode() : KWE_EDITOR_NONE;
+}
+
+CKWE_Page* CKWE_ToolMgr::GetEditorPage(CKWE_PageCanvas* canvas) {
+  IKWE_Editor* editor = EditorOf(canvas);
+  return editor ? editor->GetPage() : nullptr;
+}
+
+CKWE_PageCanvas* CKWE_ToolMgr::GetOpenerCanvas(CKWE_PageCanvas* canvas) {
+  return canvas ? canvas->m_pOpenedFrom : nullptr;
+}
+
+void CKWE_ToolMgr::OnObjectToolEntered(CKWE_PageCanvas* canvas) {
+  IKWE_Editor* editor = EditorOf(canvas);
+  if (editor && editor->GetDocument()) m_pActiveDocument = editor->GetDocument();
+  if (!m_pActiveDocument) return;
+  CPDF_Font* helvetica =
+      m_pActiveDocument->AddFont(CQZ_String8("Helvetica"), false, nullptr, nullptr);
+  CPDF_TextStateData* text = m_textState.GetWritable();
+  if (!text) return;
+  text->font_size = 10.0f;
+  text->font = helvetica;
+}
+
+void CKWE_ToolMgr::OnActiveViewChanged() {
+  // The bookmark host switches to the panel of the active document once the
+  // bookmark panel is there; nothing else follows the active canvas.
+}
+
+// Documents.
+CKWE_PDFDocument* CKWE_ToolMgr::FindDocumentByPath(const CQZ_String8& path) {
+  return KWE_GetApp()->FindDocumentByPath(path);
+}
+
+CKWE_PDFDocument* CKWE_ToolMgr::DropHalfMadeDocument(CKWE_PDFDocument* doc,
+                                                     CKWE_PDFDocument* previous) {
+  if (doc != previous) delete doc;
+  m_pActiveDocument = previous;
+  return nullptr;
+}
+
+void CKWE_ToolMgr::ShowPanelsForActiveDocument() {
+  SetToolMode(KWE_TOOL_OBJECT, GetActiveView(), nullptr);
+  ShowPropertyWnd(IsPropertyWndWanted());
+  ShowBookmarkPanel(IsBookmarkPanelWanted());
+}
+
+CKWE_PDFDocument* CKWE_ToolMgr::OpenDocument(const CQZ_String8& path) {
+  if (!GetActiveView()) return nullptr;
+  CKWE_PDFDocument* previous = m_pActiveDocument;
+  CKWE_PDFDocument* doc = FindDocumentByPath(path);
+  if (!doc) {
+    doc = new CKWE_PDFDocument;
+    if (!doc->OpenFile(path, this)) {
+      delete doc;
+      return nullptr;
+    }
+  }
+  m_pActiveDocument = doc;
+  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  ShowPanelsForActiveDocument();
+  return doc;
+}
+
+CKWE_PDFDocument* CKWE_ToolMgr::NewDocument(CKWE_NewPageDlg* newPageDlg) {
+  CKWE_PageCanvas* canvas = GetActiveView();
+  if (!canvas) return nullptr;
+  CKWE_PDFDocument* previous = m_pActiveDocument;
+  KWE_NewPageSettings settings;
+  newPageDlg->GetMediaBox(&settings.media_box);
+  newPageDlg->GetContentBox(&settings.crop_box);
+  auto* doc = new CKWE_PDFDocument;
+  if (!doc->CreateNew(this, settings)) {
+    delete doc;
+    return nullptr;
+  }
+  m_pActiveDocument = doc;
+  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  ShowPanelsForActiveDocument();
+  auto* editor = dynamic_cast<IKWE_DocumentEditor*>(EditorOf(GetActiveView()));
+  if (editor) doc->AddEditor(editor);
+  doc->BindViewDocuments();
+  CString untitled;
+  untitled.LoadString(IDS_UNTITLED);
+  doc->UpdateTitles(Utf8FromCString(untitled));
+  return doc;
+}
+
+BOOL CKWE_ToolMgr::CloseDocument(CKWE_PDFDocument* doc) {
+  if (!doc) return FALSE;
+  if (m_pActiveDocument == doc) m_pActiveDocument = nullptr;
+  delete doc;
+  return TRUE;
+}
+
+// Engine.
+void CKWE_ToolMgr::StartPdfEngine() {
+  m_pCodecRegistry = CQZ_CodecRegistry::Create();
+  CQZ_GraphicsModule::Create(QZ_CreateWinPlatformData());
+  CQZ_GraphicsModule* graphics = CQZ_GraphicsModule::Get();
+  if (graphics) graphics->SetCodecRegistry(m_pCodecRegistry);
+  CPDF_ModuleManager* root = CPDF_ModuleManager::Create();
+  if (!root) return;
+  root->SetCodecRegistry(m_pCodecRegistry);
+  root->InitPageModule();
+  PDF_InitRenderModule();
+  root->LoadEmbeddedCMaps_CNS1();
+  root->LoadEmbeddedCMaps_GB1Alt();
+  root->LoadEmbeddedCMaps_GB1();
+  root->LoadEmbeddedCMaps_Japan1Alt();
+  root->LoadEmbeddedCMaps_Japan1();
+  root->LoadEmbeddedCMaps_Korea1();
+}
+
+void CKWE_ToolMgr::StopPdfEngine() {
+  if (!m_pCodecRegistry) return;
+  CPDF_ModuleManager::Destroy();
+  CQZ_GraphicsModule::Destroy();
+  CQZ_CodecRegistry::Destroy(m_pCodecRegistry);
+  m_pCodecRegistry = nullptr;
+}
+
+void CKWE_ToolMgr::LoadSettings() {
+  CKWE_RegistrySettings source(HKEY_LOCAL_MACHINE, KWE_SETTINGS_KEY);
+  KWE_ReadSettings(&source, this);
+  m_wishes.m_bPropertyWndWanted = m_bShowPropertySheet;
+  m_wishes.m_bBookmarkHidden = m_bShowBookmark == 0;
+  m_strHomePage = source.ReadWide("HomePage");
+  m_strSupportPage = source.ReadWide("SupportPage");
+
+  m_graphState.GetWritable();
+  CPDF_ColorStateData* colors = m_colorState.GetWritable();
+  if (colors) {
+    bool rgb = m_nDefColorCS == KWE_CS_DEVICE_RGB;
+    const float black_rgb[3] = {0, 0, 0};
+    const float black_cmyk[4] = {1, 1, 1, 0};
+    CPDF_ColorSpace* space = CPDF_ColorSpace::GetStockCS(rgb ? KWE_CS_DEVICE_RGB : KWE_CS_DEVICE_CMYK);
+    m_colorState.SetFillColor(nullptr, space, rgb ? black_rgb : black_cmyk, rgb ? 3 : 4);
+    m_colorState.SetStrokeColor(nullptr, space, rgb ? black_rgb : black_cmyk, rgb ? 3 : 4);
+  }
+  m_textState.GetWritable();
+  CPDF_GeneralStateData* general = m_generalState.GetWritable();
+  if (general) {
+    general->fill_alpha = 1.0f;
+    general->stroke_alpha = 1.0f;
+  }
+}
+
+void CKWE_ToolMgr::GetVersionText(CQZ_String8* out) { *out = GetVersionText(); }
+
+CQZ_String8 CKWE_ToolMgr::GetVersionText() {
+  CString text;
+  text.LoadString(IDS_PRODUCT_VERSION);
+  return Utf8FromCString(text);
+}
+
+HCURSOR CKWE_ToolMgr::LoadCursorRes(UINT id) {
+  return ::LoadCursorW(AfxResourceHandle(), MAKEINTRESOURCEW(id));
+}
+
+namespace {
+
+void OpenWebAddress(const std::u16string& address) {
+  if (!KWE_IsWebAddress(address)) return;
+  ::ShellExecuteW(nullptr, L"open", reinterpret_cast<const WCHAR*>(address.c_str()), nullptr,
+                  nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+void CKWE_ToolMgr::OpenHomePage() { OpenWebAddress(m_strHomePage); }
+void CKWE_ToolMgr::OpenSupportPage() { OpenWebAddress(m_strSupportPage); }
+
+// IKWE_DocumentHost.
+IKWE_DocumentUI* CKWE_ToolMgr::GetUI() { return m_pUI; }
+
+void CKWE_ToolMgr::SetDefaultTextFont(CPDF_Font* font) {
+  CPDF_TextStateData* text = m_textState.GetWritable();
+  if (text) text->font = font;
+}
+
+IKWE_DocumentEditor* CKWE_ToolMgr::GetActiveEditor() {
+  return dynamic_cast<IKWE_DocumentEditor*>(EditorOf(GetActiveView()));
+}
+
+CKWE_PDFDocument* CKWE_ToolMgr::FindOtherDocument(const CQZ_String8& path,
+                                                  const CKWE_PDFDocument* except) {
+  return KWE_GetApp()->FindOtherDocument(path, except);
+}
+
+void CKWE_ToolMgr::RebindDocumentPath(const CQZ_String8& path, CKWE_PDFDocument* document) {
+  KWE_GetApp()->RebindDocumentPath(path, document);
+}
+
+void CKWE_ToolMgr::AddToRecentFiles(const CQZ_String8& path) {
+  KWE_AddToRecentFiles(CStringFromUtf8(path));
+}
+
+// The optimiser comes with the document services; until then the document
+// is left as it is.
+int CKWE_ToolMgr::OptimizeDocument(CPDF_Document*) { return -1; }

@@ -1,0 +1,142 @@
+// The controller's bars and panels: the toolbars the tools dock beside the
+// main toolbar, the property window and bookmark panel containers with the
+// wishes that decide whether they show, and the bookmark module's panel
+// records.
+#include "editor/shell/app/win/ckwe_toolmgr.h"
+
+#include "classlib/afx_globals.h"
+#include "editor/shell/app/win/kwe_bookmarkpanel.h"
+#include "editor/shell/docking/win/cqz_dockcontainer.h"
+#include "editor/shell/frame/win/cmainframe.h"
+
+namespace {
+
+constexpr UINT kToolbarId = 59392;
+constexpr DWORD kToolbarExtraStyle =
+    CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_BORDER_3D | CBRS_GRIPPER;
+
+}  // namespace
+
+void CKWE_ToolMgr::CreatePanels(CMainFrame* frame) {
+  m_pMainFrame = frame;
+  m_pPropertyWnd = frame->CreatePropertyWindow(this);
+  if (m_pPropertyContainer) {
+    if (m_pPropertyWnd)
+      m_pPropertyContainer->AddBar(m_pPropertyWnd, L"Properties", L"Properties", 0, 2);
+    frame->ShowControlBar(m_pPropertyContainer, FALSE, FALSE);
+  }
+  if (m_pBookmarkContainer) frame->ShowControlBar(m_pBookmarkContainer, FALSE, FALSE);
+  CreateTools();
+  ShowPropertyWnd(FALSE);
+}
+
+BOOL CKWE_ToolMgr::CreateDockedToolBar(CKWE_ToolBar* bar, UINT resourceId, DWORD ctrlStyle,
+                                       DWORD style) {
+  if (!m_pMainFrame) return FALSE;
+  if (!bar->CreateEx(m_pMainFrame, ctrlStyle, style, CRect(0, 0, 0, 0), kToolbarId)) return FALSE;
+  if (!bar->LoadToolBar(resourceId)) return FALSE;
+  bar->SetBarStyle(bar->GetBarStyle() | kToolbarExtraStyle);
+  bar->EnableWindow(FALSE);
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  m_pMainFrame->EnableDocking(CBRS_ALIGN_ANY);
+  m_pMainFrame->DockControlBar(bar);
+  DockBarBeside(bar, GetMainToolBar());
+  m_pMainFrame->ShowControlBar(bar, FALSE, FALSE);
+  return TRUE;
+}
+
+void CKWE_ToolMgr::DockBarBeside(CControlBar* bar, CControlBar* other) {
+  if (!m_pMainFrame || !bar || !other) return;
+  m_pMainFrame->RecalcLayout(TRUE);
+  CRect rect;
+  other->GetWindowRect(&rect);
+  rect.OffsetRect(1, 0);
+  DWORD style = other->GetBarStyle();
+  UINT side = 0;
+  if (style & CBRS_ALIGN_RIGHT) {
+    side = AFX_IDW_DOCKBAR_RIGHT;
+  } else if (style & CBRS_ALIGN_LEFT) {
+    side = AFX_IDW_DOCKBAR_LEFT;
+  } else if (style & CBRS_ALIGN_TOP) {
+    side = AFX_IDW_DOCKBAR_TOP;
+  } else if (style & CBRS_ALIGN_BOTTOM) {
+    side = AFX_IDW_DOCKBAR_BOTTOM;
+  }
+  m_pMainFrame->DockControlBar(bar, side, &rect);
+}
+
+CControlBar* CKWE_ToolMgr::GetMainToolBar() {
+  return m_pMainFrame ? m_pMainFrame->GetMainToolBar() : nullptr;
+}
+
+void CKWE_ToolMgr::ShowControlBar(CControlBar* bar, BOOL show) {
+  if (m_pMainFrame) m_pMainFrame->ShowControlBar(bar, show, show);
+}
+
+int CKWE_ToolMgr::ShowBar(CControlBar* bar, BOOL show) {
+  if (!m_pMainFrame || !bar) return 0;
+  CFrameWnd* active = m_pMainFrame->GetActiveFrame();
+  if (active) active->ShowControlBar(bar, show, FALSE);
+  return bar->EnableWindow(show);
+}
+
+namespace {
+
+void ShowContainerTab(CQZ_DockContainer* container, BOOL show, const WCHAR* tab) {
+  if (!container || !container->m_hWnd) return;
+  // A container without a panel in it stays hidden.
+  if (show && container->GetTabCount() == 0) return;
+  container->ShowContainer(show, FALSE);
+  container->SelectTab(tab);
+}
+
+}  // namespace
+
+void CKWE_ToolMgr::ShowPropertyWnd(BOOL show) {
+  if (show && !IsPropertyWndWanted()) return;
+  ShowContainerTab(m_pPropertyContainer, show, L"Properties");
+}
+
+void CKWE_ToolMgr::TogglePropertyWnd(BOOL show) {
+  m_wishes.m_bPropertyWndWanted = show;
+  ShowContainerTab(m_pPropertyContainer, show, L"Properties");
+}
+
+BOOL CKWE_ToolMgr::IsPropertyWndWanted() {
+  bool visible = m_pPropertyWnd && m_pPropertyWnd->m_hWnd && m_pPropertyWnd->IsWindowVisible();
+  int closed = m_pMainFrame ? m_pMainFrame->IsPropertyWindowClosedByUser() : 0;
+  return m_wishes.IsPropertyWndWanted(m_bShowPropertySheet, visible, closed);
+}
+
+void CKWE_ToolMgr::ShowBookmarkPanel(BOOL show) {
+  ShowContainerTab(m_pBookmarkContainer, show, L"Bookmark");
+}
+
+void CKWE_ToolMgr::ToggleBookmarkPanel(BOOL show) {
+  m_wishes.m_bBookmarkHidden = show ? 0 : 1;
+  ShowBookmarkPanel(show);
+}
+
+// The bookmark panel's host window arrives with the bookmark module; until
+// then there is no panel to attach and attaching succeeds.
+BOOL CKWE_ToolMgr::AttachBookmarkPanel() { return TRUE; }
+
+BOOL CKWE_ToolMgr::InitBookmarkPanel() {
+  QZ_InitBookmarkPanel(AfxInstanceHandle(), m_pPanelHost);
+  return TRUE;
+}
+
+BOOL CKWE_ToolMgr::ReleaseBookmarkPanel() {
+  m_pPanelHost = nullptr;
+  QZ_ReleaseBookmarkPanel();
+  return TRUE;
+}
+
+BOOL CKWE_ToolMgr::RegisterPanel(void* panel) {
+  m_panels.push_back(panel);
+  return TRUE;
+}
+
+int CKWE_ToolMgr::RegisterPanelCommand(const char* panelName, const char* commandText) {
+  return m_commands.Register(panelName ? panelName : "", commandText ? commandText : "");
+}

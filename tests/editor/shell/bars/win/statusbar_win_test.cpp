@@ -1,0 +1,199 @@
+// The status bar under wine: its panes and controls, the page and zoom
+// lists kept in step, typed pages and zooms, and the page buttons.
+#include <string>
+#include <vector>
+
+#include "classlib/cframewnd.h"
+#include "editor/shell/bars/bars_resource.h"
+#include "editor/shell/bars/win/ckwe_statusbar.h"
+#include "editor/shell/bars/win/ikwe_statusbarclient.h"
+#include "editor/shell/widgets/win/ckwe_flatbutton.h"
+#include "shell_test_app.h"
+#include "support/win_gtest.h"
+
+namespace {
+
+class RecordingClient : public IKWE_StatusBarClient {
+ public:
+  std::vector<std::string> calls;
+  BOOL active = TRUE;
+  int toolMode = 0;
+  BOOL canNavigate = TRUE;
+  BOOL HasActiveDocument() override { return active; }
+  void GotoPage(int n) override { calls.push_back("goto " + std::to_string(n)); }
+  void SetZoomPercent(double p) override {
+    calls.push_back("zoom " + std::to_string(static_cast<int>(p)));
+  }
+  void SetShowComments(BOOL b) override { calls.push_back(b ? "comments on" : "comments off"); }
+  void PageCommand(UINT id) override { calls.push_back("command " + std::to_string(id)); }
+  BOOL CanNavigate(UINT) override { return canNavigate; }
+  int GetToolMode() override { return toolMode; }
+};
+
+CString Text(CWnd* pWnd) {
+  CString s;
+  pWnd->GetWindowText(s);
+  return s;
+}
+
+class StatusBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TheShellTestApp().messageBoxTexts.clear();
+    frame = new CFrameWnd;  // deletes itself with its window
+    ASSERT_TRUE(frame->Create(nullptr, L"Status bar harness", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              CRect(0, 0, 760, 160)));
+    ASSERT_TRUE(bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, IDW_KWE_STATUS_BAR));
+    const UINT indicators[] = {0};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 1));
+    bar.SetPaneInfo(0, 0, SBPS_STRETCH | SBPS_NOBORDERS, 100);
+    bar.SetClient(&client);
+    bar.CreatePaneControls();
+    frame->RecalcLayout();
+    PumpPending();
+  }
+  void TearDown() override {
+    if (frame && frame->m_hWnd) frame->DestroyWindow();
+  }
+  // Types a text into a list and presses Enter as the message loop sees it.
+  void TypeAndEnter(CComboBox* pList, const WCHAR* pszText) {
+    pList->SetWindowText(pszText);
+    HWND edit = ::GetWindow(pList->m_hWnd, GW_CHILD);
+    ::PostMessageW(edit ? edit : pList->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    PumpUntil([] { return false; }, 100);
+  }
+  CKWE_StatusBar bar;
+  CFrameWnd* frame = nullptr;
+  RecordingClient client;
+};
+
+TEST_F(StatusBarTest, PanesHoldTheirControlsInOrder) {
+  const UINT expected[] = {0,    IDC_KWE_SHOW_COMMENTS, IDC_KWE_FIRST_PAGE, IDC_KWE_PREVIOUS_PAGE,
+                           IDC_KWE_PAGE_LIST, IDC_KWE_NEXT_PAGE, IDC_KWE_LAST_PAGE, IDC_KWE_ZOOM_LIST};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bar.GetItemID(i), expected[i]) << i;
+  ASSERT_NE(bar.GetZoomList(), nullptr);
+  EXPECT_EQ(bar.GetZoomList()->GetCount(), 14);
+  CString first;
+  bar.GetZoomList()->GetLBText(0, first);
+  EXPECT_EQ(first, CString(L"10%"));
+  EXPECT_TRUE(bar.GetShowCommentsBox()->IsWindowEnabled());
+  EXPECT_EQ(Text(bar.GetShowCommentsBox()), CString(L"הצג הערות"));
+  EXPECT_FALSE(bar.IsPageComboEnabled());
+  EXPECT_FALSE(bar.GetZoomList()->IsWindowEnabled());
+  // Each control lies inside its pane.
+  CRect pane, control;
+  bar.GetItemRect(bar.CommandToIndex(IDC_KWE_PAGE_LIST), &pane);
+  bar.GetPageList()->GetWindowRect(&control);
+  bar.ScreenToClient(&control);
+  EXPECT_GE(control.left, pane.left);
+  EXPECT_LE(control.right, pane.right);
+}
+
+TEST_F(StatusBarTest, AddingAPaneTwiceIsRefused) {
+  CKWE_StatusCombo* combo = nullptr;
+  EXPECT_FALSE(bar.AddComboPane(1, IDC_KWE_ZOOM_LIST, &combo, 50));
+  EXPECT_FALSE(bar.AddComboPane(42, 22990, &combo, 50));
+  ASSERT_EQ(TheShellTestApp().messageBoxTexts.size(), 2u);
+  EXPECT_EQ(TheShellTestApp().messageBoxTexts[0],
+            CString(L"Pane index out of range\nor pane with same ID already exists in the status bar"));
+  EXPECT_EQ(combo, nullptr);
+}
+
+TEST_F(StatusBarTest, OnePageAtOneHundredPercent) {
+  bar.SetPageInfo(0, 1, 4, -1);
+  ASSERT_EQ(bar.GetPageList()->GetCount(), 1);
+  CString entry;
+  bar.GetPageList()->GetLBText(0, entry);
+  EXPECT_EQ(entry, CString(L"1 of 1"));
+  EXPECT_EQ(bar.GetZoomList()->GetCurSel(), 4);
+  EXPECT_EQ(Text(bar.GetZoomList()), CString(L"100%"));
+  EXPECT_FALSE(bar.IsPageComboEnabled());
+  EXPECT_FALSE(bar.IsNavigationEnabled());
+}
+
+TEST_F(StatusBarTest, TypedZoomShowsTwoDecimals) {
+  bar.SetPageInfo(2, 5, 0, 133.0);
+  EXPECT_EQ(bar.GetPageList()->GetCurSel(), 2);
+  EXPECT_EQ(Text(bar.GetPageList()), CString(L"3 of 5"));
+  EXPECT_EQ(bar.GetZoomList()->GetCurSel(), -1);
+  EXPECT_EQ(Text(bar.GetZoomList()), CString(L"133.00%"));
+  EXPECT_TRUE(bar.IsNavigationEnabled());
+  EXPECT_FALSE(bar.GetZoomList()->IsWindowEnabled());  // the page editor enables it
+  bar.EnableZoomCombo(TRUE);
+  EXPECT_TRUE(bar.GetZoomList()->IsWindowEnabled());
+  frame->UpdateWindow();
+  PumpUntil([] { return false; }, 200);
+  std::string shot = WriteWindowPng(frame->m_hWnd, "statusbar_harness.png");
+  EXPECT_FALSE(shot.empty());
+}
+
+TEST_F(StatusBarTest, TypedPagesGoToTheNearestPageOrAreRefused) {
+  bar.SetPageInfo(1, 5, 4, -1);
+  TypeAndEnter(bar.GetPageList(), L"12 of 5");
+  EXPECT_EQ(client.calls, std::vector<std::string>{"goto 5"});
+  EXPECT_EQ(bar.GetCurrentPage(), 4);
+  client.calls.clear();
+  TypeAndEnter(bar.GetPageList(), L"q");
+  EXPECT_TRUE(client.calls.empty());
+  ASSERT_EQ(TheShellTestApp().messageBoxTexts.size(), 1u);
+  EXPECT_EQ(TheShellTestApp().messageBoxTexts[0],
+            CString(L"There is no page numbered 'q' in this document. "));
+  EXPECT_EQ(bar.GetPageList()->GetCurSel(), 4);  // back on the current page
+}
+
+TEST_F(StatusBarTest, TypedZoomsAreMadePositiveAndZeroIsRefused) {
+  bar.SetPageInfo(0, 3, 6, -1);
+  TypeAndEnter(bar.GetZoomList(), L"-150");
+  EXPECT_EQ(client.calls, std::vector<std::string>{"zoom 150"});
+  client.calls.clear();
+  bar.SetZoom(6, -1);
+  bar.SetPageInfo(0, 3, 6, -1);
+  TypeAndEnter(bar.GetZoomList(), L"0");
+  EXPECT_TRUE(client.calls.empty());
+  EXPECT_EQ(bar.GetZoomList()->GetCurSel(), 6);
+}
+
+TEST_F(StatusBarTest, ListSelectionsGoToThePageAndZoom) {
+  bar.SetPageInfo(0, 4, 4, -1);
+  bar.GetPageList()->SetCurSel(2);
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_PAGE_LIST, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(bar.GetPageList()->m_hWnd));
+  bar.GetZoomList()->SetCurSel(1);
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_ZOOM_LIST, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(bar.GetZoomList()->m_hWnd));
+  EXPECT_EQ(client.calls, (std::vector<std::string>{"goto 3", "zoom 25"}));
+  client.active = FALSE;  // no document window: nothing happens
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_PAGE_LIST, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(bar.GetPageList()->m_hWnd));
+  EXPECT_EQ(client.calls.size(), 2u);
+}
+
+TEST_F(StatusBarTest, PageButtonsFollowTheToolAndPerformThePageCommands) {
+  bar.SetPageInfo(0, 4, 4, -1);
+  client.toolMode = 3;  // the text tool: no page buttons
+  bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_FALSE(bar.GetNavButton(2)->IsWindowEnabled());
+  client.toolMode = 0;
+  bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_TRUE(bar.GetNavButton(2)->IsWindowEnabled());
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_NEXT_PAGE, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(bar.GetNavButton(2)->m_hWnd));
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_FIRST_PAGE, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(bar.GetNavButton(0)->m_hWnd));
+  EXPECT_EQ(client.calls, (std::vector<std::string>{"command 5178", "command 5177"}));
+}
+
+TEST_F(StatusBarTest, ShowCommentsToggles) {
+  bar.SetPageInfo(0, 2, 4, -1);
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_SHOW_COMMENTS, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(bar.GetShowCommentsBox()->m_hWnd));
+  EXPECT_TRUE(bar.IsShowCommentsChecked());
+  bar.SetShowComments(FALSE);
+  EXPECT_FALSE(bar.IsShowCommentsChecked());
+  EXPECT_EQ(client.calls, (std::vector<std::string>{"comments on", "comments off"}));
+  EXPECT_TRUE(bar.ResetPageControls());
+  EXPECT_EQ(bar.GetPageList()->GetCount(), 0);
+  EXPECT_FALSE(bar.GetShowCommentsBox()->IsWindowEnabled());
+}
+
+}  // namespace
