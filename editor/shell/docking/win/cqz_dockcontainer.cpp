@@ -78,16 +78,37 @@ void CQZ_CaptionButton::Draw(CDC* pDC, BOOL) {
 
 void CQZ_CloseButton::Draw(CDC* pDC, BOOL bFocus) {
   CQZ_CaptionButton::Draw(pDC, bFocus);
+  HDC hdc = *pDC;
+  const COLORREF ink = ::GetSysColor(COLOR_3DDKSHADOW);
   CFont marlett;
   int size = ::MulDiv(75, 96, pDC->GetDeviceCaps(LOGPIXELSX));
-  if (!marlett.CreatePointFont(size, L"Marlett", pDC)) return;
-  HGDIOBJ old = ::SelectObject(*pDC, marlett.m_hObject);
-  int oldMode = ::SetBkMode(*pDC, TRANSPARENT);
-  COLORREF oldColor = ::SetTextColor(*pDC, ::GetSysColor(COLOR_3DDKSHADOW));
-  ::TextOutW(*pDC, m_ptPos.x + 2, m_ptPos.y + 2, L"r", 1);
-  ::SetTextColor(*pDC, oldColor);
-  ::SetBkMode(*pDC, oldMode);
-  ::SelectObject(*pDC, old);
+  if (marlett.CreatePointFont(size, L"Marlett", pDC)) {
+    HGDIOBJ old = ::SelectObject(hdc, marlett.m_hObject);
+    WCHAR face[LF_FACESIZE] = {};
+    ::GetTextFaceW(hdc, LF_FACESIZE, face);
+    if (::lstrcmpiW(face, L"Marlett") == 0) {  // its "r" is the close glyph
+      int oldMode = ::SetBkMode(hdc, TRANSPARENT);
+      COLORREF oldColor = ::SetTextColor(hdc, ink);
+      ::TextOutW(hdc, m_ptPos.x + 2, m_ptPos.y + 2, L"r", 1);
+      ::SetTextColor(hdc, oldColor);
+      ::SetBkMode(hdc, oldMode);
+      ::SelectObject(hdc, old);
+      return;
+    }
+    ::SelectObject(hdc, old);
+  }
+  // Without the symbol face the cross is drawn with two strokes.
+  HPEN pen = ::CreatePen(PS_SOLID, 1, ink);
+  HGDIOBJ oldPen = ::SelectObject(hdc, pen);
+  for (int d = 0; d < 2; ++d) {
+    const int x = m_ptPos.x + 3 + d, y = m_ptPos.y + 3;
+    ::MoveToEx(hdc, x, y, nullptr);
+    ::LineTo(hdc, x + 7, y + 7);
+    ::MoveToEx(hdc, x + 6, y, nullptr);
+    ::LineTo(hdc, x - 1, y + 7);
+  }
+  ::SelectObject(hdc, oldPen);
+  ::DeleteObject(pen);
 }
 
 CString QZ_CutTabTitle(const CString& text, int nWidth, HDC hdc) {
