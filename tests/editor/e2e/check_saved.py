@@ -6,6 +6,12 @@
     check_saved.py outline FILE SHOWN      the titles the driver saw in the
                                            bookmark tree ("title\tDEPTH\tTEXT"
                                            lines) are the file's outline
+    check_saved.py view SCREEN.bmp PDF X Y RIGHT BOTTOM DPI [PAGE]
+                                           the canvas at (X, Y) shows the page
+    check_saved.py moved ORIGINAL SAVED WORD DX
+                                           only the word moved, DX points right
+    check_saved.py shapes SAVED RED(L T R B) BLUE(L T R B)
+                                           where the red and blue paths lie
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -103,6 +109,134 @@ def outline(path, shown):
                 seen.append((int(depth), title))
     check(len(expected) > 1 and seen == expected,
           f"the tree shows the file's outline ({seen} against {expected})")
+# The canvas against pdftoppm at the same resolution, compared in blocks so
+# that the two renderers' anti-aliasing of glyph edges does not count; a
+# blank, shifted or wrongly scaled page changes whole blocks.
+BLOCK = 8
+BLOCK_TOLERANCE = 64
+MEAN_BLOCK_TOLERANCE = 3.0
+INK_LEVEL = 235
+
+
+def read_bmp_gray(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    row = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        source = height - 1 - y if height > 0 else y
+        line = data[offset + source * row: offset + source * row + width * 3]
+        rows.append([(line[i] + line[i + 1] + line[i + 2]) // 3 for i in range(0, width * 3, 3)])
+    return rows
+
+
+def blocks(get, width, height):
+    out = []
+    for by in range(0, height - BLOCK + 1, BLOCK):
+        for bx in range(0, width - BLOCK + 1, BLOCK):
+            total = sum(get(bx + i, by + j) for j in range(BLOCK) for i in range(BLOCK))
+            out.append(total / (BLOCK * BLOCK))
+    return out
+
+
+def render_gray(pdf, dpi, page):
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["pdftoppm", "-r", dpi, "-gray", "-f", str(page), "-l", str(page), pdf,
+                        f"{folder}/p"], check=True)
+        import glob
+        with open(sorted(glob.glob(f"{folder}/p*.pgm"))[0], "rb") as f:
+            parts = f.read().split(maxsplit=4)
+    return int(parts[1]), int(parts[2]), parts[4]
+
+
+def view(screen, pdf, x, y, right, bottom, dpi, page="1"):
+    """The canvas shows the page block by block like pdftoppm's rendering."""
+    x, y, right, bottom = int(x), int(y), int(right), int(bottom)
+    shot = read_bmp_gray(screen)
+    pw, ph, samples = render_gray(pdf, dpi, page)
+    width, height = min(pw, right - x), min(ph, bottom - y)
+    check(width > 100 and height > 100, f"the page area is on the screen ({width} x {height})")
+    ours = blocks(lambda i, j: shot[y + j][x + i], width, height)
+
+    def page_blocks(pixels_of_page, stride):
+        return blocks(lambda i, j: pixels_of_page[j * stride + i], width, height)
+
+    theirs = page_blocks(samples, pw)
+    diffs = [abs(a - b) for a, b in zip(ours, theirs)]
+    worst = max(diffs) if diffs else 0
+    mean = sum(diffs) / max(1, len(diffs))
+    ink_ours = sum(1 for v in ours if v < INK_LEVEL)
+    ink_theirs = sum(1 for v in theirs if v < INK_LEVEL)
+    check(ink_theirs > 0 and abs(ink_ours - ink_theirs) <= max(2, ink_theirs // 4),
+          f"the canvas shows the page's ink ({ink_ours} blocks, pdftoppm {ink_theirs})")
+    check(worst <= BLOCK_TOLERANCE and mean <= MEAN_BLOCK_TOLERANCE,
+          f"the canvas matches page {page} (worst block {worst:.1f}, mean {mean:.3f})")
+
+
+def words(path):
+    result = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", path, "-"],
+                            capture_output=True, text=True, check=True)
+    import re
+    found = []
+    for m in re.finditer(r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" '
+                         r'yMax="([-\d.]+)">([^<]*)</word>', result.stdout):
+        found.append((m.group(5), [float(m.group(i)) for i in range(1, 5)]))
+    return found
+
+
+def moved(original, saved, word, dx):
+    qpdf_clean(saved)
+    check(page_count(saved) == page_count(original), "same page count")
+    before, after = words(original), words(saved)
+    check(sorted(w for w, _ in before) == sorted(w for w, _ in after), "the same words on page 1")
+    by_word = dict(after)
+    for name, box in before:
+        got = by_word.get(name)
+        if got is None:
+            continue
+        want = [box[0] + float(dx), box[1], box[2] + float(dx), box[3]] if name == word else box
+        ok = all(abs(a - b) <= BOX_TOLERANCE for a, b in zip(got, want))
+        check(ok, f"{name!r} is at {[round(v, 2) for v in got]}, expected {[round(v, 2) for v in want]}")
+    with tempfile.TemporaryDirectory() as folder:
+        a = pixels(original, folder, "a")[1:]
+        b = pixels(saved, folder, "b")[1:]
+        same_rest = all(pa == pb for (_, _, pa), (_, _, pb) in zip(a, b))
+        check(same_rest, "the other pages render as before")
+
+
+def ink_boxes(path):
+    """Bounding boxes (left, top, right, bottom in points from the top) of the
+    red and of the blue ink of page 1 at 72 dpi."""
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", path, f"{folder}/p"],
+                       check=True)
+        import glob
+        with open(sorted(glob.glob(f"{folder}/p*.ppm"))[0], "rb") as f:
+            parts = f.read().split(maxsplit=4)
+    width, height, samples = int(parts[1]), int(parts[2]), parts[4]
+    boxes = {"red": None, "blue": None}
+    for y in range(height):
+        for x in range(width):
+            r, g, b = samples[(y * width + x) * 3:(y * width + x) * 3 + 3]
+            colour = "red" if r > 200 and b < 80 else "blue" if b > 200 and r < 80 else None
+            if colour:
+                old = boxes[colour] or (x, y, x + 1, y + 1)
+                boxes[colour] = (min(old[0], x), min(old[1], y), max(old[2], x + 1), max(old[3], y + 1))
+    return boxes
+
+
+def shapes(saved, *expected):
+    """The red and blue shapes of page 1 fill these boxes (points, y from the top)."""
+    qpdf_clean(saved)
+    boxes = ink_boxes(saved)
+    want = {"red": [float(v) for v in expected[0:4]], "blue": [float(v) for v in expected[4:8]]}
+    for colour in ("red", "blue"):
+        got = boxes[colour]
+        ok = got is not None and all(abs(a - b) <= 1.5 for a, b in zip(got, want[colour]))
+        check(ok, f"the {colour} path fills {got}, expected {want[colour]}")
 
 
 def main():
@@ -113,6 +247,12 @@ def main():
         box(sys.argv[2], *sys.argv[3:7])
     elif mode == "outline":
         outline(sys.argv[2], sys.argv[3])
+    elif mode == "view":
+        view(*sys.argv[2:10])
+    elif mode == "shapes":
+        shapes(sys.argv[2], *sys.argv[3:11])
+    elif mode == "moved":
+        moved(*sys.argv[2:6])
     else:
         print("usage: check_saved.py same ORIGINAL SAVED | box SAVED L B R T")
         return 2

@@ -6,13 +6,16 @@
 //
 // Exit code 0 when the scenario held; a failure prints what was expected.
 #include <windows.h>
+
 #include <shellapi.h>
 #include <commctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <functional>
 
 #include "kwe_driver.h"
 #include "kwe_treedriver.h"
@@ -118,6 +121,21 @@ bool CloseProgram(Editor& kwe) {
   return kwe.WaitForExit(0);
 }
 
+// File > Close on the only window: true when it closes without a question
+// (a question is reported).
+bool ClosesWithoutQuestion(Editor& kwe) {
+  kwe.Command(kFileClose);
+  bool asked = false;
+  bool closed = e2e::WaitFor(
+      [&] {
+        asked = asked || kwe.AnyDialog() != nullptr;
+        return kwe.ChildFrames().empty();
+      },
+      kWindowMs);
+  if (asked) ReportDialog(kwe);
+  return closed && !asked;
+}
+
 // 1. The program starts on a file: one maximised window titled with the
 // file's name; File > Close closes it without a question.
 int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
@@ -129,16 +147,7 @@ int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
       [&] { return e2e::WindowText(child).find(FileName(file)) != WString::npos; }, kWindowMs);
   Check(titled, "the window is titled with the file's name");
   Check(::IsZoomed(child) != 0, "the first document window is maximised");
-  kwe.Command(kFileClose);
-  bool asked = false;
-  bool closed = e2e::WaitFor(
-      [&] {
-        asked = asked || kwe.AnyDialog() != nullptr;
-        return kwe.ChildFrames().empty();
-      },
-      kWindowMs);
-  Check(closed && !asked, "File > Close closes it without a question");
-  if (asked) ReportDialog(kwe);
+  Check(ClosesWithoutQuestion(kwe), "File > Close closes it without a question");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -310,6 +319,328 @@ int Screenshot(Editor& kwe, const WString& program, const WString& out, const WS
   return 0;
 }
 
+// Object editing. The canvas is the child window without children of the
+// document window's view, the largest one; page points map to its client
+// pixels at the screen's resolution with the page centred when it is
+// narrower than the canvas (100 % zoom, no scrolling yet).
+constexpr UINT kFileSave = 0xE103;
+constexpr UINT kEditUndo = 0xE12B;
+constexpr UINT kEditRedo = 0xE12C;
+
+HWND FindCanvas(HWND child) {
+  HWND best = nullptr;
+  long bestArea = 0;
+  std::function<void(HWND)> visit = [&](HWND parent) {
+    for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+      RECT r{};
+      ::GetClientRect(w, &r);
+      long area = long(r.right) * r.bottom;
+      if (!::GetWindow(w, GW_CHILD) && ::IsWindowVisible(w) && area > bestArea) {
+        best = w;
+        bestArea = area;
+      }
+      visit(w);
+    }
+  };
+  visit(child);
+  return best;
+}
+
+struct PageGeometry {
+  HWND canvas = nullptr;
+  double dpi = 96, originX = 0, originY = 0;
+  POINT ToClient(double x, double yFromTop) const {
+    return POINT{LONG(originX + x * dpi / 72 + 0.5), LONG(originY + yFromTop * dpi / 72 + 0.5)};
+  }
+};
+
+PageGeometry Geometry(Editor& kwe, double pageWidth, double pageHeight) {
+  PageGeometry g;
+  g.canvas = FindCanvas(kwe.ChildFrames()[0]);
+  HDC screen = ::GetDC(nullptr);
+  g.dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  RECT r{};
+  ::GetClientRect(g.canvas, &r);
+  const double w = pageWidth * g.dpi / 72, h = pageHeight * g.dpi / 72;
+  g.originX = w < r.right ? int((r.right - w) / 2) : 0;
+  g.originY = h < r.bottom ? int((r.bottom - h) / 2) : 0;
+  return g;
+}
+
+// A dark pixel of the screen within the client rectangle of the canvas.
+bool AnyDarkPixel(HWND canvas, RECT area) {
+  POINT origin{0, 0};
+  ::ClientToScreen(canvas, &origin);
+  HDC screen = ::GetDC(nullptr);
+  bool dark = false;
+  for (LONG y = area.top; y < area.bottom && !dark; ++y) {
+    for (LONG x = area.left; x < area.right && !dark; ++x) {
+      COLORREF c = ::GetPixel(screen, origin.x + x, origin.y + y);
+      dark = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 150;
+    }
+  }
+  ::ReleaseDC(nullptr, screen);
+  return dark;
+}
+
+void Repaint(Editor& kwe) {
+  DWORD_PTR result = 0;
+  ::RedrawWindow(kwe.MainWindow(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ::SendMessageTimeoutW(kwe.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+}
+
+void Mouse(HWND canvas, UINT message, WPARAM keys, POINT p) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(canvas, message, keys, MAKELPARAM(p.x, p.y), SMTO_NORMAL, kWindowMs,
+                        &result);
+}
+
+// Where a page image starts on the screen and where the canvas ends.
+void PrintPageArea(HWND canvas, POINT origin, double dpi, const WString& name) {
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  POINT corner{client.right, client.bottom};
+  ::ClientToScreen(canvas, &origin);
+  ::ClientToScreen(canvas, &corner);
+  std::printf("%s-area: %ld %ld %ld %ld %g\n", e2e::Narrow(name).c_str(), long(origin.x),
+              long(origin.y), long(corner.x), long(corner.y), dpi);
+  std::fflush(stdout);
+}
+
+void Key(HWND canvas, UINT key) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(canvas, WM_KEYDOWN, key, 1, SMTO_NORMAL, kWindowMs, &result);
+  ::SendMessageTimeoutW(canvas, WM_KEYUP, key, 1, SMTO_NORMAL, kWindowMs, &result);
+}
+
+double Number(const WString& text) { return std::strtod(e2e::Narrow(text).c_str(), nullptr); }
+
+bool OpenForEditing(Editor& kwe, const WString& program, const WString& file) {
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return false;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the document window opens")) return false;
+  Repaint(kwe);
+  return true;
+}
+
+// 6. The canvas shows page 1: the screen and where the page lies on it are
+// written for the native comparison with a rendering of the page.
+int ViewPage(Editor& kwe, const WString& program, const WString& file, const WString& screen,
+             double pageWidth, double pageHeight) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  RECT client{};
+  ::GetClientRect(g.canvas, &client);
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return AnyDarkPixel(g.canvas, client);
+            },
+            kWindowMs),
+        "the canvas shows ink");
+  Check(e2e::SaveScreen(screen), "the screen is written");
+  PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, u"page");
+  // Arrow keys with nothing selected change nothing: the window closes
+  // without asking to save.
+  for (UINT key : {VK_RIGHT, VK_UP, VK_LEFT}) Key(g.canvas, key);
+  Check(ClosesWithoutQuestion(kwe), "arrow keys without a selection leave the document unmodified");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 7. A click selects the text object under it and its frame surrounds the
+// object's box; a drag moves it 72 points right; Save writes the file.
+int SelectAndDrag(Editor& kwe, const WString& program, const WString& file, double pageWidth,
+                  double pageHeight, double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  POINT centre = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  POINT topLeft = g.ToClient(left, top), bottomRight = g.ToClient(right, bottom);
+  // The middle handles above and below the box, where the page is blank.
+  const RECT topHandle{centre.x - 3, topLeft.y - 14, centre.x + 4, topLeft.y - 2};
+  const RECT bottomHandle{centre.x - 3, bottomRight.y + 2, centre.x + 4, bottomRight.y + 14};
+  Check(!AnyDarkPixel(g.canvas, topHandle), "no frame around the object before the click");
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, centre);
+  bool framed = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return AnyDarkPixel(g.canvas, topHandle) && AnyDarkPixel(g.canvas, bottomHandle);
+      },
+      kWindowMs);
+  Check(framed, "the selection frame surrounds the object's box");
+  e2e::SaveScreen(file + u".selected.bmp");  // for a person to look at
+  const LONG distance = LONG(72 * g.dpi / 72 + 0.5);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  for (LONG step = 8; step <= distance; step += 8)
+    Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{centre.x + step, centre.y});
+  POINT end{centre.x + distance, centre.y};
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, end);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, end);
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  bool saved = e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+  Check(saved, "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Whether the screen pixel at a client point of the canvas is mostly blue.
+bool IsBlue(HWND canvas, POINT p) {
+  ::ClientToScreen(canvas, &p);
+  HDC screen = ::GetDC(nullptr);
+  COLORREF c = ::GetPixel(screen, p.x, p.y);
+  ::ReleaseDC(nullptr, screen);
+  return c != CLR_INVALID && GetBValue(c) > 160 && GetRValue(c) < 100;
+}
+
+void Band(HWND canvas, POINT from, POINT to) {
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, from);
+  Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+  Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, to);
+  Mouse(canvas, WM_LBUTTONUP, 0, to);
+}
+
+// 8. A rubber band takes two paths and arrow keys move both; a band around
+// the second and a drag of its frame's rotation handle turn it a quarter;
+// Undo and Redo show it turned back and again; Save writes it turned once.
+// The paths are 75 x 30 points at (100, 402) and (300, 402).
+int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Band(g.canvas, g.ToClient(80, 340), g.ToClient(400, 410));
+  for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);  // 9 points right, both paths
+  Band(g.canvas, g.ToClient(295, 340), g.ToClient(400, 410));
+  const POINT centre = g.ToClient(346.5, 375);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);  // the centre: rotate mode
+  Mouse(g.canvas, WM_LBUTTONUP, 0, centre);
+  // A quarter turn clockwise on the screen, from the top-right arrow.
+  const double pi = 3.14159265358979;
+  const double start = std::atan2(-25.0, 55.0), radius = std::sqrt(55.0 * 55 + 25 * 25);
+  auto onArc = [&](double a) {
+    return POINT{LONG(centre.x + std::lround(radius * std::cos(a))),
+                 LONG(centre.y + std::lround(radius * std::sin(a)))};
+  };
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, POINT{centre.x + 55, centre.y - 25});
+  for (int step = 0; step <= 6; ++step)
+    Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, onArc(start + step * pi / 12));
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{centre.x + 25, centre.y + 55});
+  Mouse(g.canvas, WM_LBUTTONUP, 0, POINT{centre.x + 25, centre.y + 55});
+  const POINT wideEnd{centre.x - 45, centre.y};  // inside the path only while it lies flat
+  Repaint(kwe);
+  Check(!IsBlue(g.canvas, wideEnd), "the path stands upright after the drag");
+  e2e::SaveScreen(file + u".rotated.bmp");  // for a person to look at
+  kwe.Command(kEditUndo);
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return IsBlue(g.canvas, wideEnd);
+            },
+            kWindowMs),
+        "Undo lays it flat again");
+  kwe.Command(kEditRedo);
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return !IsBlue(g.canvas, wideEnd);
+            },
+            kWindowMs),
+        "Redo turns it again");
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  bool saved = e2e::WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
+      },
+      kWindowMs);
+  Check(saved, "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The status bar's page and zoom boxes.
+constexpr int kPageList = 5023;
+constexpr int kZoomList = 5076;
+constexpr int kZoom100 = 4;
+constexpr int kZoom200 = 7;
+
+HWND FindDescendant(HWND parent, int id) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(w) == id) return w;
+    if (HWND found = FindDescendant(w, id)) return found;
+  }
+  return nullptr;
+}
+
+// Chooses an entry of a combo box as the user does: the box tells its
+// parent that the selection changed.
+void ChooseEntry(HWND combo, int index) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(combo, CB_SETCURSEL, index, 0, SMTO_NORMAL, kWindowMs, &result);
+  ::SendMessageTimeoutW(::GetParent(combo), WM_COMMAND,
+                        MAKEWPARAM(::GetDlgCtrlID(combo), CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(combo), SMTO_NORMAL, kWindowMs, &result);
+}
+
+// The text of a control of the program: asked of the control itself, as
+// GetWindowText does not for another process's controls.
+WString ControlText(HWND control) {
+  WCHAR text[256] = {};
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        kWindowMs, &result);
+  return e2e::FromW(text);
+}
+
+// 9. Zooming through the zoom steps and going to page 3: the status bar and
+// the canvas follow. The screen with page 3 at 100 % is written for the
+// native comparison.
+int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  if (!Check(g.canvas && zoom && pages, "the canvas and the status bar's boxes are there"))
+    return 1;
+  // At 200 % the page is wider than the canvas: it starts at the canvas's
+  // corner. The screen is written for the comparison at twice the dpi.
+  ChooseEntry(zoom, kZoom200);
+  if (!Check(e2e::WaitFor([&] { return ControlText(zoom) == u"200%"; }, kWindowMs),
+             "the zoom box shows 200%"))
+    std::printf("  the zoom box shows \"%s\"\n", e2e::Narrow(ControlText(zoom)).c_str());
+  Repaint(kwe);
+  PrintPageArea(g.canvas, POINT{0, 0}, g.dpi * 2, u"zoomed");
+  Check(e2e::SaveScreen(screen + u".200.bmp"), "the zoomed screen is written");
+  ChooseEntry(zoom, kZoom100);
+  Check(e2e::WaitFor([&] { return ControlText(zoom) == u"100%"; }, kWindowMs),
+        "the zoom box shows 100% again");
+  ChooseEntry(pages, 2);
+  if (!Check(e2e::WaitFor([&] { return ControlText(pages) == u"3 of 3"; }, kWindowMs),
+             "the page box shows page 3 of 3"))
+    std::printf("  the page box shows \"%s\"\n", e2e::Narrow(ControlText(pages)).c_str());
+  Repaint(kwe);
+  PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, u"page");
+  Check(e2e::SaveScreen(screen), "the screen is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -332,6 +663,13 @@ int main() {
   if (scenario == u"bookmarks") code = Bookmarks(kwe, program, arg(3), arg(4), arg(5));
   if (scenario == u"screenshot") code = Screenshot(kwe, program, arg(3), arg(4));
   if (scenario == u"bench") code = Bench(kwe, program, arg(3), arg(4));
+  if (scenario == u"view")
+    code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"zoom-pages") code = ZoomAndPages(kwe, program, arg(3), arg(4));
+  if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
+  if (scenario == u"select-drag")
+    code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                         Number(arg(7)), Number(arg(8)), Number(arg(9)));
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();

@@ -14,6 +14,9 @@
 #include "editor/shell/document/win/ckwe_win32filesystem.h"
 #include "editor/shell/frame/win/cmainframe.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
+#if KWE_HAVE_OBJEDIT_WIN
+#include "editor/objedit/win/ckwe_objecttool.h"
+#endif
 #include "pdf/cpdf_modulemanager.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
@@ -77,6 +80,9 @@ int CKWE_ToolMgr::SaveActiveDocument(int) { return m_pActiveDocument ? m_pActive
 // Tools. The editing tools come with the object-editing code; until a tool
 // is registered its mode refuses to start and the canvas keeps its editor.
 int CKWE_ToolMgr::CreateTools() {
+#if KWE_HAVE_OBJEDIT_WIN
+  if (!m_tools[KWE_TOOL_OBJECT]) m_tools[KWE_TOOL_OBJECT] = KWE_CreateObjectTool();
+#endif
   for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
     if (m_tools[mode]) m_tools[mode]->Init(this);
     m_switch.SetTool(mode, m_tools[mode]);

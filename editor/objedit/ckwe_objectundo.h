@@ -1,0 +1,62 @@
+// The undo record of a change to the object list of a page: objects
+// inserted, deleted, changed in place or reordered. It owns copies of the
+// objects it puts back and never shares an object with the list; each undo
+// or redo leaves the changed objects selected. Positions count from the
+// list's head (the bottom-most object is 0).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/shell/document/ckwe_undoitem.h"
+
+class CKWE_Selection;
+class CPDF_PageObject;
+class CPDF_PageObjectHolder;
+
+enum : int {
+  KWE_UNDO_INSERT = 1,
+  KWE_UNDO_DELETE = 2,
+  KWE_UNDO_MODIFY = 3,
+  KWE_UNDO_REORDER = 4,
+};
+
+class CKWE_ObjectUndo : public CKWE_UndoItem {
+ public:
+  // The record takes over the objects of both arrays.
+  CKWE_ObjectUndo(int kind, bool groupStart, std::vector<int> oldPositions,
+                  std::vector<int> newPositions, std::vector<CPDF_PageObject*> oldObjects,
+                  std::vector<CPDF_PageObject*> newObjects, CPDF_PageObjectHolder* list,
+                  CKWE_Selection* selection);
+  ~CKWE_ObjectUndo() override;
+
+  void Undo() override;
+  void Redo() override;
+  // Object records are never cloned.
+  CKWE_UndoItem* Clone() override { return nullptr; }
+  // The bytes of the copies and positions the record holds, so that the
+  // undo limit counts them.
+  uint32_t GetSize() override;
+
+  int GetKind() const { return m_nKind; }
+  const std::vector<CPDF_PageObject*>& OldObjects() const { return m_oldObjects; }
+  const std::vector<CPDF_PageObject*>& NewObjects() const { return m_newObjects; }
+
+ private:
+  void RemoveObjects(bool old);
+  void InsertObjects(bool old);
+  void RestoreObjectStates(bool old);
+  void RestoreOrder(bool undo);
+  void SelectObject(CPDF_PageObject* object, int position);
+
+  int m_nKind;
+  std::vector<int> m_oldPositions;
+  std::vector<int> m_newPositions;
+  std::vector<CPDF_PageObject*> m_oldObjects;
+  std::vector<CPDF_PageObject*> m_newObjects;
+  CPDF_PageObjectHolder* m_pList;
+  CKWE_Selection* m_pSelection;
+};
+
+// The memory one page object holds, its path points and text items included.
+uint32_t KWE_EstimateObjectSize(const CPDF_PageObject* object);

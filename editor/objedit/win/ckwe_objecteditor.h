@@ -1,0 +1,144 @@
+// The base of the editors of an object list (a page's): it maps canvas
+// pixels to page space and back, paints the background around the page,
+// turns mouse gestures into selection (click, Ctrl-click, rubber band),
+// moves (a drag of the selection's body) and transform-frame drags, handles
+// the keys, the wheel and scrolling, and hosts at most one sub-editor, to
+// which it hands nearly every message first. Every change is one undo step.
+#pragma once
+
+#include <vector>
+
+#include "editor/objedit/ckwe_selection.h"
+#include "editor/objedit/kwe_viewmapping.h"
+#include "editor/objedit/win/ckwe_subeditor.h"
+#include "editor/shell/frame/win/ikwe_editor.h"
+
+class CKWE_ObjectUndo;
+class CKWE_PageCanvas;
+class CKWE_ToolMgr;
+class CPDF_PageObject;
+class IKWE_Tool;
+
+class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public IKWE_FrameSurface {
+ public:
+  CKWE_ObjectEditor();
+  ~CKWE_ObjectEditor() override;
+
+  // IKWE_Editor.
+  int QueryClose() override;
+  void OnChar(UINT c, UINT r, UINT f) override;
+  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+  void OnKillFocus(CWnd* wnd) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnMButtonDblClk(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  int OnMouseWheel(UINT flags, short delta, CPoint point) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  void OnRButtonUp(UINT flags, CPoint point) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  int OnEraseBkgnd(CDC* dc) override;
+  int OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  int GetMode() override { return m_pSubEditor ? m_pSubEditor->m_nKind : m_nKind; }
+  void OnEditUndo() override;
+  void OnEditRedo() override;
+  int CanCopy() override { return m_pSubEditor ? m_pSubEditor->CanCopy() : 0; }
+  int CanCut() override { return m_pSubEditor ? m_pSubEditor->CanCut() : 0; }
+  int CanPaste() override { return m_pSubEditor ? m_pSubEditor->CanPaste() : 0; }
+  int ClientToPage(int x, int y, float* px, float* py) override;
+  int PageToClient(float px, float py, int* x, int* y) override;
+  int PageToDevice(float px, float py, int* x, int* y) override;
+  int PageRectToClient(const CQZ_RectF& box, RECT* rect) override;
+  int PageRectToDevice(const CQZ_RectF& box, RECT* rect) override;
+  int ClientRectToPage(const RECT& rect, CQZ_RectF* box) override;
+  int GetScrollSize(int* a, int* b) override;
+  int ClientToPageChecked(int x, int y, float* px, float* py) override;
+  int PageToClientChecked(float px, float py, int* x, int* y) override;
+  int GetZoomPercent() override { return m_nZoomPercent; }
+  BOOL CloseSubEditor() override;
+  void SuspendEditing() override;
+  void ResumeEditing() override;
+
+  // IKWE_SelectionOwner.
+  CQZ_RectI PageRectToClientRect(const CQZ_RectF& box) override;
+  void ClientToPagePoint(int x, int y, float* px, float* py) override {
+    ClientToPage(x, y, px, py);
+  }
+  void InvalidateClient(const CQZ_RectI& rect, bool erase) override;
+  IKWE_FrameSurface* GetFrameSurface() override;
+  int GetSelectionMode() override;
+  int GetClipAction() override;
+  int GetPageRotation() override;
+  bool SnapClientPoint(int* x, int* y) override;
+  void RefreshPropertyLayers() override;
+
+  // IKWE_FrameSurface: XOR outline, cursors, grid snapping of the frame.
+  void DrawOutline(const float (*points)[2]) override;
+  void SetCursor(int cursorId) override;
+  bool SnapPoint(int* x, int* y) override { return SnapClientPoint(x, y); }
+
+  // The undo record of the list and the steps of its undo stack.
+  virtual void AddUndo(CKWE_ObjectUndo* record) = 0;
+  virtual void UndoStep() = 0;
+  virtual void RedoStep() = 0;
+  virtual float GetPageWidth();
+  virtual float GetPageHeight();
+  // Scroll ranges, page origin and display matrices for the current zoom.
+  virtual void UpdateLayout();
+
+  void SetSubEditor(CKWE_SubEditor* sub) { m_pSubEditor = sub; }
+  void EndSubEditor();
+  // Repaints at once; with invalidate the selection's area too, and the
+  // property layers are refilled. The canvas gets the focus.
+  void UpdateView(bool invalidate, bool inflate);
+  int SelectAtPoint(int x, int y, bool add, int mode);
+  int SelectInRect(const CQZ_RectI& rect, bool add);
+  // Moves the selection by a distance along the screen (1 unit: one point at
+  // 100 %), as one undo step; nothing is recorded when nothing is selected.
+  void MoveSelection(int distance, bool vertical);
+  void DeleteSelection();
+  // Copies of the selected objects with their positions.
+  void CollectSelection(std::vector<int>* positions, std::vector<CPDF_PageObject*>* copies);
+  // One modify step from the copies taken before the change; the document
+  // is marked modified. Nothing is recorded for an empty selection.
+  void RecordModifyUndo(std::vector<int> positions, std::vector<CPDF_PageObject*> copies);
+  CKWE_Selection& Selection() { return m_selection; }
+  const KWE_ViewMapping& View() { return SyncScroll(); }
+  CKWE_PageCanvas* GetCanvas() const { return m_pCanvas; }
+  CKWE_ToolMgr* GetToolMgr() const { return m_pMgr; }
+
+ protected:
+  bool HasWindow() const;
+  const KWE_ViewMapping& SyncScroll();
+  int ScrollPos(int bar) const;
+  void DrawPageFrame(CDC* dc);
+  void DrawDragRect(const CQZ_RectI& rect, int rop, int penStyle, int width);
+  void EraseDragRect(int rop, int penStyle, int width);
+  void MarkModified();
+  void EndFrameDrag(CPoint point);
+  void EndBodyDrag(CPoint point);
+
+  CKWE_PageCanvas* m_pCanvas = nullptr;
+  IKWE_Tool* m_pTool = nullptr;
+  CKWE_ToolMgr* m_pMgr = nullptr;
+  CKWE_Selection m_selection;
+  int m_nZoomIndex = 4;
+  int m_nZoomPercent = 100;
+  KWE_ViewMapping m_view;
+  CPoint m_ptGesture;
+  CKWE_PDFDocument* m_pDocument = nullptr;
+  bool m_bRubberBand = false;
+  bool m_bPending = false;
+  bool m_bDragging = false;
+  bool m_bDragDrawn = false;
+  CQZ_RectI m_dragRect;
+  HCURSOR m_hSavedCursor = nullptr;
+  int m_nDpiX = 96, m_nDpiY = 96;
+  KWE_PageLayout m_layout;
+  int m_nSavedZoomIndex = 0;
+  CKWE_Page* m_pPage = nullptr;
+};

@@ -1,0 +1,72 @@
+#include "editor/objedit/win/ckwe_objecttool.h"
+
+#include <new>
+
+#include "base/cqz_memorymanager.h"
+#include "editor/objedit/win/ckwe_pageeditor.h"
+#include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/bars/win/ckwe_statusbar.h"
+#include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
+
+namespace {
+
+// The canvas timer of the marching ants.
+constexpr UINT kAntsInterval = 500;
+
+}  // namespace
+
+IKWE_Tool* KWE_CreateObjectTool() {
+  void* memory = QZ_Alloc(sizeof(CKWE_ObjectTool));
+  return memory ? new (memory) CKWE_ObjectTool : nullptr;
+}
+
+int CKWE_ObjectTool::Init(CKWE_ToolMgr* mgr) {
+  m_bInitialised = true;
+  m_pMgr = mgr;
+  return 0;
+}
+
+int CKWE_ObjectTool::ShowToolBars(int show) {
+  if (!m_pMgr) return 0;
+  CControlBar* bars[] = {&m_pMgr->m_barEdit,         &m_pMgr->m_barText,   &m_pMgr->m_barPage,
+                         &m_pMgr->m_barInsertObject, &m_pMgr->m_barObject, &m_pMgr->m_barZoom,
+                         &m_pMgr->m_findBar};
+  for (CControlBar* bar : bars) {
+    if (bar->m_hWnd) m_pMgr->ShowBar(bar, show);
+  }
+  return 1;
+}
+
+int CKWE_ObjectTool::Deactivate() {
+  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->ResetPageControls();
+  ShowToolBars(0);
+  return 1;
+}
+
+int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int flag, int value) {
+  if (flag == KWE_ACTIVATE_LEAVE) return Deactivate();
+  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) {
+    if (!bar->IsNavigationEnabled()) bar->EnableZoomCombo(flag != 0);
+    if (!bar->IsPageComboEnabled()) bar->EnableNavigation(flag != 0);
+  }
+  ShowToolBars(flag);
+  if (!canvas || !m_pMgr) return 0;
+  if (auto* editor = dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor())) {
+    if (editor->GetDocument()) m_pMgr->SetActiveDocument(editor->GetDocument());
+    editor->UpdateStatusBar();
+    editor->RefreshPropertyLayers();
+    editor->UpdateView(true, true);
+    return 1;
+  }
+  if (canvas->GetEditor()) return 0;  // another editor's canvas
+  CKWE_PDFDocument* document = m_pMgr->GetActiveDocument();
+  auto* editor = new CKWE_PageEditor;
+  if (document) document->AddEditor(editor);
+  canvas->SetEditor(editor);
+  canvas->m_nToolValue = value;
+  editor->Attach(this, m_pMgr, canvas, document);
+  ::SetTimer(canvas->m_hWnd, KWE_CANVAS_TIMER_SELECTION, kAntsInterval, nullptr);
+  editor->RefreshPropertyLayers();
+  return 1;
+}

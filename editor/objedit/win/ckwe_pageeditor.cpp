@@ -1,0 +1,335 @@
+#include "editor/objedit/win/ckwe_pageeditor.h"
+
+#include "classlib/cdc.h"
+#include "editor/objedit/ckwe_objectundo.h"
+#include "editor/objedit/kwe_zoomtable.h"
+#include "editor/objedit/win/kwe_framehandles.h"
+#include "editor/shell/app/win/ckwe_app.h"
+#include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/bars/win/ckwe_statusbar.h"
+#include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/document/ckwe_page.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/frame/win/ckwemfcdoc.h"
+#include "editor/shell/frame/win/ckwemfcview.h"
+#include "pdf/page/cpdf_page.h"
+#include "render/win/cqz_hdcdevice.h"
+
+namespace {
+
+// Permission bits of the page commands: assembling (import) and copying or
+// extracting (export).
+constexpr uint32_t kPermitAssemble = 0x400;
+constexpr uint32_t kPermitExtract = 0x210;
+// The selection frame's dotted pen.
+constexpr COLORREF kAntsColour = RGB(100, 120, 120);
+// The ants' phase runs 0 to 5.
+constexpr int kAntsPhases = 5;
+
+CQZ_String8 Utf8Of(const WCHAR* text) {
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return CQZ_String8();
+  std::string out(size_t(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
+  return CQZ_String8(out.c_str());
+}
+
+CString WideOf(const CQZ_String8& text) {
+  const char* bytes = text.c_str();
+  const int units = ::MultiByteToWideChar(CP_UTF8, 0, bytes, -1, nullptr, 0);
+  if (units <= 1) return CString();
+  std::u16string out(size_t(units), u'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, bytes, -1, reinterpret_cast<WCHAR*>(&out[0]), units);
+  return CString(reinterpret_cast<const WCHAR*>(out.c_str()));
+}
+
+}  // namespace
+
+CKWE_PageEditor::CKWE_PageEditor() { m_nKind = KWE_EDITOR_PAGE; }
+
+CKWE_PageEditor::~CKWE_PageEditor() {
+  m_selection.Clear(false, true);
+  CKWE_PDFDocument* document = m_pDocument;
+  m_pDocument = nullptr;
+  m_pPage = nullptr;
+  if (!document) return;
+  document->RemoveEditor(this);
+  // The last view of a document takes the document with it.
+  CKWE_App* app = KWE_GetApp();
+  if (document->GetEditorCount() == 0 && m_pMgr && app && !app->IsDocumentShown(document))
+    m_pMgr->CloseDocument(document);
+}
+
+void CKWE_PageEditor::Attach(IKWE_Tool* tool, CKWE_ToolMgr* mgr, CKWE_PageCanvas* canvas,
+                             CKWE_PDFDocument* document) {
+  m_pTool = tool;
+  m_pMgr = mgr;
+  m_pCanvas = canvas;
+  m_pDocument = document;
+  if (HasWindow()) {
+    HDC dc = ::GetDC(canvas->m_hWnd);
+    m_nDpiX = ::GetDeviceCaps(dc, LOGPIXELSX);
+    m_nDpiY = ::GetDeviceCaps(dc, LOGPIXELSY);
+    ::ReleaseDC(canvas->m_hWnd, dc);
+  }
+  m_nPageIndex = 0;
+  LoadPage(false);
+  m_bShowComments = mgr && mgr->m_bShowComments;
+}
+
+int CKWE_PageEditor::PageCount() const { return m_pDocument ? m_pDocument->GetPageCount() : 0; }
+
+void CKWE_PageEditor::LoadPage(bool clearSelection) {
+  m_pPage = m_pDocument ? m_pDocument->GetPage(m_nPageIndex) : nullptr;
+  if (clearSelection) m_selection.Clear(true, true);
+  InvalidateCanvas();
+  UpdateLayout();
+  UpdateView(false, true);
+  UpdateStatusBar();
+}
+
+void CKWE_PageEditor::UpdateStatusBar() {
+  CKWE_StatusBar* bar = KWE_GetStatusBar();
+  if (!bar) return;
+  bar->SetPageInfo(m_nPageIndex, PageCount(), m_nZoomIndex, -1);
+  m_bShowComments = bar->IsShowCommentsChecked() != FALSE;
+}
+
+void CKWE_PageEditor::GoToFirstPage() { GoToPage(1); }
+void CKWE_PageEditor::GoToLastPage() { GoToPage(PageCount()); }
+void CKWE_PageEditor::GoToNextPage() { GoToPage(m_nPageIndex + (CanGoToNextPage() ? 2 : 1)); }
+void CKWE_PageEditor::GoToPreviousPage() {
+  GoToPage(m_nPageIndex + (CanGoToPreviousPage() ? 0 : 1));
+}
+
+void CKWE_PageEditor::GoToPage(int pageNumber) {
+  // -1 asks for the number; the status bar's page box asks with a dialog of
+  // its own, so an editor without one keeps its page.
+  if (pageNumber < 1 || pageNumber > PageCount()) return;
+  m_nPageIndex = pageNumber - 1;
+  LoadPage(true);
+}
+
+int CKWE_PageEditor::CanImportPages() const {
+  return m_pDocument && (m_pDocument->GetPermissions() & kPermitAssemble) ? 1 : 0;
+}
+
+int CKWE_PageEditor::CanExportPages() const {
+  return m_pDocument && (m_pDocument->GetPermissions() & kPermitExtract) ? 1 : 0;
+}
+
+// Zoom.
+void CKWE_PageEditor::ApplyZoom(int index) {
+  const int oldX = ScrollPos(SB_HORZ), oldY = ScrollPos(SB_VERT);
+  m_nZoomIndex = index;
+  m_nZoomPercent = KWE_ZoomStepPercent(index);
+  UpdateLayout();
+  if (m_selection.GetCount())
+    ScrollToSelection();
+  else if (HasWindow())
+    m_pCanvas->ScrollToPosition(oldX, oldY);
+  InvalidateCanvas();
+  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetZoom(m_nZoomIndex, -1);
+}
+
+void CKWE_PageEditor::ZoomIn() {
+  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return m_pSubEditor->ZoomIn();
+  if (!KWE_CanZoomInIndex(m_nZoomIndex)) return;
+  ApplyZoom(KWE_ZoomInIndex(m_nZoomIndex, m_nZoomPercent));
+}
+
+void CKWE_PageEditor::ZoomOut() {
+  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return m_pSubEditor->ZoomOut();
+  if (!KWE_CanZoomOutIndex(m_nZoomIndex)) return;
+  ApplyZoom(KWE_ZoomOutIndex(m_nZoomIndex, m_nZoomPercent));
+}
+
+int CKWE_PageEditor::CanZoomIn() {
+  return m_pSubEditor ? m_pSubEditor->CanZoomIn() : KWE_CanZoomInIndex(m_nZoomIndex);
+}
+
+int CKWE_PageEditor::CanZoomOut() {
+  return m_pSubEditor ? m_pSubEditor->CanZoomOut() : KWE_CanZoomOutIndex(m_nZoomIndex);
+}
+
+void CKWE_PageEditor::SetZoomPercent(float percent) {
+  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return;
+  // Sizes past the last step would make page images beyond any screen.
+  if (!(percent >= 1.0f) || percent > 100000.0f) return;
+  m_nZoomPercent = static_cast<int>(percent);
+  const int index = KWE_FindZoomIndex(m_nZoomPercent);
+  if (index >= 0) m_nZoomIndex = index;
+  UpdateLayout();
+  InvalidateCanvas();
+  ScrollToSelection();
+  if (CKWE_StatusBar* bar = KWE_GetStatusBar())
+    bar->SetZoom(m_nZoomIndex, index >= 0 ? -1.0 : double(m_nZoomPercent));
+}
+
+void CKWE_PageEditor::SetTemporaryZoom(int percent) {
+  if (m_nSavedZoomIndex == 0) m_nSavedZoomIndex = m_nZoomIndex;
+  m_nZoomPercent = percent;
+  UpdateLayout();
+  InvalidateCanvas();
+  ScrollToSelection();
+  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetZoom(m_nZoomIndex, percent);
+}
+
+void CKWE_PageEditor::ScrollToSelection() {
+  if (!m_selection.GetCount() || !HasWindow()) return;
+  const CQZ_RectI s = PageRectToClientRect(m_selection.GetBounds());
+  RECT c{};
+  ::GetClientRect(m_pCanvas->m_hWnd, &c);
+  auto axis = [](int start, int size, int client) {
+    if (size >= client) return start - 20;
+    const int at = start - (client - size) / 2;
+    return at < 0 ? 0 : at;
+  };
+  m_pCanvas->ScrollToPosition(axis(s.left, s.right - s.left, c.right - c.left),
+                              axis(s.top, s.bottom - s.top, c.bottom - c.top));
+}
+
+// Painting.
+void CKWE_PageEditor::OnPaint(CDC* dc) {
+  DrawPage(dc->m_hDC);
+  if (m_bShowComments) DrawAnnotations(dc->m_hDC);
+  if (m_pSubEditor) m_pSubEditor->OnPaint(dc);
+}
+
+void CKWE_PageEditor::DrawPage(HDC dc) {
+  if (!m_pPage) return;
+  SyncScroll();
+  CQZ_HdcDevice device(dc);
+  m_pPage->Render(&device, int(m_layout.originX - m_view.ScrollX()),
+                  int(m_layout.originY - m_view.ScrollY()), int(m_layout.extentX),
+                  int(m_layout.extentY), 0);
+  if (m_selection.GetCount() == 1 && !m_pSubEditor) {
+    m_selection.RecalcBounds();
+    KWE_DrawFrameHandles(dc, m_selection.Frame());
+  }
+}
+
+void CKWE_PageEditor::DrawAnnotations(HDC dc) {
+  if (!m_pPage) return;
+  CQZ_HdcDevice device(dc);
+  m_pPage->RenderAnnots(&device, int(m_layout.originX - m_view.ScrollX()),
+                        int(m_layout.originY - m_view.ScrollY()), int(m_layout.extentX),
+                        int(m_layout.extentY), 0, 0, nullptr);
+}
+
+void CKWE_PageEditor::OnTimer(UINT_PTR id) {
+  if (m_pSubEditor) return m_pSubEditor->OnTimer(id);
+  if (id != KWE_CANVAS_TIMER_SELECTION || !HasWindow() || ::GetKeyState(VK_LBUTTON) < 0) return;
+  HDC dc = ::GetDC(m_pCanvas->m_hWnd);
+  DrawAnts(dc);
+  ::ReleaseDC(m_pCanvas->m_hWnd, dc);
+}
+
+void CKWE_PageEditor::DrawAnts(HDC dc) {
+  if (!m_selection.GetCount()) return;
+  HPEN pen = ::CreatePen(PS_DOT, 1, kAntsColour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  const int p = m_nAntsPhase;
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    const CQZ_RectF box = m_selection.GetItem(i)->GetBBox();
+    if (box.left == box.right && box.bottom == box.top) continue;  // no box at all
+    CQZ_RectI r = PageRectToClientRect(box);
+    const int grow = r.left == r.right || r.top == r.bottom ? 2 : 1;
+    r = {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+    int d = r.left + p;
+    if (d >= r.right) d -= r.right - r.left;
+    ::MoveToEx(dc, d, r.top, nullptr);
+    ::LineTo(dc, r.right, r.top);
+    ::MoveToEx(dc, r.right, r.top + p, nullptr);
+    ::LineTo(dc, r.right, r.bottom);
+    ::MoveToEx(dc, r.right - p, r.bottom, nullptr);
+    ::LineTo(dc, r.left, r.bottom);
+    ::MoveToEx(dc, r.left, r.bottom - p, nullptr);
+    ::LineTo(dc, r.left, r.top);
+    ::LineTo(dc, d, r.top);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+  if (++m_nAntsPhase > kAntsPhases - 1) m_nAntsPhase = 0;
+}
+
+void CKWE_PageEditor::SetRenderPage(BOOL show) {
+  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return;
+  if ((show != FALSE) == m_bShowComments) return;
+  m_bShowComments = show != FALSE;
+  InvalidateCanvas();
+}
+
+// Undo and the list.
+int CKWE_PageEditor::CanUndo() {
+  if (m_pSubEditor) return m_pSubEditor->CanUndo();
+  return m_pPage && m_pPage->GetUndoManager()->CanUndo();
+}
+
+int CKWE_PageEditor::CanRedo() {
+  if (m_pSubEditor) return m_pSubEditor->CanRedo();
+  return m_pPage && m_pPage->GetUndoManager()->CanRedo();
+}
+
+CPDF_PageObjectHolder* CKWE_PageEditor::GetObjectHolder() {
+  return m_pPage ? m_pPage->GetPDFPage() : nullptr;
+}
+
+void CKWE_PageEditor::AddUndo(CKWE_ObjectUndo* record) {
+  if (!m_pPage) {
+    delete record;
+    return;
+  }
+  const uint32_t limit = m_pMgr ? uint32_t(m_pMgr->m_nUndoLimit) : KWE_DEFAULT_UNDO_LIMIT;
+  m_pPage->AddObjectUndo(limit, record);
+}
+
+void CKWE_PageEditor::UndoStep() {
+  if (m_pPage) m_pPage->GetUndoManager()->Undo();
+}
+
+void CKWE_PageEditor::RedoStep() {
+  if (m_pPage) m_pPage->GetUndoManager()->Redo();
+}
+
+// The document's view of the editor.
+void CKWE_PageEditor::InvalidateCanvas() {
+  if (HasWindow()) m_pCanvas->Invalidate(TRUE);
+}
+
+CKWEMFCDoc* CKWE_PageEditor::ViewDocument() {
+  if (!HasWindow()) return nullptr;
+  auto* view = dynamic_cast<CKWEMFCView*>(m_pCanvas->GetParent());
+  return view ? dynamic_cast<CKWEMFCDoc*>(view->GetDocument()) : nullptr;
+}
+
+bool CKWE_PageEditor::HasViewDocument() { return ViewDocument() != nullptr; }
+
+void CKWE_PageEditor::BindViewDocument(CKWE_PDFDocument* document) {
+  if (CKWEMFCDoc* doc = ViewDocument()) doc->m_pPDFDocument = document;
+}
+
+bool CKWE_PageEditor::IsViewModified() {
+  CKWEMFCDoc* doc = ViewDocument();
+  return doc && doc->IsModified();
+}
+
+void CKWE_PageEditor::SetViewModified(bool modified) {
+  if (CKWEMFCDoc* doc = ViewDocument()) doc->SetModifiedFlag(modified);
+}
+
+CQZ_String8 CKWE_PageEditor::GetViewTitle() {
+  CKWEMFCDoc* doc = ViewDocument();
+  return doc ? Utf8Of(doc->GetTitle().GetString()) : CQZ_String8();
+}
+
+void CKWE_PageEditor::SetViewTitle(const CQZ_String8& title) {
+  if (CKWEMFCDoc* doc = ViewDocument()) doc->SetTitle(WideOf(title));
+}
+
+void CKWE_PageEditor::ShowDocument(CKWE_PDFDocument* document) {
+  m_selection.Clear(true, true);
+  m_pDocument = document;
+  m_nPageIndex = 0;
+  LoadPage(false);
+}

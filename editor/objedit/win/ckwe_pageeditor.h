@@ -1,0 +1,90 @@
+// The object editor of one page of a document shown in one canvas: page
+// navigation, the zoom steps, painting the page with its annotations, the
+// marching ants on the canvas timer, the permissions of the page commands,
+// and the page's object list and undo stack. It is the editor the document
+// repaints and brackets saves through.
+#pragma once
+
+#include "editor/objedit/win/ckwe_objecteditor.h"
+#include "editor/shell/document/ikwe_documenteditor.h"
+
+class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
+ public:
+  CKWE_PageEditor();
+  ~CKWE_PageEditor() override;
+
+  // Binds the editor to the canvas and the document and shows page 1.
+  void Attach(IKWE_Tool* tool, CKWE_ToolMgr* mgr, CKWE_PageCanvas* canvas,
+              CKWE_PDFDocument* document);
+  void LoadPage(bool clearSelection);
+  void UpdateStatusBar();
+  int GetPageIndex() const { return m_nPageIndex; }
+
+  // Navigation; GoToPage takes a 1-based page number.
+  void GoToFirstPage();
+  void GoToPreviousPage();
+  void GoToNextPage();
+  void GoToLastPage();
+  void GoToPage(int pageNumber) override;
+  int CanGoToFirstPage() const { return m_nPageIndex > 0; }
+  int CanGoToLastPage() const { return m_nPageIndex < PageCount() - 1; }
+  int CanGoToPreviousPage() const { return m_nPageIndex > 0 && PageCount() > 1; }
+  int CanGoToNextPage() const { return m_nPageIndex < PageCount() - 1 && PageCount() > 1; }
+  int CanGoToPage() const { return m_pDocument && PageCount() > 1; }
+  int CanDeletePage() const { return PageCount() > 1; }
+  int CanImportPages() const;
+  int CanExportPages() const;
+
+  // Zoom.
+  void ZoomIn() override;
+  void ZoomOut() override;
+  int CanZoomIn() override;
+  int CanZoomOut() override;
+  void SetZoomPercent(float percent) override;
+  void SetTemporaryZoom(int percent);
+  void ScrollToSelection();
+  int GetZoomIndex() const { return m_nZoomIndex; }
+
+  // Painting.
+  void OnPaint(CDC* dc) override;
+  void OnTimer(UINT_PTR id) override;
+  void SetRenderPage(BOOL show) override;
+
+  int CanUndo() override;
+  int CanRedo() override;
+  int PreTranslateMessage(MSG*) override { return 0; }
+
+  // The object list.
+  CPDF_PageObjectHolder* GetObjectHolder() override;
+  void AddUndo(CKWE_ObjectUndo* record) override;
+  void UndoStep() override;
+  void RedoStep() override;
+
+  // IKWE_Editor and IKWE_DocumentEditor alike.
+  CKWE_PDFDocument* GetDocument() override { return m_pDocument; }
+  CKWE_Page* GetPage() override { return m_pPage; }
+  void SuspendEditing() override { CKWE_ObjectEditor::SuspendEditing(); }
+  void ResumeEditing() override { CKWE_ObjectEditor::ResumeEditing(); }
+  // IKWE_DocumentEditor.
+  int GetEditorKind() override { return m_nKind; }
+  void InvalidateCanvas() override;
+  bool HasViewDocument() override;
+  void BindViewDocument(CKWE_PDFDocument* document) override;
+  bool IsViewModified() override;
+  void SetViewModified(bool modified) override;
+  CQZ_String8 GetViewTitle() override;
+  void SetViewTitle(const CQZ_String8& title) override;
+  void ShowDocument(CKWE_PDFDocument* document) override;
+
+ private:
+  int PageCount() const;
+  void DrawPage(HDC dc);
+  void DrawAnnotations(HDC dc);
+  void DrawAnts(HDC dc);
+  void ApplyZoom(int index);
+  class CKWEMFCDoc* ViewDocument();
+
+  int m_nPageIndex = 0;
+  bool m_bShowComments = false;
+  int m_nAntsPhase = 0;
+};

@@ -1,0 +1,272 @@
+// The object editor's plain arithmetic: the zoom steps, the mapping between
+// page and canvas, the hit tests and the click rules, and the transform
+// frame's handles, drags and factors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/objedit/ckwe_transformframe.h"
+#include "editor/objedit/kwe_hittest.h"
+#include "editor/objedit/kwe_viewmapping.h"
+#include "editor/objedit/kwe_zoomtable.h"
+#include "objedit_fixture.h"
+
+using namespace objedit_test;
+
+TEST(ZoomSteps, InAndOutFollowThePercentageWhileTheQueriesFollowTheIndex) {
+  struct Case {
+    int index, percent, in, out;
+  } cases[] = {
+      {4, 100, 5, 3},      // 100 % steps to 125 % and 75 %
+      {4, 110, 5, 4},      // a free 110 % goes to 125 % and back to 100 %
+      {4, 5000, 13, 12},   // a free 5000 % goes to 6400 %
+      {4, 8000, 4, 13},    // no step above 8000 %: the index stays
+      {0, 10, 1, 0},       // 10 % cannot go lower
+      {13, 6400, 13, 12},  // 6400 % cannot go higher
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KWE_ZoomInIndex(c.index, c.percent), c.in) << c.percent;
+    EXPECT_EQ(KWE_ZoomOutIndex(c.index, c.percent), c.out) << c.percent;
+  }
+  EXPECT_EQ(KWE_ZoomStepPercent(KWE_ZoomInIndex(4, 8000)), 100);
+  EXPECT_FALSE(KWE_CanZoomInIndex(13));  // a free 5000 % at index 13 stays put
+  EXPECT_FALSE(KWE_CanZoomOutIndex(0));
+  EXPECT_EQ(KWE_FindZoomIndex(125), 5);
+  EXPECT_EQ(KWE_FindZoomIndex(110), -1);
+  EXPECT_EQ(KWE_ZoomStepPercent(1), 25);
+}
+
+TEST(ViewMapping, SmallPagesAreCentredAndLargeOnesScroll) {
+  const KWE_PageLayout small = KWE_ComputePageLayout(612, 792, 96, 96, 50, 800, 600);
+  EXPECT_FLOAT_EQ(small.extentX, 408);
+  EXPECT_FLOAT_EQ(small.originX, 196);
+  EXPECT_EQ(small.rangeX, 0);
+  const KWE_PageLayout large = KWE_ComputePageLayout(612, 792, 96, 96, 200, 800, 600);
+  EXPECT_EQ(large.originX, 0);
+  EXPECT_EQ(large.rangeY, 2112);
+}
+
+TEST(ViewMapping, PointsAndBoxesRoundTripThroughTheScrolledCanvas) {
+  KWE_ViewMapping view;
+  view.SetPageToDevice(FlipMatrix());
+  view.SetScroll(10, 20);
+  int x = 0, y = 0;
+  view.PageToClient(100, 700, &x, &y);
+  EXPECT_EQ(x, 90);
+  EXPECT_EQ(y, 80);
+  float px = 0, py = 0;
+  view.ClientToPage(x, y, &px, &py);
+  EXPECT_FLOAT_EQ(px, 100);
+  EXPECT_FLOAT_EQ(py, 700);
+  const CQZ_RectI r = view.PageRectToClient(CQZ_RectF{10.5f, 20.5f, 700, 750});
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 11);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.bottom, 80);
+}
+
+TEST(ViewMapping, ASingularMatrixStillMapsToFiniteNumbers) {
+  KWE_ViewMapping view;
+  CQZ_AffineMatrix flat;
+  flat.Set(0, 0, 0, 0, 5, 5);
+  view.SetPageToDevice(flat);
+  float px = NAN, py = NAN;
+  view.ClientToPage(30, 40, &px, &py);
+  EXPECT_TRUE(std::isfinite(px) && std::isfinite(py));
+  const CQZ_RectF box = view.ClientRectToPage(CQZ_RectI{0, 0, 10, 10});
+  EXPECT_TRUE(std::isfinite(box.left) && std::isfinite(box.top));
+}
+
+TEST(ViewMapping, ScreenDirectionsFollowThePageRotation) {
+  struct Case {
+    int rotation;
+    bool vertical;
+    float dx, dy;
+  } cases[] = {{0, false, 1, 0},  {0, true, 0, 1},  {1, false, 0, 1},  {1, true, -1, 0},
+               {2, false, -1, 0}, {2, true, 0, -1}, {3, false, 0, -1}, {3, true, 1, 0}};
+  for (const Case& c : cases) {
+    float dx = 0, dy = 0;
+    KWE_ScreenDeltaToPage(c.rotation, 1, c.vertical, &dx, &dy);
+    EXPECT_EQ(dx, c.dx) << c.rotation << c.vertical;
+    EXPECT_EQ(dy, c.dy) << c.rotation << c.vertical;
+  }
+  float x = 10, y = 20;
+  KWE_DisplayPointToPage(3, 300, 400, &x, &y);
+  EXPECT_EQ(x, 380);
+  EXPECT_EQ(y, 290);
+}
+
+TEST(HitTest, ModesLetTheirKindsPassAndDamagedModesFallBackToAll) {
+  EXPECT_TRUE(KWE_PassesSelectionMode(PDF_PAGEOBJ_FORM, KWE_SELECT_IMAGE_FORM));
+  EXPECT_FALSE(KWE_PassesSelectionMode(PDF_PAGEOBJ_PATH, KWE_SELECT_TEXT));
+  EXPECT_FALSE(KWE_PassesSelectionMode(PDF_PAGEOBJ_TEXT, 9));
+  EXPECT_EQ(KWE_ValidSelectionMode(9), KWE_SELECT_ALL);
+  EXPECT_EQ(KWE_ValidSelectionMode(-3), KWE_SELECT_ALL);
+  EXPECT_EQ(KWE_ValidSelectionMode(4), 4);
+  EXPECT_FALSE(KWE_IsBeyondDragThreshold(3, 3));
+  EXPECT_TRUE(KWE_IsBeyondDragThreshold(0, 5));
+}
+
+TEST(HitTest, PathsAreHitWhereTheyPaintAndThinLinesAlongTheirBox) {
+  FakeOwner owner;
+  owner.Add(MakeRect(100, 100, 300, 300));                  // 0: filled square
+  owner.Add(MakeRect(400, 100, 600, 300, /*fill=*/false));  // 1: outline only
+  owner.Add(MakeLine(50, 500, 500, 500));                   // 2: horizontal hairline
+  owner.Add(MakeLine(700, 100, 700, 100));                  // 3: a point: zero-size box
+  struct Case {
+    float px, py;
+    std::vector<int> hits;
+  } cases[] = {
+      {200, 200, {0}},     // inside the fill
+      {500, 200, {}},      // the empty middle of the outline
+      {401, 200, {1}},     // on the outline's stroke
+      {300, 500.6f, {2}},  // anywhere along the hairline, within a point
+      {700, 100, {3}},     // the zero-size path: hit along its one-pixel box
+      {10, 10, {}},
+  };
+  for (const Case& c : cases) {
+    int x = 0, y = 0;
+    owner.view.PageToClient(c.px, c.py, &x, &y);
+    EXPECT_EQ(KWE_CollectObjectsAtPoint(owner.holder, owner.view, x, y, KWE_SELECT_ALL), c.hits)
+        << c.px << "," << c.py;
+  }
+}
+
+TEST(HitTest, RubberBandTakesOnlyObjectsWhollyInside) {
+  FakeOwner owner;
+  owner.Add(MakeRect(100, 100, 200, 200));
+  owner.Add(MakeRect(150, 150, 400, 250));
+  owner.Add(MakeRect(120, 120, 180, 180));
+  const CQZ_RectI band = owner.view.PageRectToClient(CQZ_RectF{90, 210, 90, 210});
+  EXPECT_EQ(KWE_CollectObjectsInRect(owner.holder, owner.view, band, KWE_SELECT_ALL),
+            (std::vector<int>{2, 0}));
+  EXPECT_TRUE(KWE_CollectObjectsInRect(owner.holder, owner.view, band, KWE_SELECT_TEXT).empty());
+}
+
+TEST(ClickRules, RepeatedClicksCycleDownTheStackAndCtrlClicksToggle) {
+  const std::vector<int> hits = {5, 3, 1};  // topmost first
+  struct Case {
+    const char* what;
+    std::vector<bool> selected;
+    int count;
+    bool add;
+    int handled, remove, add_, clear;
+  } cases[] = {
+      {"empty space clears", {}, 2, false, 1, -1, -1, 1},
+      {"nothing selected takes the top", {false, false, false}, 0, false, 1, -1, 5, 1},
+      {"the top selected steps down", {true, false, false}, 1, false, 1, -1, 3, 1},
+      {"the bottom selected wraps", {false, false, true}, 1, false, 1, -1, 5, 1},
+      {"several selected keep the topmost hit", {false, true, true}, 2, false, 1, -1, 3, 1},
+      {"ctrl deselects and takes the next", {true, false, false}, 1, true, 1, 5, 3, 0},
+      {"ctrl at the bottom only deselects", {false, false, true}, 1, true, 1, 1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> atPoint = c.selected.empty() ? std::vector<int>{} : hits;
+    const KWE_ClickAction a = KWE_DecideClick(atPoint, c.selected, c.count, c.add);
+    EXPECT_EQ(a.handled, c.handled) << c.what;
+    EXPECT_EQ(a.remove, c.remove) << c.what;
+    EXPECT_EQ(a.add, c.add_) << c.what;
+    EXPECT_EQ(a.clear ? 1 : 0, c.clear) << c.what;
+  }
+  // Ctrl-click in empty space does nothing; a click on the only object,
+  // already the selection, changes nothing.
+  EXPECT_EQ(KWE_DecideClick({}, {}, 1, true).handled, 0);
+  const KWE_ClickAction same = KWE_DecideClick({4}, {true}, 1, false);
+  EXPECT_EQ(same.handled, 0);
+  EXPECT_EQ(same.add, -1);
+  EXPECT_FALSE(same.clear);
+}
+
+namespace {
+
+class RecordingSurface : public IKWE_FrameSurface {
+ public:
+  void DrawOutline(const float (*)[2]) override { ++draws; }
+  void SetCursor(int id) override { cursor = id; }
+  bool SnapPoint(int*, int*) override { return false; }
+  int draws = 0;
+  int cursor = 0;
+};
+
+}  // namespace
+
+TEST(TransformFrame, HandlesOfThinRectanglesAreSpreadAroundTheirCentre) {
+  // 3 pixels wide: scale handles as for 8 pixels, rotate handles as for 14.
+  EXPECT_EQ(CKWE_TransformFrame::HitTestScaleHandle(95, 94, 100, 100, 103, 200), 1);
+  EXPECT_EQ(CKWE_TransformFrame::HitTestScaleHandle(111, 150, 100, 100, 103, 200), 5);
+  EXPECT_EQ(CKWE_TransformFrame::HitTestScaleHandle(101, 150, 100, 100, 103, 200), 0);
+  EXPECT_EQ(CKWE_TransformFrame::HitTestRotateHandle(112, 150, 100, 100, 103, 200), 5);
+  EXPECT_EQ(CKWE_TransformFrame::HitTestRotateHandle(87, 90, 100, 100, 103, 200), 1);
+  EXPECT_EQ(CKWE_TransformFrame::HitTestScaleHandle(400, 400, 100, 100, 103, 200), -1);
+}
+
+TEST(TransformFrame, ACentreClickTogglesTheModeAndAStillHandlePressChangesNothing) {
+  CKWE_TransformFrame frame;
+  RecordingSurface surface;
+  frame.SetRect(&surface, 100, 100, 200, 200, true);
+  ASSERT_EQ(frame.OnButtonDown(150, 150), 1);
+  EXPECT_EQ(frame.OnButtonUp(150, 150), KWE_FRAME_CLICKED);
+  EXPECT_EQ(frame.GetMode(), KWE_FRAME_ROTATE);
+  ASSERT_EQ(frame.OnButtonDown(150, 150), 1);
+  EXPECT_EQ(frame.OnButtonUp(150, 150), KWE_FRAME_CLICKED);
+  EXPECT_EQ(frame.GetMode(), KWE_FRAME_SCALE);
+  ASSERT_EQ(frame.OnButtonDown(206, 150), 1);  // the right handle
+  EXPECT_EQ(frame.OnButtonUp(206, 150), KWE_FRAME_CLICKED);
+  EXPECT_EQ(frame.GetMode(), KWE_FRAME_SCALE);
+}
+
+TEST(TransformFrame, TheRightHandleNeverCrossesTheLeftEdge) {
+  CKWE_TransformFrame frame;
+  RecordingSurface surface;
+  frame.SetRect(&surface, 100, 100, 200, 200, true);
+  ASSERT_EQ(frame.OnButtonDown(206, 150), 1);
+  EXPECT_EQ(frame.OnMouseMove(250, 150), 1);  // first move: draws only
+  EXPECT_EQ(frame.OnMouseMove(300, 150), 1);  // doubles the width
+  EXPECT_EQ(frame.OnMouseMove(102, 150), 0);  // onto the left edge: ignored
+  EXPECT_EQ(frame.OnMouseMove(40, 150), 0);   // past it: ignored
+  EXPECT_EQ(frame.OnButtonUp(40, 150), KWE_FRAME_SCALED);
+  float fx = 0, fy = 0;
+  frame.GetScaleFactors(&fx, &fy);
+  EXPECT_FLOAT_EQ(fx, 2);
+  EXPECT_FLOAT_EQ(fy, 1);
+}
+
+TEST(TransformFrame, AQuarterTurnClockwiseOnScreenIsMinusHalfPiInPageSpace) {
+  CKWE_TransformFrame frame;
+  RecordingSurface surface;
+  frame.SetRect(&surface, 100, 100, 200, 200, true);
+  frame.OnButtonDown(150, 150);
+  frame.OnButtonUp(150, 150);                 // rotate/shear mode
+  ASSERT_EQ(frame.OnButtonDown(205, 95), 1);  // top-right arrow
+  EXPECT_EQ(surface.cursor, KWE_CURSOR_ROTATE);
+  frame.OnMouseMove(205, 95);
+  frame.OnMouseMove(210, 150);
+  frame.OnMouseMove(205, 205);  // a quarter turn clockwise about the centre
+  EXPECT_EQ(frame.OnButtonUp(205, 205), KWE_FRAME_ROTATED);
+  EXPECT_NEAR(frame.GetRotationAngle(), -M_PI / 2, 1e-6);
+}
+
+TEST(TransformFrame, ZeroExtentsGiveNeutralFiniteFactors) {
+  CKWE_TransformFrame frame;
+  RecordingSurface surface;
+  frame.SetRect(&surface, 100, 100, 100, 100, true);  // a zero-size object
+  frame.OnButtonDown(150, 150);
+  float fx = 0, fy = 0, kx = 1, ky = 1;
+  frame.GetScaleFactors(&fx, &fy);
+  EXPECT_EQ(fx, 1);
+  EXPECT_EQ(fy, 1);
+  frame.GetShearFactors(&kx, &ky);
+  EXPECT_EQ(kx, 0);
+  EXPECT_EQ(ky, 0);
+  // Shearing a zero-height outline by an edge handle stays finite.
+  CKWE_TransformFrame flat;
+  flat.SetRect(&surface, 100, 100, 200, 100, true);
+  flat.OnButtonDown(150, 100);
+  flat.OnButtonUp(150, 100);
+  ASSERT_EQ(flat.OnButtonDown(150, 89), 1);
+  flat.OnMouseMove(160, 89);
+  flat.OnMouseMove(170, 89);
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  flat.GetBounds(&minX, &minY, &maxX, &maxY);
+  EXPECT_TRUE(std::isfinite(minX) && std::isfinite(maxY));
+}
