@@ -42,7 +42,6 @@ constexpr int kNewPageHeight = 1122;
 constexpr int kPasswordEdit = 1000;
 constexpr int kFileNameCombo = 0x47c;  // the file dialog's name box
 constexpr int kFileNameEdit = 0x480;   // its older single-edit form
-constexpr int kPageList = 5023;        // the status bar's page box
 
 int g_failures = 0;
 
@@ -264,44 +263,6 @@ int Bench(Editor& kwe, const WString& program, const WString& first, const WStri
 
 // Starts the program (on a file when given), waits until its windows are
 // shown and idle, writes the screen as a BMP and closes the program.
-// 8. A file with nested bookmarks: the Bookmark tab shows the outline's
-// titles (printed for the native comparison with the file); clicking the
-// bookmark with the given title shows the given page.
-int Bookmarks(Editor& kwe, const WString& program, const WString& file, const WString& target,
-              const WString& page) {
-  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
-  if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
-  if (!Check(WaitForChildren(kwe, 1, kStartMs), "one document window opens")) return 1;
-  HWND tree = nullptr;
-  bool shown = e2e::WaitFor(
-      [&] {
-        tree = e2e::FindVisibleChild(kwe.MainWindow(), u"SysTreeView32");
-        return tree && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0;
-      },
-      kWindowMs);
-  if (!Check(shown, "the Bookmark tab shows a tree")) return 1;
-  e2e::RemoteTree remote(tree);
-  std::vector<e2e::RemoteTree::Entry> entries = remote.ExpandAll();
-  HTREEITEM targetItem = nullptr;
-  for (const auto& entry : entries) {
-    std::printf("title\t%d\t%s\n", entry.depth, e2e::Narrow(entry.title).c_str());
-    if (entry.title == target && !targetItem) targetItem = entry.item;
-  }
-  std::fflush(stdout);
-  if (!Check(targetItem != nullptr, "the tree holds the bookmark to click")) return 1;
-  Check(remote.Click(targetItem), "the bookmark is clicked");
-  HWND pages = e2e::FindDescendantById(kwe.MainWindow(), kPageList);
-  int wanted = std::atoi(e2e::Narrow(page).c_str()) - 1;
-  bool moved = pages && e2e::WaitFor(
-      [&] { return ::SendMessageW(pages, CB_GETCURSEL, 0, 0) == wanted; }, kWindowMs);
-  if (!Check(moved, "the page of the bookmark is shown"))
-    std::printf("page box %p shows entry %d of %d\n", static_cast<void*>(pages),
-                pages ? static_cast<int>(::SendMessageW(pages, CB_GETCURSEL, 0, 0)) : -1,
-                pages ? static_cast<int>(::SendMessageW(pages, CB_GETCOUNT, 0, 0)) : -1);
-  Check(CloseProgram(kwe), "the program ends");
-  return 0;
-}
-
 int Screenshot(Editor& kwe, const WString& program, const WString& out, const WString& file) {
   if (!Check(kwe.Start(program, file.empty() ? u"" : Quote(file)), "the program starts")) return 1;
   if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
@@ -586,6 +547,44 @@ HWND FindDescendant(HWND parent, int id) {
     if (HWND found = FindDescendant(w, id)) return found;
   }
   return nullptr;
+}
+
+// A file with nested bookmarks: the Bookmark tab shows the outline's
+// titles (printed for the native comparison with the file); clicking the
+// bookmark with the given title shows the given page.
+int Bookmarks(Editor& kwe, const WString& program, const WString& file, const WString& target,
+              const WString& page) {
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
+  if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "one document window opens")) return 1;
+  HWND tree = nullptr;
+  bool shown = e2e::WaitFor(
+      [&] {
+        tree = e2e::FindVisibleChild(kwe.MainWindow(), u"SysTreeView32");
+        return tree && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0;
+      },
+      kWindowMs);
+  if (!Check(shown, "the Bookmark tab shows a tree")) return 1;
+  e2e::RemoteTree remote(tree);
+  std::vector<e2e::RemoteTree::Entry> entries = remote.ExpandAll();
+  HTREEITEM targetItem = nullptr;
+  for (const auto& entry : entries) {
+    std::printf("title\t%d\t%s\n", entry.depth, e2e::Narrow(entry.title).c_str());
+    if (entry.title == target && !targetItem) targetItem = entry.item;
+  }
+  std::fflush(stdout);
+  if (!Check(targetItem != nullptr, "the tree holds the bookmark to click")) return 1;
+  Check(remote.Click(targetItem), "the bookmark is clicked");
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  int wanted = std::atoi(e2e::Narrow(page).c_str()) - 1;
+  bool moved = pages && e2e::WaitFor(
+      [&] { return ::SendMessageW(pages, CB_GETCURSEL, 0, 0) == wanted; }, kWindowMs);
+  if (!Check(moved, "the page of the bookmark is shown"))
+    std::printf("page box %p shows entry %d of %d\n", static_cast<void*>(pages),
+                pages ? static_cast<int>(::SendMessageW(pages, CB_GETCURSEL, 0, 0)) : -1,
+                pages ? static_cast<int>(::SendMessageW(pages, CB_GETCOUNT, 0, 0)) : -1);
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
 }
 
 // Chooses an entry of a combo box as the user does: the box tells its

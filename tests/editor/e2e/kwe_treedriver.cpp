@@ -25,31 +25,11 @@ BOOL CALLBACK FindClass(HWND window, LPARAM param) {
   return TRUE;
 }
 
-struct IdSearch {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK FindId(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<IdSearch*>(param);
-  if (::GetDlgCtrlID(window) == search->id) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 }  // namespace
 
 HWND FindVisibleChild(HWND parent, const WString& windowClass) {
   ClassSearch search = {&windowClass, nullptr};
   if (parent) ::EnumChildWindows(parent, FindClass, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND FindDescendantById(HWND parent, int id) {
-  IdSearch search = {id, nullptr};
-  if (parent) ::EnumChildWindows(parent, FindId, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -13,7 +13,6 @@ namespace e2e {
 
 // The first visible descendant window of the class.
 HWND FindVisibleChild(HWND parent, const WString& windowClass);
-HWND FindDescendantById(HWND parent, int id);
 
 class RemoteTree {
  public:
