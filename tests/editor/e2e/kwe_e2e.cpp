@@ -554,6 +554,12 @@ HWND FindDescendant(HWND parent, int id) {
 // bookmark with the given title shows the given page.
 int Bookmarks(Editor& kwe, const WString& program, const WString& file, const WString& target,
               const WString& page) {
+  // The program exports the panel module's entry points by name.
+  HMODULE image = ::LoadLibraryExW(e2e::W(program), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  Check(image && ::GetProcAddress(image, "QZ_InitBookmarkPanel") &&
+            ::GetProcAddress(image, "QZ_ReleaseBookmarkPanel"),
+        "the program exports QZ_InitBookmarkPanel and QZ_ReleaseBookmarkPanel");
+  if (image) ::FreeLibrary(image);
   if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
   if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
   if (!Check(WaitForChildren(kwe, 1, kStartMs), "one document window opens")) return 1;
