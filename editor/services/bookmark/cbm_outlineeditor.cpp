@@ -19,6 +19,13 @@ int CountOf(const CPDF_Dictionary* dict) { return dict ? dict->GetInteger("Count
 // What an item adds to its parent's visible count besides itself.
 int VisibleBelow(int count) { return count > 0 ? count : 0; }
 
+// "C" of a colour reference: red, green and blue from 0 to 1.
+CPDF_Array* ColorArray(uint32_t color) {
+  CPDF_Array* rgb = new CPDF_Array;
+  for (int i = 0; i < 3; ++i) rgb->AddNumber(((color >> (8 * i)) & 0xFF) * kColorScale);
+  return rgb;
+}
+
 bool IsRoot(const CPDF_Dictionary* dict) {
   return !dict->KeyExist("Parent") && !dict->KeyExist("Title");
 }
@@ -78,6 +85,14 @@ void CBMOutlineEditor::Link(CPDF_Dictionary* from, const char* key, CPDF_Diction
   from->SetAtReference(key, Store(), Number(to));
 }
 
+void CBMOutlineEditor::LinkGoTo(CPDF_Dictionary* item, uint32_t destNumber) {
+  CPDF_Dictionary* action = new CPDF_Dictionary;
+  action->SetAtName("Type", "Action");
+  action->SetAtName("S", "GoTo");
+  action->SetAtReference("D", Store(), destNumber);
+  Link(item, "A", action);
+}
+
 // A dictionary that can be linked to: numbered, or free to be numbered.
 static bool Linkable(const CPDF_Dictionary* dict) {
   return dict && (dict->GetObjNum() != 0 || !dict->GetParent());
@@ -132,11 +147,7 @@ CPDF_Dictionary* CBMOutlineEditor::AddItem(CPDF_Dictionary* parent, CPDF_Diction
     case QZ_FIT_FITR: addNumbers("FitR", 4); break;
     default: break;
   }
-  CPDF_Dictionary* action = new CPDF_Dictionary;
-  action->SetAtName("Type", "Action");
-  action->SetAtName("S", "GoTo");
-  action->SetAtReference("D", Store(), destNumber);
-  Link(item, "A", action);
+  LinkGoTo(item, destNumber);
   Link(item, "Parent", parent);
   if (previous) {
     Link(previous, "Next", item);
@@ -152,9 +163,7 @@ CPDF_Dictionary* CBMOutlineEditor::AddItem(CPDF_Dictionary* parent, CPDF_Diction
   }
   SetCount(parent, BM_CountAfterNewItem(CountOf(parent), IsRoot(parent)));
   item->SetAtInteger("F", flags);
-  CPDF_Array* rgb = new CPDF_Array;
-  for (int i = 0; i < 3; ++i) rgb->AddNumber(((color >> (8 * i)) & 0xFF) * kColorScale);
-  item->SetAt("C", rgb);
+  item->SetAt("C", ColorArray(color));
   return item;
 }
 
@@ -285,11 +294,7 @@ bool CBMOutlineEditor::SetDestination(CPDF_Dictionary* item, const CQZ_ViewPosit
     for (size_t i = 0; i < 3; ++i)
       dest->AddNumber(i < position.dest.params.size() ? position.dest.params[i] : 0.0f);
   }
-  CPDF_Dictionary* action = new CPDF_Dictionary;
-  action->SetAtName("Type", "Action");
-  action->SetAtName("S", "GoTo");
-  action->SetAtReference("D", Store(), destNumber);
-  Link(item, "A", action);
+  LinkGoTo(item, destNumber);
   return true;
 }
 
@@ -301,9 +306,7 @@ bool CBMOutlineEditor::SetAppearance(CPDF_Dictionary* item, int flags, uint32_t 
   if (!item) return false;
   bool changed = false;
   if (color != CBMOutlineItem::GetColor(item)) {
-    CPDF_Array* rgb = new CPDF_Array;
-    for (int i = 0; i < 3; ++i) rgb->AddNumber(((color >> (8 * i)) & 0xFF) * kColorScale);
-    item->SetAt("C", rgb);
+    item->SetAt("C", ColorArray(color));
     changed = true;
   }
   if (flags != CBMOutlineItem::GetFlags(item)) {

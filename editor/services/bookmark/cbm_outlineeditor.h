@@ -57,6 +57,8 @@ class CBMOutlineEditor {
   // dictionary held directly inside another object, which cannot be linked.
   uint32_t Number(CPDF_Dictionary* dict);
   void Link(CPDF_Dictionary* from, const char* key, CPDF_Dictionary* to);
+  // item.A = a new GoTo action to the numbered destination array.
+  void LinkGoTo(CPDF_Dictionary* item, uint32_t destNumber);
   bool Unlink(CPDF_Dictionary* item, CPDF_Dictionary* parent, int removedCount, bool deleting);
   void SetCount(CPDF_Dictionary* parent, int count);
   void RemoveSubtree(CPDF_Dictionary* item);

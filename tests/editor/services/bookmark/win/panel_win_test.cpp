@@ -12,6 +12,7 @@
 #include "pdf/parser/cpdf_parser.h"
 #include "pdf/parser/ipdf_fileread.h"
 #include "classlib/test_app.h"
+#include "editor/shell/document/pdf_fixtures.h"
 #include "support/win_gtest.h"
 
 namespace {
@@ -31,22 +32,7 @@ std::string Fixture() {
       "<</Title(A1)/Parent 7 0 R/Dest[5 0 R/Fit]>>",
       "<</Title(B)/Parent 6 0 R/Prev 7 0 R/C[1 0 0]/Dest[3 0 R/Fit]>>",
   };
-  std::string file = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(file.size());
-    file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char entry[24];
-    snprintf(entry, sizeof(entry), "%010u 00000 n \n", static_cast<unsigned>(offset));
-    file += entry;
-  }
-  file += "trailer\n<</Root 1 0 R/Size " + std::to_string(objects.size() + 1) + ">>\n";
-  file += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return file;
+  return doctest::MakePdf(objects);
 }
 
 class TestHost : public IQZ_PanelToolMgr {
@@ -215,6 +201,20 @@ TEST_P(BookmarkPanel, AddAndDragMoveBookmarksInTheDocument) {
   ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(child));
   Pump();
   EXPECT_EQ(BM_GetFirstChild(host_.document, nullptr), a);
+}
+
+TEST_P(BookmarkPanel, ClosingTheDocumentDestroysItsViewAndItsActiveEntry) {
+  auto* panel = static_cast<CBMPanel*>(host_.panel);
+  HWND window = view_->GetWindow();
+  ASSERT_EQ(panel->GetActiveDocView(host_.document), view_);
+  panel->DestroyDocView(host_.document, parent_);
+  view_ = nullptr;
+  EXPECT_EQ(panel->GetActiveDocView(host_.document), nullptr);
+  EXPECT_EQ(panel->FindDocView(host_.document, parent_), nullptr);
+  EXPECT_FALSE(::IsWindow(window));
+  // Commands for the closed document find no view and change nothing.
+  EXPECT_EQ(panel->OnCommand(host_.document, BM_CMD_DELETE, nullptr), 1);
+  EXPECT_EQ(RootCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, BookmarkPanel, ::testing::Values(1, 0),
