@@ -3,6 +3,9 @@
 
     check_saved.py same ORIGINAL SAVED     same pages, text and pixels
     check_saved.py box SAVED L B R T       one page of that MediaBox
+    check_saved.py outline FILE SHOWN      the titles the driver saw in the
+                                           bookmark tree ("title\tDEPTH\tTEXT"
+                                           lines) are the file's outline
     check_saved.py view SCREEN.bmp PDF X Y RIGHT BOTTOM DPI [PAGE]
                                            the canvas at (X, Y) shows the page
     check_saved.py moved ORIGINAL SAVED WORD DX
@@ -86,6 +89,26 @@ def box(saved, left, bottom, right, top):
         check(ok, f"MediaBox {media} is {want}")
 
 
+def outline(path, shown):
+    expected = []
+    with pikepdf.open(path) as pdf:
+        def walk(node, depth):
+            child = node.get("/First")
+            while child is not None and len(expected) < 2000 and depth < 32:
+                title = "".join(c if ord(c) >= 32 else " " for c in str(child.get("/Title", "")))
+                expected.append((depth, title))
+                walk(child, depth + 1)
+                child = child.get("/Next")
+        if "/Outlines" in pdf.Root:
+            walk(pdf.Root.Outlines, 0)
+    seen = []
+    with open(shown, encoding="utf-8") as lines:
+        for line in lines:
+            if line.startswith("title\t"):
+                _, depth, title = line.rstrip("\n").split("\t", 2)
+                seen.append((int(depth), title))
+    check(len(expected) > 1 and seen == expected,
+          f"the tree shows the file's outline ({seen} against {expected})")
 # The canvas against pdftoppm at the same resolution, compared in blocks so
 # that the two renderers' anti-aliasing of glyph edges does not count; a
 # blank, shifted or wrongly scaled page changes whole blocks.
@@ -222,6 +245,8 @@ def main():
         same(sys.argv[2], sys.argv[3])
     elif mode == "box":
         box(sys.argv[2], *sys.argv[3:7])
+    elif mode == "outline":
+        outline(sys.argv[2], sys.argv[3])
     elif mode == "view":
         view(*sys.argv[2:10])
     elif mode == "shapes":

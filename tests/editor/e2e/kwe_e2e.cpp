@@ -8,14 +8,17 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <functional>
 
 #include "kwe_driver.h"
+#include "kwe_treedriver.h"
 
 using e2e::Editor;
 using e2e::WString;
@@ -546,6 +549,50 @@ HWND FindDescendant(HWND parent, int id) {
   return nullptr;
 }
 
+// A file with nested bookmarks: the Bookmark tab shows the outline's
+// titles (printed for the native comparison with the file); clicking the
+// bookmark with the given title shows the given page.
+int Bookmarks(Editor& kwe, const WString& program, const WString& file, const WString& target,
+              const WString& page) {
+  // The program exports the panel module's entry points by name.
+  HMODULE image = ::LoadLibraryExW(e2e::W(program), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  Check(image && ::GetProcAddress(image, "QZ_InitBookmarkPanel") &&
+            ::GetProcAddress(image, "QZ_ReleaseBookmarkPanel"),
+        "the program exports QZ_InitBookmarkPanel and QZ_ReleaseBookmarkPanel");
+  if (image) ::FreeLibrary(image);
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
+  if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "one document window opens")) return 1;
+  HWND tree = nullptr;
+  bool shown = e2e::WaitFor(
+      [&] {
+        tree = e2e::FindVisibleChild(kwe.MainWindow(), u"SysTreeView32");
+        return tree && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0;
+      },
+      kWindowMs);
+  if (!Check(shown, "the Bookmark tab shows a tree")) return 1;
+  e2e::RemoteTree remote(tree);
+  std::vector<e2e::RemoteTree::Entry> entries = remote.ExpandAll();
+  HTREEITEM targetItem = nullptr;
+  for (const auto& entry : entries) {
+    std::printf("title\t%d\t%s\n", entry.depth, e2e::Narrow(entry.title).c_str());
+    if (entry.title == target && !targetItem) targetItem = entry.item;
+  }
+  std::fflush(stdout);
+  if (!Check(targetItem != nullptr, "the tree holds the bookmark to click")) return 1;
+  Check(remote.Click(targetItem), "the bookmark is clicked");
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  int wanted = std::atoi(e2e::Narrow(page).c_str()) - 1;
+  bool moved = pages && e2e::WaitFor(
+      [&] { return ::SendMessageW(pages, CB_GETCURSEL, 0, 0) == wanted; }, kWindowMs);
+  if (!Check(moved, "the page of the bookmark is shown"))
+    std::printf("page box %p shows entry %d of %d\n", static_cast<void*>(pages),
+                pages ? static_cast<int>(::SendMessageW(pages, CB_GETCURSEL, 0, 0)) : -1,
+                pages ? static_cast<int>(::SendMessageW(pages, CB_GETCOUNT, 0, 0)) : -1);
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // Chooses an entry of a combo box as the user does: the box tells its
 // parent that the selection changed.
 void ChooseEntry(HWND combo, int index) {
@@ -618,6 +665,7 @@ int main() {
   if (scenario == u"saveas") code = SaveAs(kwe, program, arg(3), arg(4));
   if (scenario == u"new") code = NewDocument(kwe, program, arg(3), arg(4), arg(5));
   if (scenario == u"close-two") code = CloseTwo(kwe, program, arg(3), arg(4));
+  if (scenario == u"bookmarks") code = Bookmarks(kwe, program, arg(3), arg(4), arg(5));
   if (scenario == u"screenshot") code = Screenshot(kwe, program, arg(3), arg(4));
   if (scenario == u"bench") code = Bench(kwe, program, arg(3), arg(4));
   if (scenario == u"view")

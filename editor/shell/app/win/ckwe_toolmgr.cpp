@@ -155,10 +155,7 @@ void CKWE_ToolMgr::OnObjectToolEntered(CKWE_PageCanvas* canvas) {
   text->font = helvetica;
 }
 
-void CKWE_ToolMgr::OnActiveViewChanged() {
-  // The bookmark host switches to the panel of the active document once the
-  // bookmark panel is there; nothing else follows the active canvas.
-}
+void CKWE_ToolMgr::OnActiveViewChanged() { SwitchBookmarkPanel(); }
 
 // Documents.
 CKWE_PDFDocument* CKWE_ToolMgr::FindDocumentByPath(const CQZ_String8& path) {
@@ -222,6 +219,7 @@ CKWE_PDFDocument* CKWE_ToolMgr::NewDocument(CKWE_NewPageDlg* newPageDlg) {
 BOOL CKWE_ToolMgr::CloseDocument(CKWE_PDFDocument* doc) {
   if (!doc) return FALSE;
   if (m_pActiveDocument == doc) m_pActiveDocument = nullptr;
+  DropBookmarkPanel(doc);
   delete doc;
   return TRUE;
 }

@@ -20,6 +20,7 @@
 class CKWE_PageCanvas;
 class CKWE_PDFDocument;
 class CKWE_NewPageDlg;
+class CKWE_BookmarkView;
 class CMainFrame;
 class CQZ_CodecRegistry;
 class CQZ_DockContainer;
@@ -102,8 +103,13 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   BOOL AttachBookmarkPanel();
   BOOL InitBookmarkPanel();
   BOOL ReleaseBookmarkPanel();
+  // Shows the active document's bookmarks; drops a closing document's.
+  void SwitchBookmarkPanel();
+  void DropBookmarkPanel(CKWE_PDFDocument* doc);
   BOOL RegisterPanel(void* panel);
   int RegisterPanelCommand(const char* panelName, const char* commandText);
+  const std::vector<void*>& GetPanels() const { return m_panels; }
+  IQZ_PanelToolMgr* GetPanelHost() const { return m_pPanelHost; }
 
   // IKWE_DocumentHost.
   IKWE_DocumentUI* GetUI() override;
@@ -134,6 +140,7 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   BOOL m_bClosing = FALSE;
   CDialogBar m_findBar;  // the find bar, titled "Search"
   CQZ_DockContainer* m_pBookmarkContainer = nullptr;
+  CKWE_BookmarkView* m_pBookmarkView = nullptr;  // the "Bookmark" tab
   CQZ_DockContainer* m_pPropertyContainer = nullptr;
   CWnd* m_pPropertyWnd = nullptr;
   CMainFrame* m_pMainFrame = nullptr;

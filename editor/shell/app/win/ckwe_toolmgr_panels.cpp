@@ -5,8 +5,9 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 
 #include "classlib/afx_globals.h"
-#include "editor/shell/app/win/kwe_bookmarkpanel.h"
+#include "editor/services/bookmark/win/ckwe_panelhost.h"
 #include "editor/shell/docking/win/cqz_dockcontainer.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/frame/win/cmainframe.h"
 
 namespace {
@@ -25,7 +26,13 @@ void CKWE_ToolMgr::CreatePanels(CMainFrame* frame) {
       m_pPropertyContainer->AddBar(m_pPropertyWnd, L"Properties", L"Properties", 0, 2);
     frame->ShowControlBar(m_pPropertyContainer, FALSE, FALSE);
   }
-  if (m_pBookmarkContainer) frame->ShowControlBar(m_pBookmarkContainer, FALSE, FALSE);
+  if (m_pBookmarkContainer) {
+    m_pBookmarkView = new CKWE_BookmarkView;
+    if (m_pBookmarkView->Create(this, L"Bookmark", CRect(0, 0, 0, 0), frame, 10001,
+                                WS_CHILD | WS_VISIBLE | 0x2800))
+      m_pBookmarkContainer->AddBar(m_pBookmarkView, L"Bookmark", L"Bookmark", 0, 2);
+    frame->ShowControlBar(m_pBookmarkContainer, FALSE, FALSE);
+  }
   CreateTools();
   ShowPropertyWnd(FALSE);
 }
@@ -117,19 +124,33 @@ void CKWE_ToolMgr::ToggleBookmarkPanel(BOOL show) {
   ShowBookmarkPanel(show);
 }
 
-// The bookmark panel's host window arrives with the bookmark module; until
-// then there is no panel to attach and attaching succeeds.
-BOOL CKWE_ToolMgr::AttachBookmarkPanel() { return TRUE; }
+// A document without bookmarks still opens: the panel view is made when it
+// can be, and attaching always succeeds.
+BOOL CKWE_ToolMgr::AttachBookmarkPanel() {
+  if (m_pBookmarkView && m_pBookmarkView->m_hWnd) m_pBookmarkView->CreateDocumentPanel();
+  return TRUE;
+}
 
 BOOL CKWE_ToolMgr::InitBookmarkPanel() {
+  m_pPanelHost = new CKWE_PanelToolMgr(this);
   QZ_InitBookmarkPanel(AfxInstanceHandle(), m_pPanelHost);
   return TRUE;
 }
 
 BOOL CKWE_ToolMgr::ReleaseBookmarkPanel() {
+  delete m_pPanelHost;
   m_pPanelHost = nullptr;
   QZ_ReleaseBookmarkPanel();
   return TRUE;
+}
+
+void CKWE_ToolMgr::SwitchBookmarkPanel() {
+  if (m_pBookmarkView && m_pBookmarkView->m_hWnd) m_pBookmarkView->SwitchDocumentPanel();
+}
+
+void CKWE_ToolMgr::DropBookmarkPanel(CKWE_PDFDocument* doc) {
+  if (m_pBookmarkView && m_pBookmarkView->m_hWnd && doc)
+    m_pBookmarkView->DestroyDocumentPanel(doc->GetPDFDocument());
 }
 
 BOOL CKWE_ToolMgr::RegisterPanel(void* panel) {

@@ -1,0 +1,701 @@
+#include "editor/services/bookmark/win/cbm_treeview.h"
+
+#include <string>
+#include <vector>
+
+#include "editor/services/bookmark/cbm_outlineeditor.h"
+#include "editor/services/bookmark/cbm_outlineitem.h"
+#include "pdf/object/cpdf_array.h"
+#include "pdf/object/cpdf_dictionary.h"
+
+namespace {
+
+constexpr int kTitleChars = 1023;  // room for a title typed or read back
+constexpr int kClickZone = 20;     // pixels left of a title that still count as the title
+
+const WCHAR* W(const CQZ_String16& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
+
+CQZ_String16 FromW(const WCHAR* text) { return CQZ_String16(reinterpret_cast<const char16_t*>(text)); }
+
+CQZ_String16 ItemText(HWND tree, HTREEITEM item) {
+  WCHAR buffer[kTitleChars + 1] = {};
+  TVITEMW tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = buffer;
+  tv.cchTextMax = kTitleChars;
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+  return FromW(buffer);
+}
+
+void SetChildrenButton(HWND tree, HTREEITEM item, bool children) {
+  if (!item || item == TVI_ROOT) return;
+  TVITEMW tv = {};
+  tv.mask = TVIF_CHILDREN;
+  tv.hItem = item;
+  tv.cChildren = children ? 1 : 0;
+  ::SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+}
+
+}  // namespace
+
+// The tree control.
+CBMTreeCtrl::~CBMTreeCtrl() {
+  for (HFONT font : fonts_)
+    if (font) ::DeleteObject(font);
+}
+
+HFONT CBMTreeCtrl::FontFor(int flags, bool underline) {
+  int index = (flags & 3) | (underline ? 4 : 0);
+  if (!fonts_[index]) {
+    LOGFONTW lf = {};
+    lf.lfHeight = 15;
+    lf.lfWeight = (flags & BM_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (flags & BM_FLAG_ITALIC) ? TRUE : FALSE;
+    lf.lfUnderline = underline ? TRUE : FALSE;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfPitchAndFamily = FF_SWISS;
+    const WCHAR face[] = {'T', 'a', 'h', 'o', 'm', 'a', 0};
+    for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
+    fonts_[index] = ::CreateFontIndirectW(&lf);
+  }
+  return fonts_[index];
+}
+
+HTREEITEM CBMTreeCtrl::ItemAt(POINT client, RECT* widened) {
+  TVHITTESTINFO hit = {};
+  hit.pt = client;
+  HTREEITEM item = TreeView_HitTest(m_hWnd, &hit);
+  if (!item) return nullptr;
+  RECT rect;
+  if (!TreeView_GetItemRect(m_hWnd, item, &rect, TRUE)) return nullptr;
+  rect.left -= kClickZone;
+  if (widened) *widened = rect;
+  return item;
+}
+
+void CBMTreeCtrl::ClearPointerState() {
+  hoverItem_ = currentItem_ = cutItem_ = renameItem_ = nullptr;
+  pressItem_ = dragItem_ = dropTarget_ = autoExpandItem_ = nullptr;
+  pressed_ = dragging_ = clickPending_ = false;
+}
+
+void CBMTreeCtrl::OnLButtonDown(POINT point) {
+  RECT widened;
+  HTREEITEM item = ItemAt(point, &widened);
+  if (!item || !::PtInRect(&widened, point)) {
+    Default();
+    return;
+  }
+  pressItem_ = item;
+  pressWasSelected_ = item == Selected();
+  pressPoint_ = point;
+  pressed_ = true;
+  clickPending_ = true;
+  ::SetTimer(m_hWnd, BM_TIMER_CLICK, BM_CLICK_MS, nullptr);
+  ::SetFocus(m_hWnd);
+  ::SetCapture(m_hWnd);
+}
+
+bool CBMTreeCtrl::IsValidDropTarget(HTREEITEM target) {
+  return target && dragItem_ && target != dragItem_ && !view_->IsAncestor(dragItem_, target) &&
+         view_->Panel()->IsEditable(view_->Document());
+}
+
+void CBMTreeCtrl::OnMouseMove(POINT point) {
+  RECT widened;
+  HTREEITEM item = ItemAt(point, &widened);
+  if (pressed_ && !dragging_ &&
+      (abs(point.x - pressPoint_.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+       abs(point.y - pressPoint_.y) > ::GetSystemMetrics(SM_CYDRAG))) {
+    clickPending_ = false;
+    ::KillTimer(m_hWnd, BM_TIMER_CLICK);
+    dragging_ = true;
+    dragItem_ = pressItem_;
+    TreeView_SelectItem(m_hWnd, dragItem_);
+  }
+  if (dragging_) {
+    if (item != autoExpandItem_) {
+      autoExpandItem_ = nullptr;
+      ::KillTimer(m_hWnd, BM_TIMER_DRAG_EXPAND);
+    }
+    dropTarget_ = item && ::PtInRect(&widened, point) && IsValidDropTarget(item) ? item : nullptr;
+    TreeView_SelectDropTarget(m_hWnd, dropTarget_);
+    if (dropTarget_ && !autoExpandItem_ && TreeView_GetChild(m_hWnd, dropTarget_) == nullptr) {
+      // no children loaded: nothing to expand
+    } else if (dropTarget_ && !autoExpandItem_ &&
+               !(::SendMessageW(m_hWnd, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(dropTarget_),
+                                 TVIS_EXPANDED) & TVIS_EXPANDED)) {
+      autoExpandItem_ = dropTarget_;
+      ::SetTimer(m_hWnd, BM_TIMER_DRAG_EXPAND, BM_DRAG_EXPAND_MS, nullptr);
+    }
+    return;
+  }
+  HTREEITEM hover = item && ::PtInRect(&widened, point) && item != Selected() ? item : nullptr;
+  if (hover != hoverItem_) {
+    RECT rect;
+    if (hoverItem_ && TreeView_GetItemRect(m_hWnd, hoverItem_, &rect, FALSE))
+      ::InvalidateRect(m_hWnd, &rect, FALSE);
+    hoverItem_ = hover;
+    if (hoverItem_ && TreeView_GetItemRect(m_hWnd, hoverItem_, &rect, FALSE))
+      ::InvalidateRect(m_hWnd, &rect, FALSE);
+    if (hover) {
+      TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
+      ::TrackMouseEvent(&track);
+    }
+  }
+}
+
+// A drop onto a title makes the dragged item the target's first child; a
+// drop onto the zone left of the title puts it right after the target; the
+// top three pixels of the first item make it the first item of all.
+void CBMTreeCtrl::Drop(POINT point) {
+  RECT text;
+  if (!dropTarget_ || !TreeView_GetItemRect(m_hWnd, dropTarget_, &text, TRUE)) return;
+  CPDF_Dictionary* dragged = view_->DictOf(dragItem_);
+  if (!dragged) return;
+  bool firstOfAll = dropTarget_ == TreeView_GetRoot(m_hWnd) && point.y <= text.top + 3;
+  HTREEITEM parent = TreeView_GetParent(m_hWnd, dropTarget_);
+  bool moved;
+  if (firstOfAll)
+    moved = view_->MoveItem(dragItem_, nullptr, nullptr);
+  else if (point.x >= text.left)
+    moved = view_->MoveItem(dragItem_, dropTarget_, nullptr);
+  else
+    moved = view_->MoveItem(dragItem_, parent, dropTarget_);
+  if (!moved) return;
+  view_->Reload(false);
+  view_->SelectDict(dragged);
+  view_->Panel()->SetModified(view_->Document());
+}
+
+void CBMTreeCtrl::OnLButtonUp(POINT point) {
+  if (!pressed_) return;
+  RECT widened;
+  HTREEITEM item = ItemAt(point, &widened);
+  if (dragging_) {
+    TreeView_SelectDropTarget(m_hWnd, nullptr);
+    Drop(point);
+  } else if (item && item == pressItem_) {
+    RECT text;
+    TreeView_GetItemRect(m_hWnd, item, &text, TRUE);
+    if (pressWasSelected_ && clickPending_ && ::PtInRect(&text, point) && !renameItem_ &&
+        view_->Panel()->IsEditable(view_->Document())) {
+      renameItem_ = item;
+      TreeView_EditLabel(m_hWnd, item);
+    } else {
+      TreeView_SelectItem(m_hWnd, item);
+      view_->MakeCurrent(item);
+      view_->GoToItem(item);
+    }
+  }
+  pressed_ = dragging_ = false;
+  dragItem_ = dropTarget_ = nullptr;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+bool CBMTreeCtrl::OnKeyDown(UINT key) {
+  bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  CBMPanel* panel = view_->Panel();
+  CPDF_Document* doc = view_->Document();
+  switch (key) {
+    case VK_RETURN:
+      if (HTREEITEM item = Selected()) {
+        view_->MakeCurrent(item);
+        view_->GoToItem(item);
+      }
+      return true;
+    case VK_DELETE:
+      panel->OnCommand(doc, panel->FindCommandId(BM_ModuleText(19853)), nullptr);
+      return true;
+    case 'V':
+      if (ctrl) panel->OnCommand(doc, panel->FindCommandId(BM_ModuleText(19856)), nullptr);
+      return true;
+    case 'X':
+      if (!ctrl) return true;
+      return panel->OnCommand(doc, panel->FindCommandId(BM_ModuleText(19854)), nullptr) != 0;
+    default:
+      return false;
+  }
+}
+
+void CBMTreeCtrl::OnContextMenu(POINT point) {
+  HTREEITEM item = ItemAt(point, nullptr);
+  if (!contextMenuEnabled_ || !item) return;
+  TreeView_SelectItem(m_hWnd, item);
+  CBMPanel* panel = view_->Panel();
+  HMENU menu = ::CreatePopupMenu();
+  auto add = [&](int id, int text) {
+    ::AppendMenuW(menu, MF_STRING, id, W(panel->Text(text)));
+  };
+  add(BM_CMD_GOTO, 19851);
+  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  if (panel->IsEditable(view_->Document())) {
+    add(BM_CMD_ADD, 19850);
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(BM_CMD_CUT, 19854);
+    if (cutItem_ && cutItem_ != item && !view_->IsAncestor(cutItem_, item)) {
+      add(BM_CMD_PASTE_UNDER, 19855);
+      add(BM_CMD_PASTE_AFTER, 19856);
+    }
+    add(BM_CMD_DELETE, 19853);
+    add(BM_CMD_SET_DEST, 19852);
+    add(BM_CMD_RENAME, 19857);
+  }
+  add(BM_CMD_USE_AS_DEFAULT, 19859);
+  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(BM_CMD_PROPERTIES, 19860);
+  POINT screen = point;
+  ::ClientToScreen(m_hWnd, &screen);
+  ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, screen.x, screen.y, 0, view_->m_hWnd,
+                   nullptr);
+  ::DestroyMenu(menu);
+}
+
+LRESULT CBMTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(point);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(point);
+      break;
+    case WM_MOUSELEAVE:
+      if (hoverItem_) {
+        hoverItem_ = nullptr;
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      }
+      break;
+    case WM_LBUTTONUP:
+      OnLButtonUp(point);
+      return 0;
+    case WM_RBUTTONDOWN:
+      OnContextMenu(point);
+      return 0;
+    case WM_KEYDOWN:
+      if (OnKeyDown(static_cast<UINT>(wParam))) return 0;
+      break;
+    case WM_TIMER:
+      if (wParam == BM_TIMER_CLICK) {
+        clickPending_ = false;
+        ::KillTimer(m_hWnd, BM_TIMER_CLICK);
+        return 0;
+      }
+      if (wParam == BM_TIMER_DRAG_EXPAND) {
+        ::KillTimer(m_hWnd, BM_TIMER_DRAG_EXPAND);
+        if (autoExpandItem_) TreeView_Expand(m_hWnd, autoExpandItem_, TVE_EXPAND);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// The tree view.
+BOOL CBMTreeView::CreateView(HWND parent) {
+  CWnd* parentWnd = CWnd::FromHandle(parent);
+  if (!Create(nullptr, L"", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 300, 400), parentWnd,
+              BM_ID_TREEVIEW))
+    return FALSE;
+  HWND tree = ::CreateWindowExW(0, WC_TREEVIEWW, L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS |
+                                    TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS |
+                                    TVS_SHOWSELALWAYS,
+                                1, 0, 298, 399, m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(BM_ID_TREECTRL)),
+                                ::GetModuleHandleW(nullptr), nullptr);
+  if (!tree || !tree_.SubclassWindow(tree)) return FALSE;
+  ::SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(tree_.FontFor(0, false)), FALSE);
+  TreeView_SetBkColor(tree, ::GetSysColor(COLOR_WINDOW));
+  return TRUE;
+}
+
+CBMItemRecord* CBMTreeView::Record(HTREEITEM item) {
+  auto it = records_.find(item);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+CPDF_Dictionary* CBMTreeView::DictOf(HTREEITEM item) {
+  if (!item) return nullptr;
+  CBMItemRecord* record = Record(item);
+  return record ? record->dictionary : nullptr;
+}
+
+HTREEITEM CBMTreeView::ItemOf(const CPDF_Object* dict) {
+  if (!dict) return nullptr;
+  for (const auto& pair : records_)
+    if (pair.second.dictionary == dict) return pair.first;
+  return nullptr;
+}
+
+bool CBMTreeView::IsAncestor(HTREEITEM ancestor, HTREEITEM item) {
+  for (HTREEITEM p = TreeView_GetParent(tree_.m_hWnd, item); p;
+       p = TreeView_GetParent(tree_.m_hWnd, p))
+    if (p == ancestor) return true;
+  return false;
+}
+
+void CBMTreeView::RemoveRecords(HTREEITEM item) {
+  records_.erase(item);
+  for (HTREEITEM c = TreeView_GetChild(tree_.m_hWnd, item); c;
+       c = TreeView_GetNextSibling(tree_.m_hWnd, c))
+    RemoveRecords(c);
+}
+
+HTREEITEM CBMTreeView::InsertItem(HTREEITEM parent, HTREEITEM after, CPDF_Dictionary* dict) {
+  CQZ_String16 title = CBMOutlineItem::GetTitle(dict);
+  TVINSERTSTRUCTW insert = {};
+  insert.hParent = parent;
+  insert.hInsertAfter = after ? after : TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+  insert.item.pszText = const_cast<WCHAR*>(W(title));
+  insert.item.cChildren = dict->KeyExist("First") ? 1 : 0;
+  auto item = reinterpret_cast<HTREEITEM>(
+      ::SendMessageW(tree_.m_hWnd, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  if (!item) return nullptr;
+  CBMItemRecord& record = records_[item];
+  record.dictionary = dict;
+  record.color = CBMOutlineItem::GetColor(dict);
+  record.flags = CBMOutlineItem::GetFlags(dict);
+  return item;
+}
+
+void CBMTreeView::Load(HTREEITEM item, CPDF_Dictionary* parent, bool merge, int depth) {
+  if (depth > BM_MAX_OUTLINE_DEPTH) return;
+  HTREEITEM previous = nullptr;
+  int count = 0;
+  for (CPDF_Dictionary* child = BM_GetFirstChild(Document(), parent);
+       child && count < BM_MAX_SIBLINGS; child = BM_GetNextSibling(child), ++count) {
+    HTREEITEM existing = merge ? ItemOf(child) : nullptr;
+    if (existing) {
+      previous = existing;
+      continue;
+    }
+    if (!merge && ItemOf(child)) break;  // the chain loops back onto itself
+    HTREEITEM inserted = InsertItem(item, previous, child);
+    if (!inserted) return;
+    previous = inserted;
+    if (child->GetInteger("Count", 0) > 0) Load(inserted, child, merge, depth + 1);
+  }
+  CPDF_Dictionary* counted = parent ? parent : BM_GetOutlinesRoot(Document());
+  if (item != TVI_ROOT && counted && counted->KeyExist("Count")) {
+    int c = counted->GetInteger("Count", 0);
+    if (c > 0) TreeView_Expand(tree_.m_hWnd, item, TVE_EXPAND);
+    if (c < 0) TreeView_Expand(tree_.m_hWnd, item, TVE_COLLAPSE);
+  }
+}
+
+int CBMTreeView::Reload(bool merge) {
+  if (!Panel() || !tree_.m_hWnd) return 0;
+  if (!merge) {
+    records_.clear();
+    tree_.ClearPointerState();
+    TreeView_DeleteAllItems(tree_.m_hWnd);
+  }
+  Load(TVI_ROOT, nullptr, merge);
+  rootDict_ = BM_GetOutlinesRoot(Document());
+  HTREEITEM first = TreeView_GetRoot(tree_.m_hWnd);
+  if (first)
+    ::SendMessageW(tree_.m_hWnd, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(first));
+  return 1;
+}
+
+void CBMTreeView::Refresh(CPDF_Object* object) {
+  if (!object) {
+    Reload(false);
+  } else if (object->GetType() != PDF_OBJECT_DICTIONARY) {
+    return;
+  } else if (HTREEITEM item = ItemOf(object)) {
+    UpdateItem(item);
+  } else {
+    Reload(true);
+  }
+  ::InvalidateRect(tree_.m_hWnd, nullptr, TRUE);
+}
+
+void CBMTreeView::UpdateItem(HTREEITEM item) {
+  CBMItemRecord* record = Record(item);
+  if (!record || !record->dictionary) return;
+  CQZ_String16 title = CBMOutlineItem::GetTitle(record->dictionary);
+  TVITEMW tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = const_cast<WCHAR*>(W(title));
+  ::SendMessageW(tree_.m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+  record->color = CBMOutlineItem::GetColor(record->dictionary);
+  record->flags = CBMOutlineItem::GetFlags(record->dictionary);
+}
+
+int CBMTreeView::GoToItem(HTREEITEM item) {
+  IQZ_PanelToolMgr* manager = Panel() ? Panel()->GetManager() : nullptr;
+  CPDF_Dictionary* dict = DictOf(item);
+  if (!Document() || !manager || !dict) return 0;
+  if (CPDF_Array* dest = CBMOutlineItem::GetDest(dict, Document())) {
+    manager->GoToDest(CPDF_Dest(dest));
+    return 1;
+  }
+  if (CPDF_Dictionary* action = CBMOutlineItem::GetAction(dict)) {
+    manager->GoToAction(CPDF_Action(action));
+    return 1;
+  }
+  return 0;
+}
+
+void CBMTreeView::MakeCurrent(HTREEITEM item) {
+  HTREEITEM old = tree_.currentItem_;
+  tree_.currentItem_ = item;
+  RECT rect;
+  if (old && TreeView_GetItemRect(tree_.m_hWnd, old, &rect, FALSE))
+    ::InvalidateRect(tree_.m_hWnd, &rect, FALSE);
+}
+
+int CBMTreeView::GoToSelected() {
+  HTREEITEM item = tree_.Selected();
+  if (!item) return 0;
+  MakeCurrent(item);
+  return GoToItem(item);
+}
+
+void CBMTreeView::SelectFirstOnPage(int pageIndex, bool visibleOnly) {
+  for (HTREEITEM item = TreeView_GetRoot(tree_.m_hWnd); item;
+       item = visibleOnly ? TreeView_GetNextVisible(tree_.m_hWnd, item)
+                          : TreeView_GetNextItem(tree_.m_hWnd, item, TVGN_NEXTVISIBLE)) {
+    if (CBMOutlineItem::GetTargetPage(DictOf(item), Document()) == pageIndex) {
+      MakeCurrent(item);
+      return;
+    }
+  }
+  MakeCurrent(nullptr);
+}
+
+int CBMTreeView::MoveItem(HTREEITEM item, HTREEITEM newParent, HTREEITEM after) {
+  CPDF_Dictionary* dict = DictOf(item);
+  if (!dict || !Panel()) return 0;
+  CPDF_Dictionary* parentDict = newParent ? DictOf(newParent) : nullptr;
+  if (newParent && !parentDict) return 0;
+  return Panel()->MoveOutlineItem(Document(), dict, parentDict, after ? DictOf(after) : nullptr,
+                                  owner_)
+             ? 1
+             : 0;
+}
+
+int CBMTreeView::MarkCut() {
+  HWND tree = tree_.m_hWnd;
+  if (tree_.cutItem_) TreeView_SetItemState(tree, tree_.cutItem_, 0, TVIS_CUT);
+  tree_.cutItem_ = tree_.Selected();
+  if (tree_.cutItem_) TreeView_SetItemState(tree, tree_.cutItem_, TVIS_CUT, TVIS_CUT);
+  return 1;
+}
+
+void CBMTreeView::SelectDict(CPDF_Dictionary* dict) {
+  // The item may lie under closed items that load their children lazily.
+  std::vector<CPDF_Dictionary*> chain;
+  for (CPDF_Dictionary* d = dict; d && chain.size() < BM_MAX_OUTLINE_DEPTH;
+       d = d->GetDict("Parent"))
+    chain.push_back(d);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    HTREEITEM item = ItemOf(*it);
+    if (!item) continue;
+    if (*it == dict) {
+      TreeView_SelectItem(tree_.m_hWnd, item);
+      return;
+    }
+    TreeView_Expand(tree_.m_hWnd, item, TVE_EXPAND);
+  }
+}
+
+int CBMTreeView::Paste(bool under) {
+  HTREEITEM marked = tree_.cutItem_;
+  if (!marked) return 1;
+  if (!Document()) return 0;
+  HTREEITEM target = tree_.Selected();
+  if (!target || target == marked || IsAncestor(marked, target)) return 0;
+  CPDF_Dictionary* dict = DictOf(marked);
+  int moved = under ? MoveItem(marked, target, nullptr)
+                    : MoveItem(marked, TreeView_GetParent(tree_.m_hWnd, target), target);
+  tree_.cutItem_ = nullptr;
+  if (!moved) return 0;
+  Reload(false);
+  SelectDict(dict);
+  Panel()->SetModified(Document());
+  return 1;
+}
+
+int CBMTreeView::BeginRename() {
+  HTREEITEM item = tree_.Selected();
+  if (!item) return 0;
+  tree_.renameItem_ = item;
+  TreeView_EditLabel(tree_.m_hWnd, item);
+  return 1;
+}
+
+CPDF_Dictionary* CBMTreeView::AddBookmark() {
+  CBMPanel* panel = Panel();
+  IQZ_PanelToolMgr* manager = panel ? panel->GetManager() : nullptr;
+  if (!Document() || !manager) return nullptr;
+  CQZ_ViewPosition position;
+  if (!manager->GetViewPosition(&position.pageIndex, &position.dest)) return nullptr;
+  CQZ_String16 title = manager->GetNewItemTitle();
+  if (title.IsEmpty()) title = panel->Text(19880);
+  HTREEITEM selected = tree_.Selected();
+  HTREEITEM parentItem = selected ? TreeView_GetParent(tree_.m_hWnd, selected) : nullptr;
+  CPDF_Dictionary* parent = parentItem ? DictOf(parentItem) : nullptr;
+  if (parentItem && !parent) return nullptr;
+  CBMOutlineEditor editor(Document());
+  CPDF_Dictionary* item = editor.AddItem(parent, DictOf(selected), title, position,
+                                         tree_.defaultFlags_, tree_.defaultColor_);
+  if (!item) return nullptr;
+  HTREEITEM inserted = InsertItem(parentItem ? parentItem : TVI_ROOT,
+                                  selected ? selected : TVI_LAST, item);
+  rootDict_ = BM_GetOutlinesRoot(Document());
+  if (inserted) {
+    TreeView_SelectItem(tree_.m_hWnd, inserted);
+    tree_.renameItem_ = inserted;
+    TreeView_EditLabel(tree_.m_hWnd, inserted);
+  }
+  panel->SetModified(Document());
+  return item;
+}
+
+int CBMTreeView::DeleteSelectedItem() {
+  HTREEITEM item = tree_.Selected();
+  if (!item || !Document()) return 0;
+  HTREEITEM parent = TreeView_GetParent(tree_.m_hWnd, item);
+  if (CPDF_Dictionary* dict = DictOf(item)) {
+    RemoveRecords(item);
+    if (!CBMOutlineEditor(Document()).DeleteItem(dict)) {
+      Reload(false);
+      return 0;
+    }
+  }
+  RemoveRecords(item);
+  tree_.ClearPointerState();
+  TreeView_DeleteItem(tree_.m_hWnd, item);
+  if (parent && !TreeView_GetChild(tree_.m_hWnd, parent))
+    SetChildrenButton(tree_.m_hWnd, parent, false);
+  Panel()->SetModified(Document());
+  return 1;
+}
+
+int CBMTreeView::SetDestination() {
+  HTREEITEM item = tree_.Selected();
+  if (!item) return 0;
+  CQZ_String16 question = Panel()->Text(19800);
+  if (::MessageBoxW(m_hWnd, W(question), L"", MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
+  CQZ_ViewPosition position;
+  IQZ_PanelToolMgr* manager = Panel()->GetManager();
+  CPDF_Dictionary* dict = DictOf(item);
+  if (!manager || !dict || !manager->GetViewPosition(&position.pageIndex, &position.dest))
+    return 1;
+  if (CBMOutlineEditor(Document()).SetDestination(dict, position)) Panel()->SetModified(Document());
+  return 1;
+}
+
+int CBMTreeView::RenameItem(HTREEITEM item, const WCHAR* text) {
+  CPDF_Dictionary* dict = DictOf(item);
+  if (!dict || !Document() || !Panel()) return 0;
+  CBMOutlineEditor(Document()).SetTitle(dict, FromW(text));
+  Panel()->SetModified(Document());
+  Panel()->OnCommand(Document(), BM_CMD_RENAMED, dict);
+  return 1;
+}
+
+// The Properties sheet is not part of this module yet; the command is known
+// and does nothing.
+int CBMTreeView::EditProperties() { return tree_.Selected() ? 1 : 0; }
+
+int CBMTreeView::UseAppearanceAsDefault() {
+  CBMItemRecord* record = Record(tree_.Selected());
+  if (!record) return 0;
+  tree_.defaultColor_ = record->color == CLR_INVALID ? 0 : record->color;
+  tree_.defaultFlags_ = record->flags & 3;
+  return 1;
+}
+
+LRESULT CBMTreeView::OnCustomDraw(NMTVCUSTOMDRAW* draw) {
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+      auto item = reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec);
+      CBMItemRecord* record = Record(item);
+      if (!record) return CDRF_DODEFAULT;
+      bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) != 0;
+      if (!selected && record->color != CLR_INVALID) draw->clrText = record->color;
+      ::SelectObject(draw->nmcd.hdc, tree_.FontFor(record->flags, item == tree_.hoverItem_));
+      return CDRF_NEWFONT;
+    }
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
+
+LRESULT CBMTreeView::OnNotify(NMHDR* header) {
+  switch (header->code) {
+    case NM_CUSTOMDRAW:
+      return OnCustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(header));
+    case TVN_ITEMEXPANDINGW: {
+      auto* tv = reinterpret_cast<NMTREEVIEWW*>(header);
+      HTREEITEM item = tv->itemNew.hItem;
+      if (!TreeView_GetChild(tree_.m_hWnd, item))
+        if (CPDF_Dictionary* dict = DictOf(item)) Load(item, dict, false);
+      return 0;
+    }
+    case TVN_BEGINLABELEDITW:
+      return Panel()->IsEditable(Document()) ? 0 : 1;
+    case TVN_ENDLABELEDITW: {
+      auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+      HTREEITEM item = info->item.hItem;
+      tree_.renameItem_ = nullptr;
+      if (info->item.pszText && info->item.pszText[0]) {
+        CQZ_String16 typed = FromW(info->item.pszText);
+        if (typed.GetLength() > kTitleChars - 1) typed = CQZ_String16(typed.c_str(), kTitleChars - 1);
+        CQZ_String16 current = ItemText(tree_.m_hWnd, item);
+        if (std::u16string(typed.c_str()) != std::u16string(current.c_str())) {
+          TVITEMW tv = {};
+          tv.mask = TVIF_TEXT;
+          tv.hItem = item;
+          tv.pszText = const_cast<WCHAR*>(W(typed));
+          ::SendMessageW(tree_.m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+          RenameItem(item, W(typed));
+        }
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+LRESULT CBMTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->hwndFrom == tree_.m_hWnd) return OnNotify(header);
+      break;
+    }
+    case WM_SIZE: {
+      int width = LOWORD(lParam), height = HIWORD(lParam);
+      int top = showToolBar_ ? 28 : 0;
+      if (tree_.m_hWnd)
+        ::MoveWindow(tree_.m_hWnd, 1, top, width > 2 ? width - 2 : 0,
+                     height > top + 1 ? height - top - 1 : 0, TRUE);
+      return 0;
+    }
+    case WM_COMMAND:
+      // Menu commands only; controls' notifications carry their window.
+      if (lParam == 0 && Panel() && Panel()->OnCommand(Document(), LOWORD(wParam),
+                                        nullptr))
+        return 0;
+      break;
+    case WM_SETFOCUS:
+      if (tree_.m_hWnd) ::SetFocus(tree_.m_hWnd);
+      return 0;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,121 @@
+// The window of one document's bookmarks: a tree control whose items carry
+// their outline dictionaries, colours and styles, loaded lazily from the
+// outline, with click, Enter, keys, drag and drop, a context menu and
+// in-place title editing.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <map>
+
+#include "classlib/cwnd.h"
+#include "editor/services/bookmark/win/cbm_panel.h"
+
+class CBMTreeView;
+
+// One tree item's record.
+struct CBMItemRecord {
+  CPDF_Dictionary* dictionary = nullptr;
+  COLORREF color = CLR_INVALID;  // the tree's own text colour
+  int flags = 0;                 // italic and bold as in the outline
+};
+
+class CBMTreeCtrl : public CWnd {
+ public:
+  explicit CBMTreeCtrl(CBMTreeView* view) : view_(view) {}
+  ~CBMTreeCtrl() override;
+
+  // Fonts for the style flags, with the hover underline as a third bit.
+  HFONT FontFor(int flags, bool underline);
+  HTREEITEM Selected() const { return TreeView_GetSelection(m_hWnd); }
+  HTREEITEM ItemAt(POINT client, RECT* widened);
+  void ClearPointerState();
+
+  int contextMenuEnabled_ = 1;
+  HTREEITEM hoverItem_ = nullptr;
+  HTREEITEM currentItem_ = nullptr;
+  HTREEITEM cutItem_ = nullptr;
+  HTREEITEM renameItem_ = nullptr;
+  int defaultFlags_ = 0;
+  COLORREF defaultColor_ = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnLButtonDown(POINT point);
+  void OnMouseMove(POINT point);
+  void OnLButtonUp(POINT point);
+  bool OnKeyDown(UINT key);
+  void OnContextMenu(POINT point);
+  bool IsValidDropTarget(HTREEITEM target);
+  void Drop(POINT point);
+
+  CBMTreeView* view_;
+  HFONT fonts_[8] = {};
+  HTREEITEM pressItem_ = nullptr;
+  bool pressWasSelected_ = false;
+  bool clickPending_ = false;
+  bool pressed_ = false;
+  bool dragging_ = false;
+  POINT pressPoint_ = {};
+  HTREEITEM dragItem_ = nullptr;
+  HTREEITEM dropTarget_ = nullptr;
+  HTREEITEM autoExpandItem_ = nullptr;
+};
+
+class CBMTreeView : public CWnd {
+ public:
+  explicit CBMTreeView(CBMDocView* owner) : owner_(owner), tree_(this) {}
+  ~CBMTreeView() override = default;
+
+  BOOL CreateView(HWND parent);
+  CBMTreeCtrl& Tree() { return tree_; }
+  CPDF_Document* Document() const { return owner_->GetDocument(); }
+  CBMPanel* Panel() const { return owner_->GetPanel(); }
+  CBMDocView* Owner() const { return owner_; }
+
+  void Load(HTREEITEM item, CPDF_Dictionary* parent, bool merge, int depth = 0);
+  int Reload(bool merge);
+  void Refresh(CPDF_Object* object);
+  void UpdateItem(HTREEITEM item);
+  int GoToItem(HTREEITEM item);
+  int MoveItem(HTREEITEM item, HTREEITEM newParent, HTREEITEM after);
+  int MarkCut();
+  int Paste(bool under);
+  int BeginRename();
+  int GoToSelected();
+  CPDF_Dictionary* AddBookmark();
+  int DeleteSelectedItem();
+  int SetDestination();
+  int RenameItem(HTREEITEM item, const WCHAR* text);
+  int EditProperties();
+  int UseAppearanceAsDefault();
+  // Marks the item as the one last gone to.
+  void MakeCurrent(HTREEITEM item);
+  void SelectFirstOnPage(int pageIndex, bool visibleOnly);
+
+  CBMItemRecord* Record(HTREEITEM item);
+  CPDF_Dictionary* DictOf(HTREEITEM item);
+  HTREEITEM ItemOf(const CPDF_Object* dict);
+  bool IsAncestor(HTREEITEM ancestor, HTREEITEM item);
+  void RemoveRecords(HTREEITEM item);
+  void SetShowToolBar(int show) { showToolBar_ = show; }
+  int ShowsToolBar() const { return showToolBar_; }
+  void SelectDict(CPDF_Dictionary* dict);
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  LRESULT OnNotify(NMHDR* header);
+  LRESULT OnCustomDraw(NMTVCUSTOMDRAW* draw);
+  HTREEITEM InsertItem(HTREEITEM parent, HTREEITEM after, CPDF_Dictionary* dict);
+
+  CBMDocView* owner_;
+  CBMTreeCtrl tree_;
+  int showToolBar_ = 0;
+  CPDF_Dictionary* rootDict_ = nullptr;
+  std::map<HTREEITEM, CBMItemRecord> records_;
+};

@@ -1,0 +1,144 @@
+#include "editor/services/bookmark/win/ckwe_panelhost.h"
+
+#include "classlib/afx_globals.h"
+#include "pdf/object/cpdf_array.h"
+#include "editor/services/bookmark/win/cbm_panel.h"
+#include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/document/ckwe_page.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/frame/win/cchildframe.h"
+#include "editor/shell/frame/win/cmainframe.h"
+#include "editor/shell/frame/win/ikwe_editor.h"
+
+namespace {
+
+const char kPanelName[] = "Bookmarks";
+// What every second new bookmark is called; the others take the module's
+// own default.
+const char16_t kNewItemTitle[] = u"New Bookmark";
+
+}  // namespace
+
+// The bridge.
+int CKWE_PanelToolMgr::AddPanel(IQZ_Panel* panel) {
+  toolMgr_->RegisterPanel(panel);
+  return 1;
+}
+
+int CKWE_PanelToolMgr::RegisterCommand(const char* panelName, const char* text) {
+  return toolMgr_->RegisterPanelCommand(panelName, text);
+}
+
+IQZ_Panel* CKWE_PanelToolMgr::FindPanel(const char* name) {
+  for (void* entry : toolMgr_->GetPanels()) {
+    auto* panel = static_cast<IQZ_Panel*>(entry);
+    if (panel && panel->GetName() == CQZ_String8(name)) return panel;
+  }
+  return nullptr;
+}
+
+HWND CKWE_PanelToolMgr::GetMainWindow() {
+  return toolMgr_->m_pMainFrame ? toolMgr_->m_pMainFrame->m_hWnd : nullptr;
+}
+
+CPDF_Document* CKWE_PanelToolMgr::GetActiveDocument() {
+  CKWE_PDFDocument* doc = toolMgr_->GetActiveDocument();
+  return doc ? doc->GetPDFDocument() : nullptr;
+}
+
+void CKWE_PanelToolMgr::GoToDest(CPDF_Dest dest) {
+  CPDF_Document* doc = GetActiveDocument();
+  if (!doc) return;
+  int index = dest.GetPageIndex(doc);
+  if (index >= 0) KWE_GotoPage(index + 1);
+}
+
+void CKWE_PanelToolMgr::GoToAction(CPDF_Action action) {
+  if (action.GetType() != PDF_ACTION_GOTO) return;
+  CPDF_Document* doc = GetActiveDocument();
+  CPDF_Array* dest = doc ? action.GetDest(doc) : nullptr;
+  if (dest) GoToDest(CPDF_Dest(dest));
+}
+
+int CKWE_PanelToolMgr::GetViewPosition(int* pageIndex, CQZ_ViewDestination* dest) {
+  IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(toolMgr_->GetActiveView());
+  if (!editor || editor->m_nKind != KWE_EDITOR_PAGE || !editor->GetPage()) return 0;
+  *pageIndex = editor->GetPage()->GetPageIndex();
+  dest->fitType = QZ_FIT_XYZ;
+  dest->params = {0.0f, 0.0f, editor->GetZoomPercent() * 0.01f};
+  return 1;
+}
+
+CQZ_String16 CKWE_PanelToolMgr::GetNewItemTitle() {
+  bool fixed = (titleCalls_++ % 2) == 1;
+  return fixed ? CQZ_String16(kNewItemTitle) : CQZ_String16();
+}
+
+CQZ_String8 CKWE_PanelToolMgr::LoadString(CKWE_ModuleResources*, int id) {
+  return CQZ_String8(BM_ModuleText(id));
+}
+
+// The host window.
+BOOL CKWE_BookmarkView::Create(CKWE_ToolMgr* manager, const WCHAR* title, const RECT&,
+                               CWnd* parent, UINT id, DWORD style) {
+  if (!manager) return FALSE;
+  manager_ = manager;
+  const WCHAR* windowClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW),
+                                                 reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  return CWnd::Create(windowClass, title, style, CRect(0, 0, 0, 0), parent, id) ? TRUE : FALSE;
+}
+
+IQZ_Panel* CKWE_BookmarkView::Panel() {
+  IQZ_PanelToolMgr* host = manager_ ? manager_->GetPanelHost() : nullptr;
+  return host ? host->FindPanel(kPanelName) : nullptr;
+}
+
+void CKWE_BookmarkView::FitView(IQZ_PanelView* view) {
+  HWND window = view ? view->GetWindow() : nullptr;
+  if (!window) return;
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  ::MoveWindow(window, 0, 0, client.right, client.bottom, TRUE);
+}
+
+int CKWE_BookmarkView::ShowPanelOf(bool create) {
+  CKWE_PDFDocument* active = manager_ ? manager_->GetActiveDocument() : nullptr;
+  IQZ_Panel* panel = Panel();
+  if (!active || !panel) return 0;
+  CPDF_Document* old = currentDocument_;
+  currentDocument_ = active->GetPDFDocument();
+  IQZ_PanelView* oldView = panel->FindDocView(old, m_hWnd);
+  IQZ_PanelView* newView = panel->FindDocView(currentDocument_, m_hWnd);
+  if (!newView && create) {
+    newView = panel->CreateDocView(currentDocument_, m_hWnd);
+    if (newView) {
+      newView->EnableContextMenu(0);
+      newView->ShowToolBar(0);
+    }
+  }
+  if (oldView && oldView != newView && oldView->GetWindow())
+    ::ShowWindow(oldView->GetWindow(), SW_HIDE);
+  if (!newView) return 0;
+  panel->SetActiveDocView(currentDocument_, m_hWnd);
+  if (newView->GetWindow()) ::ShowWindow(newView->GetWindow(), SW_SHOW);
+  FitView(newView);
+  return 1;
+}
+
+int CKWE_BookmarkView::CreateDocumentPanel() { return ShowPanelOf(true); }
+
+int CKWE_BookmarkView::SwitchDocumentPanel() { return ShowPanelOf(false); }
+
+void CKWE_BookmarkView::DestroyDocumentPanel(CPDF_Document* document) {
+  if (IQZ_Panel* panel = Panel()) panel->DestroyDocView(document, m_hWnd);
+  if (currentDocument_ == document) currentDocument_ = nullptr;
+}
+
+LRESULT CKWE_BookmarkView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+  if (message == WM_SIZE) {
+    IQZ_Panel* panel = Panel();
+    if (panel) FitView(panel->FindDocView(currentDocument_, m_hWnd));
+  }
+  return result;
+}

@@ -1,0 +1,107 @@
+#include "kwe_treedriver.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr int kTextChars = 1024;
+constexpr size_t kBufferBytes = 4096;
+constexpr int kMaxItems = 2000;  // enough for any fixture's outline
+constexpr int kMaxDepth = 32;
+
+struct ClassSearch {
+  const WString* windowClass;
+  HWND found;
+};
+
+BOOL CALLBACK FindClass(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ClassSearch*>(param);
+  WCHAR name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (FromW(name) == *search->windowClass && ::IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND FindVisibleChild(HWND parent, const WString& windowClass) {
+  ClassSearch search = {&windowClass, nullptr};
+  if (parent) ::EnumChildWindows(parent, FindClass, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+RemoteTree::RemoteTree(HWND tree) : tree_(tree) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(tree, &pid);
+  process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (process_)
+    buffer_ = ::VirtualAllocEx(process_, nullptr, kBufferBytes, MEM_COMMIT, PAGE_READWRITE);
+}
+
+RemoteTree::~RemoteTree() {
+  if (buffer_) ::VirtualFreeEx(process_, buffer_, 0, MEM_RELEASE);
+  if (process_) ::CloseHandle(process_);
+}
+
+WString RemoteTree::Text(HTREEITEM item) {
+  if (!buffer_) return WString();
+  auto* remoteText = static_cast<char*>(buffer_) + sizeof(TVITEMW);
+  TVITEMW tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = reinterpret_cast<WCHAR*>(remoteText);
+  tv.cchTextMax = kTextChars;
+  SIZE_T done = 0;
+  ::WriteProcessMemory(process_, buffer_, &tv, sizeof(tv), &done);
+  if (!::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer_))) return WString();
+  WCHAR text[kTextChars + 1] = {};
+  ::ReadProcessMemory(process_, remoteText, text, kTextChars * sizeof(WCHAR), &done);
+  text[kTextChars] = 0;
+  return FromW(text);
+}
+
+std::vector<RemoteTree::Entry> RemoteTree::ExpandAll() {
+  std::vector<Entry> entries;
+  struct Pending {
+    HTREEITEM item;
+    int depth;
+  };
+  std::vector<Pending> stack;
+  auto next = [&](HTREEITEM item, UINT how) {
+    return reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(tree_, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  };
+  HTREEITEM root = next(nullptr, TVGN_ROOT);
+  if (root) stack.push_back({root, 0});
+  while (!stack.empty() && entries.size() < static_cast<size_t>(kMaxItems)) {
+    Pending at = stack.back();
+    stack.pop_back();
+    entries.push_back({at.item, at.depth, Text(at.item)});
+    if (HTREEITEM sibling = next(at.item, TVGN_NEXT)) stack.push_back({sibling, at.depth});
+    if (at.depth >= kMaxDepth) continue;
+    ::SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(at.item));
+    if (HTREEITEM child = next(at.item, TVGN_CHILD)) stack.push_back({child, at.depth + 1});
+  }
+  return entries;
+}
+
+bool RemoteTree::Click(HTREEITEM item) {
+  if (!buffer_) return false;
+  SIZE_T done = 0;
+  ::SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  RECT rect = {};
+  *reinterpret_cast<HTREEITEM*>(&rect) = item;
+  ::WriteProcessMemory(process_, buffer_, &rect, sizeof(rect), &done);
+  if (!::SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(buffer_)))
+    return false;
+  ::ReadProcessMemory(process_, buffer_, &rect, sizeof(rect), &done);
+  LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, at);
+  return true;
+}
+
+}  // namespace e2e

@@ -1,0 +1,41 @@
+// A tree control of the editor worked from the driver's process: item
+// texts and rectangles are read through a buffer in the editor's memory.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+#include "kwe_driver.h"
+
+namespace e2e {
+
+// The first visible descendant window of the class.
+HWND FindVisibleChild(HWND parent, const WString& windowClass);
+
+class RemoteTree {
+ public:
+  struct Entry {
+    HTREEITEM item;
+    int depth;
+    WString title;
+  };
+  explicit RemoteTree(HWND tree);
+  ~RemoteTree();
+  RemoteTree(const RemoteTree&) = delete;
+  RemoteTree& operator=(const RemoteTree&) = delete;
+
+  WString Text(HTREEITEM item);
+  // Every item, depth first, each expanded first so that its children load.
+  std::vector<Entry> ExpandAll();
+  // A press and release on the item's title.
+  bool Click(HTREEITEM item);
+
+ private:
+  HWND tree_;
+  HANDLE process_ = nullptr;
+  void* buffer_ = nullptr;
+};
+
+}  // namespace e2e

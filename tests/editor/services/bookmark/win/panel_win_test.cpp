@@ -1,0 +1,225 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/services/bookmark/cbm_outlineitem.h"
+#include "editor/services/bookmark/win/cbm_panel.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/parser/cpdf_parser.h"
+#include "pdf/parser/ipdf_fileread.h"
+#include "classlib/test_app.h"
+#include "editor/shell/document/pdf_fixtures.h"
+#include "support/win_gtest.h"
+
+namespace {
+
+constexpr DWORD kPumpMs = 2000;
+
+// Three pages; "A" (to page 2) with the child "A1" (page 3) and "B" (page 1).
+std::string Fixture() {
+  std::vector<std::string> objects = {
+      "<</Type/Catalog/Pages 2 0 R/Outlines 6 0 R>>",
+      "<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3>>",
+      "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
+      "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
+      "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
+      "<</Type/Outlines/First 7 0 R/Last 9 0 R/Count 3>>",
+      "<</Title(A)/Parent 6 0 R/Next 9 0 R/First 8 0 R/Last 8 0 R/Count 1/Dest[4 0 R/Fit]>>",
+      "<</Title(A1)/Parent 7 0 R/Dest[5 0 R/Fit]>>",
+      "<</Title(B)/Parent 6 0 R/Prev 7 0 R/C[1 0 0]/Dest[3 0 R/Fit]>>",
+  };
+  return doctest::MakePdf(objects);
+}
+
+class TestHost : public IQZ_PanelToolMgr {
+ public:
+  int AddPanel(IQZ_Panel* p) override {
+    panel = p;
+    return 1;
+  }
+  int RegisterCommand(const char*, const char*) override { return 19600; }
+  IQZ_Panel* FindPanel(const char*) override { return panel; }
+  HWND GetMainWindow() override { return nullptr; }
+  CPDF_Document* GetActiveDocument() override { return document; }
+  int IsDocumentEditable(CPDF_Document*) override { return editable; }
+  void OnDocumentModified() override { ++modified; }
+  void GoToDest(CPDF_Dest dest) override { pages.push_back(dest.GetPageIndex(document)); }
+  void GoToAction(CPDF_Action) override { pages.push_back(-2); }
+  int GetViewPosition(int* pageIndex, CQZ_ViewDestination* dest) override {
+    *pageIndex = 1;
+    dest->fitType = QZ_FIT_XYZ;
+    dest->params = {0, 0, 1};
+    return 1;
+  }
+  CQZ_String16 GetNewItemTitle() override { return CQZ_String16(); }
+  CQZ_String8 LoadString(CKWE_ModuleResources*, int id) override {
+    return CQZ_String8(BM_ModuleText(id));
+  }
+
+  IQZ_Panel* panel = nullptr;
+  CPDF_Document* document = nullptr;
+  int editable = 1;
+  int modified = 0;
+  std::vector<int> pages;
+};
+
+void Pump() {
+  PumpUntil([] { return false; }, 50);
+}
+
+class BookmarkPanel : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    bytes_ = Fixture();
+    ASSERT_EQ(parser_.StartParseFile(new CPDF_MemoryFileRead(
+                  reinterpret_cast<const uint8_t*>(bytes_.data()),
+                  static_cast<uint32_t>(bytes_.size()))),
+              0);
+    host_.document = parser_.GetDocument();
+    host_.editable = GetParam();
+    parent_ = ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320,
+                                420, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(QZ_InitBookmarkPanel(nullptr, &host_), 1);
+    ASSERT_NE(host_.panel, nullptr);
+    view_ = host_.panel->CreateDocView(host_.document, parent_);
+    ASSERT_NE(view_, nullptr);
+    host_.panel->SetActiveDocView(host_.document, parent_);
+    ::MoveWindow(view_->GetWindow(), 0, 0, 300, 400, TRUE);
+    tree_ = ::FindWindowExW(view_->GetWindow(), nullptr, WC_TREEVIEWW, nullptr);
+    ASSERT_NE(tree_, nullptr);
+    Pump();
+  }
+  void TearDown() override {
+    QZ_ReleaseBookmarkPanel();
+    if (parent_) ::DestroyWindow(parent_);
+  }
+
+  HTREEITEM Next(HTREEITEM item, UINT how) {
+    return reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(tree_, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  }
+  HTREEITEM Top(int n) {
+    HTREEITEM item = Next(nullptr, TVGN_ROOT);
+    while (item && n-- > 0) item = Next(item, TVGN_NEXT);
+    return item;
+  }
+  LPARAM Centre(HTREEITEM item) {
+    RECT rect;
+    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    ::SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+    return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+  void Key(UINT vk) {
+    ::SendMessageW(tree_, WM_KEYDOWN, vk, 0);
+    Pump();
+  }
+  std::vector<std::string> TopTitles() {
+    std::vector<std::string> titles;
+    for (CPDF_Dictionary* c = BM_GetFirstChild(host_.document, nullptr); c;
+         c = BM_GetNextSibling(c)) {
+      CQZ_String16 t = CBMOutlineItem::GetTitle(c);
+      titles.push_back(std::string(t.c_str(), t.c_str() + t.GetLength()));
+    }
+    return titles;
+  }
+  int RootCount() { return BM_GetOutlinesRoot(host_.document)->GetInteger("Count"); }
+
+  std::string bytes_;
+  CPDF_Parser parser_;
+  TestHost host_;
+  HWND parent_ = nullptr;
+  IQZ_PanelView* view_ = nullptr;
+  HWND tree_ = nullptr;
+};
+
+TEST_P(BookmarkPanel, ShowsTheOutlineAndEnterGoesToTheSelectedBookmark) {
+  ASSERT_NE(Top(0), nullptr);
+  EXPECT_NE(Next(Top(0), TVGN_CHILD), nullptr);  // "A" is open
+  EXPECT_NE(Top(1), nullptr);
+  EXPECT_EQ(Top(2), nullptr);
+  TreeView_SelectItem(tree_, Top(1));
+  Key(VK_RETURN);
+  ASSERT_EQ(host_.pages.size(), 1u);
+  EXPECT_EQ(host_.pages[0], 0);
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(0)));
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(0)));
+  Pump();
+  ASSERT_EQ(host_.pages.size(), 2u);
+  EXPECT_EQ(host_.pages[1], 1);
+}
+
+TEST_P(BookmarkPanel, DeleteAndRenameChangeTheOutlineOnlyWhenTheHostAllows) {
+  bool editable = GetParam() != 0;
+  TreeView_SelectItem(tree_, Top(1));
+  Key(VK_DELETE);
+  using Titles = std::vector<std::string>;
+  EXPECT_EQ(TopTitles(), editable ? Titles{"A"} : Titles({"A", "B"}));
+  EXPECT_EQ(RootCount(), editable ? 2 : 3);
+  TreeView_SelectItem(tree_, Top(0));
+  static_cast<CBMPanel*>(host_.panel)->OnCommand(host_.document, BM_CMD_RENAME, nullptr);
+  HWND edit = TreeView_GetEditControl(tree_);
+  EXPECT_EQ(edit != nullptr, editable);
+  if (edit) {
+    ::SetWindowTextW(edit, L"Renamed");
+    TreeView_EndEditLabelNow(tree_, FALSE);
+    Pump();
+  }
+  EXPECT_EQ(TopTitles()[0], editable ? "Renamed" : "A");
+}
+
+TEST_P(BookmarkPanel, AddAndDragMoveBookmarksInTheDocument) {
+  bool editable = GetParam() != 0;
+  auto* panel = static_cast<CBMPanel*>(host_.panel);
+  TreeView_SelectItem(tree_, Top(1));
+  panel->OnCommand(host_.document, BM_CMD_ADD, nullptr);
+  if (HWND edit = TreeView_GetEditControl(tree_)) {
+    ::SetWindowTextW(edit, L"C");
+    TreeView_EndEditLabelNow(tree_, FALSE);
+  }
+  Pump();
+  using Titles = std::vector<std::string>;
+  EXPECT_EQ(TopTitles(), editable ? Titles({"A", "B", "C"}) : Titles({"A", "B"}));
+  // "B" dragged onto the title of "A" becomes A's first child.
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(1)));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(0)));
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(0)));
+  Pump();
+  CPDF_Dictionary* a = BM_GetFirstChild(host_.document, nullptr);
+  CPDF_Dictionary* first = BM_GetFirstChild(host_.document, a);
+  CQZ_String16 title = CBMOutlineItem::GetTitle(first);
+  EXPECT_EQ(std::string(title.c_str(), title.c_str() + title.GetLength()), editable ? "B" : "A1");
+  EXPECT_EQ(a->GetInteger("Count"), editable ? 2 : 1);
+  EXPECT_EQ(RootCount(), editable ? 4 : 3);
+  // "A" dragged onto its own child stays where it is.
+  HTREEITEM child = Next(Top(0), TVGN_CHILD);
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(0)));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(child));
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(child));
+  Pump();
+  EXPECT_EQ(BM_GetFirstChild(host_.document, nullptr), a);
+}
+
+TEST_P(BookmarkPanel, ClosingTheDocumentDestroysItsViewAndItsActiveEntry) {
+  auto* panel = static_cast<CBMPanel*>(host_.panel);
+  HWND window = view_->GetWindow();
+  ASSERT_EQ(panel->GetActiveDocView(host_.document), view_);
+  panel->DestroyDocView(host_.document, parent_);
+  view_ = nullptr;
+  EXPECT_EQ(panel->GetActiveDocView(host_.document), nullptr);
+  EXPECT_EQ(panel->FindDocView(host_.document, parent_), nullptr);
+  EXPECT_FALSE(::IsWindow(window));
+  // Commands for the closed document find no view and change nothing.
+  EXPECT_EQ(panel->OnCommand(host_.document, BM_CMD_DELETE, nullptr), 1);
+  EXPECT_EQ(RootCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, BookmarkPanel, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param ? "Editable" : "ReadOnly";
+                         });
+
+}  // namespace
