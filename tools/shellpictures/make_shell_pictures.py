@@ -4,6 +4,7 @@
 usage: make_shell_pictures.py SET OUTDIR
   SET canvas: the cursors shown over guide lines.
   SET bars:   the status bar's page-navigation icons.
+  SET dialogs: the Options dialog's category pictures (options_pictures.py).
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
 does not recompile the resources for nothing.
@@ -152,12 +153,17 @@ def make_bars(outdir):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("canvas", "bars"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("canvas", "bars", "dialogs"):
         sys.stderr.write(__doc__)
         return 2
     outdir = sys.argv[2]
     os.makedirs(outdir, exist_ok=True)
-    (make_canvas if sys.argv[1] == "canvas" else make_bars)(outdir)
+    if sys.argv[1] == "dialogs":
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import options_pictures
+        options_pictures.make(outdir, write_if_changed)
+    else:
+        (make_canvas if sys.argv[1] == "canvas" else make_bars)(outdir)
     return 0
 
 

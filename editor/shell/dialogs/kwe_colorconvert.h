@@ -1,0 +1,11 @@
+// Default colours moved to another colour-space family: the fill and then
+// the stroke colour of a colour state become DeviceRGB (family 2) or
+// DeviceCMYK (family 3) through their colour space's own conversion.
+#pragma once
+
+#include "pdf/page/cpdf_graphicstates.h"
+
+// A colour already in the family, a colour without a space and any other
+// family are left as they are. The state holds data (is writable) or
+// nothing changes.
+void KWE_ConvertColorState(CPDF_ColorState* state, int family);
