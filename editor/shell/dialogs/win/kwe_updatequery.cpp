@@ -26,10 +26,13 @@ class CDefaultUpdateUI : public IKWE_UpdateUI {
   }
 };
 
-void SetTimeouts(CInternetSession& session, DWORD ms) {
-  session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, ms);
-  session.SetOption(INTERNET_OPTION_SEND_TIMEOUT, ms);
-  session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, ms);
+// Set on the session and again on the request, which does not take them
+// from its session everywhere.
+void SetTimeouts(HINTERNET handle, DWORD ms) {
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                       INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT}) {
+    ::InternetSetOptionW(handle, option, &ms, sizeof(ms));
+  }
 }
 
 // False when the answer is longer than the bound.
@@ -62,6 +65,7 @@ bool Request(const KWE_UpdateConfig& config, const KWE_UpdateServer& server,
   std::u16string path = KWE_UpdateRequestPath(published);
   std::unique_ptr<CHttpFile> file(connection->OpenRequest(CHttpConnection::HTTP_VERB_GET, W(path),
                                                           nullptr, 1, nullptr, nullptr, flags));
+  SetTimeouts(*file, config.timeout_ms);
   std::u16string headers = u"Accept: text/*\r\nUser-Agent: " + config.user_agent + u"\r\n";
   file->AddRequestHeaders(W(headers), HTTP_ADDREQ_FLAG_ADD_IF_NEW);
   bool ok = false;

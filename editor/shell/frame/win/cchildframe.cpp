@@ -1,5 +1,6 @@
 #include "editor/shell/frame/win/cchildframe.h"
 
+#include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
