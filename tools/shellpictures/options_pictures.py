@@ -53,10 +53,26 @@ PICTURES = [
 ]
 
 
+def label_text(cv, x, y, text, c):
+    """The helpers' face, twice as tall and half again as wide, so that the
+    longest name fits beside the icon in the list's width."""
+    for ch in text:
+        rows = kp.FONT.get(ch)
+        if rows is None:
+            x += 6
+            continue
+        for ry, row in enumerate(rows):
+            for rx, bit in enumerate(row):
+                if bit == "#":
+                    x0 = int(x + rx * 1.5)
+                    cv.fill(x0, y + ry * 2, int(x + (rx + 1) * 1.5) - 1, y + ry * 2 + 1, c)
+        x += int((len(rows[0]) + 1) * 1.5)
+
+
 def make(outdir, _write_if_changed=None):
     kp.FONT.update(EXTRA_FONT)
     for name, icon, label in PICTURES:
         cv = kp.Canvas(120, 32, kp.WHITE)
         icon(cv)
-        cv.text(34, 9, label, kp.BLACK, 2)
+        label_text(cv, 34, 9, label, kp.BLACK)
         kp.write_bmp(os.path.join(outdir, name), cv)

@@ -1,6 +1,7 @@
 #include "editor/shell/dialogs/kwe_colorconvert.h"
 
 #include "pdf/colour/cpdf_colorspace.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
 
 namespace {
 
@@ -23,13 +24,19 @@ void ConvertOne(CPDF_ColorState* state, Which which, int family) {
     count = 4;
   }
   if (which == Which::kFill) {
-    state->SetFillColor(nullptr, target, values, count);
+    state->SetFillColor(KWE_StockColorLoader(), target, values, count);
   } else {
-    state->SetStrokeColor(nullptr, target, values, count);
+    state->SetStrokeColor(KWE_StockColorLoader(), target, values, count);
   }
 }
 
 }  // namespace
+
+IPDF_ResourceLoader* KWE_StockColorLoader() {
+  // Stock spaces only: no document is needed.
+  static CPDF_DocumentResourceLoader loader(nullptr);
+  return &loader;
+}
 
 void KWE_ConvertColorState(CPDF_ColorState* state, int family) {
   if (family != PDF_CS_DEVICERGB && family != PDF_CS_DEVICECMYK) return;

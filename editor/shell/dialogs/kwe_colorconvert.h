@@ -5,6 +5,12 @@
 
 #include "pdf/page/cpdf_graphicstates.h"
 
+class IPDF_ResourceLoader;
+
+// The loader that gives a colour set in a stock space its component count
+// (without one the components are not taken).
+IPDF_ResourceLoader* KWE_StockColorLoader();
+
 // A colour already in the family, a colour without a space and any other
 // family are left as they are. The state holds data (is writable) or
 // nothing changes.

@@ -1,8 +1,10 @@
 // The Color page of the Options dialog and the colour panels it holds.
 #include <cmath>
 
-#include "editor/shell/dialogs/dialogs_resource.h"
 #include "editor/shell/dialogs/win/ckwe_optionpages.h"
+// After windows.h, as every use of the states in this file is.
+#include "editor/shell/dialogs/dialogs_resource.h"
+#include "editor/shell/dialogs/kwe_colorconvert.h"
 #include "pdf/colour/cpdf_colorspace.h"
 
 namespace {
@@ -165,10 +167,10 @@ void CKWE_FillStrokeColorDlg::CommitPanel(CKWE_ColorPanel* panel, bool fill) {
   }
   int count = static_cast<int>(components.size());
   if (fill) {
-    m_colorState.SetFillColor(nullptr, space, components.data(), count);
+    m_colorState.SetFillColor(KWE_StockColorLoader(), space, components.data(), count);
     m_fFillAlpha = alpha;
   } else {
-    m_colorState.SetStrokeColor(nullptr, space, components.data(), count);
+    m_colorState.SetStrokeColor(KWE_StockColorLoader(), space, components.data(), count);
     m_fStrokeAlpha = alpha;
   }
 }

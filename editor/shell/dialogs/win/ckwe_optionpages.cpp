@@ -186,7 +186,9 @@ void CKWE_TextOptionsPage::FillFontCombo(int selectIndex) {
 CString CKWE_TextOptionsPage::GetSelectedFontName() const { return m_strSelectedFont; }
 
 BOOL CKWE_TextOptionsPage::OnInitDialog() {
+  m_bFilling = TRUE;  // the first exchange fills the edits; no change of the user's
   CDialog::OnInitDialog();
+  m_bFilling = FALSE;
   CComboBox* modes = static_cast<CComboBox*>(GetDlgItem(IDC_TEXT_RENDER_MODE));
   for (const WCHAR* mode : {L"Fill text", L"Stroke text", L"Fill then Stroke text",
                             L"Text with no fill and no stroke (invisible)"}) {
@@ -286,7 +288,9 @@ BOOL CKWE_LineStyleOptionsPage::OnInitDialog() {
     ::SendDlgItemMessageW(m_hWnd, IDC_LINE_JOIN, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(join));
   for (const WCHAR* cap : {L"Butt end ", L"Round end ", L"Projecting square end"})
     ::SendDlgItemMessageW(m_hWnd, IDC_LINE_CAP, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(cap));
-  ShowMembers();
+  m_bFilling = TRUE;
+  CDialog::OnInitDialog();
+  m_bFilling = FALSE;
   return TRUE;
 }
 

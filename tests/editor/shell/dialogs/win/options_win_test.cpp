@@ -61,7 +61,8 @@ class Options : public ::testing::Test {
   }
   void SetUp() override {
     KWE_RestoreDefaultSettings(mgr_, &mgr_->m_nLineGap);
-    mgr_->LoadSettings();  // the default states
+    mgr_->m_colorState = CPDF_ColorState();  // fresh black colours, not the last test's
+    mgr_->LoadSettings();                    // the default states
     mgr_->m_nUndoLimit = 2000000;
     mgr_->m_bShowBookmark = 1;
     TheShellTestApp().messageBoxTexts.clear();
@@ -92,6 +93,13 @@ class Options : public ::testing::Test {
       click.hdr.idFrom = IDC_OPTIONS_LIST;
       click.hdr.code = NM_CLICK;
       click.iItem = item;
+      // The list view selects what is clicked before it tells its parent.
+      if (item >= 0) {
+        LVITEMW state = {};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageW(click.hdr.hwndFrom, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+        ::SendMessageW(click.hdr.hwndFrom, LVM_SETSELECTIONMARK, 0, item);
+      }
       ::SendMessageW(dialog_->m_hWnd, WM_NOTIFY, IDC_OPTIONS_LIST,
                      reinterpret_cast<LPARAM>(&click));
     };
@@ -179,17 +187,22 @@ TEST_F(Options, RestoreDefaultsHoldsAfterCancelAndRefillsTheShownPage) {
 }
 
 TEST_F(Options, EmptyClickKeepsThePageAndTextObjectModeShowsText) {
-  ASSERT_EQ(Run({Pick(3), Pick(-1), Press(IDOK)}), IDOK);
+  bool visible = false;
+  ASSERT_EQ(Run({Pick(3), Pick(-1),
+                 [&] { visible = ::IsWindowVisible(dialog_->m_pageLineStyle.m_hWnd) != FALSE; },
+                 Press(IDOK)}),
+            IDOK);
   EXPECT_EQ(dialog_->m_pCurPage, static_cast<CDialog*>(&dialog_->m_pageLineStyle));
-  EXPECT_TRUE(::IsWindowVisible(dialog_->m_pageLineStyle.m_hWnd));
+  EXPECT_TRUE(visible);
   delete dialog_;
 
   dialog_ = new CKWE_OptionsDlg;
   dialog_->SetToolMgr(mgr_, TRUE);
-  Schedule({Pick(2), Press(IDCANCEL)});
+  int items = 0;
+  Schedule({Pick(2), [&] { items = dialog_->m_list.GetItemCount(); }, Press(IDCANCEL)});
   dialog_->DoModal();
   EXPECT_EQ(dialog_->m_pCurPage, static_cast<CDialog*>(&dialog_->m_pageText));
-  EXPECT_EQ(dialog_->m_list.GetItemCount(), 3);
+  EXPECT_EQ(items, 3);
 }
 
 // Presses OK on the message box with the caption, once it is up.
