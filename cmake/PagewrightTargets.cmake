@@ -134,10 +134,13 @@ function(pw_win_test name)
   endif()
   add_test(NAME ${name}
     COMMAND ${PW_ROOT}/cmake/wine-session run ${PW_WINEPREFIX} $<TARGET_FILE:${name}>)
+  # The tests share one display: one at a time, so that no other test's
+  # window takes the focus or the pointer from a test that needs them.
   set_tests_properties(${name} PROPERTIES
     LABELS "win;${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
     FIXTURES_REQUIRED wine_session
+    RESOURCE_LOCK wine_desktop
     ENVIRONMENT "PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT}")
   pw_wine_session_fixture()
 endfunction()

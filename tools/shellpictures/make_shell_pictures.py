@@ -4,6 +4,7 @@
 usage: make_shell_pictures.py SET OUTDIR
   SET canvas: the cursors shown over guide lines.
   SET bars:   the status bar's page-navigation icons.
+  SET tests:  a small tiled background for the credits control's tests.
   SET dialogs: the Options dialog's category pictures (options_pictures.py).
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
@@ -132,6 +133,29 @@ def nav_icon(direction, bar, enabled):
     return px
 
 
+# --- a tile of 32 colours -----------------------------------------------------
+
+def tile_bitmap(width, height, colours):
+    palette = b""
+    for i in range(colours):  # dark to light green
+        palette += bytes((40 + i * 2, 80 + i * 5, 20 + i * 2, 0))
+    stride = (width + 3) & ~3
+    rows = b""
+    for y in range(height - 1, -1, -1):
+        row = bytearray(stride)
+        for x in range(width):
+            row[x] = (x + y) % colours
+        rows += bytes(row)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(rows), 2835, 2835,
+                         colours, 0)
+    offset = 14 + len(header) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + header + palette + rows
+
+
+def make_tests(outdir):
+    write_if_changed(os.path.join(outdir, "kwe_test_tile.bmp"), tile_bitmap(40, 30, 32))
+
+
 def make_canvas(outdir):
     write_if_changed(os.path.join(outdir, "kwe_guide_vertical.cur"),
                      cursor_file(guide_cursor(True), (15, 15)))
@@ -152,18 +176,21 @@ def make_bars(outdir):
                              icon_file(nav_icon(direction, bar, enabled)))
 
 
+def make_dialogs(outdir):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import options_pictures
+    options_pictures.make(outdir)
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("canvas", "bars", "dialogs"):
+    makers = {"canvas": make_canvas, "bars": make_bars, "tests": make_tests,
+              "dialogs": make_dialogs}
+    if len(sys.argv) != 3 or sys.argv[1] not in makers:
         sys.stderr.write(__doc__)
         return 2
     outdir = sys.argv[2]
     os.makedirs(outdir, exist_ok=True)
-    if sys.argv[1] == "dialogs":
-        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-        import options_pictures
-        options_pictures.make(outdir, write_if_changed)
-    else:
-        (make_canvas if sys.argv[1] == "canvas" else make_bars)(outdir)
+    makers[sys.argv[1]](outdir)
     return 0
 
 

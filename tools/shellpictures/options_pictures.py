@@ -69,7 +69,7 @@ def label_text(cv, x, y, text, c):
         x += int((len(rows[0]) + 1) * 1.5)
 
 
-def make(outdir, _write_if_changed=None):
+def make(outdir):
     kp.FONT.update(EXTRA_FONT)
     for name, icon, label in PICTURES:
         cv = kp.Canvas(120, 32, kp.WHITE)

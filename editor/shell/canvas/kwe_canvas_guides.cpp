@@ -1,5 +1,7 @@
 #include "editor/shell/canvas/kwe_canvas_guides.h"
 
+#include "editor/shell/canvas/kwe_truncate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,12 +11,6 @@ namespace {
 // Larger than any distance a guide search can accept.
 constexpr float kNoDistance = 5000.0f;
 
-int32_t TruncateToInt(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 
 bool InsideClient(const CQZ_RectI& client, int32_t x, int32_t y) {
   return x >= client.left && x < client.right && y >= client.top && y < client.bottom;
@@ -22,8 +18,8 @@ bool InsideClient(const CQZ_RectI& client, int32_t x, int32_t y) {
 
 }  // namespace
 
-int32_t KWE_GuideGeometry::DrawX(float page_x) const { return TruncateToInt(ClientX(page_x) + 0.5); }
-int32_t KWE_GuideGeometry::DrawY(float page_y) const { return TruncateToInt(ClientY(page_y) + 0.5); }
+int32_t KWE_GuideGeometry::DrawX(float page_x) const { return KWE_TruncateToInt(ClientX(page_x) + 0.5); }
+int32_t KWE_GuideGeometry::DrawY(float page_y) const { return KWE_TruncateToInt(ClientY(page_y) + 0.5); }
 float KWE_GuideGeometry::PageX(double client_x) const {
   return static_cast<float>((client_x - ox) / zoom);
 }
@@ -188,7 +184,7 @@ bool NearestOffset(const CKWE_GuideList& list, double value, double (*client)(co
   if (list.GetSize() == 0) return false;
   int32_t best = 0;
   for (int32_t i = 0; i < list.GetSize(); ++i) {
-    int32_t d = TruncateToInt(client(g, list.GetAt(i)) - value);
+    int32_t d = KWE_TruncateToInt(client(g, list.GetAt(i)) - value);
     if (i == 0 || std::llabs(d) < std::llabs(best)) best = d;
   }
   *offset = best;
@@ -203,10 +199,10 @@ double HorizontalClient(const KWE_GuideGeometry& g, float v) { return g.ClientY(
 void KWE_SnapToGuides(const CKWE_CanvasGuides& guides, const KWE_GuideGeometry& g, float x,
                       int32_t y, int32_t* out_x, int32_t* out_y) {
   int32_t d = 0;
-  *out_x = NearestOffset(guides.Vertical(), x, VerticalClient, g, &d) ? TruncateToInt(x + d)
-                                                                      : TruncateToInt(x);
+  *out_x = NearestOffset(guides.Vertical(), x, VerticalClient, g, &d) ? KWE_TruncateToInt(x + d)
+                                                                      : KWE_TruncateToInt(x);
   int32_t h = 0;
   *out_y = NearestOffset(guides.Horizontal(), y, HorizontalClient, g, &h)
-               ? TruncateToInt(static_cast<double>(y) + h)
+               ? KWE_TruncateToInt(static_cast<double>(y) + h)
                : y;
 }

@@ -1,22 +1,15 @@
 #include "editor/shell/canvas/kwe_canvas_scroll.h"
 
+#include "editor/shell/canvas/kwe_truncate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
 constexpr float kInverseRangeLimit = 1.0f / 32767.0f;
 
-int32_t TruncateToInt(double value) {
-  if (!(value == value)) return 0;  // NaN
-  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-    return std::numeric_limits<int32_t>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-    return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -26,21 +19,21 @@ KWE_ScaledRange KWE_ScaleScrollRange(int32_t requested_max) {
 }
 
 int32_t KWE_ScrolledPixels(int32_t old_pos, int32_t new_pos, float factor) {
-  return TruncateToInt((static_cast<double>(old_pos) - new_pos) * factor);
+  return KWE_TruncateToInt((static_cast<double>(old_pos) - new_pos) * factor);
 }
 
 bool KWE_ScrollStep(uint32_t code, int32_t pos, int32_t thumb, int32_t step, float factor,
                     int32_t range_min, int32_t range_max, int32_t* new_pos) {
   int32_t units = step;
-  if (factor > 1.0f) units = TruncateToInt(step / static_cast<double>(factor));
+  if (factor > 1.0f) units = KWE_TruncateToInt(step / static_cast<double>(factor));
   switch (code) {
     case KWE_SCROLL_LINE_BACK:
     case KWE_SCROLL_PAGE_BACK:
-      *new_pos = TruncateToInt(std::max<double>(static_cast<double>(pos) - units, range_min));
+      *new_pos = KWE_TruncateToInt(std::max<double>(static_cast<double>(pos) - units, range_min));
       return true;
     case KWE_SCROLL_LINE_FORWARD:
     case KWE_SCROLL_PAGE_FORWARD:
-      *new_pos = TruncateToInt(std::min<double>(static_cast<double>(pos) + units, range_max));
+      *new_pos = KWE_TruncateToInt(std::min<double>(static_cast<double>(pos) + units, range_max));
       return true;
     case KWE_SCROLL_THUMB_TRACK:
       *new_pos = thumb;
@@ -53,12 +46,12 @@ bool KWE_ScrollStep(uint32_t code, int32_t pos, int32_t thumb, int32_t step, flo
 int32_t KWE_ScrollUnitsForPixels(double pixels, float factor, int32_t range_min,
                                  int32_t range_max) {
   double units = factor > 0.0f ? pixels / factor : pixels;
-  int32_t position = TruncateToInt(units);
+  int32_t position = KWE_TruncateToInt(units);
   return std::max(range_min, std::min(position, range_max));
 }
 
 int32_t KWE_WheelDeltaForEditor(int32_t delta, float factor) {
-  if (factor > 1.0f) return TruncateToInt(static_cast<double>(delta) * factor);
+  if (factor > 1.0f) return KWE_TruncateToInt(static_cast<double>(delta) * factor);
   return delta;
 }
 

@@ -62,7 +62,8 @@ class CKWE_Page : public CKWE_ObjectList {
 
   // Sets the stack's limit to undoLimit and pushes the record (an object
   // record of the object editors, which builds it from its positions and
-  // copies); the page owns it from then on. The result of the push.
+  // copies and reports their bytes by KWE_PageObjectBytes); the page owns it
+  // from then on. The result of the push.
   bool AddObjectUndo(uint32_t undoLimit, CKWE_UndoItem* record);
   // Writes the page's content stream anew from its objects, holding the
   // page's lock so that no other thread uses the page meanwhile. False when

@@ -41,8 +41,16 @@ CQZ_String8 FormatPdfDate(const QZ_LocalTime& time) {
 CKWE_PDFDocument::CKWE_PDFDocument() { ClearFontList(); }
 
 CKWE_PDFDocument::~CKWE_PDFDocument() {
+  ReleaseEngineDocument();
+  // Only the copy this document made is deleted: a file of that name that
+  // the user owns is never touched.
+  if (!m_strWorkingCopy.IsEmpty()) KWE_GetFileSystem()->DeleteFile(m_strWorkingCopy);
+}
+
+void CKWE_PDFDocument::ReleaseEngineDocument() {
   for (int i = 0; i < m_pages.GetSize(); ++i) delete m_pages[i];
   m_pages.SetSize(0);
+  ClearFontList();  // its fonts belong to the engine document
   if (m_pParser) {
     delete m_pParser;  // with the engine document it opened, and the password
   } else {
@@ -50,9 +58,6 @@ CKWE_PDFDocument::~CKWE_PDFDocument() {
   }
   m_pParser = nullptr;
   m_pPDFDoc = nullptr;
-  // Only the copy this document made is deleted: a file of that name that
-  // the user owns is never touched.
-  if (!m_strWorkingCopy.IsEmpty()) KWE_GetFileSystem()->DeleteFile(m_strWorkingCopy);
 }
 
 IKWE_DocumentUI* CKWE_PDFDocument::GetUI() const {
@@ -104,7 +109,7 @@ void CKWE_PDFDocument::WipePassword(CQZ_String8* password) {
 }
 
 bool CKWE_PDFDocument::Parse(const CQZ_String8& path) {
-  delete m_pParser;
+  ReleaseEngineDocument();
   m_pParser = new CPDF_Parser;
   if (!m_pParser) return false;
   for (bool retry = false;; retry = true) {
@@ -145,13 +150,10 @@ bool CKWE_PDFDocument::Parse(const CQZ_String8& path) {
 
 bool CKWE_PDFDocument::CreateNew(IKWE_DocumentHost* host, const KWE_NewPageSettings& settings) {
   m_bSaved = false;
-  for (int i = 0; i < m_pages.GetSize(); ++i) delete m_pages[i];
-  m_pages.SetSize(0);
-  if (!m_pParser) delete m_pPDFDoc;
+  ReleaseEngineDocument();
   m_pPDFDoc = new CPDF_Document(nullptr);
   if (!m_pPDFDoc) return false;
   m_pPDFDoc->CreateNewDoc();
-  m_pParser = nullptr;
   m_pToolMgr = host;
   return InitNewDocument(settings);
 }

@@ -141,7 +141,9 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   bool SaveAs();
   // Writes the content stream of every loaded page with something to undo
   // anew (of every loaded page when the active editor's shell is modified).
-  void RegenerateEditedPages();
+  // False when a page's content could not be written (it is then as it
+  // was): a save would lose that page's edits.
+  bool RegenerateEditedPages();
   // Copies the working copy back over the saved file (the file as it was
   // opened); false before any save or when the copy fails.
   bool CancelSave();
@@ -190,6 +192,9 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   IKWE_ProgressSink* m_pProgressDlg = nullptr;  // while a conversion runs
 
  private:
+  // Deletes the pages, the parser or the own engine document, and the
+  // font list's fonts.
+  void ReleaseEngineDocument();
   IKWE_DocumentUI* GetUI() const;
   void ShowMessage(uint32_t textId, uint32_t captionId, uint32_t style) const;
   bool RefuseProtected() const;

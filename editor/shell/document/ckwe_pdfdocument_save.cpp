@@ -55,30 +55,33 @@ bool CKWE_PDFDocument::WriteTo(const CQZ_String8& path) {
   return writer.WriteToFile(full, 0) == 1;
 }
 
-void CKWE_PDFDocument::RegenerateEditedPages() {
+bool CKWE_PDFDocument::RegenerateEditedPages() {
   IKWE_DocumentEditor* editor = m_pToolMgr ? m_pToolMgr->GetActiveEditor() : nullptr;
   if (editor && editor->GetEditorKind() != 0) editor = nullptr;
   if (editor) editor->SuspendEditing();
   bool shellModified = editor && editor->GetDocument() == this && editor->IsViewModified();
+  bool regenerated = true;
   {
     WaitCursor wait(GetUI());
     for (int i = 0; i < m_pages.GetSize(); ++i) {
       CKWE_Page* page = m_pages[i];
       if (page->m_undo.m_nPos > 0 || page->m_undo.m_bTrimmed || shellModified) {
         PageChanged(page->GetPDFPage());
-        page->GenerateContent();
+        if (!page->GenerateContent()) regenerated = false;
       }
     }
   }
   if (editor) editor->ResumeEditing();
+  return regenerated;
 }
 
 bool CKWE_PDFDocument::Save() {
   if (RefuseProtected()) return false;
   if (m_strPathName.IsEmpty()) return SaveAs();
-  RegenerateEditedPages();
-  bool written;
-  {
+  // A page whose edits cannot be written into its content would be saved
+  // without them: that is a failed save.
+  bool written = RegenerateEditedPages();
+  if (written) {
     WaitCursor wait(GetUI());
     written = WriteTo(m_strPathName);
   }
@@ -119,9 +122,8 @@ bool CKWE_PDFDocument::SaveAs() {
   }
   if (!m_strPathName.IsEmpty() && fs->IsSamePath(newPath, m_strPathName)) return Save();
   if (!MayReplaceOtherDocument(newPath)) return false;
-  RegenerateEditedPages();
-  bool written;
-  {
+  bool written = RegenerateEditedPages();
+  if (written) {
     WaitCursor wait(ui);
     written = WriteTo(newPath);
   }
@@ -159,7 +161,10 @@ bool CKWE_PDFDocument::SaveAsWithTextToPaths() {
   // The pages the display shows are regenerated here, on the interface
   // thread; the worker then only writes the document and converts a copy of
   // its own, so it never touches a page the display holds.
-  RegenerateEditedPages();
+  if (!RegenerateEditedPages()) {
+    ReportSaveFailure();
+    return false;
+  }
   m_strConvertTarget = target;
   m_nConvertResult = KWE_WORKER_FAILED;
   ui->RunProgress(GetPageCount(), &CKWE_PDFDocument::ConvertTextWorker, this, &m_pProgressDlg);
@@ -186,14 +191,22 @@ uint32_t CKWE_PDFDocument::ConvertTextWorker(void* param) {
 }
 
 bool CKWE_PDFDocument::Optimize() {
-  int result = m_pToolMgr ? m_pToolMgr->OptimizeDocument(m_pPDFDoc) : -1;
+  // The optimiser reads the content streams: edited pages are written first.
+  RegenerateEditedPages();
+  int result = m_pToolMgr ? m_pToolMgr->OptimizeDocument(m_pPDFDoc) : KWE_OPTIMIZE_RESULT_FAILED;
   IKWE_DocumentUI* ui = GetUI();
-  if (result == -1) {
-    if (ui) ui->ShowMessageText("Optimize failed.", "Pagewright", KWE_MB_ICONINFORMATION, true);
+  if (result == KWE_OPTIMIZE_RESULT_NOT_PERMITTED) {
+    if (ui) ui->ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_ICONERROR, true);
     return false;
   }
-  if (result == 1) {
-    if (ui) ui->ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_ICONERROR, true);
+  if (result < 0) {
+    // Every failure is one; a document the optimiser cannot walk says so
+    // first.
+    if (ui && result == KWE_OPTIMIZE_RESULT_CANNOT_WALK) {
+      ui->ShowMessageText("Error: Can't optimize this file.", "Pagewright", KWE_MB_ICONINFORMATION,
+                          true);
+    }
+    if (ui) ui->ShowMessageText("Optimize failed.", "Pagewright", KWE_MB_ICONINFORMATION, true);
     return false;
   }
   if (ui) {

@@ -15,6 +15,14 @@ class CPDF_Font;
 class IKWE_DocumentEditor;
 class IKWE_DocumentUI;
 
+// Results of the document optimiser.
+enum : int {
+  KWE_OPTIMIZE_RESULT_DONE = 0,
+  KWE_OPTIMIZE_RESULT_NOT_PERMITTED = 1,
+  KWE_OPTIMIZE_RESULT_FAILED = -1,
+  KWE_OPTIMIZE_RESULT_CANNOT_WALK = -2,  // the object graph could not be walked
+};
+
 // The page of a new document, from the New Page settings.
 struct KWE_NewPageSettings {
   CQZ_RectF media_box;
@@ -47,6 +55,8 @@ class IKWE_DocumentHost {
   // Windows that showed a file at the path now show the document.
   virtual void RebindDocumentPath(const CQZ_String8& path, CKWE_PDFDocument* document) = 0;
   virtual void AddToRecentFiles(const CQZ_String8& path) = 0;
-  // Runs the document optimiser: 0 done, -1 failed, 1 not permitted.
+  // Runs the document optimiser over the document, whose edited pages are
+  // regenerated already; a KWE_OPTIMIZE_RESULT_. The controller names the
+  // objects the open editors still hold (undo records) for it to keep.
   virtual int OptimizeDocument(CPDF_Document* document) = 0;
 };

@@ -29,36 +29,14 @@
 #include "tests/render/pdfrender/harness/page_render.h"
 #include "tests/render/pdfrender/render_test_support.h"
 #include "tests/support/netpbm.h"
+#include "tests/support/pdf_builder.h"
 
 namespace shading_test {
 
 constexpr int kPage = 100;  // points, and pixels at 72 dots per inch
 
-// A complete file: objects 1 to n in order (catalog, pages, page, content
-// first), with a correct cross-reference table.
-inline std::string WritePdf(const std::vector<std::string>& bodies) {
-  std::string file = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    offsets.push_back(file.size());
-    file += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-  }
-  const size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    file += line;
-  }
-  file += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) +
-          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return file;
-}
-
-inline std::string Stream(const std::string& dict, const std::string& data) {
-  return "<<" + dict + " /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
-         "\nendstream";
-}
+using test_support::Stream;
+using test_support::WritePdf;
 
 // A page whose content paints the shading object 5 (dictionary, or stream
 // dictionary entries when data is given) as /Sh0; objects 6 on follow.

@@ -10,10 +10,8 @@
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/document/ikwe_documenteditor.h"
-#if KWE_HAVE_DOCUMENT_WIN
 #include "editor/shell/document/win/ckwe_win32documentui.h"
 #include "editor/shell/document/win/ckwe_win32filesystem.h"
-#endif
 #include "editor/shell/frame/win/cmainframe.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 #include "pdf/cpdf_modulemanager.h"
@@ -21,11 +19,10 @@
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "render/win/cqz_winplatformdata.h"
 
-CKWE_ToolMgr::CKWE_ToolMgr() : m_switch(this) {
-#if KWE_HAVE_DOCUMENT_WIN
-  m_pUI = new CKWE_Win32DocumentUI;
-  KWE_SetFileSystem(new CKWE_Win32FileSystem);
-#endif
+CKWE_ToolMgr::CKWE_ToolMgr() : m_switch(this), m_pUI(new CKWE_Win32DocumentUI) {
+  // Documents reach files by Windows paths.
+  static CKWE_Win32FileSystem fileSystem;
+  KWE_SetFileSystem(&fileSystem);
 }
 
 CKWE_ToolMgr::~CKWE_ToolMgr() {

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kFontHeight = 14;
 constexpr int kPageInset = 7;
-// The grids of the layers: row height, grid lines, font height.
+// The grids of the layers: row height and font height.
 constexpr int kRowHeight = 20;
 constexpr int kFontHeightOfGrid = 14;
 
@@ -17,11 +17,6 @@ constexpr int kFontHeightOfGrid = 14;
 CKWE_LayerWindowIds& LayerWindowIds() {
   static CKWE_LayerWindowIds ids;
   return ids;
-}
-
-void MakeFont(CFont* pFont) {
-  pFont->CreateFont(kFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Arial");
 }
 
 }  // namespace
@@ -38,7 +33,10 @@ ON_WM_SHOWWINDOW()
 ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
 END_MESSAGE_MAP()
 
-CKWE_PropertyLayerTab::CKWE_PropertyLayerTab() { MakeFont(&m_font); }
+CKWE_PropertyLayerTab::CKWE_PropertyLayerTab() {
+  m_font.CreateFont(kFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Arial");
+}
 
 CKWE_PropertyLayerTab::~CKWE_PropertyLayerTab() {
   for (LayerMap* map : {&m_shown, &m_hidden}) {
@@ -243,7 +241,7 @@ ON_WM_CLOSE()
 ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
-CKWE_PropertyWnd::CKWE_PropertyWnd() { MakeFont(&m_font); }
+CKWE_PropertyWnd::CKWE_PropertyWnd() = default;
 
 CKWE_PropertyWnd::~CKWE_PropertyWnd() = default;
 

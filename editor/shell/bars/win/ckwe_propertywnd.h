@@ -84,6 +84,5 @@ class CKWE_PropertyWnd : public CMiniFrameWnd {
   DECLARE_MESSAGE_MAP()
 
   CKWE_ToolMgr* m_pController = nullptr;
-  CFont m_font;
   BOOL m_bClosedByUser = FALSE;
 };

@@ -313,7 +313,6 @@ void CKWE_StatusBar::SetPageInfo(int nPageIndex, int nPageCount, int nZoomIndex,
   }
   EnableNavigation(nPageCount > 1);
   EnableShowComments(TRUE);
-  EnableZoomCombo(TRUE);
   m_nCurrentPage = nPageIndex;
   m_nPageCount = nPageCount;
   m_nZoomIndex = nZoomIndex;

@@ -309,14 +309,14 @@ void CKWE_PageCanvas::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CKWE_PageCanvas::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_pEditor) {
-    if (m_guides.IsDragging()) {
-      if (GetCapture() == this) ::ReleaseCapture();
-      EndGuideDrag(point.x, point.y);
-    } else {
-      m_pEditor->OnLButtonUp(nFlags, point);
-      if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
-    }
+  // A guide drag ends here even when the editor went away during it, so
+  // that the mouse is never left captured.
+  if (m_guides.IsDragging()) {
+    if (GetCapture() == this) ::ReleaseCapture();
+    EndGuideDrag(point.x, point.y);
+  } else if (m_pEditor) {
+    m_pEditor->OnLButtonUp(nFlags, point);
+    if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
   }
   Default();
 }
@@ -352,12 +352,12 @@ void CKWE_PageCanvas::OnRButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CKWE_PageCanvas::OnMouseMove(UINT nFlags, CPoint point) {
-  if (!m_pEditor) {
+  if (m_guides.IsDragging()) {
+    TrackGuideDrag(point.x, point.y);
     Default();
     return;
   }
-  if (m_guides.IsDragging()) {
-    TrackGuideDrag(point.x, point.y);
+  if (!m_pEditor) {
     Default();
     return;
   }
@@ -519,9 +519,12 @@ CQZ_RectI CKWE_PageCanvas::ClientRect() const {
   return r;
 }
 
-int CKWE_PageCanvas::AddHorizontalGuide(int nY) {
+int CKWE_PageCanvas::AddGuideAt(int nMode, int nAt) {
   CQZ_RectI client = ClientRect();
-  if (nY < client.top || nY >= client.bottom) return -1;
+  BOOL bHorizontal = nMode == KWE_GUIDE_HORIZONTAL;
+  if (bHorizontal ? nAt < client.top || nAt >= client.bottom
+                  : nAt < client.left || nAt >= client.right)
+    return -1;
   IKWE_CanvasView* pView = View();
   if (pView && !pView->GetGuidesShown()) {
     pView->ShowGuides(TRUE);
@@ -529,27 +532,21 @@ int CKWE_PageCanvas::AddHorizontalGuide(int nY) {
   }
   CClientDC dc(this);
   CPen* pOld = dc.SelectObject(&m_penGuide);
-  dc.MoveTo(client.left, nY);
-  dc.LineTo(client.right, nY);
+  if (bHorizontal) {
+    dc.MoveTo(client.left, nAt);
+    dc.LineTo(client.right, nAt);
+  } else {
+    dc.MoveTo(nAt, client.top);
+    dc.LineTo(nAt, client.bottom);
+  }
   dc.SelectObject(pOld);
-  return m_guides.AddHorizontalAt(Geometry(), client, nY);
+  return bHorizontal ? m_guides.AddHorizontalAt(Geometry(), client, nAt)
+                     : m_guides.AddVerticalAt(Geometry(), client, nAt);
 }
 
-int CKWE_PageCanvas::AddVerticalGuide(int nX) {
-  CQZ_RectI client = ClientRect();
-  if (nX < client.left || nX >= client.right) return -1;
-  IKWE_CanvasView* pView = View();
-  if (pView && !pView->GetGuidesShown()) {
-    pView->ShowGuides(TRUE);
-    Invalidate();
-  }
-  CClientDC dc(this);
-  CPen* pOld = dc.SelectObject(&m_penGuide);
-  dc.MoveTo(nX, client.top);
-  dc.LineTo(nX, client.bottom);
-  dc.SelectObject(pOld);
-  return m_guides.AddVerticalAt(Geometry(), client, nX);
-}
+int CKWE_PageCanvas::AddHorizontalGuide(int nY) { return AddGuideAt(KWE_GUIDE_HORIZONTAL, nY); }
+
+int CKWE_PageCanvas::AddVerticalGuide(int nX) { return AddGuideAt(KWE_GUIDE_VERTICAL, nX); }
 
 int CKWE_PageCanvas::HitTestGuide(int nX, int nY) const {
   IKWE_CanvasView* pView = View();
@@ -646,17 +643,15 @@ void CKWE_PageCanvas::DeleteSelectedGuide() {
   if (m_guides.DeleteSelected() && m_hWnd) Invalidate(TRUE);
 }
 
-void CKWE_PageCanvas::DrawGuideLine(CDC* pDC, int nMode, float fValue, BOOL bExact) {
+void CKWE_PageCanvas::DrawGuideLine(CDC* pDC, int nMode, float fValue) {
   KWE_GuideGeometry g = Geometry();
   CQZ_RectI client = ClientRect();
   if (nMode == KWE_GUIDE_HORIZONTAL) {
-    int nY = bExact ? static_cast<int>(g.ClientY(fValue)) : g.DrawY(fValue);
-    pDC->MoveTo(client.left, nY);
-    pDC->LineTo(client.right, nY);
+    pDC->MoveTo(client.left, g.DrawY(fValue));
+    pDC->LineTo(client.right, g.DrawY(fValue));
   } else {
-    int nX = bExact ? static_cast<int>(g.ClientX(fValue)) : g.DrawX(fValue);
-    pDC->MoveTo(nX, client.top);
-    pDC->LineTo(nX, client.bottom);
+    pDC->MoveTo(g.DrawX(fValue), client.top);
+    pDC->LineTo(g.DrawX(fValue), client.bottom);
   }
 }
 
@@ -666,10 +661,10 @@ void CKWE_PageCanvas::DrawGuides(CDC* pDC) {
   CPen* pOld = pDC->SelectObject(&m_penGuide);
   const CKWE_GuideList& vertical = m_guides.Vertical();
   for (int i = 0; i < vertical.GetSize(); ++i)
-    DrawGuideLine(pDC, KWE_GUIDE_VERTICAL, vertical.GetAt(i), FALSE);
+    DrawGuideLine(pDC, KWE_GUIDE_VERTICAL, vertical.GetAt(i));
   const CKWE_GuideList& horizontal = m_guides.Horizontal();
   for (int i = 0; i < horizontal.GetSize(); ++i)
-    DrawGuideLine(pDC, KWE_GUIDE_HORIZONTAL, horizontal.GetAt(i), FALSE);
+    DrawGuideLine(pDC, KWE_GUIDE_HORIZONTAL, horizontal.GetAt(i));
   pDC->SelectObject(pOld);
 }
 
@@ -680,7 +675,7 @@ void CKWE_PageCanvas::DrawSelectedGuide(CDC* pDC) {
     return;
   int nOldRop = pDC->SetROP2(R2_XORPEN);
   CPen* pOld = pDC->SelectObject(&m_penSelected);
-  DrawGuideLine(pDC, m_guides.GetMode(), fValue, FALSE);
+  DrawGuideLine(pDC, m_guides.GetMode(), fValue);
   pDC->SelectObject(pOld);
   pDC->SetROP2(nOldRop);
 }

@@ -107,9 +107,10 @@ class CKWE_PageCanvas : public CWnd {
   IKWE_CanvasView* View() const;
   KWE_GuideGeometry Geometry() const;
   CQZ_RectI ClientRect() const;
+  int AddGuideAt(int nMode, int nAt);
   void ScrollAxis(int nBar, UINT nCode, int nPos, int nThumb, int nStep, float fScale);
   void ScrollByPosition(int nBar, int nOld, float fScale);
-  void DrawGuideLine(CDC* pDC, int nMode, float fValue, BOOL bExact);
+  void DrawGuideLine(CDC* pDC, int nMode, float fValue);
   void XorLine(CDC* pDC, CPen* pPen, int nMode, int nX, int nY);
   void InvalidateGuideStrip(int nMode, int nAt, int nHalf, BOOL bErase);
 

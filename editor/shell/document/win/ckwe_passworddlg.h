@@ -1,5 +1,5 @@
-// The password dialog of an encrypted document: one masked edit; after OK
-// the caller reads the typed text and wipes it when done.
+// The password dialog of an encrypted document: a padlock, one masked edit;
+// after OK the caller reads the typed text and wipes it when done.
 #pragma once
 
 #include "classlib/cdialog.h"
@@ -11,6 +11,9 @@ class CKWE_PasswordDlg : public CDialog {
   // Wipes the typed text.
   ~CKWE_PasswordDlg() override;
 
+  // A padlock icon of the size, drawn here (the caller destroys it).
+  static HICON CreateLockIcon(int size);
+
   // Overwrites the typed text with zeros and empties it.
   void WipePassword();
 
@@ -18,4 +21,8 @@ class CKWE_PasswordDlg : public CDialog {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+ private:
+  HICON m_hLockIcon = nullptr;
 };

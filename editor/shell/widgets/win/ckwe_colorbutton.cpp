@@ -11,8 +11,5 @@ END_MESSAGE_MAP()
 void CKWE_ColorButton::OnKillFocus(CWnd* pNewWnd) {
   CKWE_FlatButton::OnKillFocus(pNewWnd);
   auto* grid = dynamic_cast<CKWE_PropertyGrid*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
-  if (!grid || grid->IsShownControl(SafeHwnd(pNewWnd))) return;
-  ShowWindow(SW_HIDE);
-  grid->HideShownControls();
-  grid->UpdateData(TRUE);
+  if (grid) grid->OnEditorFocusLost(this, SafeHwnd(pNewWnd));
 }

@@ -63,11 +63,7 @@ CKWE_PropertyGrid* CKWE_InPlaceCombo::Grid() const {
 
 void CKWE_InPlaceEdit::OnKillFocus(CWnd* pNewWnd) {
   Default();
-  CKWE_PropertyGrid* grid = Grid();
-  if (!grid || grid->IsShownControl(SafeHwnd(pNewWnd))) return;
-  ShowWindow(SW_HIDE);
-  grid->HideShownControls();
-  grid->UpdateData(TRUE);
+  if (CKWE_PropertyGrid* grid = Grid()) grid->OnEditorFocusLost(this, SafeHwnd(pNewWnd));
 }
 
 BOOL CKWE_InPlaceEdit::PreTranslateMessage(MSG* pMsg) {
@@ -128,11 +124,7 @@ void CKWE_InPlaceEdit::OnVScrollNotify() {
 
 void CKWE_InPlaceCombo::OnKillFocus(CWnd* pNewWnd) {
   Default();
-  CKWE_PropertyGrid* grid = Grid();
-  if (!grid || grid->IsShownControl(SafeHwnd(pNewWnd))) return;
-  ShowWindow(SW_HIDE);
-  grid->HideShownControls();
-  grid->UpdateData(TRUE);
+  if (CKWE_PropertyGrid* grid = Grid()) grid->OnEditorFocusLost(this, SafeHwnd(pNewWnd));
 }
 
 BOOL CKWE_InPlaceCombo::PreTranslateMessage(MSG* pMsg) {

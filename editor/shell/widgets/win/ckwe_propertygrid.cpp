@@ -170,17 +170,21 @@ BOOL CKWE_PropertyGrid::PreTranslateMessage(MSG* pMsg) {
 
 // Rows.
 
-bool CKWE_PropertyGrid::AddEditItem(int kind, const char* name, const char* value, int state,
-                                    const char* tip, uint32_t buttons,
-                                    const KWE_PropertyLimits* limits, CKWE_PaneDlg* pane,
-                                    BOOL bRepaint) {
-  if (!m_rows.AddEditItem(kind, name, value, state, tip, buttons, limits, pane)) return false;
+void CKWE_PropertyGrid::RowAdded(CKWE_PaneDlg* pane, BOOL bRepaint) {
   if (pane) {
     pane->m_pGrid = this;
     pane->m_nRow = m_rows.GetCount() - 1;
   }
   UpdateScrollBar(TRUE);
   if (bRepaint && m_hWnd) Invalidate();
+}
+
+bool CKWE_PropertyGrid::AddEditItem(int kind, const char* name, const char* value, int state,
+                                    const char* tip, uint32_t buttons,
+                                    const KWE_PropertyLimits* limits, CKWE_PaneDlg* pane,
+                                    BOOL bRepaint) {
+  if (!m_rows.AddEditItem(kind, name, value, state, tip, buttons, limits, pane)) return false;
+  RowAdded(pane, bRepaint);
   return true;
 }
 
@@ -188,12 +192,7 @@ bool CKWE_PropertyGrid::AddListItem(int kind, const char* name, const char* opti
                                     int state, const char* tip, uint32_t buttons,
                                     CKWE_PaneDlg* pane, BOOL bRepaint) {
   if (!m_rows.AddListItem(kind, name, options, selected, state, tip, buttons, pane)) return false;
-  if (pane) {
-    pane->m_pGrid = this;
-    pane->m_nRow = m_rows.GetCount() - 1;
-  }
-  UpdateScrollBar(TRUE);
-  if (bRepaint && m_hWnd) Invalidate();
+  RowAdded(pane, bRepaint);
   return true;
 }
 
@@ -465,6 +464,13 @@ void CKWE_PropertyGrid::HideShownControls() {
   for (CWnd* control : m_shownControls) {
     if (control->m_hWnd && control->IsWindowVisible()) control->ShowWindow(SW_HIDE);
   }
+}
+
+void CKWE_PropertyGrid::OnEditorFocusLost(CWnd* pControl, HWND hNewFocus) {
+  if (IsShownControl(hNewFocus)) return;  // between the editor and its buttons
+  pControl->ShowWindow(SW_HIDE);
+  HideShownControls();
+  UpdateData(TRUE);
 }
 
 BOOL CKWE_PropertyGrid::IsShownControl(HWND hWnd) const {

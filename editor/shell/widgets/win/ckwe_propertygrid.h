@@ -109,6 +109,9 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
   // Hides every shown editor control.
   void HideShownControls();
   BOOL IsShownControl(HWND hWnd) const;
+  // An editor control lost the focus: unless it went to another shown
+  // control, the controls hide and the data update commits the edit.
+  void OnEditorFocusLost(CWnd* pControl, HWND hNewFocus);
   // The edit's and the list's part of the exchange: the data update runs
   // the commit (DoDataExchange).
   void TakeEditText();
@@ -129,6 +132,7 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
   void DoDataExchange(CDataExchange* pDX) override;
   KWE_GridMetrics Metrics() const;
   void UpdateScrollBar(BOOL bResetPosition);
+  void RowAdded(CKWE_PaneDlg* pane, BOOL bRepaint);
   void OpenEditor(int nRow);
   void PlaceEditor(int nRow);
   void PlaceCombo(int nRow);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/iqz_systemfontlookup.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 
 namespace doctest {
@@ -90,6 +91,12 @@ bool FakeUI::AskSavePath(const char*, CQZ_String8* path) {
   savePaths.erase(savePaths.begin());
   if (answer.empty()) return false;
   *path = CQZ_String8(answer.c_str());
+  return true;
+}
+
+bool FakeUI::AskImportFont(QZ_SystemFontRequest* font) {
+  if (importFace.empty()) return false;
+  *font = QZ_SystemFontRequest{CQZ_String8(importFace.c_str()), 400, false, 0, 0x22};
   return true;
 }
 

@@ -42,7 +42,7 @@ class FakeUI : public IKWE_DocumentUI {
                       bool owned) override;
   bool AskPassword(CQZ_String8* password) override;
   bool AskSavePath(const char* default_extension, CQZ_String8* path) override;
-  bool AskImportFont(QZ_SystemFontRequest*) override { return false; }
+  bool AskImportFont(QZ_SystemFontRequest* font) override;
   int RunProgress(int total, KWE_WorkerFunction worker, void* param,
                   IKWE_ProgressSink** sink) override;
   void BeginWaitCursor() override { ++waitDepth; }
@@ -52,6 +52,7 @@ class FakeUI : public IKWE_DocumentUI {
   std::vector<std::string> passwords;  // "\x01" stands for Cancel
   std::vector<std::string> savePaths;  // "" stands for Cancel
   std::vector<int> messageAnswers;
+  std::string importFace;  // the import-font answer; empty for Cancel
   // What was shown.
   std::vector<uint32_t> messages;
   std::vector<std::string> texts;
@@ -94,8 +95,8 @@ class FakeHost : public IKWE_DocumentHost {
   IKWE_DocumentUI* GetUI() override { return &ui; }
   uint32_t GetUndoLimit() override { return 1000000; }
   CQZ_String8 GetVersionText() override { return CQZ_String8("1.0 build 7"); }
-  bool IsFontDefault() override { return false; }
-  void SetDefaultTextFont(CPDF_Font*) override {}
+  bool IsFontDefault() override { return fontDefault; }
+  void SetDefaultTextFont(CPDF_Font* font) override { defaultFont = font; }
   IKWE_DocumentEditor* GetActiveEditor() override { return activeEditor; }
   void ClearActiveView() override { activeEditor = nullptr; }
   CKWE_PDFDocument* FindOtherDocument(const CQZ_String8& path,
@@ -111,6 +112,8 @@ class FakeHost : public IKWE_DocumentHost {
   std::vector<CKWE_PDFDocument*> openDocuments;
   std::vector<std::string> rebound, recent;
   int optimizeResult = 0;
+  bool fontDefault = false;
+  CPDF_Font* defaultFont = nullptr;
 };
 
 // The default file seam with faults: writes or renames onto paths that

@@ -14,16 +14,17 @@
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_page.h"
 #include "tests/support/corpus_manifest.h"
+#include "tests/support/pdf_builder.h"
+#include "render/font/cqz_fontfilemetrics.h"
+#include "render/font/cqz_fontfolderlookup.h"
+#include "base/iqz_fontmetricssource.h"
 
 namespace {
 
 using doctest::FakeHost;
 using doctest::ScratchFolder;
 
-std::string Stream(const std::string& dict, const std::string& data) {
-  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-         "\nendstream";
-}
+using test_support::Stream;
 
 // One page with Helvetica, an embedded TrueType Arial, a non-embedded
 // Verdana and a Type 3 font (object 10).
@@ -117,6 +118,24 @@ TEST_F(FontList, StandardFontsAreAddedByDisplayNameIntoThePage) {
   // Asked again, the same font comes back.
   EXPECT_EQ(doc.GetFontByDisplayName("Standard Font: Times-Bold", page), bold);
   EXPECT_EQ(doc.AddFont(CQZ_String8(), false, nullptr, page), nullptr);
+}
+
+TEST_F(FontList, AnImportedWindowsFontJoinsTheListAndBecomesTheDefault) {
+  EXPECT_EQ(doc.ImportWindowsFont(0, 0), nullptr);  // cancelled
+  CQZ_FontFolderLookup lookup(CQZ_String8("/usr/share/fonts/truetype/liberation"));
+  CQZ_FontFileMetrics metrics(&lookup);
+  QZ_SetFontMetricsSource(&metrics);
+  host.ui.importFace = "Liberation Sans";
+  host.fontDefault = true;
+  CPDF_Font* font = doc.ImportWindowsFont(0, 1);
+  QZ_SetFontMetricsSource(nullptr);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(doc.FindFontIndex(font), doc.GetFontCount() - 1);
+  EXPECT_EQ(doc.GetFontName(doc.GetFontCount() - 1).Left(19), CQZ_String8("Non-Embedded Font: "));
+  EXPECT_EQ(host.defaultFont, font);
+  CPDF_Dictionary* fonts = doc.GetPage(0)->GetPDFPage()->GetResources()->GetDict("Font");
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_EQ(fonts->GetCount(), 5);
 }
 
 // pdffonts' lines: name, type..., emb, sub, uni, object number, generation.

@@ -8,12 +8,17 @@
 #include "document_test_support.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_undoitem.h"
+#include "editor/shell/document/kwe_undosize.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/page/cpdf_pageobject.h"
+#include "render/ge/cqz_bitmap.h"
+#include "render/ge/cqz_bitmapformat.h"
+#include "render/ge/cqz_outputdevice.h"
 #include "tests/support/corpus_manifest.h"
+#include "tests/support/pdf_builder.h"
 
 namespace {
 
@@ -148,6 +153,20 @@ TEST_F(PageTest, BoxesAndRotationComeThroughTheParentChain) {
   EXPECT_EQ(untouched.left, 1);
 }
 
+// What undo records report for their copies: the objects' own data, so a
+// record of many copies weighs more than a record of one.
+TEST_F(PageTest, ObjectCopiesAreMeasuredByTheirOwnData) {
+  const CPDF_PageObject* rectangle = page->GetAt(page->GetHeadPosition());
+  const CPDF_PageObject* text = page->GetAt(page->FindIndex(2));
+  uint32_t rectangleBytes = KWE_PageObjectBytes(rectangle);
+  EXPECT_GT(rectangleBytes, sizeof(CPDF_PathObject));  // its points count
+  EXPECT_GT(KWE_PageObjectBytes(text), sizeof(CPDF_PageObject));
+  CPDF_PageObject* copy = rectangle->Clone();
+  EXPECT_EQ(KWE_PageObjectBytes(copy), rectangleBytes);
+  CPDF_PageObject::Destroy(copy);
+  EXPECT_EQ(KWE_PageObjectBytes(nullptr), 0u);
+}
+
 TEST_F(PageTest, RegeneratedContentSurvivesAReload) {
   page->RemoveObject(page->FindIndex(1));  // the red rectangle
   ASSERT_TRUE(page->GenerateContent());
@@ -159,6 +178,41 @@ TEST_F(PageTest, RegeneratedContentSurvivesAReload) {
   EXPECT_EQ(Order(), (std::vector<int>{10, 72, 200}));
   EXPECT_FALSE(page->m_undo.CanUndo());
   EXPECT_EQ(page->m_undo.m_nLimit, KWE_DEFAULT_UNDO_LIMIT);
+}
+
+// A 100 x 100 page painting a blue square at (10, 10) with a Square
+// annotation whose appearance is a red square at (60, 60).
+std::string AnnotatedPdf() {
+  return doctest::MakePdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Annots [5 0 R] >>",
+      test_support::Stream("", "0 0 1 rg 10 10 30 30 re f"),
+      "<< /Type /Annot /Subtype /Square /Rect [60 60 90 90] /AP << /N 6 0 R >> >>",
+      test_support::Stream("/Type /XObject /Subtype /Form /BBox [0 0 30 30]",
+                           "1 0 0 rg 0 0 30 30 re f"),
+  });
+}
+
+TEST(PageRendering, DrawsTheObjectsAndThenTheAnnotations) {
+  ScratchFolder folder;
+  std::string path = folder.File("annotated.pdf");
+  ASSERT_TRUE(doctest::WriteFile(path, AnnotatedPdf()));
+  FakeHost host;
+  CKWE_PDFDocument doc;
+  ASSERT_TRUE(doc.OpenFile(path.c_str(), &host));
+  CKWE_Page* page = doc.GetPage(0);
+  CQZ_BitmapDevice device;
+  ASSERT_TRUE(device.Create(100, 100, QZ_FMT_RGB32));
+  CQZ_Bitmap* bitmap = device.GetBitmap();
+  bitmap->Clear(0xFFFFFFFF);
+  page->Render(&device, 0, 0, 100, 100, 0);
+  // Device rows run downward: page y 25 is row 75.
+  EXPECT_EQ(bitmap->GetPixel(25, 75) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(bitmap->GetPixel(75, 25) & 0xFFFFFF, 0xFFFFFFu);
+  page->RenderAnnots(&device, 0, 0, 100, 100, 0, 0, nullptr);
+  EXPECT_EQ(bitmap->GetPixel(75, 25) & 0xFFFFFF, 0xFF0000u);
+  page->RenderAnnots(nullptr, 0, 0, 100, 100, 0, 0, nullptr);  // no device: nothing
 }
 
 // A page of a real file regenerated from its objects and reloaded keeps its

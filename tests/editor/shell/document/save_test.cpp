@@ -13,6 +13,7 @@
 #include "editor/shell/document/document_resource.h"
 #include "editor/shell/document/kwe_texttopath.h"
 #include "pdf/page/cpdf_pageobject.h"
+#include "tests/base/test_heap.h"
 
 namespace {
 
@@ -97,6 +98,16 @@ TEST_F(SaveTest, AFailedWriteReportsFailureAndKeepsTheUsersFile) {
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_TRUE(FileExists(doc.GetWorkingCopy().c_str()));
   }
+}
+
+TEST_F(SaveTest, AnEditedPageThatCannotBeRegeneratedFailsTheSave) {
+  EditPage(0);
+  {
+    ScopedTestHeap exhausted(0);
+    EXPECT_FALSE(doc.RegenerateEditedPages());
+  }
+  EXPECT_TRUE(doc.RegenerateEditedPages());
+  EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(SaveTest, SaveAsCancelledFromAnUntitledDocumentKeepsItModified) {
@@ -244,6 +255,7 @@ TEST_F(SaveTest, OptimizeReportsEachResult) {
   const Case cases[] = {
       {0, true, "This document has been optimized.", 0},
       {-1, false, "Optimize failed.", 0},
+      {-2, false, "Optimize failed.", 0},  // after saying it cannot walk the file
       {1, false, nullptr, IDS_KWE_PROTECTED},
   };
   for (const Case& c : cases) {
@@ -255,7 +267,9 @@ TEST_F(SaveTest, OptimizeReportsEachResult) {
     EXPECT_EQ(doc.Optimize(), c.optimized);
     EXPECT_EQ(doc.IsModified(), c.optimized);
     if (c.text) {
-      EXPECT_EQ(host.ui.texts, std::vector<std::string>{c.text});
+      ASSERT_FALSE(host.ui.texts.empty());
+      EXPECT_EQ(host.ui.texts.back(), c.text);
+      EXPECT_EQ(host.ui.texts.size(), c.result == -2 ? 2u : 1u);
     }
     if (c.message) {
       EXPECT_EQ(host.ui.messages, std::vector<uint32_t>{c.message});

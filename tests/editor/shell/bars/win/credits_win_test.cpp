@@ -1,5 +1,6 @@
 // The credits control under wine: no lines, no scrolling; lines scroll in
 // with the column kept inside the control; a still page while not started.
+#include "bars_test_ids.h"
 #include "classlib/cwnd.h"
 #include "editor/shell/bars/win/ckwe_creditsctrl.h"
 #include "shell_test_app.h"
@@ -45,6 +46,24 @@ TEST_F(CreditsTest, LinesScrollInsideTheControl) {
   EXPECT_FALSE(WriteWindowPng(host.m_hWnd, "credits_harness.png").empty());
   // Blue background outside the column.
   EXPECT_EQ(ScreenPixel(credits.m_hWnd, client.right - 1, 2), RGB(0, 0, 255));
+}
+
+TEST_F(CreditsTest, TransparentTextScrollsOverTheTiledBackground) {
+  EXPECT_FALSE(credits.LoadBackground(22999));  // no such picture
+  ASSERT_TRUE(credits.LoadBackground(IDB_TEST_TILE));
+  credits.SetTransparent(TRUE);
+  credits.SetColor(4, RGB(255, 255, 255));
+  credits.SetText(L"zlib|libpng|libjpeg|FreeType", L'|');
+  credits.SetSpeed(2, 10);
+  ASSERT_TRUE(credits.Start());
+  PumpUntil([&] { return !credits.Script().Current().empty(); }, 4000);
+  EXPECT_FALSE(WriteWindowPng(host.m_hWnd, "credits_tiled_harness.png").empty());
+  // Outside the text column the tile shows: green, not the key colour.
+  CRect client;
+  credits.GetClientRect(&client);
+  COLORREF corner = ScreenPixel(credits.m_hWnd, client.right - 2, 1);
+  EXPECT_NE(corner, RGB(192, 192, 192));
+  EXPECT_GT(GetGValue(corner), GetRValue(corner));
 }
 
 TEST_F(CreditsTest, AStillPageIsPaintedWhileNotScrolling) {

@@ -79,7 +79,9 @@ class MenuTest : public ::testing::Test {
 TEST_F(MenuTest, ThePopupIsOwnerDrawnAndTheBarKeepsItsText) {
   ASSERT_EQ(menu.Items().size(), 1u);
   EXPECT_EQ(menu.Items()[0]->nID, KWE_MENU_POPUP_ID);
-  MENUITEMINFOW info = {sizeof info, MIIM_FTYPE};
+  MENUITEMINFOW info = {};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE;
   ::GetMenuItemInfoW(menu.m_hMenu, 0, TRUE, &info);
   EXPECT_FALSE(info.fType & MFT_OWNERDRAW);
   ASSERT_EQ(popup->Items().size(), 5u);
@@ -158,7 +160,9 @@ TEST(MenuRefresh, APlainMenuIsLeftAlone) {
   ASSERT_TRUE(plain.CreatePopupMenu());
   plain.AppendMenu(MF_STRING, 5, L"x");
   CMenuEx::RefreshMenu(&plain, 0, FALSE);
-  MENUITEMINFOW info = {sizeof info, MIIM_FTYPE};
+  MENUITEMINFOW info = {};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE;
   ::GetMenuItemInfoW(plain.m_hMenu, 0, TRUE, &info);
   EXPECT_FALSE(info.fType & MFT_OWNERDRAW);
 }

@@ -72,8 +72,10 @@ TEST_F(PropertyWndTest, TabsFollowTheLayersIdentifiers) {
   EXPECT_LE(page->GetDlgCtrlID(), 8999);
   EXPECT_EQ(page->m_strLayerName, CString(L"Page"));
 
-  page->AddEditItem(0, "Width", "612", 1, "", 0, nullptr, nullptr, TRUE);
-  page->AddEditItem(0, "Height", "792", 1, "", 0, nullptr, nullptr, TRUE);
+  EXPECT_TRUE(page->AddEditItem(KWE_PROPERTY_TEXT, "Width", "612", KWE_PROPERTY_EDITABLE, "", 0,
+                                nullptr, nullptr, TRUE));
+  EXPECT_TRUE(page->AddEditItem(KWE_PROPERTY_TEXT, "Height", "792", KWE_PROPERTY_EDITABLE, "", 0,
+                                nullptr, nullptr, TRUE));
   wnd->UpdateWindow();
   PumpPending();
   EXPECT_FALSE(WriteWindowPng(host.m_hWnd, "propertywnd_harness.png").empty());
@@ -125,6 +127,24 @@ TEST_F(PropertyWndTest, ClosingOnlyHidesAndIsRemembered) {
   wnd->ShowWindow(SW_SHOW);
   EXPECT_FALSE(wnd->IsClosedByUser());
   EXPECT_EQ(wnd->GetController(), &controller);
+}
+
+// Runs last among the layer tests: it uses up the run's layer window
+// identifiers.
+TEST_F(PropertyWndTest, TheRunMakesAtMostOneHundredLayerWindows) {
+  CKWE_PropertyGridBase* last = nullptr;
+  for (int made = 0; made <= 100 && TheShellTestApp().messageBoxTexts.empty(); ++made) {
+    auto* other = new CKWE_PropertyWnd;
+    ASSERT_TRUE(other->Create(L"Properties", CRect(0, 0, 200, 200), &host, &controller));
+    other->ShowWindow(SW_SHOW);
+    last = other->m_layerTab.AddLayer(IDS_KWE_LAYER_PAGE, KWE_LAYER_GRID, 100, 200, nullptr,
+                                      nullptr, 1, 0, 1);
+    other->m_layerTab.SelectLayer(L"Page");
+  }
+  ASSERT_EQ(TheShellTestApp().messageBoxTexts.size(), 1u);
+  EXPECT_EQ(TheShellTestApp().messageBoxTexts[0], CString(L"Can't create more property layers."));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->m_hWnd, nullptr);  // the layer stays without a window
 }
 
 }  // namespace

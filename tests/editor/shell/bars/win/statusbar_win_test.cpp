@@ -118,7 +118,11 @@ TEST_F(StatusBarTest, TypedZoomShowsTwoDecimals) {
   EXPECT_EQ(bar.GetZoomList()->GetCurSel(), -1);
   EXPECT_EQ(Text(bar.GetZoomList()), CString(L"133.00%"));
   EXPECT_TRUE(bar.IsNavigationEnabled());
+  EXPECT_FALSE(bar.GetZoomList()->IsWindowEnabled());  // the page editor enables it
+  bar.EnableZoomCombo(TRUE);
   EXPECT_TRUE(bar.GetZoomList()->IsWindowEnabled());
+  frame->UpdateWindow();
+  PumpUntil([] { return false; }, 200);
   std::string shot = WriteWindowPng(frame->m_hWnd, "statusbar_harness.png");
   EXPECT_FALSE(shot.empty());
 }

@@ -141,10 +141,28 @@ TEST_F(CanvasTest, GuideIsMovedByDraggingAndDeletedWithTheDeleteKey) {
   EXPECT_EQ(Last(), "keydown 46");
 }
 
+TEST_F(CanvasTest, AGuideDragEndsEvenWhenTheEditorWentAway) {
+  view.canvas.InsertVerticalGuide(80);
+  int x = view.originX + 80;
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 100));
+  ASSERT_EQ(view.canvas.GetCapture(), &view.canvas);
+  view.canvas.DeleteEditor();
+  view.editor = nullptr;
+  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 30, 100));
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(x + 30, 100));
+  EXPECT_EQ(view.canvas.GetCapture(), nullptr);
+  ASSERT_EQ(view.canvas.Guides().Vertical().GetSize(), 1);
+  EXPECT_FLOAT_EQ(view.canvas.Guides().Vertical().GetAt(0), 110);
+}
+
 TEST_F(CanvasTest, PointerOverAGuideDoesNotReachTheEditor) {
   view.canvas.InsertVerticalGuide(50);
   Send(WM_MOUSEMOVE, 0, MAKELPARAM(view.originX + 51, 100));
   EXPECT_EQ(view.log, std::vector<std::string>{});
+  HCURSOR guideCursor = ::LoadCursorW(::GetModuleHandleW(nullptr),
+                                      MAKEINTRESOURCEW(IDC_KWE_GUIDE_VERTICAL));
+  ASSERT_NE(guideCursor, nullptr);
+  EXPECT_EQ(::GetCursor(), guideCursor);
   Send(WM_MOUSEMOVE, 0, MAKELPARAM(view.originX + 60, 100));
   EXPECT_EQ(Last(), "move " + std::to_string(view.originX + 60) + ",100");
 }

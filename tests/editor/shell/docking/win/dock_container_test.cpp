@@ -169,6 +169,18 @@ TEST_F(DockContainers, TheCloseButtonHidesTheContainerAtOnce) {
   EXPECT_EQ(WindowRectOf(h.bookmarks).Height(), column.Height());
 }
 
+TEST_F(DockContainers, TheCloseButtonLightsUpUnderTheCursorAtIdleTime) {
+  CPoint close = h.properties.m_rcCloseDrawn.CenterPoint();
+  h.properties.ClientToScreen(&close);
+  ASSERT_TRUE(::SetCursorPos(close.x, close.y));
+  h.properties.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_TRUE(h.properties.m_btnClose.m_bHot);
+  EXPECT_FALSE(h.properties.m_btnClose.m_bPressed);
+  ::SetCursorPos(close.x + 300, close.y + 300);
+  h.properties.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_FALSE(h.properties.m_btnClose.m_bHot);
+}
+
 TEST_F(DockContainers, TabsSelectByNameAndTitlesCutToTheirWidth) {
   CListBox second;
   second.Create(WS_CHILD, CRect(0, 0, 10, 10), h.frame, 2010);
@@ -241,6 +253,40 @@ TEST_F(DockContainers, TheHarnessFrameLooksLikeAnEditorWithDockingPanels) {
   std::fclose(out);
   QZ_FreeEx(png, 0);
   EXPECT_NE(top, lower);
+}
+
+}  // namespace
+
+namespace {
+
+// A panel that records the keys its translation is offered.
+class KeyPanel : public CWnd {
+ public:
+  std::vector<WPARAM> keys;
+  BOOL PreTranslateMessage(MSG* pMsg) override {
+    if (pMsg->message == WM_KEYDOWN) keys.push_back(pMsg->wParam);
+    return FALSE;
+  }
+};
+
+TEST_F(DockContainers, EnterAndEscapeInAFloatingFrameGoToTheCurrentTab) {
+  KeyPanel panel;
+  ASSERT_TRUE(panel.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), h.frame, 2020));
+  h.bookmarks.AddBar(&panel, L"Keys", L"keys", 0, kQZ_TabStyleTop);
+  h.bookmarks.SelectTab(L"keys");
+  h.bookmarks.m_pDockContext->ToggleDocking();
+  auto* mini = dynamic_cast<CQZ_MiniDockFrameWnd*>(h.bookmarks.GetParentFrame());
+  ASSERT_NE(mini, nullptr);
+  MSG enter = {mini->m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+  MSG other = {mini->m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  EXPECT_FALSE(mini->PreTranslateMessage(&enter));
+  mini->PreTranslateMessage(&other);
+  EXPECT_EQ(panel.keys, (std::vector<WPARAM>{VK_RETURN}));
+  // Docked, the container and its dock bar leave both keys untranslated.
+  h.bookmarks.m_pDockContext->ToggleDocking();
+  EXPECT_FALSE(h.bookmarks.PreTranslateMessage(&enter));
+  EXPECT_FALSE(h.Dock(kQZ_DockBarLeft)->PreTranslateMessage(&enter));
+  h.bookmarks.DetachCurrentTab();
 }
 
 }  // namespace

@@ -164,3 +164,16 @@ TEST_F(DockDrag, DraggingATabAlongTheStripReordersAndEscapeEndsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DockDrag, ATabReleasedOverItsOwnStripEndsInANewFloatingBar) {
+  Drag(h.layers, StripOf(h.bookmarks), false);
+  h.bookmarks.SetCurrentTab(1);
+  Drag(h.bookmarks, StripOf(h.bookmarks), true);  // its own side is occupied: by itself
+  EXPECT_EQ(h.bookmarks.GetTabCount(), 1);
+  ASSERT_EQ(h.bookmarks.GetDockContext()->m_createdBars.size(), 1u);
+  EXPECT_TRUE(h.bookmarks.GetDockContext()->m_createdBars[0]->IsFloating());
+}
+
+}  // namespace

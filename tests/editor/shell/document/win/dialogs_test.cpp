@@ -56,14 +56,17 @@ class DocumentDialogs : public ::testing::Test {
 TEST_F(DocumentDialogs, PasswordIsMaskedTakenOnOkAndWiped) {
   Scripted<CKWE_PasswordDlg> dialog;
   LONG style = 0;
+  bool lock = false;
   dialog.script = [&](Scripted<CKWE_PasswordDlg>& d) {
     HWND edit = d.Item(IDC_KWE_PASSWORD_EDIT);
     style = ::GetWindowLongW(edit, GWL_STYLE);
+    lock = ::SendMessageW(d.Item(IDI_KWE_PASSWORD), STM_GETICON, 0, 0) != 0;
     PostChars(edit, L"s\x05E1 1!");
     PostKey(edit, VK_RETURN);
   };
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(style & ES_PASSWORD);
+  EXPECT_TRUE(lock);
   EXPECT_EQ(dialog.m_strPassword, CString(L"s\x05E1 1!"));
   dialog.WipePassword();
   EXPECT_TRUE(dialog.m_strPassword.IsEmpty());

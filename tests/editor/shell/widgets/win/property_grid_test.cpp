@@ -11,10 +11,18 @@
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
 #include "support/win_gtest.h"
 #include "widget_test_support.h"
+#include "widgets_test_resource.h"
 
 namespace {
 
 const char kRotations[] = "0]%%[90]%%[180]%%[270";
+
+CRect RectInGrid(const CWnd& wnd) {
+  CRect r;
+  wnd.GetWindowRect(&r);
+  ::MapWindowPoints(nullptr, ::GetParent(wnd.m_hWnd), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
 
 struct Recorded {
   std::string name;
@@ -259,6 +267,129 @@ TEST_F(PropertyGrid, ADisabledRowIsSelectedButNeverEdited) {
   EXPECT_EQ(grid->m_nSelectedItem, 3);
   grid->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(grid->m_nSelectedItem, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A pane attached to a row: shown by the row's Edit button inside the grid.
+class TestPane : public CKWE_PaneDlg {
+ public:
+  TestPane() : CKWE_PaneDlg(IDD_TEST_PANE, nullptr) {}
+};
+
+TEST_F(PropertyGrid, TheEditButtonShowsTheRowsPaneAndHelpAsksTheOwner) {
+  TestPane pane;
+  ASSERT_TRUE(grid->AddEditItem(KWE_PROPERTY_TEXT, "Fill color", "0, 0, 0", 1, nullptr,
+                                KWE_PROPERTY_BUTTON_EDIT | KWE_PROPERTY_BUTTON_HELP, nullptr, &pane,
+                                TRUE));
+  EXPECT_EQ(pane.m_pGrid, grid);
+  EXPECT_EQ(pane.m_nRow, 4);
+  ClickRow(4);
+  ASSERT_TRUE(grid->m_buttons[0].IsWindowVisible());
+  ASSERT_TRUE(grid->m_buttons[2].IsWindowVisible());
+  grid->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_GRID_BUTTON_EDIT, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(grid->m_buttons[0].m_hWnd));
+  ASSERT_NE(pane.m_hWnd, nullptr);  // made from its template on first need
+  EXPECT_EQ(::GetParent(pane.m_hWnd), grid->m_hWnd);
+  EXPECT_TRUE(pane.IsWindowVisible());
+  EXPECT_TRUE(pane.GetStyle() & WS_BORDER);
+  CRect placed = RectInGrid(pane);
+  CRect client;
+  grid->GetClientRect(&client);
+  EXPECT_EQ(placed.left, 20);
+  EXPECT_EQ(placed.Width(), client.Width() * 80 / 100);
+  EXPECT_EQ(placed.top, RectInGrid(grid->m_buttons[0]).bottom + 1);
+  EXPECT_TRUE(changes.empty());  // a pane is shown, the owner is not asked
+
+  grid->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_GRID_BUTTON_HELP, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(grid->m_buttons[2].m_hWnd));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].action, static_cast<int>(KWE_PROPERTY_BUTTON_HELP));
+  EXPECT_EQ(changes[0].value, "0, 0, 0");
+  ClickRow(0);  // another row hides the pane
+  EXPECT_FALSE(pane.IsWindowVisible());
+  grid->m_edit.SendMessage(WM_KILLFOCUS);
+}
+
+TEST_F(PropertyGrid, ManyRowsScrollByLinesAndThePointsFollow) {
+  for (int i = 0; i < 20; ++i) {
+    std::string name = "Row " + std::to_string(i);
+    ASSERT_TRUE(grid->AddEditItem(KWE_PROPERTY_TEXT, name.c_str(), "v", 1, nullptr, 0, nullptr,
+                                  nullptr, FALSE));
+  }
+  EXPECT_TRUE(grid->GetStyle() & WS_VSCROLL);
+  grid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  grid->SendMessage(WM_VSCROLL, SB_THUMBTRACK, 0);  // the thumb scrolls only when released
+  EXPECT_EQ(grid->GetScrollPos(SB_VERT), 20);
+  BOOL header = FALSE;
+  int row = -1, column = -1;
+  ASSERT_TRUE(grid->HitTest(150, 30, &header, &row, &column));
+  EXPECT_EQ(row, 1);
+  grid->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100000), 0);
+  SCROLLINFO info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
+  grid->GetScrollInfo(SB_VERT, &info);
+  EXPECT_EQ(info.nPos, info.nMax - static_cast<int>(info.nPage));  // kept within the range
+  // A grid squeezed to nothing lays out without dividing by zero.
+  grid->MoveWindow(0, 0, 0, 0);
+  grid->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  grid->UpdateWindow();
+}
+
+TEST_F(PropertyGrid, TheRowUnderTheMouseGivesItsTipAfterThePause) {
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(150, 28));
+  grid->SendMessage(WM_TIMER, 8890, 0);
+  bool found = false;
+  for (HWND h = nullptr; (h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr));) {
+    WCHAR text[80] = {};
+    TOOLINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.hwnd = grid->m_hWnd;
+    info.uId = 1;
+    info.lpszText = text;
+    ::SendMessageW(h, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    if (CString(text) == L"Tip: any text") found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyGrid, TheEditGrowsALineWhenItsTextNeedsScrolling) {
+  ClickRow(0);
+  CRect before = RectInGrid(grid->m_edit);
+  grid->m_edit.SetSel(0, -1);
+  TypeText(grid->m_edit, L"one two three four five six seven eight nine ten eleven twelve thirteen");
+  ASSERT_GT(grid->m_edit.GetLineCount(), 1);
+  CRect after = RectInGrid(grid->m_edit);
+  EXPECT_EQ(after.TopLeft(), before.TopLeft());
+  EXPECT_GT(after.Height(), before.Height());
+  PressKey(grid->m_edit, VK_ESCAPE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertyGrid, TheEditAnswersTheClipboardAndUndoCommands) {
+  ClickRow(0);
+  grid->m_edit.SetSel(0, -1);
+  grid->m_edit.SendMessage(WM_COMMAND, 57635);  // cut
+  EXPECT_EQ(EditText(), L"");
+  grid->m_edit.SendMessage(WM_COMMAND, 57637);  // paste
+  EXPECT_EQ(EditText(), L"old");
+  grid->m_edit.SetSel(0, -1);
+  grid->m_edit.ReplaceSel(L"z", TRUE);
+  EXPECT_EQ(EditText(), L"z");
+  grid->m_edit.SendMessage(WM_COMMAND, 57643);  // undo
+  EXPECT_EQ(EditText(), L"old");
+  PressKey(grid->m_edit, VK_ESCAPE);
 }
 
 }  // namespace
