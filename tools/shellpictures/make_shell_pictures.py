@@ -5,6 +5,7 @@ usage: make_shell_pictures.py SET OUTDIR
   SET canvas: the cursors shown over guide lines.
   SET bars:   the status bar's page-navigation icons.
   SET tests:  a small tiled background for the credits control's tests.
+  SET dialogs: the Options dialog's category pictures (options_pictures.py).
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
 does not recompile the resources for nothing.
@@ -175,8 +176,15 @@ def make_bars(outdir):
                              icon_file(nav_icon(direction, bar, enabled)))
 
 
+def make_dialogs(outdir):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import options_pictures
+    options_pictures.make(outdir)
+
+
 def main():
-    makers = {"canvas": make_canvas, "bars": make_bars, "tests": make_tests}
+    makers = {"canvas": make_canvas, "bars": make_bars, "tests": make_tests,
+              "dialogs": make_dialogs}
     if len(sys.argv) != 3 or sys.argv[1] not in makers:
         sys.stderr.write(__doc__)
         return 2

@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CKWE_App, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 ON_COMMAND(ID_HOME_PAGE, OnHomePage)
 ON_COMMAND(ID_SUPPORT_PAGE, OnSupportPage)
+ON_COMMAND(ID_CHECK_UPDATE, OnCheckForUpdate)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
@@ -198,4 +199,8 @@ void CKWE_App::OnHomePage() {
 
 void CKWE_App::OnSupportPage() {
   if (m_pToolMgr) m_pToolMgr->OpenSupportPage();
+}
+
+void CKWE_App::OnCheckForUpdate() {
+  if (m_pToolMgr) m_pToolMgr->CheckForUpdate();
 }

@@ -48,6 +48,7 @@ class CKWE_App : public CWinApp {
   afx_msg void OnAppAbout();
   afx_msg void OnHomePage();
   afx_msg void OnSupportPage();
+  afx_msg void OnCheckForUpdate();
   DECLARE_MESSAGE_MAP()
 
  private:

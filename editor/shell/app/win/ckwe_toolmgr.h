@@ -84,6 +84,9 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   // and https addresses are opened.
   void OpenHomePage();
   void OpenSupportPage();
+  // Asks the update server (a setting) whether a newer build exists and
+  // shows its answer.
+  void CheckForUpdate();
   std::u16string m_strHomePage;
   std::u16string m_strSupportPage;
 

@@ -47,22 +47,25 @@ CString KWE_RegReadValue(HKEY root, const WCHAR* subkey, const WCHAR* name, cons
   return result;
 }
 
-void KWE_RegWriteValue(HKEY root, const WCHAR* subkey, const WCHAR* name, const WCHAR* text,
+BOOL KWE_RegWriteValue(HKEY root, const WCHAR* subkey, const WCHAR* name, const WCHAR* text,
                        DWORD type) {
-  if (!subkey || !*subkey) return;
+  if (!subkey || !*subkey) return FALSE;
   HKEY key = nullptr;
   if (::RegCreateKeyExW(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
-    return;
+    return FALSE;
+  LONG result = ERROR_SUCCESS;
   if (type == REG_DWORD) {
     CQZ_String8 utf8 = Utf8FromCString(text);
     DWORD value = static_cast<DWORD>(KWE_ParseLeadingInteger(std::string(utf8.c_str(), utf8.GetLength())));
-    ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    result = ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                              sizeof(value));
   } else {
     DWORD bytes = static_cast<DWORD>((::lstrlenW(text) + 1) * sizeof(WCHAR));
-    ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+    result = ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
   }
   ::RegCloseKey(key);
+  return result == ERROR_SUCCESS;
 }
 
 bool CKWE_RegistrySettings::ReadText(const char* name, std::string* text) {

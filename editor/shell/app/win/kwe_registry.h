@@ -21,8 +21,9 @@ constexpr DWORD KWE_MAX_SETTING_CHARS = 2048;
 // or an empty subkey give the default.
 CString KWE_RegReadValue(HKEY root, const WCHAR* subkey, const WCHAR* name, const WCHAR* fallback);
 // Writes a REG_SZ text (with its terminating zero) or a REG_DWORD of the
-// text's integer; creates the key. Failures are silent.
-void KWE_RegWriteValue(HKEY root, const WCHAR* subkey, const WCHAR* name, const WCHAR* text,
+// text's integer; creates the key. FALSE when the key cannot be made or
+// opened for writing or the value cannot be set.
+BOOL KWE_RegWriteValue(HKEY root, const WCHAR* subkey, const WCHAR* name, const WCHAR* text,
                        DWORD type);
 
 class CKWE_RegistrySettings : public IKWE_SettingsSource {

@@ -1,8 +1,10 @@
 #include "editor/shell/frame/win/cchildframe.h"
 
+#include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 
@@ -22,6 +24,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
+ON_COMMAND(ID_OPTIONS, OnOptions)
 END_MESSAGE_MAP()
 
 namespace {
@@ -150,3 +153,5 @@ void CChildFrame::OnUpdateEditCommand(CCmdUI* pCmdUI) {
     default: break;
   }
 }
+
+void CChildFrame::OnOptions() { KWE_RunOptionsDialog(ToolMgr(), this); }

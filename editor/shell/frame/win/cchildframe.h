@@ -31,6 +31,7 @@ class CChildFrame : public CMDIChildWnd {
   // Undo, redo, cut, copy and paste go to the window with the focus.
   afx_msg BOOL OnEditCommand(UINT nID);
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
+  afx_msg void OnOptions();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,0 +1,288 @@
+// The Options dialog under wine, driven by messages posted from a timer
+// while it runs: categories picked in the list, values typed and ticked,
+// OK storing every page in order, Cancel storing nothing, Restore defaults,
+// the number check of typed fields, a refused registry write, and a
+// screenshot for a person to look at.
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "editor/shell/app/kwe_resource.h"
+#include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/dialogs/dialogs_resource.h"
+#include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
+#include "shell_test_app.h"
+#include "support/win_gtest.h"
+
+namespace {
+
+// Steps run one per timer tick inside the dialog's own message loop, so
+// each sees what the messages of the step before did.
+std::deque<std::function<void()>> g_steps;
+UINT_PTR g_timer = 0;
+
+void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_steps.empty()) {
+    ::KillTimer(nullptr, g_timer);
+    g_timer = 0;
+    return;
+  }
+  std::function<void()> step = g_steps.front();
+  g_steps.pop_front();
+  step();
+}
+
+void Schedule(std::deque<std::function<void()>> steps) {
+  g_steps = std::move(steps);
+  g_timer = ::SetTimer(nullptr, 0, 30, RunStep);
+}
+
+class RecordingSink : public IKWE_SettingsSink {
+ public:
+  bool WriteText(const char* name, const std::string& text) override {
+    order.push_back(name);
+    values[name] = text;
+    return !refuse;
+  }
+  bool refuse = false;
+  std::vector<std::string> order;
+  std::map<std::string, std::string> values;
+};
+
+class Options : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mgr_ = new CKWE_ToolMgr;
+    mgr_->StartPdfEngine();
+  }
+  static void TearDownTestSuite() {
+    delete mgr_;
+    mgr_ = nullptr;
+  }
+  void SetUp() override {
+    KWE_RestoreDefaultSettings(mgr_, &mgr_->m_nLineGap);
+    mgr_->m_colorState = CPDF_ColorState();  // fresh black colours, not the last test's
+    mgr_->LoadSettings();                    // the default states
+    mgr_->m_nUndoLimit = 2000000;
+    mgr_->m_bShowBookmark = 1;
+    TheShellTestApp().messageBoxTexts.clear();
+    TheShellTestApp().messageBoxAnswers.clear();
+  }
+
+  // Runs the dialog with the steps; its result.
+  INT_PTR Run(std::deque<std::function<void()>> steps) {
+    dialog_ = new CKWE_OptionsDlg;
+    dialog_->SetToolMgr(mgr_, FALSE);
+    dialog_->SetSettingsSink(&sink_);
+    Schedule(std::move(steps));
+    INT_PTR result = dialog_->DoModal();
+    g_steps.clear();
+    return result;
+  }
+  void TearDown() override {
+    delete dialog_;
+    dialog_ = nullptr;
+  }
+
+  // A click on a category of the list, as the list view tells its parent.
+  std::function<void()> Pick(int item) {
+    return [this, item] {
+      static NMITEMACTIVATE click;
+      click = {};
+      click.hdr.hwndFrom = ::GetDlgItem(dialog_->m_hWnd, IDC_OPTIONS_LIST);
+      click.hdr.idFrom = IDC_OPTIONS_LIST;
+      click.hdr.code = NM_CLICK;
+      click.iItem = item;
+      // The list view selects what is clicked before it tells its parent.
+      if (item >= 0) {
+        LVITEMW state = {};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageW(click.hdr.hwndFrom, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+        ::SendMessageW(click.hdr.hwndFrom, LVM_SETSELECTIONMARK, 0, item);
+      }
+      ::SendMessageW(dialog_->m_hWnd, WM_NOTIFY, IDC_OPTIONS_LIST,
+                     reinterpret_cast<LPARAM>(&click));
+    };
+  }
+  std::function<void()> Click(CDialog* page, int id) {
+    return [page, id] { ::PostMessageW(::GetDlgItem(page->m_hWnd, id), BM_CLICK, 0, 0); };
+  }
+  std::function<void()> Type(CDialog* page, int id, const WCHAR* text) {
+    return [page, id, text] { ::SetDlgItemTextW(page->m_hWnd, id, text); };
+  }
+  std::function<void()> Press(int id) {
+    return [this, id] { ::PostMessageW(dialog_->m_hWnd, WM_COMMAND, id, 0); };
+  }
+
+  static CKWE_ToolMgr* mgr_;
+  CKWE_OptionsDlg* dialog_ = nullptr;
+  RecordingSink sink_;
+};
+
+CKWE_ToolMgr* Options::mgr_ = nullptr;
+
+TEST_F(Options, OkAtOnceStoresNothingButThePageShown) {
+  int undo = mgr_->m_nUndoLimit;
+  float width = mgr_->m_graphState->style.line_width;
+  ASSERT_EQ(Run({Press(IDOK)}), IDOK);
+  EXPECT_EQ(mgr_->m_nUndoLimit, undo);
+  EXPECT_EQ(mgr_->m_graphState->style.line_width, width);
+  EXPECT_TRUE(sink_.order.empty());
+  EXPECT_FALSE(dialog_->m_pageGeneral.m_hWnd);
+}
+
+TEST_F(Options, OkStoresEveryChangedPage) {
+  CKWE_OptionsDlg*& d = dialog_;
+  ASSERT_EQ(Run({Pick(4),
+                 [&] { Click(&d->m_pageGeneral, IDC_GENERAL_NO_BOOKMARKS)(); },
+                 [&] { Click(&d->m_pageGeneral, IDC_GENERAL_SAVE_DEFAULT)(); },
+                 [&] { Click(&d->m_pageGeneral, IDC_GENERAL_CLIP_KEEP)(); },
+                 Pick(3),
+                 [&] { Type(&d->m_pageLineStyle, IDC_LINE_WIDTH, L"2.5")(); },
+                 Pick(0),
+                 [&] { Type(&d->m_pagePage, IDC_PAGE_WIDTH, L"600")(); },
+                 Press(IDOK)}),
+            IDOK);
+  EXPECT_EQ(mgr_->m_bShowBookmark, 0);
+  EXPECT_EQ(mgr_->m_nClipAction, 1);
+  EXPECT_EQ(mgr_->m_nUndoLimit, 2000000);
+  EXPECT_FLOAT_EQ(mgr_->m_graphState->style.line_width, 2.5f);
+  EXPECT_FLOAT_EQ(mgr_->m_rcNewMediaBox.right - mgr_->m_rcNewMediaBox.left, 600.0f);
+  EXPECT_FLOAT_EQ(mgr_->m_rcNewCropBox.right, mgr_->m_rcNewMediaBox.right);
+  ASSERT_EQ(sink_.order.size(), 10u);
+  EXPECT_EQ(sink_.order.front(), "BufferSize");
+  EXPECT_EQ(sink_.values["ShowBookmark"], "0");
+  EXPECT_EQ(sink_.values["BufferSize"], "2000000");
+}
+
+TEST_F(Options, CancelStoresNothing) {
+  CKWE_OptionsDlg*& d = dialog_;
+  float width = mgr_->m_graphState->style.line_width;
+  ASSERT_EQ(Run({Pick(4), [&] { Click(&d->m_pageGeneral, IDC_GENERAL_NO_BOOKMARKS)(); },
+                 [&] { Click(&d->m_pageGeneral, IDC_GENERAL_SAVE_DEFAULT)(); }, Pick(3),
+                 [&] { Type(&d->m_pageLineStyle, IDC_LINE_WIDTH, L"7")(); }, Press(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_EQ(mgr_->m_bShowBookmark, 1);
+  EXPECT_EQ(mgr_->m_graphState->style.line_width, width);
+  EXPECT_TRUE(sink_.order.empty());
+}
+
+TEST_F(Options, RestoreDefaultsHoldsAfterCancelAndRefillsTheShownPage) {
+  CKWE_OptionsDlg*& d = dialog_;
+  mgr_->m_nUndoLimit = 300;
+  mgr_->m_nDefColorCS = 3;
+  CString undoText;
+  ASSERT_EQ(Run({Pick(4), Press(IDC_OPTIONS_RESTORE),
+                 [&] {
+                   WCHAR text[32] = {};
+                   ::GetDlgItemTextW(d->m_pageGeneral.m_hWnd, IDC_GENERAL_UNDO, text, 32);
+                   undoText = text;
+                 },
+                 Press(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_EQ(mgr_->m_nUndoLimit, 1000000);
+  EXPECT_EQ(mgr_->m_nDefColorCS, 2);
+  EXPECT_EQ(mgr_->m_rcNewMediaBox.top, 666.0f);
+  EXPECT_EQ(undoText.Left(4), CString(L"1000"));
+}
+
+TEST_F(Options, EmptyClickKeepsThePageAndTextObjectModeShowsText) {
+  bool visible = false;
+  ASSERT_EQ(Run({Pick(3), Pick(-1),
+                 [&] { visible = ::IsWindowVisible(dialog_->m_pageLineStyle.m_hWnd) != FALSE; },
+                 Press(IDOK)}),
+            IDOK);
+  EXPECT_EQ(dialog_->m_pCurPage, static_cast<CDialog*>(&dialog_->m_pageLineStyle));
+  EXPECT_TRUE(visible);
+  delete dialog_;
+
+  dialog_ = new CKWE_OptionsDlg;
+  dialog_->SetToolMgr(mgr_, TRUE);
+  int items = 0;
+  Schedule({Pick(2), [&] { items = dialog_->m_list.GetItemCount(); }, Press(IDCANCEL)});
+  dialog_->DoModal();
+  EXPECT_EQ(dialog_->m_pCurPage, static_cast<CDialog*>(&dialog_->m_pageText));
+  EXPECT_EQ(items, 3);
+}
+
+// Presses OK on the message box with the caption, once it is up.
+std::function<void()> AnswerBox(const WCHAR* caption, bool* seen) {
+  return [caption, seen] {
+    HWND box = ::FindWindowW(L"#32770", caption);
+    if (!box) return;
+    *seen = true;
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  };
+}
+
+TEST_F(Options, WrongNumberIsRefusedAndTheFilledValueComesBack) {
+  CKWE_OptionsDlg*& d = dialog_;
+  bool seen = false;
+  WCHAR after[64] = {};
+  ASSERT_EQ(Run({Pick(3), [&] { Type(&d->m_pageLineStyle, IDC_LINE_WIDTH, L"-1")(); },
+                 AnswerBox(L"רוחב קו שגוי.", &seen), AnswerBox(L"רוחב קו שגוי.", &seen),
+                 [&] { ::GetDlgItemTextW(d->m_pageLineStyle.m_hWnd, IDC_LINE_WIDTH, after, 64); },
+                 Press(IDOK)}),
+            IDOK);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(CString(after), CString(L"1.00"));
+  EXPECT_FLOAT_EQ(mgr_->m_graphState->style.line_width, 1.0f);
+}
+
+TEST_F(Options, HugeTypedNumbersReachTheControllerWithinRange) {
+  CKWE_OptionsDlg*& d = dialog_;
+  ASSERT_EQ(Run({Pick(3),
+                 [&] {
+                   Type(&d->m_pageLineStyle, IDC_LINE_WIDTH,
+                        L"99999999999999999999999999999999999999999999999999")();
+                 },
+                 [&] { Type(&d->m_pageLineStyle, IDC_LINE_MITER, L"0")(); }, Press(IDOK)}),
+            IDOK);
+  EXPECT_FLOAT_EQ(mgr_->m_graphState->style.line_width, KWE_MAX_PAGE_POINTS);
+  EXPECT_FLOAT_EQ(mgr_->m_graphState->style.miter_limit, 1.0f);
+}
+
+TEST_F(Options, RefusedRegistryWriteIsReported) {
+  CKWE_OptionsDlg*& d = dialog_;
+  sink_.refuse = true;
+  ASSERT_EQ(Run({Pick(4), [&] { Click(&d->m_pageGeneral, IDC_GENERAL_SAVE_DEFAULT)(); },
+                 [&] { Click(&d->m_pageGeneral, IDC_GENERAL_COMMENTS)(); }, Press(IDOK)}),
+            IDOK);
+  ASSERT_EQ(TheShellTestApp().messageBoxTexts.size(), 1u);
+  EXPECT_NE(TheShellTestApp().messageBoxTexts[0].Find(L"registry"), -1);
+  EXPECT_EQ(mgr_->m_bShowComments, 1);  // still applies for this session
+}
+
+TEST_F(Options, CmykColourSpaceConvertsTheDefaultColours) {
+  CKWE_OptionsDlg*& d = dialog_;
+  ASSERT_EQ(Run({Pick(4), [&] { Click(&d->m_pageGeneral, IDC_GENERAL_CMYK)(); }, Pick(2),
+                 Press(IDCANCEL)}),
+            IDCANCEL);
+  ASSERT_TRUE(mgr_->m_colorState.GetObject());
+  EXPECT_EQ(mgr_->m_colorState->fill.space->GetFamily(), 3);
+  EXPECT_EQ(mgr_->m_colorState->stroke.space->GetFamily(), 3);
+}
+
+TEST_F(Options, ColourPageStoresTheTypedFill) {
+  CKWE_OptionsDlg*& d = dialog_;
+  ASSERT_EQ(Run({Pick(2),
+                 [&] { Type(&d->m_pageColor.m_panelFill, IDC_COLOR_VALUE1, L"255")(); },
+                 Press(IDOK)}),
+            IDOK);
+  const CPDF_ColorStateData* colors = mgr_->m_colorState.GetObject();
+  ASSERT_TRUE(colors);
+  EXPECT_EQ(colors->fill.space->GetFamily(), 2);
+  EXPECT_FLOAT_EQ(colors->fill.values[0], 1.0f);
+  EXPECT_FLOAT_EQ(colors->stroke.values[0], 0.0f);
+}
+
+TEST_F(Options, Screenshot) {
+  std::string path;
+  ASSERT_EQ(Run({Pick(4), [&] { PumpPending(); },
+                 [&] { path = WriteWindowPng(dialog_->m_hWnd, "options_dialog.png"); },
+                 Press(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_FALSE(path.empty());
+}
+
+}  // namespace
