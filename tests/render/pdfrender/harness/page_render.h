@@ -13,12 +13,17 @@
 #include "tests/support/netpbm.h"
 
 class CPDF_Page;
+class CQZ_FontFolderLookup;
+class IQZ_SystemFontLookup;
 struct CPDF_RenderOptions;
 
 namespace render_harness {
 
 // The engine a whole file renders with: codec registry, graphics module,
-// PDF engine with its page and render modules; stopped on destruction.
+// PDF engine with its page and render modules, and the installed fonts
+// as the system font lookup (as the program installs its own, so that fonts
+// without a program find the faces they find there); stopped on
+// destruction.
 class RenderEngine {
  public:
   RenderEngine();
@@ -29,6 +34,8 @@ class RenderEngine {
 
  private:
   CQZ_CodecRegistry* registry_ = nullptr;
+  CQZ_FontFolderLookup* fonts_ = nullptr;
+  IQZ_SystemFontLookup* previous_fonts_ = nullptr;
   bool ready_ = false;
 };
 
