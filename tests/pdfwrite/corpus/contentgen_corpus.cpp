@@ -68,13 +68,6 @@ struct KnownDifference {
   const char* reason;
 };
 const KnownDifference kKnownDifferences[] = {
-    // The full save needs every object the document reaches; these damaged
-    // files refer to objects they lack, which fails the save by design.
-    {"qpdf_qtest_qpdf_linearized-and-warnings.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_empty-object.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_issue-117.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_bad32.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_bad25.pdf", "save failed", "unreadable objects"},
     // Tokens split across the streams of a Contents array: our reader
     // separates the streams by white space, so a string cut in two reads
     // with a blank inside; the other reader joins them.
@@ -101,9 +94,6 @@ const KnownDifference kKnownDifferences[] = {
     // of zero-width and diagonal glyphs into words flips at that boundary.
     {"pdfjs_ThuluthFeatures.pdf", "text changed", "word grouping at a rounding boundary"},
     {"pdfjs_issue14497.pdf", "text changed", "word grouping at a rounding boundary"},
-    {"qpdf_qtest_qpdf_bad27.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_bad26.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_zero-offset.pdf", "save failed", "unreadable objects"},
 };
 
 bool IsKnown(const std::string& kind, const std::string& what) {
