@@ -216,9 +216,12 @@ FT_Face CQZ_WinFontMapper::UseBuiltinFallback(uint8_t pitch_family, int32_t ital
   subst->italic_angle = italic_angle;
   const bool serif = (pitch_family & 0x10) != 0;
   subst->family = serif ? QZ_BUILTIN_SERIF_FAMILY : QZ_BUILTIN_SANS_FAMILY;
+  const QZ_BuiltinFont regular = serif ? QZ_BUILTIN_SERIF : QZ_BUILTIN_SANS;
   const int32_t style = (subst->weight >= QZ_BUILTIN_BOLD_WEIGHT ? 1 : 0) +
                         (subst->flags & QZ_SUBST_ITALIC ? 2 : 0);
-  return GetBuiltinFace(QZ_BuiltinFont((serif ? QZ_BUILTIN_SERIF : QZ_BUILTIN_SANS) + style));
+  // Without the styled face the regular one serves, slanted when italic.
+  FT_Face face = GetBuiltinFace(QZ_BuiltinFont(regular + style));
+  return face ? face : GetBuiltinFace(regular);
 }
 
 FT_Face CQZ_WinFontMapper::MapFont(const CQZ_String8& name, bool truetype, uint32_t pdf_flags,

@@ -4,6 +4,13 @@
 // count, its text, its encryption and, rendered by an outside renderer, its
 // look. A summary is printed; the counts of differences may not pass the
 // thresholds below.
+//
+// A second view of the look, at 100 dpi on each file's first page after
+// the full save: the copy rendered by both outside readers against the
+// source rendered by the same reader (the closer of the two), beside the
+// share of pixels in which the two readers' renderings of the source
+// differ. Pages where the copy is more than three times as far as the
+// readers are from each other, and above 2 %, are listed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +31,7 @@
 #include "pdf/parser/cpdf_parser.h"
 #include "pdfwrite/cpdf_contentgenerator.h"
 #include "pdfwrite/cpdf_filewriter.h"
+#include "tests/render/pdfrender/harness/page_render.h"
 
 namespace {
 
@@ -48,6 +56,12 @@ constexpr double kDifferingShare = 0.01;
 constexpr int kPixelTolerance = 64;
 constexpr int kSourceRenderSeconds = 5;
 constexpr int kSavedRenderSeconds = 20;
+// The second view: its resolution, the pixel tolerance of the render
+// corpus test, and the bounds of a listed page.
+constexpr float kViewDpi = 100;
+constexpr int kViewTolerance = 48;
+constexpr double kViewRatio = 3;
+constexpr double kViewFloor = 0.02;
 
 // Differences allowed in one shard's share of the sample (the known ones are listed in
 // the summary with their files).
@@ -139,6 +153,9 @@ struct Summary {
   int pages = 0;
   int saves = 0;
   std::map<std::string, std::vector<std::string>> differences;
+  int viewed = 0;
+  double copy_sum = 0, readers_sum = 0;
+  std::vector<std::string> apart;
 };
 
 Summary& GetSummary() {
@@ -167,6 +184,12 @@ class SummaryPrinter : public ::testing::Environment {
       std::printf("  %s: %zu\n", kind.first.c_str(), kind.second.size());
       for (const std::string& what : kind.second) std::printf("    %s\n", what.c_str());
     }
+    std::printf(
+        "content round trip at %g dpi: %d pages viewed; the copy from the source %.2f %% on"
+        " average, between the readers %.2f %%\n",
+        kViewDpi, s.viewed, s.viewed ? 100 * s.copy_sum / s.viewed : 0.0,
+        s.viewed ? 100 * s.readers_sum / s.viewed : 0.0);
+    for (const std::string& what : s.apart) std::printf("  apart: %s\n", what.c_str());
     EXPECT_LE(Count("generation failed"), kMaxGenerationFailures);
     EXPECT_LE(Count("save failed"), kMaxSaveFailures);
     EXPECT_LE(Count("check regressed"), kMaxCheckRegressions);
@@ -265,10 +288,58 @@ double RenderDifference(const Rendering& source, const std::string& saved, int p
   return static_cast<double>(differing) / static_cast<double>(source.pixels.size());
 }
 
+// Page 1 by each outside reader at the view's resolution; empty images
+// where a reader fails.
+struct ViewRenderings {
+  test_support::Pnm by_reader[2];
+};
+
+ViewRenderings RenderForView(const std::string& path, int seconds) {
+  ViewRenderings renderings;
+  const render_harness::Oracle readers[] = {render_harness::Oracle::kMutool,
+                                            render_harness::Oracle::kPdftoppm};
+  for (int i = 0; i < 2; ++i) {
+    const std::string ppm = path + ".view." + render_harness::OracleName(readers[i]) + ".ppm";
+    if (render_harness::RenderReference(readers[i], path, 0, kViewDpi, ppm, seconds).Succeeded())
+      renderings.by_reader[i] = test_support::ReadPnm(ppm);
+    std::remove(ppm.c_str());
+  }
+  return renderings;
+}
+
+double ViewShare(const test_support::Pnm& image, const test_support::Pnm& reference) {
+  return render_harness::Compare(image, reference, kViewTolerance).Fraction();
+}
+
+// The second view of the copy's first page; pages a reader cannot render
+// are not viewed.
+void ViewCopy(const CorpusFile& file, const ViewRenderings& source, const std::string& saved) {
+  for (const test_support::Pnm& image : source.by_reader)
+    if (!test_support::IsWholeRgb(image)) return;
+  const ViewRenderings copy = RenderForView(saved, kSavedRenderSeconds);
+  double closer = 1;
+  for (int i = 0; i < 2; ++i) {
+    if (test_support::IsWholeRgb(copy.by_reader[i]))
+      closer = std::min(closer, ViewShare(copy.by_reader[i], source.by_reader[i]));
+  }
+  const double between = ViewShare(source.by_reader[0], source.by_reader[1]);
+  std::lock_guard<std::mutex> guard(GetSummary().lock);
+  Summary& s = GetSummary();
+  ++s.viewed;
+  s.copy_sum += closer;
+  s.readers_sum += between;
+  if (closer <= kViewFloor || closer <= kViewRatio * between) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "%5.1f %% from the source, %5.1f %% between the readers: ",
+                100 * closer, 100 * between);
+  s.apart.push_back(text + file.name);
+}
+
 struct SourceFacts {
   std::string text;
   std::string encryption;
   std::vector<Rendering> pages;
+  ViewRenderings view;
 };
 
 void CompareWithSource(const CorpusFile& file, const SourceFacts& facts, const std::string& saved,
@@ -333,6 +404,7 @@ TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
   if (file.encrypted) facts.encryption = Output("qpdf --show-encryption " + Quote(source));
   for (int page = 1; page <= std::min(file.pages, kComparedPages); ++page)
     facts.pages.push_back(Render(source, page, kSourceRenderSeconds));
+  facts.view = RenderForView(source, kSourceRenderSeconds);
   for (uint32_t flags : {0u, static_cast<uint32_t>(PDF_WRITE_INCREMENTAL)}) {
     const char* mode = flags ? "incremental" : "full";
     std::string saved = writer_test::ScratchPath(std::string(mode) + ".pdf");
@@ -342,6 +414,7 @@ TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
       continue;
     }
     CompareWithSource(file, facts, saved, mode);
+    if (flags == 0) ViewCopy(file, facts.view, saved);
   }
   std::lock_guard<std::mutex> guard(GetSummary().lock);
   ++GetSummary().files;
