@@ -5,8 +5,8 @@
 // look. A summary is printed; the counts of differences may not pass the
 // thresholds below.
 //
-// A second view of the look, at 100 dpi on each file's first page after
-// the full save: the copy rendered by both outside readers against the
+// A second view of the look, at 100 dpi on the first page of one sampled
+// file in kViewStep after the full save: the copy rendered by both outside readers against the
 // source rendered by the same reader (the closer of the two), beside the
 // share of pixels in which the two readers' renderings of the source
 // differ. Pages where the copy is more than three times as far as the
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -56,12 +57,11 @@ constexpr double kDifferingShare = 0.01;
 constexpr int kPixelTolerance = 64;
 constexpr int kSourceRenderSeconds = 5;
 constexpr int kSavedRenderSeconds = 20;
-// The second view: its resolution, the pixel tolerance of the render
-// corpus test, and the bounds of a listed page.
-constexpr float kViewDpi = 100;
+// The second view's pixel tolerance (the render corpus test's), and the
+// share of the sample it views: four more renderings per file viewed.
 constexpr int kViewTolerance = 48;
-constexpr double kViewRatio = 3;
-constexpr double kViewFloor = 0.02;
+constexpr int kViewStep = 4;
+using render_harness::kViewDpi;
 
 // Differences allowed in one shard's share of the sample (the known ones are listed in
 // the summary with their files).
@@ -153,9 +153,7 @@ struct Summary {
   int pages = 0;
   int saves = 0;
   std::map<std::string, std::vector<std::string>> differences;
-  int viewed = 0;
-  double copy_sum = 0, readers_sum = 0;
-  std::vector<std::string> apart;
+  render_harness::ViewTally view;
 };
 
 Summary& GetSummary() {
@@ -187,9 +185,9 @@ class SummaryPrinter : public ::testing::Environment {
     std::printf(
         "content round trip at %g dpi: %d pages viewed; the copy from the source %.2f %% on"
         " average, between the readers %.2f %%\n",
-        kViewDpi, s.viewed, s.viewed ? 100 * s.copy_sum / s.viewed : 0.0,
-        s.viewed ? 100 * s.readers_sum / s.viewed : 0.0);
-    for (const std::string& what : s.apart) std::printf("  apart: %s\n", what.c_str());
+        kViewDpi, s.view.viewed, s.view.viewed ? 100 * s.view.ours_sum / s.view.viewed : 0.0,
+        s.view.viewed ? 100 * s.view.references_sum / s.view.viewed : 0.0);
+    for (const std::string& what : s.view.apart) std::printf("  apart: %s\n", what.c_str());
     EXPECT_LE(Count("generation failed"), kMaxGenerationFailures);
     EXPECT_LE(Count("save failed"), kMaxSaveFailures);
     EXPECT_LE(Count("check regressed"), kMaxCheckRegressions);
@@ -324,15 +322,7 @@ void ViewCopy(const CorpusFile& file, const ViewRenderings& source, const std::s
   }
   const double between = ViewShare(source.by_reader[0], source.by_reader[1]);
   std::lock_guard<std::mutex> guard(GetSummary().lock);
-  Summary& s = GetSummary();
-  ++s.viewed;
-  s.copy_sum += closer;
-  s.readers_sum += between;
-  if (closer <= kViewFloor || closer <= kViewRatio * between) return;
-  char text[96];
-  std::snprintf(text, sizeof text, "%5.1f %% from the source, %5.1f %% between the readers: ",
-                100 * closer, 100 * between);
-  s.apart.push_back(text + file.name);
+  GetSummary().view.Add(closer, between, file.name);
 }
 
 struct SourceFacts {
@@ -404,7 +394,9 @@ TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
   if (file.encrypted) facts.encryption = Output("qpdf --show-encryption " + Quote(source));
   for (int page = 1; page <= std::min(file.pages, kComparedPages); ++page)
     facts.pages.push_back(Render(source, page, kSourceRenderSeconds));
-  facts.view = RenderForView(source, kSourceRenderSeconds);
+  // A sample that stays the same from run to run.
+  const bool viewed = std::hash<std::string>()(file.name) % kViewStep == 0;
+  if (viewed) facts.view = RenderForView(source, kSourceRenderSeconds);
   for (uint32_t flags : {0u, static_cast<uint32_t>(PDF_WRITE_INCREMENTAL)}) {
     const char* mode = flags ? "incremental" : "full";
     std::string saved = writer_test::ScratchPath(std::string(mode) + ".pdf");
@@ -414,7 +406,7 @@ TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
       continue;
     }
     CompareWithSource(file, facts, saved, mode);
-    if (flags == 0) ViewCopy(file, facts.view, saved);
+    if (flags == 0 && viewed) ViewCopy(file, facts.view, saved);
   }
   std::lock_guard<std::mutex> guard(GetSummary().lock);
   ++GetSummary().files;

@@ -11,7 +11,8 @@
 // the share of pixels differing from the closer reference beside the share
 // differing between the two references. Pages where ours is more than three
 // times as far as the references are from each other, and above 2 %, are
-// listed; pages listed and explained are kept in kExplained.
+// listed (none were when this view came: 259 pages viewed, 1.2 % from the
+// closer reference on average, 3.2 % between the references).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -45,27 +46,10 @@ constexpr double kHangSeconds = 90;
 constexpr double kMinMatchRate = 0.4;
 constexpr int kMinMatchedPages = 800;
 constexpr size_t kWorstShown = 12;
-// The second view: its resolution, one file in kViewStep viewed (every one
-// with PW_RENDER_VIEW_STEP=1), and the bounds of a listed page.
-constexpr float kViewDpi = 100;
+// The second view: one file in kViewStep viewed (every one with
+// PW_RENDER_VIEW_STEP=1).
+using render_harness::kViewDpi;
 constexpr int kViewStep = 4;
-constexpr double kViewRatio = 3;
-constexpr double kViewFloor = 0.02;
-
-// Pages the view lists that are looked at: why ours is apart.
-struct ExplainedPage {
-  const char* file;
-  const char* reason;
-};
-const ExplainedPage kExplained[] = {
-    {"", ""},
-};
-
-const char* Explanation(const std::string& name) {
-  for (const ExplainedPage& page : kExplained)
-    if (name == page.file) return page.reason;
-  return nullptr;
-}
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -98,10 +82,7 @@ struct Summary {
   int files = 0, unopened = 0, unreferenced = 0, compared = 0, matched = 0;
   std::vector<std::pair<double, std::string>> worst;  // differing fraction, description
   std::vector<std::string> crashed, hung;
-  // The second view: pages viewed, the sums of both shares, the pages listed.
-  int viewed = 0;
-  double ours_sum = 0, references_sum = 0;
-  std::vector<std::string> listed;
+  render_harness::ViewTally view;
 };
 
 Summary& GetSummary() {
@@ -142,19 +123,19 @@ class SummaryPrinter : public ::testing::Environment {
       std::printf("  worst: %s\n", s.worst[i].second.c_str());
     for (const std::string& name : s.crashed) std::printf("  crashed: %s\n", name.c_str());
     for (const std::string& name : s.hung) std::printf("  timed out: %s\n", name.c_str());
-    PrintView(s.viewed, s.ours_sum, s.references_sum);
-    for (const std::string& line : s.listed) std::printf("  apart: %s\n", line.c_str());
+    PrintView(s.view.viewed, s.view.ours_sum, s.view.references_sum);
+    for (const std::string& line : s.view.apart) std::printf("  apart: %s\n", line.c_str());
     if (s.compared > 0) {
       EXPECT_GE(double(s.matched) / s.compared, kMinMatchRate) << "match rate fell";
     }
     const std::string shard = Env("GTEST_SHARD_INDEX");
     if (FILE* counts = std::fopen(ShardCountsPath(shard).c_str(), "w")) {
-      std::fprintf(counts, "%d %d %d %.6f %.6f\n", s.compared, s.matched, s.viewed, s.ours_sum,
-                   s.references_sum);
+      std::fprintf(counts, "%d %d %d %.6f %.6f\n", s.compared, s.matched, s.view.viewed,
+                   s.view.ours_sum, s.view.references_sum);
       std::fclose(counts);
     }
     if (FILE* list = std::fopen(ShardListPath(shard).c_str(), "w")) {
-      for (const std::string& line : s.listed) std::fprintf(list, "%s\n", line.c_str());
+      for (const std::string& line : s.view.apart) std::fprintf(list, "%s\n", line.c_str());
       std::fclose(list);
     }
   }
@@ -192,15 +173,7 @@ void View(const std::string& pdf, const std::string& name, Summary& s) {
   const double between = render_harness::Compare(test_support::ReadPnm(references[0]),
                                                  test_support::ReadPnm(references[1]), kTolerance)
                              .Fraction();
-  ++s.viewed;
-  s.ours_sum += closer;
-  s.references_sum += between;
-  if (closer <= kViewFloor || closer <= kViewRatio * between) return;
-  char text[96];
-  std::snprintf(text, sizeof text, "%5.1f %% from the closer, %5.1f %% between them: ",
-                100 * closer, 100 * between);
-  const char* reason = Explanation(name);
-  s.listed.push_back(text + name + (reason ? std::string(" (") + reason + ")" : ""));
+  s.view.Add(closer, between, name);
 }
 
 int ViewStep() {

@@ -243,4 +243,15 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   return RunProgram(arguments, limit_seconds);
 }
 
+void ViewTally::Add(double closer, double between, const std::string& what) {
+  ++viewed;
+  ours_sum += closer;
+  references_sum += between;
+  if (closer <= kApartFloor || closer <= kApartRatio * between) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%5.1f %% from the closer, %5.1f %% between the references: ",
+                100 * closer, 100 * between);
+  apart.push_back(text + what);
+}
+
 }  // namespace render_harness

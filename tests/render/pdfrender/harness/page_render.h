@@ -101,4 +101,18 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
                           const std::string& ppm_path, double limit_seconds,
                           bool annotations = false);
 
+// The 100 dpi view of the corpus suites: per page, the share of pixels
+// differing from the closer reference beside the share differing between
+// the two references, summed, and the pages where ours is more than
+// kApartRatio times as far and above kApartFloor listed.
+constexpr float kViewDpi = 100;
+constexpr double kApartRatio = 3;
+constexpr double kApartFloor = 0.02;
+struct ViewTally {
+  int viewed = 0;
+  double ours_sum = 0, references_sum = 0;
+  std::vector<std::string> apart;  // "closer %, between %: what"
+  void Add(double closer, double between, const std::string& what);
+};
+
 }  // namespace render_harness
