@@ -185,6 +185,7 @@ bool CPDF_FileWriter::WriteDocument(bool incremental, bool no_copy) {
   std::memset(offsets_.GetData(), 0, sizeof(uint32_t) * (last_objnum_ + 1));
   written_.SetSize(0);
   encrypt_failed_ = false;
+  repaired_ = false;
   keep_generations_ = incremental && parser_ && !rewrite_all_;
   return keep_generations_ ? WriteIncrementalUpdate(no_copy) : WriteFullDocument();
 }
@@ -262,9 +263,12 @@ bool CPDF_FileWriter::VisitObject(uint32_t objnum, CQZ_TypedArray<uint32_t>& pen
   if (type != PDF_XREF_IN_FILE && type != PDF_XREF_IN_OBJSTREAM) return true;
   CPDF_ReadOptions options = {PDF_READ_DICT_ONLY};
   CPDF_Object* object = parser_->ParseIndirectObject(store, objnum, &options);
-  // The cross-reference promises an object here: a save that silently
-  // dropped it would lose data.
-  if (!object) return false;
+  // The cross-reference promises an object the file does not hold in a
+  // readable form: it is written as null, which is what reading it gives.
+  if (!object) {
+    reachable_[objnum] = kReachedObject;
+    return true;
+  }
   // Without its body a stream reads as its dictionary; every stream has a
   // Length, and a dictionary taken for a stream is only serialized anew.
   bool stream_like = object->GetType() == PDF_OBJECT_DICTIONARY &&
@@ -333,7 +337,7 @@ bool CPDF_FileWriter::CopyRawObject(uint32_t objnum, bool& copied) {
   uint8_t* data = nullptr;
   uint32_t size = 0;
   parser_->GetIndirectBinary(objnum, data, size);
-  if (!data) return false;
+  if (!data) return true;  // serialized from the store, or as null
   bool written = true;
   if (type == PDF_XREF_IN_OBJSTREAM) {
     CQZ_TextBuilder header;
@@ -362,7 +366,11 @@ bool CPDF_FileWriter::WriteStoredObject(uint32_t objnum, uint16_t generation) {
   CPDF_ObjectStore* store = document_->GetStore();
   bool was_loaded = store->IsLoaded(objnum);
   CPDF_Object* object = store->GetIndirectObject(objnum);
-  if (!object) return false;
+  if (!object) {
+    repaired_ = true;
+    CPDF_Null null;
+    return WriteIndirectObject(objnum, generation, &null);
+  }
   bool written = WriteIndirectObject(objnum, generation, object);
   // Objects loaded only for the save go again, so that saving a large file
   // does not keep all of it in memory.

@@ -79,6 +79,9 @@ class CPDF_FileWriter {
   // An incremental request then becomes a full save with every object
   // serialized anew.
   void SetRewriteAll(bool rewrite_all) { rewrite_all_ = rewrite_all; }
+  // After a write: objects the source could not give (a damaged file that
+  // still opens) were written as null, so the saved file is a repaired one.
+  bool WasRepaired() const { return repaired_; }
 
  private:
   bool WriteDocument(bool incremental, bool no_copy);
@@ -93,6 +96,8 @@ class CPDF_FileWriter {
   bool WriteHeader();
   bool WriteOldObject(uint32_t objnum);
   bool CopyRawObject(uint32_t objnum, bool& copied);
+  // The stored object, or null with the save marked repaired when the
+  // source cannot give it.
   bool WriteStoredObject(uint32_t objnum, uint16_t generation);
   bool WriteIndirectObject(uint32_t objnum, uint16_t generation, const CPDF_Object* object);
   bool WriteStream(uint32_t objnum, uint16_t generation, const CPDF_Stream* stream,
@@ -140,6 +145,7 @@ class CPDF_FileWriter {
   bool keep_generations_ = false;  // an incremental update
   bool encrypt_failed_ = false;
   bool rewrite_all_ = false;
+  bool repaired_ = false;
   CPDF_FileOutput* output_ = nullptr;
   // Highest object number written: the store's or the source's.
   uint32_t last_objnum_ = 0;

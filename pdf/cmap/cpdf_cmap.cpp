@@ -258,7 +258,29 @@ int32_t CPDF_CMap::CountChars(const uint8_t* bytes, int32_t size) const {
 int32_t CPDF_CMap::GetCharSize(uint32_t code) const {
   if (codespace_kind_ == PDF_CODESPACE_ONE_BYTE) return 1;
   if (codespace_kind_ == PDF_CODESPACE_TWO_BYTES) return 2;
+  if (codespace_kind_ == PDF_CODESPACE_RANGES) {
+    // The length of the shortest range holding the code: a code read from
+    // a range of leading zero bytes keeps them.
+    for (int32_t bytes = BytesOfCode(code); bytes <= 4; ++bytes) {
+      if (InCodespace(code, bytes)) return bytes;
+    }
+  }
   return BytesOfCode(code);
+}
+
+bool CPDF_CMap::InCodespace(uint32_t code, int32_t bytes) const {
+  if (bytes < 4 && code >> (8 * bytes) != 0) return false;
+  for (int32_t r = 0; r < range_count_; ++r) {
+    const CodespaceRange& range = ranges_[r];
+    if (range.bytes != bytes) continue;
+    bool inside = true;
+    for (int32_t i = 0; i < bytes && inside; ++i) {
+      const uint8_t byte = static_cast<uint8_t>(code >> (8 * (bytes - 1 - i)));
+      inside = range.low[i] <= byte && byte <= range.high[i];
+    }
+    if (inside) return true;
+  }
+  return false;
 }
 
 int32_t CPDF_CMap::AppendChar(CQZ_String8* out, uint32_t code) const {

@@ -81,6 +81,8 @@ class CPDF_CMap : public CQZ_Allocated {
  private:
   friend class CPDF_CMapParser;
 
+  // Whether the code, as that many bytes, lies in a code-space range.
+  bool InCodespace(uint32_t code, int32_t bytes) const;
   struct CodespaceRange {
     int32_t bytes;
     uint8_t low[4];

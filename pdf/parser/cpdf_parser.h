@@ -183,6 +183,9 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   bool ReadRebuiltTrailer(uint32_t position);
   void SortOffsets();
   void RecoverStreamSections();
+  // Without any trailer (a file cut short), one naming the last catalog
+  // among the objects found, a /Type /Catalog dictionary with /Pages.
+  void AdoptRebuiltCatalog();
   // Whether the object at the offset names an object stream or a
   // cross-reference stream before the next known offset.
   bool MayBeStreamSection(uint32_t offset);

@@ -58,7 +58,28 @@ bool CPDF_Parser::RebuildCrossRef() {
   ScanFile(scan);
   SortOffsets();
   RecoverStreamSections();
+  if (!trailer_) AdoptRebuiltCatalog();
   return true;
+}
+
+void CPDF_Parser::AdoptRebuiltCatalog() {
+  CPDF_ReadOptions dict_only = {PDF_READ_DICT_ONLY};
+  uint32_t catalog = 0;
+  for (uint32_t objnum = 1; objnum < static_cast<uint32_t>(types_.GetSize()); ++objnum) {
+    if (types_[objnum] != PDF_XREF_IN_FILE && types_[objnum] != PDF_XREF_IN_OBJSTREAM) continue;
+    CPDF_Object* object = ParseIndirectObject(nullptr, objnum, &dict_only);
+    if (!object) continue;
+    if (object->GetType() == PDF_OBJECT_DICTIONARY) {
+      CPDF_Dictionary* dict = static_cast<CPDF_Dictionary*>(object);
+      if (dict->GetString("Type").Equal("Catalog") && dict->KeyExist("Pages")) catalog = objnum;
+    }
+    object->Release();
+  }
+  if (!catalog) return;
+  trailer_ = new CPDF_Dictionary;
+  if (!trailer_) return;
+  trailer_->SetAtReference("Root", nullptr, catalog);
+  trailer_->SetAtInteger("Size", types_.GetSize());
 }
 
 void CPDF_Parser::ScanFile(RebuildScan& scan) {

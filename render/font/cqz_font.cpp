@@ -141,6 +141,11 @@ int32_t CQZ_Font::GetGlyphWidth(uint32_t glyph_index) {
   return static_cast<int32_t>(advance * 1000 / face_->units_per_EM);
 }
 
+bool CQZ_Font::SlantsGlyphs() const {
+  return subst_ && (subst_->flags & QZ_SUBST_MULTIPLEMASTER) && (subst_->flags & QZ_SUBST_ITALIC) &&
+         face_ && !(face_->style_flags & FT_STYLE_FLAG_ITALIC);
+}
+
 // The transform of a glyph outline: a built-in substitute is stretched to
 // the PDF width (its faces have no width axis) and slanted when italic.
 // Called under the font engine lock.
@@ -153,7 +158,7 @@ FT_Matrix CQZ_Font::GlyphPathMatrix(uint32_t glyph_index, int32_t dest_width) {
     const int64_t advance = face_->glyph->metrics.horiAdvance * 1000 / face_->units_per_EM;
     if (advance > 0) matrix.xx = static_cast<FT_Fixed>(int64_t{dest_width} * 0x10000 / advance);
   }
-  if (subst_->flags & QZ_SUBST_ITALIC) {
+  if (SlantsGlyphs()) {
     matrix.xy = static_cast<FT_Fixed>(-int64_t{subst_->italic_angle} * 0x10000 / 100);
   }
   return matrix;

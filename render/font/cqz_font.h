@@ -47,6 +47,9 @@ class CQZ_Font : public CQZ_Allocated {
   // Borrowed; valid while the font lives.
   FT_Face GetFace() const { return face_; }
   const CQZ_SubstFont* GetSubstFont() const { return subst_; }
+  // A built-in substitute asked as italic whose face is upright: its glyphs
+  // are slanted by the italic angle. An italic built-in face is not.
+  bool SlantsGlyphs() const;
   bool OwnsFace() const { return owns_face_; }
 
  private:

@@ -307,7 +307,7 @@ CQZ_GlyphBitmap* CQZ_FaceGlyphCache::RenderGlyph(CQZ_Font* font, uint32_t glyph_
   const CQZ_SubstFont* subst = font->GetSubstFont();
   if (IsFitted(subst)) {
     FitToWidth(face, glyph_index, dest_width, ft);
-    if (subst->flags & QZ_SUBST_ITALIC) {
+    if (font->SlantsGlyphs()) {
       const int skew = ItalicSkew(subst->italic_angle);
       ft.xy += FT_Fixed(int64_t(ft.xx) * skew / 100);
       ft.yy += FT_Fixed(int64_t(ft.yx) * skew / 100);

@@ -37,7 +37,10 @@ const QZ_StandardFace kStandardFaces[] = {
 constexpr int32_t kStandardFaceCount = sizeof(kStandardFaces) / sizeof(kStandardFaces[0]);
 
 const char* const kBuiltinFiles[QZ_BUILTIN_COUNT] = {
-    "StandardSymbolsPS.t1", "D050000L.t1", "NimbusSans-Regular.t1", "NimbusRoman-Regular.t1"};
+    "StandardSymbolsPS.t1",    "D050000L.t1",           "NimbusSans-Regular.t1",
+    "NimbusSans-Bold.t1",      "NimbusSans-Italic.t1",  "NimbusSans-BoldItalic.t1",
+    "NimbusRoman-Regular.t1",  "NimbusRoman-Bold.t1",   "NimbusRoman-Italic.t1",
+    "NimbusRoman-BoldItalic.t1"};
 
 CQZ_String8& BuiltinFolder() {
   static CQZ_String8 folder("/usr/share/fonts/type1/urw-base35/");
@@ -211,12 +214,14 @@ FT_Face CQZ_WinFontMapper::UseBuiltinFallback(uint8_t pitch_family, int32_t ital
                                               CQZ_SubstFont* subst) {
   subst->flags |= QZ_SUBST_MULTIPLEMASTER;
   subst->italic_angle = italic_angle;
-  if (pitch_family & 0x10) {
-    subst->family = QZ_BUILTIN_SERIF_FAMILY;
-    return GetBuiltinFace(QZ_BUILTIN_SERIF);
-  }
-  subst->family = QZ_BUILTIN_SANS_FAMILY;
-  return GetBuiltinFace(QZ_BUILTIN_SANS);
+  const bool serif = (pitch_family & 0x10) != 0;
+  subst->family = serif ? QZ_BUILTIN_SERIF_FAMILY : QZ_BUILTIN_SANS_FAMILY;
+  const QZ_BuiltinFont regular = serif ? QZ_BUILTIN_SERIF : QZ_BUILTIN_SANS;
+  const int32_t style = (subst->weight >= QZ_BUILTIN_BOLD_WEIGHT ? 1 : 0) +
+                        (subst->flags & QZ_SUBST_ITALIC ? 2 : 0);
+  // Without the styled face the regular one serves, slanted when italic.
+  FT_Face face = GetBuiltinFace(QZ_BuiltinFont(regular + style));
+  return face ? face : GetBuiltinFace(regular);
 }
 
 FT_Face CQZ_WinFontMapper::MapFont(const CQZ_String8& name, bool truetype, uint32_t pdf_flags,

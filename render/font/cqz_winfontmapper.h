@@ -44,13 +44,27 @@ constexpr size_t QZ_MAX_DIRECTORY_TABLES = 256;
 // Bytes at the start of a collection summed into its cache checksum.
 constexpr size_t QZ_COLLECTION_CHECKSUM_BYTES = 1024;
 
+// The sans and serif faces come in four styles each, in the order regular,
+// bold, italic, bold italic, picked by the fitted weight and the italic flag
+// (the font packages have no faces with weight axes).
 enum QZ_BuiltinFont : int32_t {
   QZ_BUILTIN_SYMBOL = 0,
   QZ_BUILTIN_DINGBATS = 1,
   QZ_BUILTIN_SANS = 2,
-  QZ_BUILTIN_SERIF = 3,
-  QZ_BUILTIN_COUNT = 4,
+  QZ_BUILTIN_SANS_BOLD = 3,
+  QZ_BUILTIN_SANS_ITALIC = 4,
+  QZ_BUILTIN_SANS_BOLDITALIC = 5,
+  QZ_BUILTIN_SERIF = 6,
+  QZ_BUILTIN_SERIF_BOLD = 7,
+  QZ_BUILTIN_SERIF_ITALIC = 8,
+  QZ_BUILTIN_SERIF_BOLDITALIC = 9,
+  QZ_BUILTIN_COUNT = 10,
 };
+// The fitted weight from which the bold faces are taken. Fitted weights are
+// two thirds of five times the stem width, so this means stems of 120 units
+// and wider: regular faces stay well below (about 70 to 100), bold faces
+// reach it (about 130 to 200); a weight of 700 decided from the name too.
+constexpr int32_t QZ_BUILTIN_BOLD_WEIGHT = 400;
 
 // The font files of the built-in faces, as the installed font packages lay
 // them out under folder (UTF-8, ending in a separator). The Windows side
@@ -84,6 +98,8 @@ class CQZ_WinFontMapper : public IQZ_SystemFontMapper {
   IQZ_SystemFontLookup* Lookup() const;
   void EnumerateInstalled();
   FT_Face GetBuiltinFace(QZ_BuiltinFont font);
+  // The sans or serif face by the pitch and family byte, in the style of
+  // the decided weight and italic flag.
   FT_Face UseBuiltinFallback(uint8_t pitch_family, int32_t italic_angle, CQZ_SubstFont* subst);
   FT_Face LoadSystemFace(IQZ_SystemFont* font, CQZ_SubstFont* subst);
 

@@ -38,6 +38,33 @@ bool HasOwnSoftMask(const CPDF_PageObject* object) {
   return dict && dict->KeyExist("SMask");
 }
 
+// Whether an object of the list, or of the forms it draws, blends with
+// what lies under it. The holder's own blend flag leaves Multiply out, so
+// the objects are looked at.
+bool BlendsInside(const CPDF_PageObjectHolder* holder, int depth) {
+  if (depth >= PDF_MAX_FORM_DEPTH) return false;
+  for (CPDF_PageObjectHolder::Position node = holder->GetObjectList().GetHead(); node;
+       node = node->next) {
+    const CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
+    const CPDF_GeneralStateData* general = object->general_state.GetObject();
+    if (general && general->blend_type != 0) return true;
+    if (object->GetType() != PDF_PAGEOBJ_FORM) continue;
+    const CPDF_Form* form = static_cast<const CPDF_FormObject*>(object)->form;
+    if (form && BlendsInside(form, depth + 1)) return true;
+  }
+  return false;
+}
+
+// An isolated group whose content blends: its objects blend with the
+// group's own transparent start, never with what lies under the form, so
+// it is drawn offscreen even when the form itself needs no transparency.
+bool IsolatesBlending(const CPDF_PageObject* object, int form_depth) {
+  if (object->GetType() != PDF_PAGEOBJ_FORM) return false;
+  const CPDF_Form* form = static_cast<const CPDF_FormObject*>(object)->form;
+  return form && (form->GetTransparency() & PDF_TRANS_ISOLATED) &&
+         BlendsInside(form, form_depth + 1);
+}
+
 }  // namespace
 
 // The device's clip box in the space the matrix maps to the device.
@@ -360,7 +387,8 @@ int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
   float group_alpha = 1;
   if (object->GetType() == PDF_PAGEOBJ_FORM && general) group_alpha = general->fill_alpha;
   bool text_mask = object->clip_path.GetTextCount() > 0 && !ClipsBySoftMasks();
-  if (!soft_mask && group_alpha == 1 && blend_type == 0 && !text_mask) return 0;
+  if (!soft_mask && group_alpha == 1 && blend_type == 0 && !text_mask && !IsolatesBlending(object, form_depth_))
+    return 0;
   if (printing_) {
     DrawObjWithBackground(object, matrix);
     return 1;

@@ -416,3 +416,99 @@ TEST_F(ContentGenerator, FormContentKeepsItsPlaceAndGetsItsOwnResources) {
 }
 
 }  // namespace
+
+namespace {
+
+// The codes of the page's first text object.
+std::vector<uint32_t> CodesOfFirstText(const CPDF_PageObjectHolder& page) {
+  std::vector<uint32_t> codes;
+  for (CQZ_PtrList::Node* node = page.GetObjectList().GetHead(); node; node = node->next) {
+    const CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
+    if (object->GetType() != PDF_PAGEOBJ_TEXT) continue;
+    auto* text = static_cast<const CPDF_TextObject*>(object);
+    for (int i = 0; i < text->CountItems(); ++i) {
+      uint32_t code = 0;
+      float x = 0, y = 0;
+      text->GetItemInfo(i, code, x, y);
+      codes.push_back(code);
+    }
+    break;
+  }
+  return codes;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex = "<";
+  for (unsigned char byte : bytes) hex += {kDigits[byte >> 4], kDigits[byte & 15]};
+  return hex + ">";
+}
+
+// Each code is written with the byte length its CMap's code space gives it:
+// the text reads back as the same codes, for every multi-byte family and
+// for code spaces of one to four bytes.
+TEST_F(ContentGenerator, CodesKeepTheirLengthsInEveryCodeSpace) {
+  const char kUtf8CMap[] =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U8 def\n"
+      "7 begincodespacerange <00> <7F> <C280> <DFBF> <E0A080> <E0BFBF> <E18080> <EFBFBF>\n"
+      "<F0908080> <F0BFBFBF> <F1808080> <F3BFBFBF> <F4808080> <F48FBFBF> endcodespacerange\n"
+      "1 begincidrange <00> <7F> 0 endcidrange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  // Codes with leading zero bytes: their values are small, their lengths
+  // are their ranges'.
+  const char kTwoByteCMap[] =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /W def\n"
+      "2 begincodespacerange <0000> <00FF> <0100> <FFFF> endcodespacerange\n"
+      "1 begincidrange <0000> <FFFF> 0 endcidrange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  const char kThreeByteCMap[] =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /T def\n"
+      "1 begincodespacerange <000000> <FFFFFF> endcodespacerange\n"
+      "1 begincidrange <000000> <00FFFF> 0 endcidrange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  const struct {
+    const char* encoding;  // a predefined name, or empty for the embedded CMap
+    const char* cmap;
+    std::string bytes;
+    size_t codes;
+  } cases[] = {
+      {"/GB-EUC-H", "", "A\xB0\xA1" "B", 3},
+      {"/GBK-EUC-H", "", "\x81\x40" "A", 2},
+      {"/B5pc-H", "", "\xA4\x40" "A", 2},
+      {"/ETen-B5-H", "", "A\xA4\x40", 2},
+      {"/90ms-RKSJ-H", "", "\x82\xA0" "A\xE0\x40", 3},
+      {"/EUC-H", "", "\xA4\xA2" "A", 2},
+      {"/H", "", std::string("\x24\x22\x00\x41", 4), 2},
+      {"/KSC-EUC-H", "", "\xB0\xA1" "A", 2},
+      {"/KSCms-UHC-H", "", "\x81\x41" "A", 2},
+      {"/UniJIS-UCS2-H", "", std::string("\x30\x42\x00\x41", 4), 2},
+      {"/UniGB-UTF16-H", "", std::string("\x4E\x00\x00\x41", 4), 2},
+      {"/Identity-H", "", std::string("\x00\x41\x01\x02", 4), 2},
+      // UTF-8 CMaps the engine does not carry read as two-byte codes and go
+      // back as they were read.
+      {"/UniJIS-UTF8-H", "", "A\xE3\x81\x82\xC3\xA9" "B", 4},
+      {"/UniGB-UTF8-H", "", "\xE4\xB8\x80" "A", 2},
+      {"", kUtf8CMap, "A\xE3\x81\x82\xC3\xA9\xF0\x9F\x98\x80", 4},
+      {"", kTwoByteCMap, std::string("\x00\x41\x00\x01\x30\x42", 6), 3},
+      {"", kThreeByteCMap, std::string("\x00\x00\x41\x00\x30\x42\x01\x00\x00", 9), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.encoding ? c.encoding : c.cmap);
+    const std::string encoding = *c.encoding ? c.encoding : "6 0 R";
+    std::vector<std::string> extra;
+    if (!*c.encoding) extra.push_back(ContentStream(c.cmap));
+    GeneratedPage page(
+        "BT /F1 12 Tf " + Hex(c.bytes) + " Tj ET",
+        "/Font<</F1<</Type/Font/Subtype/Type0/BaseFont/MSGothic/Encoding " + encoding +
+            "/DescendantFonts[<</Type/Font/Subtype/CIDFontType2/BaseFont/MSGothic"
+            "/CIDSystemInfo<</Registry(Adobe)/Ordering(Japan1)/Supplement 2>>>>]>>>>",
+        extra);
+    const std::vector<uint32_t> codes = CodesOfFirstText(page.page());
+    ASSERT_EQ(codes.size(), c.codes);
+    ASSERT_NE(page.Generate(), "failed");
+    page.Parse();
+    EXPECT_EQ(CodesOfFirstText(page.page()), codes) << page.Content();
+  }
+}
+
+}  // namespace

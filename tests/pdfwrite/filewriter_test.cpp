@@ -174,19 +174,62 @@ TEST(FileWriterFullSave, DeletedPageAndWhatOnlyItUsedStayOut) {
     EXPECT_EQ(again.parser().GetObjectType(objnum), PDF_XREF_FREE) << objnum;
 }
 
-TEST(FileWriterFullSave, ObjectTheSourceCannotGiveFailsTheSave) {
-  // The catalog's Outlines entry leads to object 5, whose header is broken.
-  std::string source = BuildPdf({"<</Type/Catalog/Pages 2 0 R/Outlines 5 0 R>>", kOnePageTree,
-                                 kPage, ContentStream("0 0 m"), "<</Type/Outlines/Count 0>>"},
-                                "/Root 1 0 R");
-  source.replace(source.find("5 0 obj"), 7, "5 0 xbj");
-  OpenedPdf pdf(source);
-  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
-  std::string path = ScratchPath("unreadable.pdf");
-  WriteFile(path, "ORIGINAL");
-  CPDF_FileWriter writer(pdf.document());
-  EXPECT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 0);
-  EXPECT_EQ(ReadFile(path), "ORIGINAL");
+// Files that open, and that other tools read with warnings, save: what
+// the source cannot give is written as null where something reaches it, and
+// the writer reports the save as a repair.
+TEST(FileWriterFullSave, ObjectsTheSourceCannotGiveAreWrittenAsNull) {
+  // The catalog's Outlines entry leads to object 5.
+  const std::string source = BuildPdf({"<</Type/Catalog/Pages 2 0 R/Outlines 5 0 R>>", kOnePageTree,
+                                       kPage, ContentStream("0 0 m"), "<</Type/Outlines/Count 0>>"},
+                                      "/Root 1 0 R");
+  const std::string five = source.substr(source.find("5 0 obj"));
+  std::string broken_header = source;
+  broken_header.replace(source.find("5 0 obj"), 7, "5 0 xbj");
+  // The trailer refers to object 5, whose entry gives offset 0 and whose
+  // bytes are gone.
+  std::string offset_zero = BuildPdf({kCatalog, kOnePageTree, kPage, ContentStream("0 0 m"), "0"},
+                                     "/Root 1 0 R/Z 5 0 R");
+  const size_t entry5 = offset_zero.rfind(" 00000 n ");
+  offset_zero.replace(entry5 - 10, 10, "0000000000");
+  offset_zero.replace(offset_zero.find("5 0 obj"), 7, "       ");
+  // Size 3 while the table and the file hold five objects.
+  std::string small_size = source;
+  small_size.replace(source.rfind("/Size 6"), 7, "/Size 3");
+  // The page's contents entry leads to an unreadable stream.
+  std::string broken_contents = source;
+  broken_contents.replace(source.find("4 0 obj"), 7, "4 0 xbj");
+  const struct {
+    const char* what;
+    const std::string& bytes;
+    bool repaired;
+  } cases[] = {
+      {"a broken header", broken_header, true},
+      {"an entry with offset 0", offset_zero, true},
+      {"a trailer Size below the highest number", small_size, false},
+      {"unreadable page contents", broken_contents, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t flags : {0u, static_cast<uint32_t>(PDF_WRITE_INCREMENTAL)}) {
+      OpenedPdf pdf(c.bytes);
+      ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+      // An edit, so that the incremental save has something to write.
+      pdf.document()->GetRoot()->SetAtName("PageMode", "UseNone");
+      const std::string path = ScratchPath("unreadable.pdf");
+      CPDF_FileWriter writer(pdf.document());
+      if (writer.WriteToFile(CQZ_String8(path.c_str()), flags) != 1) {
+        ADD_FAILURE() << "the save failed, flags " << flags;
+        continue;
+      }
+      EXPECT_EQ(writer.WasRepaired(), c.repaired && flags == 0) << flags;
+      OpenedPdf again(ReadFile(path));
+      ASSERT_EQ(again.result(), PDF_PARSE_SUCCESS);
+      EXPECT_EQ(again.document()->GetPageCount(), 1);
+      EXPECT_EQ(again.document()->GetRoot()->GetString("PageMode"), "UseNone");
+      // An update keeps the source's damage; a full save is clean.
+      if (flags == 0) QpdfChecksClean(path);
+    }
+  }
 }
 
 // Entries that point past the file or at another object: the objects are

@@ -93,5 +93,33 @@ TEST_F(ParserTest, HugeObjectNumbersDoNotGrowTheTables) {
   EXPECT_EQ(Value(pdf, 16777216), "<none>");
 }
 
+// A file cut short (a truncated download) has lost its cross-reference and
+// trailer: it opens through the catalog among the objects found.
+TEST_F(ParserTest, RebuildWithoutATrailerFindsTheCatalog) {
+  const struct {
+    const char* name;
+    std::string body;
+    int result;
+    uint32_t root;
+  } cases[] = {
+      {"cut after the objects", kCatalog, PDF_PARSE_SUCCESS, 1},
+      {"cut inside the last object", std::string(kCatalog) + "5 0 obj << /Length 40 >> stream\nq",
+       PDF_PARSE_SUCCESS, 1},
+      {"the catalog of the highest number wins",
+       std::string(kCatalog) + "6 0 obj << /Type /Catalog /Pages 2 0 R >> endobj", PDF_PARSE_SUCCESS,
+       6},
+      {"a catalog without pages is none", "7 0 obj << /Type /Catalog >> endobj\n",
+       PDF_PARSE_FORMAT_ERROR, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenedPdf pdf(std::string("%PDF-1.4\n") + c.body);
+    ASSERT_EQ(pdf.result(), c.result);
+    if (c.result != PDF_PARSE_SUCCESS) continue;
+    EXPECT_EQ(pdf.parser().GetRootObjNum(), c.root);
+    EXPECT_EQ(pdf.document()->GetPageCount(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace pdf_test

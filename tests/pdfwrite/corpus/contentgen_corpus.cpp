@@ -4,11 +4,19 @@
 // count, its text, its encryption and, rendered by an outside renderer, its
 // look. A summary is printed; the counts of differences may not pass the
 // thresholds below.
+//
+// A second view of the look, at 100 dpi on the first page of one sampled
+// file in kViewStep after the full save: the copy rendered by both outside readers against the
+// source rendered by the same reader (the closer of the two), beside the
+// share of pixels in which the two readers' renderings of the source
+// differ. Pages where the copy is more than three times as far as the
+// readers are from each other, and above 2 %, are listed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -24,6 +32,7 @@
 #include "pdf/parser/cpdf_parser.h"
 #include "pdfwrite/cpdf_contentgenerator.h"
 #include "pdfwrite/cpdf_filewriter.h"
+#include "tests/render/pdfrender/harness/page_render.h"
 
 namespace {
 
@@ -48,6 +57,11 @@ constexpr double kDifferingShare = 0.01;
 constexpr int kPixelTolerance = 64;
 constexpr int kSourceRenderSeconds = 5;
 constexpr int kSavedRenderSeconds = 20;
+// The second view's pixel tolerance (the render corpus test's), and the
+// share of the sample it views: four more renderings per file viewed.
+constexpr int kViewTolerance = 48;
+constexpr int kViewStep = 4;
+using render_harness::kViewDpi;
 
 // Differences allowed in one shard's share of the sample (the known ones are listed in
 // the summary with their files).
@@ -68,13 +82,6 @@ struct KnownDifference {
   const char* reason;
 };
 const KnownDifference kKnownDifferences[] = {
-    // The full save needs every object the document reaches; these damaged
-    // files refer to objects they lack, which fails the save by design.
-    {"qpdf_qtest_qpdf_linearized-and-warnings.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_empty-object.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_issue-117.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_bad32.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_bad25.pdf", "save failed", "unreadable objects"},
     // Tokens split across the streams of a Contents array: our reader
     // separates the streams by white space, so a string cut in two reads
     // with a blank inside; the other reader joins them.
@@ -101,9 +108,6 @@ const KnownDifference kKnownDifferences[] = {
     // of zero-width and diagonal glyphs into words flips at that boundary.
     {"pdfjs_ThuluthFeatures.pdf", "text changed", "word grouping at a rounding boundary"},
     {"pdfjs_issue14497.pdf", "text changed", "word grouping at a rounding boundary"},
-    {"qpdf_qtest_qpdf_bad27.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_bad26.pdf", "save failed", "unreadable objects"},
-    {"qpdf_qtest_qpdf_zero-offset.pdf", "save failed", "unreadable objects"},
 };
 
 bool IsKnown(const std::string& kind, const std::string& what) {
@@ -149,6 +153,7 @@ struct Summary {
   int pages = 0;
   int saves = 0;
   std::map<std::string, std::vector<std::string>> differences;
+  render_harness::ViewTally view;
 };
 
 Summary& GetSummary() {
@@ -177,6 +182,12 @@ class SummaryPrinter : public ::testing::Environment {
       std::printf("  %s: %zu\n", kind.first.c_str(), kind.second.size());
       for (const std::string& what : kind.second) std::printf("    %s\n", what.c_str());
     }
+    std::printf(
+        "content round trip at %g dpi: %d pages viewed; the copy from the source %.2f %% on"
+        " average, between the readers %.2f %%\n",
+        kViewDpi, s.view.viewed, s.view.viewed ? 100 * s.view.ours_sum / s.view.viewed : 0.0,
+        s.view.viewed ? 100 * s.view.references_sum / s.view.viewed : 0.0);
+    for (const std::string& what : s.view.apart) std::printf("  apart: %s\n", what.c_str());
     EXPECT_LE(Count("generation failed"), kMaxGenerationFailures);
     EXPECT_LE(Count("save failed"), kMaxSaveFailures);
     EXPECT_LE(Count("check regressed"), kMaxCheckRegressions);
@@ -275,10 +286,50 @@ double RenderDifference(const Rendering& source, const std::string& saved, int p
   return static_cast<double>(differing) / static_cast<double>(source.pixels.size());
 }
 
+// Page 1 by each outside reader at the view's resolution; empty images
+// where a reader fails.
+struct ViewRenderings {
+  test_support::Pnm by_reader[2];
+};
+
+ViewRenderings RenderForView(const std::string& path, int seconds) {
+  ViewRenderings renderings;
+  const render_harness::Oracle readers[] = {render_harness::Oracle::kMutool,
+                                            render_harness::Oracle::kPdftoppm};
+  for (int i = 0; i < 2; ++i) {
+    const std::string ppm = path + ".view." + render_harness::OracleName(readers[i]) + ".ppm";
+    if (render_harness::RenderReference(readers[i], path, 0, kViewDpi, ppm, seconds).Succeeded())
+      renderings.by_reader[i] = test_support::ReadPnm(ppm);
+    std::remove(ppm.c_str());
+  }
+  return renderings;
+}
+
+double ViewShare(const test_support::Pnm& image, const test_support::Pnm& reference) {
+  return render_harness::Compare(image, reference, kViewTolerance).Fraction();
+}
+
+// The second view of the copy's first page; pages a reader cannot render
+// are not viewed.
+void ViewCopy(const CorpusFile& file, const ViewRenderings& source, const std::string& saved) {
+  for (const test_support::Pnm& image : source.by_reader)
+    if (!test_support::IsWholeRgb(image)) return;
+  const ViewRenderings copy = RenderForView(saved, kSavedRenderSeconds);
+  double closer = 1;
+  for (int i = 0; i < 2; ++i) {
+    if (test_support::IsWholeRgb(copy.by_reader[i]))
+      closer = std::min(closer, ViewShare(copy.by_reader[i], source.by_reader[i]));
+  }
+  const double between = ViewShare(source.by_reader[0], source.by_reader[1]);
+  std::lock_guard<std::mutex> guard(GetSummary().lock);
+  GetSummary().view.Add(closer, between, file.name);
+}
+
 struct SourceFacts {
   std::string text;
   std::string encryption;
   std::vector<Rendering> pages;
+  ViewRenderings view;
 };
 
 void CompareWithSource(const CorpusFile& file, const SourceFacts& facts, const std::string& saved,
@@ -343,6 +394,9 @@ TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
   if (file.encrypted) facts.encryption = Output("qpdf --show-encryption " + Quote(source));
   for (int page = 1; page <= std::min(file.pages, kComparedPages); ++page)
     facts.pages.push_back(Render(source, page, kSourceRenderSeconds));
+  // A sample that stays the same from run to run.
+  const bool viewed = std::hash<std::string>()(file.name) % kViewStep == 0;
+  if (viewed) facts.view = RenderForView(source, kSourceRenderSeconds);
   for (uint32_t flags : {0u, static_cast<uint32_t>(PDF_WRITE_INCREMENTAL)}) {
     const char* mode = flags ? "incremental" : "full";
     std::string saved = writer_test::ScratchPath(std::string(mode) + ".pdf");
@@ -352,6 +406,7 @@ TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
       continue;
     }
     CompareWithSource(file, facts, saved, mode);
+    if (flags == 0 && viewed) ViewCopy(file, facts.view, saved);
   }
   std::lock_guard<std::mutex> guard(GetSummary().lock);
   ++GetSummary().files;

@@ -181,13 +181,25 @@ for name in ['A', 'O', 'g', 'ampersand', 'uni00A0']:
   EXPECT_EQ(empty.LoadGlyphPath(36, 0), nullptr);
 }
 
+TEST_F(SharedFaces, BuiltInSubstitutesTakeTheFaceOfTheirStyle) {
+  CQZ_Font italic;
+  italic.LoadSubstitute("NoSuchFace-Italic", false, 0x20, 0, -12, 0);
+  ASSERT_NE(italic.GetFace(), nullptr);
+  EXPECT_TRUE(italic.GetFace()->style_flags & FT_STYLE_FLAG_ITALIC);
+  EXPECT_FALSE(italic.SlantsGlyphs());
+}
+
+// Without its italic face, an italic substitute is the regular one slanted.
 TEST_F(SharedFaces, BuiltInSubstitutesAreFittedToTheWidthAndSlanted) {
+  RegularBuiltinSansOnly only_regular;
   CQZ_Font upright;
   CQZ_Font italic;
   upright.LoadSubstitute("NoSuchFace", false, 0x20, 0, 0, 0);
   italic.LoadSubstitute("NoSuchFace-Italic", false, 0x20, 0, -12, 0);
   ASSERT_NE(upright.GetFace(), nullptr);
   ASSERT_EQ(upright.GetSubstFont()->flags, QZ_SUBST_MULTIPLEMASTER);
+  ASSERT_EQ(italic.GetFace(), upright.GetFace());
+  EXPECT_TRUE(italic.SlantsGlyphs());
   const FT_UInt glyph = FT_Get_Name_Index(upright.GetFace(), const_cast<char*>("H"));
   ASSERT_NE(glyph, 0u);
   const int32_t advance = upright.GetGlyphWidth(glyph);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/cqz_affinematrix.h"
+#include "font_test_support.h"
 #include "glyph_test_support.h"
 #include "render/ge/cqz_vectorpath.h"
 
@@ -151,7 +152,9 @@ TEST(GlyphCache, FontsWithoutAFaceDrawTinyGlyphsAsGraySquares) {
 }
 
 TEST(GlyphCache, OutlinesAreKeptPerSlantAndWidth) {
-  // Upright and italic substitutes share one built-in face and so one cache.
+  // Upright and italic substitutes share one built-in face and so one cache
+  // when the italic face is missing.
+  RegularBuiltinSansOnly only_regular;
   CQZ_Font upright, italic;
   upright.LoadSubstitute("NoSuchFace", false, 0x20, 0, 0, 0);
   italic.LoadSubstitute("NoSuchFace-Italic", false, 0x20, 0, -12, 0);

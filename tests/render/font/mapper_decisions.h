@@ -20,15 +20,25 @@ struct QZ_MapperDecision {
   uint32_t flags;
   int32_t weight;
   int32_t charset;
+  // The face's own family and FreeType style flags (bold 2, italic 1),
+  // checked when a family is given.
+  const char* face_family = nullptr;
+  long face_style = 0;
 };
 
 const QZ_MapperDecision kMapperDecisions[] = {
     // Standard fonts go to their Windows faces, aliases only for TrueType.
-    {"Helvetica-Bold", false, 0x20, 0, 0, 0, "Arial", 0, 700, 0},
-    {"Arial,Bold", true, 0x20, 0, 0, 0, "Arial", 0, 700, 0},
+    {"Helvetica-Bold", false, 0x20, 0, 0, 0, "Arial", 0, 700, 0, "Liberation Sans", 2},
+    {"Arial,Bold", true, 0x20, 0, 0, 0, "Arial", 0, 700, 0, "Liberation Sans", 2},
     {"Times-Italic", false, 0x22, 0, 0, 0, "Times New Roman", 0x02, 0, 0},
     {"Courier", false, 0x21, 0, 0, 0, "Courier New", 0, 0, 0},
     {"Symbol", false, 0x04, 0, 0, 0, "Zelto Symbol", 0, 0, 2},
+    {"Times-Roman", false, 0x22, 0, 0, 0, "Times New Roman", 0, 0, 0, "Liberation Serif", 0},
+    {"Times-BoldItalic", false, 0x62, 0, 0, 0, "Times New Roman", 0x02, 700, 0,
+     "Liberation Serif", 3},
+    {"Courier-Oblique", false, 0x61, 0, 0, 0, "Courier New", 0x02, 0, 0, "Liberation Mono", 1},
+    {"TimesNewRoman,Italic", true, 0x62, 0, 0, 0, "Times New Roman", 0x02, 0, 0,
+     "Liberation Serif", 1},
     {"ZapfDingbats", true, 0x04, 0, 0, 0, "Zelto Dingbats", 0, 0, 2},
     // Installed faces by normalised name, style suffixes, subset tags.
     {"LiberationSerif", false, 0x22, 0, 0, 0, "Liberation Serif", 0x40, 0, 0},
@@ -42,6 +52,12 @@ const QZ_MapperDecision kMapperDecisions[] = {
     {"Garamond-Italic", false, 0x20, 0, -12, 0, "Zelto Sans", 0x03, 0, 0},
     {"Futura", false, 0x60, 300, -10, 0, "Zelto Sans", 0x03, 200, 0},
     {"Wingbats", false, 0x04, 400, 0, 0, "Zelto Sans", 0x01, 400, 2},
+    // ... in the built-in face of their weight and slant.
+    {"Futura-Bold", false, 0x20, 700, 0, 0, "Zelto Sans", 0x01, 466, 0, "Nimbus Sans", 2},
+    {"Futura-Bold", false, 0x22, 700, 0, 0, "Zelto Serif", 0x01, 466, 0, "Nimbus Roman", 2},
+    {"Futura-Bold", false, 0x22, 0, 0, 0, "Zelto Serif", 0x01, 700, 0, "Nimbus Roman", 2},
+    {"Futura", false, 0x62, 420, -12, 0, "Zelto Serif", 0x03, 280, 0, "Nimbus Roman", 1},
+    {"Futura,BoldItalic", false, 0x20, 0, -12, 0, "Zelto Sans", 0x03, 700, 0, "Nimbus Sans", 3},
     // CJK: installed names, PostScript aliases, code-page defaults.
     {"IPAGothic", false, 0x04, 0, 0, 932, "IPAGothic", 0x40, 0, 128},
     {"KozMinPr6N-Regular", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
@@ -66,6 +82,12 @@ inline std::string MapperDecisionMismatch(CQZ_FontMgr* manager, const QZ_MapperD
   if (subst.weight != c.weight) mismatch += " weight " + std::to_string(subst.weight) + ";";
   if (subst.charset != c.charset) mismatch += " charset " + std::to_string(subst.charset) + ";";
   if (fitted && subst.italic_angle != c.italic_angle) mismatch += " italic angle;";
+  if (face && c.face_family) {
+    if (!face->family_name || std::string(face->family_name) != c.face_family)
+      mismatch += std::string(" face ") + (face->family_name ? face->family_name : "") + ";";
+    const long style = face->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC);
+    if (style != c.face_style) mismatch += " face style " + std::to_string(style) + ";";
+  }
   manager->ReleaseFace(face);
   return mismatch;
 }

@@ -92,23 +92,73 @@ inline shading_test::Image ImageOf(const CQZ_Bitmap& bitmap) {
   return image;
 }
 
-// The page rendered by both oracle tools and compared with ours where the
-// reference holds no step above the tolerance: at most max_fraction of those
-// pixels may differ by more. A tool that is missing or fails counts as
-// not agreeing.
+// The page rendered by the oracle tool and compared with ours where the
+// reference holds no step above the tolerance.
+inline shading_test::Comparison CompareWithOracle(const CQZ_Bitmap& ours, const GeneratedPage& page,
+                                                  render_harness::Oracle oracle, int tolerance) {
+  const shading_test::Image reference = shading_test::RenderReference(oracle, page.path(), kDpi);
+  return shading_test::Compare(ImageOf(ours), reference, tolerance, tolerance);
+}
+
+// The share of compared pixels beyond the tolerance; 1 when none compared.
+inline double Share(const shading_test::Comparison& c) {
+  return c.compared ? double(c.over) / double(c.compared) : 1.0;
+}
+
+// Both oracle tools against ours: at most max_fraction of the compared
+// pixels may differ by more than the tolerance. A tool that is missing or
+// fails counts as not agreeing.
 inline void ExpectOraclesAgree(const CQZ_Bitmap& ours, const GeneratedPage& page, int tolerance,
                                double max_fraction) {
-  const shading_test::Image image = ImageOf(ours);
   for (render_harness::Oracle oracle :
        {render_harness::Oracle::kMutool, render_harness::Oracle::kPdftoppm}) {
     SCOPED_TRACE(render_harness::OracleName(oracle));
-    const shading_test::Image reference = shading_test::RenderReference(oracle, page.path(), kDpi);
-    const shading_test::Comparison c =
-        shading_test::Compare(image, reference, tolerance, tolerance);
+    const shading_test::Comparison c = CompareWithOracle(ours, page, oracle, tolerance);
     EXPECT_GT(c.compared, 0);
     EXPECT_LE(double(c.over), max_fraction * double(c.compared))
         << c.over << " of " << c.compared << " pixels differ, largest by " << c.worst;
   }
+}
+
+// What the text of a page shows, shape aside: its ink (the sum of darkness
+// over the page, in units of a black pixel) and the box of its dark pixels.
+// Other readers draw standard fonts with other faces of the same metrics,
+// so outlines differ pixel by pixel while weight and place agree.
+struct Ink {
+  double amount = 0;
+  int left = -1, right = -1, top = -1, bottom = -1;  // pixels, y downward
+};
+
+inline Ink InkOf(const test_support::Pnm& image) {
+  Ink ink;
+  if (!test_support::IsWholeRgb(image)) return ink;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 3];
+      const int gray = (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100;
+      ink.amount += (255 - gray) / 255.0;
+      if (gray >= 128) continue;
+      if (ink.left < 0 || x < ink.left) ink.left = x;
+      if (x > ink.right) ink.right = x;
+      if (ink.top < 0) ink.top = y;
+      ink.bottom = y;
+    }
+  }
+  return ink;
+}
+
+// The page's ink by each oracle tool; a tool that fails gives no entry.
+inline std::vector<Ink> OracleInks(const GeneratedPage& page) {
+  std::vector<Ink> inks;
+  for (render_harness::Oracle oracle :
+       {render_harness::Oracle::kMutool, render_harness::Oracle::kPdftoppm}) {
+    const std::string ppm =
+        shading_test::TempPath(std::string("ink_") + render_harness::OracleName(oracle) + ".ppm");
+    if (render_harness::RenderReference(oracle, page.path(), 0, kDpi, ppm, 30).Succeeded())
+      inks.push_back(InkOf(test_support::ReadPnm(ppm)));
+    std::remove(ppm.c_str());
+  }
+  return inks;
 }
 
 }  // namespace generated_pdf

@@ -234,7 +234,7 @@ TEST_F(TilingPattern, ShadingPatternsAndPatternTextAgainstOracles) {
        "/Pattern CS /P1 SCN 3 w BT 1 Tr /F1 90 Tf 5 20 Td (H) Tj ET",
        text_resources,
        {axial, font},
-       {{2, 50, kWhite}, {50, 95, kWhite}, {12, 50, 0xE1001E}, {16, 50, kWhite}},
+       {{2, 50, kWhite}, {50, 95, kWhite}, {11, 50, 0xE1001E}, {16, 50, kWhite}},
        false},
   };
   for (const PaintCase& c : cases) {

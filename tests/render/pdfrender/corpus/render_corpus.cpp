@@ -5,6 +5,14 @@
 // its pixels differ by more than 48 levels from either reference. Crashes
 // and hangs fail; so does a match rate below the floor kept here. Files are
 // split over shards.
+//
+// A second view, on a sample of the files at 100 dpi (where a wrong face or
+// a missing image on a text page shows, which the 1 % at 72 dpi lets pass):
+// the share of pixels differing from the closer reference beside the share
+// differing between the two references. Pages where ours is more than three
+// times as far as the references are from each other, and above 2 %, are
+// listed (none were when this view came: 259 pages viewed, 1.2 % from the
+// closer reference on average, 3.2 % between the references).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -38,6 +46,10 @@ constexpr double kHangSeconds = 90;
 constexpr double kMinMatchRate = 0.4;
 constexpr int kMinMatchedPages = 800;
 constexpr size_t kWorstShown = 12;
+// The second view: one file in kViewStep viewed (every one with
+// PW_RENDER_VIEW_STEP=1).
+using render_harness::kViewDpi;
+constexpr int kViewStep = 4;
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -49,14 +61,17 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-// The cached reference of the file by the tool, made on first use; empty
-// when the tool fails or takes too long (remembered by a marker file).
-std::string Reference(Oracle oracle, const std::string& pdf, const std::string& name) {
-  const std::string base = Env("PW_RENDER_REFS") + "/" + name + "." + OracleName(oracle);
+// The cached reference of the file by the tool at the resolution, made on
+// first use; empty when the tool fails or takes too long (remembered by a
+// marker file).
+std::string Reference(Oracle oracle, const std::string& pdf, const std::string& name,
+                      float dpi = kDpi) {
+  std::string base = Env("PW_RENDER_REFS") + "/" + name + "." + OracleName(oracle);
+  if (dpi != kDpi) base += "." + std::to_string(int(dpi));
   const std::string ppm = base + ".ppm", failed = base + ".failed";
   if (Exists(ppm)) return ppm;
   if (Exists(failed)) return "";
-  if (RenderReference(oracle, pdf, 0, kDpi, ppm, kReferenceSeconds).Succeeded() && Exists(ppm))
+  if (RenderReference(oracle, pdf, 0, dpi, ppm, kReferenceSeconds).Succeeded() && Exists(ppm))
     return ppm;
   std::remove(ppm.c_str());
   if (FILE* marker = std::fopen(failed.c_str(), "w")) std::fclose(marker);
@@ -67,6 +82,7 @@ struct Summary {
   int files = 0, unopened = 0, unreferenced = 0, compared = 0, matched = 0;
   std::vector<std::pair<double, std::string>> worst;  // differing fraction, description
   std::vector<std::string> crashed, hung;
+  render_harness::ViewTally view;
 };
 
 Summary& GetSummary() {
@@ -74,9 +90,21 @@ Summary& GetSummary() {
   return summary;
 }
 
-// Where a shard leaves its counts for the total: "compared matched".
+// Where a shard leaves its counts for the total, "compared matched viewed
+// ours_sum references_sum", and the pages its view listed, one a line.
 std::string ShardCountsPath(const std::string& shard) {
   return Env("PW_RENDER_REFS") + "/shard_" + shard + ".counts";
+}
+std::string ShardListPath(const std::string& shard) {
+  return Env("PW_RENDER_REFS") + "/shard_" + shard + ".listed";
+}
+
+void PrintView(int viewed, double ours_sum, double references_sum) {
+  std::printf(
+      "render corpus at %g dpi: %d pages viewed; from the closer reference %.2f %% on average,"
+      " between the references %.2f %%\n",
+      kViewDpi, viewed, viewed ? 100 * ours_sum / viewed : 0.0,
+      viewed ? 100 * references_sum / viewed : 0.0);
 }
 
 class SummaryPrinter : public ::testing::Environment {
@@ -95,18 +123,63 @@ class SummaryPrinter : public ::testing::Environment {
       std::printf("  worst: %s\n", s.worst[i].second.c_str());
     for (const std::string& name : s.crashed) std::printf("  crashed: %s\n", name.c_str());
     for (const std::string& name : s.hung) std::printf("  timed out: %s\n", name.c_str());
+    PrintView(s.view.viewed, s.view.ours_sum, s.view.references_sum);
+    for (const std::string& line : s.view.apart) std::printf("  apart: %s\n", line.c_str());
     if (s.compared > 0) {
       EXPECT_GE(double(s.matched) / s.compared, kMinMatchRate) << "match rate fell";
     }
-    if (FILE* counts = std::fopen(ShardCountsPath(Env("GTEST_SHARD_INDEX")).c_str(), "w")) {
-      std::fprintf(counts, "%d %d\n", s.compared, s.matched);
+    const std::string shard = Env("GTEST_SHARD_INDEX");
+    if (FILE* counts = std::fopen(ShardCountsPath(shard).c_str(), "w")) {
+      std::fprintf(counts, "%d %d %d %.6f %.6f\n", s.compared, s.matched, s.view.viewed,
+                   s.view.ours_sum, s.view.references_sum);
       std::fclose(counts);
+    }
+    if (FILE* list = std::fopen(ShardListPath(shard).c_str(), "w")) {
+      for (const std::string& line : s.view.apart) std::fprintf(list, "%s\n", line.c_str());
+      std::fclose(list);
     }
   }
 };
 
 const ::testing::Environment* const kSummary =
     ::testing::AddGlobalTestEnvironment(new SummaryPrinter);
+
+// Our page run in a process of its own, retried alone with the longer limit
+// when it is slow; what it did.
+render_harness::RunResult RenderOurs(const std::string& pdf, float dpi, const std::string& ppm) {
+  std::remove(ppm.c_str());
+  const std::vector<std::string> command = {Env("PW_RENDER_PAGE"), pdf, "1",
+                                            std::to_string(int(dpi)), ppm};
+  render_harness::RunResult run = render_harness::RunProgram(command, kRenderSeconds);
+  if (run.timed_out) run = render_harness::RunProgram(command, kHangSeconds);
+  return run;
+}
+
+double Share(const test_support::Pnm& image, const std::string& reference) {
+  return render_harness::Compare(image, test_support::ReadPnm(reference), kTolerance).Fraction();
+}
+
+// The second view of one page: ours at 100 dpi against both references.
+void View(const std::string& pdf, const std::string& name, Summary& s) {
+  const std::string references[] = {Reference(Oracle::kMutool, pdf, name, kViewDpi),
+                                    Reference(Oracle::kPdftoppm, pdf, name, kViewDpi)};
+  if (references[0].empty() || references[1].empty()) return;
+  const std::string ours = Env("PW_RENDER_REFS") + "/" + name + ".ours100.ppm";
+  if (RenderOurs(pdf, kViewDpi, ours).exit_code != render_harness::kRendered) return;
+  const test_support::Pnm image = test_support::ReadPnm(ours);
+  std::remove(ours.c_str());
+  if (!test_support::IsWholeRgb(image)) return;
+  const double closer = std::min(Share(image, references[0]), Share(image, references[1]));
+  const double between = render_harness::Compare(test_support::ReadPnm(references[0]),
+                                                 test_support::ReadPnm(references[1]), kTolerance)
+                             .Fraction();
+  s.view.Add(closer, between, name);
+}
+
+int ViewStep() {
+  const int step = std::atoi(Env("PW_RENDER_VIEW_STEP").c_str());
+  return step > 0 ? step : kViewStep;
+}
 
 class RenderCorpus : public ::testing::TestWithParam<std::string> {};
 
@@ -119,11 +192,7 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
   const std::string references[] = {Reference(Oracle::kMutool, pdf, name),
                                     Reference(Oracle::kPdftoppm, pdf, name)};
   const std::string ours = Env("PW_RENDER_REFS") + "/" + name + ".ours.ppm";
-  std::remove(ours.c_str());
-  const std::vector<std::string> command = {Env("PW_RENDER_PAGE"), pdf, "1",
-                                            std::to_string(int(kDpi)), ours};
-  render_harness::RunResult run = render_harness::RunProgram(command, kRenderSeconds);
-  if (run.timed_out) run = render_harness::RunProgram(command, kHangSeconds);
+  const render_harness::RunResult run = RenderOurs(pdf, kDpi, ours);
   if (run.timed_out) {
     s.hung.push_back(name);
     ADD_FAILURE() << name << " took longer than " << kHangSeconds << " s";
@@ -154,6 +223,7 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
         render_harness::Compare(image, test_support::ReadPnm(reference), kTolerance).Fraction());
   }
   ++s.compared;
+  if (s.files % ViewStep() == 0) View(pdf, name, s);
   if (best < kMaxDifferingFraction) {
     ++s.matched;
   } else {
@@ -168,18 +238,33 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
 TEST(RenderCorpusTotal, MatchedPagesStayAboveTheFloor) {
   const int shards = std::atoi(Env("PW_RENDER_CORPUS_SHARDS").c_str());
   if (shards <= 0) GTEST_SKIP() << "not the run of the total";
-  int compared = 0, matched = 0;
+  int compared = 0, matched = 0, viewed = 0;
+  double ours_sum = 0, references_sum = 0;
+  std::vector<std::string> listed;
   for (int shard = 0; shard < shards; ++shard) {
     FILE* counts = std::fopen(ShardCountsPath(std::to_string(shard)).c_str(), "r");
     ASSERT_NE(counts, nullptr) << "shard " << shard << " left no counts";
-    int shard_compared = 0, shard_matched = 0;
-    const int read = std::fscanf(counts, "%d %d", &shard_compared, &shard_matched);
+    int shard_compared = 0, shard_matched = 0, shard_viewed = 0;
+    double shard_ours = 0, shard_references = 0;
+    const int read = std::fscanf(counts, "%d %d %d %lf %lf", &shard_compared, &shard_matched,
+                                 &shard_viewed, &shard_ours, &shard_references);
     std::fclose(counts);
-    ASSERT_EQ(read, 2) << "shard " << shard;
+    ASSERT_EQ(read, 5) << "shard " << shard;
     compared += shard_compared;
     matched += shard_matched;
+    viewed += shard_viewed;
+    ours_sum += shard_ours;
+    references_sum += shard_references;
+    if (FILE* list = std::fopen(ShardListPath(std::to_string(shard)).c_str(), "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof line, list)) listed.push_back(line);
+      std::fclose(list);
+    }
   }
   std::printf("render corpus total: %d/%d pages match\n", matched, compared);
+  PrintView(viewed, ours_sum, references_sum);
+  std::sort(listed.rbegin(), listed.rend());
+  for (const std::string& line : listed) std::printf("  apart: %s", line.c_str());
   EXPECT_GE(matched, kMinMatchedPages);
 }
 

@@ -16,6 +16,7 @@
 #include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/parser/cpdf_parser.h"
+#include "render/font/cqz_fontfolderlookup.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
@@ -38,6 +39,8 @@ int ChannelDelta(int a, int b) { return a > b ? a - b : b - a; }
 }  // namespace
 
 RenderEngine::RenderEngine() {
+  fonts_ = new CQZ_FontFolderLookup;
+  previous_fonts_ = QZ_SetSystemFontLookup(fonts_);
   registry_ = CQZ_CodecRegistry::Create();
   if (!registry_ || !CQZ_GraphicsModule::Create()) return;
   CQZ_GraphicsModule::Get()->SetCodecRegistry(registry_);
@@ -52,6 +55,8 @@ RenderEngine::~RenderEngine() {
   CPDF_ModuleManager::Destroy();
   CQZ_GraphicsModule::Destroy();
   CQZ_CodecRegistry::Destroy(registry_);
+  QZ_SetSystemFontLookup(previous_fonts_);
+  delete fonts_;
 }
 
 int PixelsAt(float points, float dpi) {
@@ -236,6 +241,17 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   arguments.push_back(pdf_path);
   arguments.push_back(ppm_path.substr(0, ppm_path.size() - suffix.size()));
   return RunProgram(arguments, limit_seconds);
+}
+
+void ViewTally::Add(double closer, double between, const std::string& what) {
+  ++viewed;
+  ours_sum += closer;
+  references_sum += between;
+  if (closer <= kApartFloor || closer <= kApartRatio * between) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%5.1f %% from the closer, %5.1f %% between the references: ",
+                100 * closer, 100 * between);
+  apart.push_back(text + what);
 }
 
 }  // namespace render_harness

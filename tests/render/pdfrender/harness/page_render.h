@@ -13,12 +13,17 @@
 #include "tests/support/netpbm.h"
 
 class CPDF_Page;
+class CQZ_FontFolderLookup;
+class IQZ_SystemFontLookup;
 struct CPDF_RenderOptions;
 
 namespace render_harness {
 
 // The engine a whole file renders with: codec registry, graphics module,
-// PDF engine with its page and render modules; stopped on destruction.
+// PDF engine with its page and render modules, and the installed fonts
+// as the system font lookup (as the program installs its own, so that fonts
+// without a program find the faces they find there); stopped on
+// destruction.
 class RenderEngine {
  public:
   RenderEngine();
@@ -29,6 +34,8 @@ class RenderEngine {
 
  private:
   CQZ_CodecRegistry* registry_ = nullptr;
+  CQZ_FontFolderLookup* fonts_ = nullptr;
+  IQZ_SystemFontLookup* previous_fonts_ = nullptr;
   bool ready_ = false;
 };
 
@@ -93,5 +100,19 @@ const char* OracleName(Oracle oracle);
 RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_index, float dpi,
                           const std::string& ppm_path, double limit_seconds,
                           bool annotations = false);
+
+// The 100 dpi view of the corpus suites: per page, the share of pixels
+// differing from the closer reference beside the share differing between
+// the two references, summed, and the pages where ours is more than
+// kApartRatio times as far and above kApartFloor listed.
+constexpr float kViewDpi = 100;
+constexpr double kApartRatio = 3;
+constexpr double kApartFloor = 0.02;
+struct ViewTally {
+  int viewed = 0;
+  double ours_sum = 0, references_sum = 0;
+  std::vector<std::string> apart;  // "closer %, between %: what"
+  void Add(double closer, double between, const std::string& what);
+};
 
 }  // namespace render_harness
