@@ -20,25 +20,12 @@ namespace {
 constexpr int kBitmapSize = 64;
 constexpr float kScale = 0.1f;
 
+// Draws as a page does: a shading without a colour space is not drawn.
 void Draw(const CPDF_ShadingPattern& shading, const CQZ_AffineMatrix& matrix) {
   CQZ_Bitmap bitmap;
-  if (!bitmap.Create(kBitmapSize, kBitmapSize, QZ_FMT_ARGB)) return;
+  if (!shading.GetColorSpace() || !bitmap.Create(kBitmapSize, kBitmapSize, QZ_FMT_ARGB)) return;
   bitmap.Clear(0);
-  switch (shading.GetShadingType()) {
-    case 1:
-      return PDF_DrawFuncShading(&bitmap, matrix, &shading, 255);
-    case 2:
-      return PDF_DrawAxialShading(&bitmap, matrix, &shading, 255);
-    case 3:
-      return PDF_DrawRadialShading(&bitmap, matrix, &shading, 255);
-    case PDF_SHADING_FREEFORM:
-      return PDF_DrawFreeGouraudShading(&bitmap, matrix, &shading, 255);
-    case PDF_SHADING_LATTICE:
-      return PDF_DrawLatticeGouraudShading(&bitmap, matrix, &shading, 255);
-    case PDF_SHADING_COONS:
-    case PDF_SHADING_TENSOR:
-      return PDF_DrawCoonPatchMeshes(&bitmap, matrix, &shading, 255);
-  }
+  PDF_DrawShading(&bitmap, matrix, &shading, 255);
 }
 
 }  // namespace
