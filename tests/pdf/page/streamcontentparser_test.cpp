@@ -119,7 +119,7 @@ TEST(ContentInterpreter, GraphicsStateOperators) {
 }
 
 TEST(ContentInterpreter, IntegerOperandsOutOfRangeSaturate) {
-  ContentPage page("3e9 J -3e9 j 0 0 1 1 re S 2.7 J 0 0 1 1 re S");
+  ContentPage page("3000000000 J -3000000000 j 0 0 1 1 re S 2.7 J 0 0 1 1 re S");
   const CQZ_StrokeStyle& huge = page.object(0)->graph_state->style;
   EXPECT_EQ(huge.line_cap, INT32_MAX);
   EXPECT_EQ(huge.line_join, INT32_MIN);
