@@ -7,6 +7,10 @@ set(PW_WINEPREFIX ${CMAKE_BINARY_DIR}/../wineprefix CACHE PATH "Wine prefix the 
 
 set(PW_WARNINGS -Wall -Wextra)
 set(PW_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# A fuzzing tree instruments the engine for coverage; only the fuzz
+# targets themselves link libFuzzer's driver.
+set(PW_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+  -fno-omit-frame-pointer)
 set(PW_SANITIZER_ENV
   "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
@@ -25,6 +29,9 @@ function(pw_apply_native_flags target)
   if(PAGEWRIGHT_SANITIZE)
     target_compile_options(${target} PRIVATE ${PW_SANITIZE_FLAGS})
     target_link_options(${target} PRIVATE ${PW_SANITIZE_FLAGS})
+  elseif(PAGEWRIGHT_FUZZ)
+    target_compile_options(${target} PRIVATE ${PW_FUZZ_FLAGS})
+    target_link_options(${target} PRIVATE ${PW_FUZZ_FLAGS})
   endif()
 endfunction()
 
@@ -83,6 +90,42 @@ function(pw_sharded_test name)
       LABELS "native;${TEST_LABELS}" TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "${PW_SANITIZER_ENV};PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
+endfunction()
+
+# pw_fuzz_target(NAME SOURCES... [DEPS libs...] [NO_REPLAY] [TIMEOUT s])
+# One libFuzzer entry point (a file defining LLVMFuzzerTestOneInput). In a
+# fuzzing tree it becomes the fuzzer fuzz_NAME (run by tools/fuzz); in the
+# sanitized tree the same entry is linked with the replay driver into the
+# test fuzz_NAME_replay, which runs every kept finding of fuzz_crashes/NAME/
+# beside the entry's source (NO_REPLAY when a test of the module replays them).
+function(pw_fuzz_target name)
+  cmake_parse_arguments(ARG "NO_REPLAY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(PAGEWRIGHT_FUZZ)
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    target_include_directories(fuzz_${name} PRIVATE ${PW_ROOT} ${PW_ROOT}/tests)
+    target_compile_options(fuzz_${name} PRIVATE ${PW_WARNINGS} ${PW_FUZZ_FLAGS})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    return()
+  endif()
+  if(NOT PAGEWRIGHT_SANITIZE OR ARG_NO_REPLAY)
+    return()
+  endif()
+  add_executable(fuzz_${name}_replay ${ARG_SOURCES} ${PW_ROOT}/tests/support/fuzz_replay_main.cpp)
+  target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_DEPS})
+  target_include_directories(fuzz_${name}_replay PRIVATE ${PW_ROOT} ${PW_ROOT}/tests)
+  pw_apply_native_flags(fuzz_${name}_replay)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  list(GET ARG_SOURCES 0 entry)
+  get_filename_component(entry_dir ${entry} ABSOLUTE)
+  get_filename_component(entry_dir ${entry_dir} DIRECTORY)
+  add_test(NAME fuzz_${name}_replay
+    COMMAND fuzz_${name}_replay ${entry_dir}/fuzz_crashes/${name})
+  set_tests_properties(fuzz_${name}_replay PROPERTIES
+    LABELS "native;fuzz" TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "${PW_SANITIZER_ENV};PW_SOURCE_DIR=${PW_ROOT}")
 endfunction()
 
 if(PAGEWRIGHT_WINDOWS)

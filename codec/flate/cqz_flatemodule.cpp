@@ -9,7 +9,9 @@
 
 namespace {
 
-// Growth step of the whole-buffer inflate output.
+// Smallest growth step of the whole-buffer inflate output; beyond the
+// projection the buffer grows by half its size at least, so that a stream
+// that inflates far past its projection costs a few copies, not one per step.
 constexpr uint64_t kInflateStep = 10240;
 // The output projected from the ratio seen so far is capped at this many
 // times the input, so a highly compressed start does not over-allocate.
@@ -223,7 +225,7 @@ bool QZ_FlateUncompress(const uint8_t* src, uint32_t srcSize, uint32_t estimated
       ok = false;
       break;
     }
-    uint64_t grown = bufferSize + step;
+    uint64_t grown = bufferSize + std::max(step, bufferSize / 2);
     if (!estimatedSize && stream.total_in) {
       const uint64_t ratio = (stream.total_out + stream.total_in - 1) / stream.total_in;
       grown = std::max(grown, uint64_t{srcSize} * std::min(ratio, kMaxProjectedRatio));

@@ -97,7 +97,7 @@ QZ_LzwResult LzwDecoder::Run(QZ_LzwOutput* output) {
   Clear();
   QZ_LzwResult result = QZ_LzwResult::kOk;
   while (bitPos_ + codeLength_ <= srcBits_) {
-    const uint32_t code = ReadCode();
+    uint32_t code = ReadCode();
     if (code < kClearCode) {
       if (outPos_ >= limit_) {
         result = QZ_LzwResult::kOutputLimit;
@@ -129,7 +129,12 @@ QZ_LzwResult LzwDecoder::Run(QZ_LzwOutput* output) {
       break;
     }
     if (result != QZ_LzwResult::kOk || !IsKnown(previous_)) break;
+    const uint32_t entries = tableSize_;
     AddEntry(previous_, lastFirst_);
+    // A code still past the table stands for the string just written, which
+    // is the entry just added; the next entry must not take the unknown code
+    // as its prefix.
+    if (!IsKnown(code)) code = tableSize_ > entries ? kFirstTableCode + tableSize_ - 1 : kNoCode;
     previous_ = code;
   }
   output->consumed = static_cast<uint32_t>((bitPos_ + 7) / 8);

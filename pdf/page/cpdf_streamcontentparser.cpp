@@ -5,6 +5,7 @@
 
 #include "base/qz_parsenumber.h"
 #include "pdf/font/cpdf_font.h"
+#include "pdf/function/cpdf_psengine.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_contentlexer.h"
@@ -288,6 +289,10 @@ float CPDF_StreamContentParser::GetNumber(int32_t index) {
   return 0;
 }
 
+int32_t CPDF_StreamContentParser::GetInteger(int32_t index) {
+  return PDF_TruncateToInt(GetNumber(index));
+}
+
 CQZ_String8 CPDF_StreamContentParser::GetString(int32_t index) {
   ContentParam* param = ParamAt(index);
   if (!param) return CQZ_String8();
@@ -461,12 +466,12 @@ void CPDF_StreamContentParser::Handle_SetLineWidth() {
 
 void CPDF_StreamContentParser::Handle_SetLineCap() {
   if (CPDF_GraphStateData* data = cur_state_->graph_state.GetWritable())
-    data->style.line_cap = static_cast<int32_t>(GetNumber(0));
+    data->style.line_cap = GetInteger(0);
 }
 
 void CPDF_StreamContentParser::Handle_SetLineJoin() {
   if (CPDF_GraphStateData* data = cur_state_->graph_state.GetWritable())
-    data->style.line_join = static_cast<int32_t>(GetNumber(0));
+    data->style.line_join = GetInteger(0);
 }
 
 void CPDF_StreamContentParser::Handle_SetMiterLimit() {

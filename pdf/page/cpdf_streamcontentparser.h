@@ -77,6 +77,9 @@ class CPDF_StreamContentParser : public CQZ_Allocated {
   // Operands counted from the top (0 = last pushed); out of range gives
   // the empty value.
   float GetNumber(int32_t index);
+  // An integer operand (a line cap, join or text render mode): the number
+  // truncated toward zero, saturated at the 32-bit range, NaN as 0.
+  int32_t GetInteger(int32_t index);
   CQZ_String8 GetString(int32_t index);
   // Owned by the operand stack.
   CPDF_Object* GetObject(int32_t index);

@@ -127,7 +127,7 @@ void CPDF_StreamContentParser::Handle_SetFont() {
 
 void CPDF_StreamContentParser::Handle_SetTextRenderMode() {
   if (CPDF_TextStateData* text = cur_state_->text_state.GetWritable())
-    text->render_mode = static_cast<int32_t>(GetNumber(0));
+    text->render_mode = GetInteger(0);
 }
 
 void CPDF_StreamContentParser::Handle_SetTextRise() { cur_state_->text_rise = GetNumber(0); }

@@ -42,33 +42,6 @@ uint32_t BackgroundArgb(const CPDF_ShadingPattern* shading, const CPDF_Dictionar
 
 bool IsEmpty(const CQZ_RectI& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
-void DrawByType(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
-                const CPDF_ShadingPattern* shading, int32_t alpha) {
-  switch (shading->GetShadingType()) {
-    case 1:
-      PDF_DrawFuncShading(bitmap, matrix, shading, alpha);
-      break;
-    case 2:
-      PDF_DrawAxialShading(bitmap, matrix, shading, alpha);
-      break;
-    case 3:
-      PDF_DrawRadialShading(bitmap, matrix, shading, alpha);
-      break;
-    case PDF_SHADING_FREEFORM:
-      PDF_DrawFreeGouraudShading(bitmap, matrix, shading, alpha);
-      break;
-    case PDF_SHADING_LATTICE:
-      PDF_DrawLatticeGouraudShading(bitmap, matrix, shading, alpha);
-      break;
-    case PDF_SHADING_COONS:
-    case PDF_SHADING_TENSOR:
-      PDF_DrawCoonPatchMeshes(bitmap, matrix, shading, alpha);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 int32_t CPDF_RenderStatus::ProcessShading(const CPDF_ShadingObject* object,
@@ -123,7 +96,7 @@ void CPDF_RenderStatus::DrawShading(CPDF_ShadingPattern* shading, const CQZ_Affi
   bitmap_matrix.Concat(buffer.GetMatrix());
   CQZ_Bitmap* bitmap = buffer.GetBitmap();
   bitmap->Clear(background);
-  DrawByType(bitmap, bitmap_matrix, shading, alpha);
+  PDF_DrawShading(bitmap, bitmap_matrix, shading, alpha);
   if (alpha_mode) {
     // Every colour channel takes the coverage, not red alone: the result
     // reads as a gray mask.

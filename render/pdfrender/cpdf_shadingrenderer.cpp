@@ -604,3 +604,24 @@ void PDF_DrawCoonPatchMeshes(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
     PDF_FillCoonPatch(drawing, 1, 1, 0, 0, curves);
   }
 }
+
+void PDF_DrawShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
+                     const CPDF_ShadingPattern* shading, int32_t alpha) {
+  switch (shading->GetShadingType()) {
+    case 1:
+      return PDF_DrawFuncShading(bitmap, matrix, shading, alpha);
+    case 2:
+      return PDF_DrawAxialShading(bitmap, matrix, shading, alpha);
+    case 3:
+      return PDF_DrawRadialShading(bitmap, matrix, shading, alpha);
+    case PDF_SHADING_FREEFORM:
+      return PDF_DrawFreeGouraudShading(bitmap, matrix, shading, alpha);
+    case PDF_SHADING_LATTICE:
+      return PDF_DrawLatticeGouraudShading(bitmap, matrix, shading, alpha);
+    case PDF_SHADING_COONS:
+    case PDF_SHADING_TENSOR:
+      return PDF_DrawCoonPatchMeshes(bitmap, matrix, shading, alpha);
+    default:
+      return;
+  }
+}

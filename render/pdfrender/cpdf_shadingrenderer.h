@@ -49,6 +49,10 @@ void PDF_DrawLatticeGouraudShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& m
 // Types 6 and 7 (tensor patches drawn as Coons patches of their boundary).
 void PDF_DrawCoonPatchMeshes(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
                              const CPDF_ShadingPattern* shading, int32_t alpha);
+// The one of the above the shading's type calls for; nothing for another
+// type. Each needs a loaded shading with a colour space.
+void PDF_DrawShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
+                     const CPDF_ShadingPattern* shading, int32_t alpha);
 
 // One triangle, its vertices in bitmap space, colour interpolated linearly
 // along each row. Returns the pixel work spent.

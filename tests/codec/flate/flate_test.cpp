@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "codec/codec_test_support.h"
+#include "tests/base/test_heap.h"
 
 namespace {
 
@@ -149,6 +150,17 @@ TEST(Flate, OutputLimitFailsCleanly) {
   EXPECT_TRUE(over.data.empty());
   EXPECT_EQ(DecodeBuffer(true, ReadFixture("lzw_text_early1.bin"), true, 1, 1, 8, 1, 100).consumed,
             -1);
+}
+
+TEST(Flate, OutputFarBeyondItsProjectionGrowsInFewSteps) {
+  // 16 MiB of zeros deflate about a thousandfold: growing by a fixed step
+  // past the projected size took one copy of the whole buffer per step.
+  const Bytes zeros(16 << 20, 0);
+  const Bytes bomb = Deflate(zeros);
+  ScopedTestHeap heap;
+  const Decoded decoded = DecodeBuffer(false, bomb, false, 1, 1, 8, 1, 32u << 20);
+  EXPECT_EQ(decoded.data.size(), zeros.size());
+  EXPECT_LT(heap.Allocations(), 40);
 }
 
 TEST(Flate, DamagedStreamYieldsWhatCameBefore) {

@@ -1,4 +1,4 @@
-// libFuzzer entry of the JBIG2 decoder (built by tools/fuzz-jbig2, not by the
+// libFuzzer entry of the JBIG2 decoder (built by tools/fuzz, not by the
 // normal build). Input: page width and height (2 bytes each, big-endian, taken
 // modulo 1024 and at least 1), the global segment length (4 bytes), then the
 // global segments and the page stream.

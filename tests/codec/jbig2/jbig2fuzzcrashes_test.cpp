@@ -1,5 +1,5 @@
 // Replays every input the fuzzer found crashing or hanging the decoder (see
-// tools/fuzz-jbig2): each must now decode or fail cleanly.
+// tools/fuzz): each must now decode or fail cleanly.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -15,7 +15,7 @@ namespace {
 TEST(Jbig2FuzzCrashes, EveryFixtureDecodesOrFailsCleanly) {
   const char* source = getenv("PW_SOURCE_DIR");
   if (!source) GTEST_SKIP() << "PW_SOURCE_DIR not set";
-  std::string folder = std::string(source) + "/tests/codec/jbig2/fuzz_crashes";
+  std::string folder = std::string(source) + "/tests/codec/jbig2/fuzz_crashes/jbig2";
   DIR* dir = opendir(folder.c_str());
   if (!dir) GTEST_SKIP() << "no fixtures";
   while (dirent* entry = readdir(dir)) {

@@ -118,6 +118,14 @@ TEST(ContentInterpreter, GraphicsStateOperators) {
   EXPECT_EQ(second.dash_count, 0);  // d without an array changes nothing
 }
 
+TEST(ContentInterpreter, IntegerOperandsOutOfRangeSaturate) {
+  ContentPage page("3000000000 J -3000000000 j 0 0 1 1 re S 2.7 J 0 0 1 1 re S");
+  const CQZ_StrokeStyle& huge = page.object(0)->graph_state->style;
+  EXPECT_EQ(huge.line_cap, INT32_MAX);
+  EXPECT_EQ(huge.line_join, INT32_MIN);
+  EXPECT_EQ(page.object(1)->graph_state->style.line_cap, 2) << "truncated toward zero";
+}
+
 TEST(ContentInterpreter, ColourOperators) {
   const char* resources =
       "<< /ColorSpace << /DefaultRGB [/CalRGB 3] /CS1 [/Indexed 1] >> "
