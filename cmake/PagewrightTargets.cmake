@@ -123,9 +123,14 @@ function(pw_fuzz_target name)
   get_filename_component(entry_dir ${entry_dir} DIRECTORY)
   add_test(NAME fuzz_${name}_replay
     COMMAND fuzz_${name}_replay ${entry_dir}/fuzz_crashes/${name})
+  # One request above 1 GiB is a finding: the largest block the engine asks
+  # for on purpose is an image of 1 GiB, and libFuzzer counts such a request
+  # against its 2 GiB memory limit (tools/fuzz).
+  string(REPLACE "ASAN_OPTIONS=" "ASAN_OPTIONS=max_allocation_size_mb=1024:" replay_env
+         "${PW_SANITIZER_ENV}")
   set_tests_properties(fuzz_${name}_replay PROPERTIES
     LABELS "native;fuzz" TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "${PW_SANITIZER_ENV};PW_SOURCE_DIR=${PW_ROOT}")
+    ENVIRONMENT "${replay_env};PW_SOURCE_DIR=${PW_ROOT}")
 endfunction()
 
 if(PAGEWRIGHT_WINDOWS)
