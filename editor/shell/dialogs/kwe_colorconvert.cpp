@@ -44,3 +44,15 @@ void KWE_ConvertColorState(CPDF_ColorState* state, int family) {
   ConvertOne(state, Which::kFill, family);
   ConvertOne(state, Which::kStroke, family);
 }
+
+void KWE_SetDefaultColors(CPDF_ColorState* state, int family) {
+  if (!state || !state->GetWritable()) return;
+  const bool rgb = family == PDF_CS_DEVICERGB;
+  static const float kBlackRgb[3] = {0, 0, 0};
+  static const float kBlackCmyk[4] = {1, 1, 1, 0};
+  const float* black = rgb ? kBlackRgb : kBlackCmyk;
+  const int count = rgb ? 3 : 4;
+  CPDF_ColorSpace* space = CPDF_ColorSpace::GetStockCS(rgb ? PDF_CS_DEVICERGB : PDF_CS_DEVICECMYK);
+  state->SetFillColor(KWE_StockColorLoader(), space, black, count);
+  state->SetStrokeColor(KWE_StockColorLoader(), space, black, count);
+}

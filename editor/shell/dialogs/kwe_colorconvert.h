@@ -15,3 +15,8 @@ IPDF_ResourceLoader* KWE_StockColorLoader();
 // family are left as they are. The state holds data (is writable) or
 // nothing changes.
 void KWE_ConvertColorState(CPDF_ColorState* state, int family);
+
+// The default colours of a new colour state: with family 2 (DeviceRGB) fill
+// and stroke become (0, 0, 0) in DeviceRGB, with any other family (1, 1, 1, 0)
+// in DeviceCMYK. The state holds data (is writable) or nothing changes.
+void KWE_SetDefaultColors(CPDF_ColorState* state, int family);

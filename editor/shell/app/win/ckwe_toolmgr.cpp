@@ -7,6 +7,7 @@
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_newpagedlg.h"
 #include "editor/shell/app/win/kwe_registry.h"
+#include "editor/shell/dialogs/kwe_colorconvert.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/document/ikwe_documenteditor.h"
@@ -260,15 +261,7 @@ void CKWE_ToolMgr::LoadSettings() {
   m_strSupportPage = source.ReadWide("SupportPage");
 
   m_graphState.GetWritable();
-  CPDF_ColorStateData* colors = m_colorState.GetWritable();
-  if (colors) {
-    bool rgb = m_nDefColorCS == KWE_CS_DEVICE_RGB;
-    const float black_rgb[3] = {0, 0, 0};
-    const float black_cmyk[4] = {1, 1, 1, 0};
-    CPDF_ColorSpace* space = CPDF_ColorSpace::GetStockCS(rgb ? KWE_CS_DEVICE_RGB : KWE_CS_DEVICE_CMYK);
-    m_colorState.SetFillColor(nullptr, space, rgb ? black_rgb : black_cmyk, rgb ? 3 : 4);
-    m_colorState.SetStrokeColor(nullptr, space, rgb ? black_rgb : black_cmyk, rgb ? 3 : 4);
-  }
+  KWE_SetDefaultColors(&m_colorState, m_nDefColorCS);
   m_textState.GetWritable();
   CPDF_GeneralStateData* general = m_generalState.GetWritable();
   if (general) {
