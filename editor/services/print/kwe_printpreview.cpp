@@ -132,6 +132,15 @@ bool KWE_FlagPreviewedSheet(CKWE_PrintLayout* layout) {
     flag(start);
     return true;
   }
+  // The pages of the printed sheet that holds the start page, grouped as
+  // the printing loop groups them: from the first printed page on.
+  const int32_t sheet = layout->GetSheetOfPage(start);
+  if (sheet >= 0) {
+    for (int32_t i = low; i <= high; ++i)
+      if (layout->GetSheetOfPage(i) == sheet) flag(i);
+    return true;
+  }
+  // A start page the subset does not print: the pages around it.
   if (!reversed) {
     int32_t i = std::max(start - start % per_sheet, low);
     for (int32_t n = 0; n < visits && i <= high; ++n, ++i)

@@ -9,6 +9,7 @@
 #include "classlib/cwinapp.h"
 #include "classlib/engine_strings.h"
 #include "editor/services/print/ckwe_printsource.h"
+#include "editor/services/print/kwe_printerdefaults.h"
 #include "editor/services/print/kwe_printformat.h"
 #include "editor/services/print/kwe_printpreview.h"
 #include "editor/services/print/kwe_printstrings.h"
@@ -327,7 +328,8 @@ void CKWE_PrintDlg::ReadPrinterCapabilities() {
 
 void CKWE_PrintDlg::CopiesFromPrinter() {
   CKWE_PrintSettings* settings = GetSettings();
-  const int copies = (m_printerDefaults.fields & DM_COPIES) ? m_printerDefaults.copies : 1;
+  const int32_t copies = KWE_CopiesFromPrinter((m_printerDefaults.fields & DM_COPIES) != 0,
+                                               m_printerDefaults.copies);
   m_copiesBox.SetValue(copies);
   settings->copies = copies;
   settings->copies_set = 1;
@@ -335,14 +337,11 @@ void CKWE_PrintDlg::CopiesFromPrinter() {
 
 void CKWE_PrintDlg::CollationFromPrinter() {
   CKWE_PrintSettings* settings = GetSettings();
-  if (m_printerDefaults.fields & DM_COLLATE) {
-    GetDlgItem(IDC_COLLATE)->EnableWindow(TRUE);
-    if (m_printerDefaults.collate == DMCOLLATE_TRUE) m_collate = m_collateAllowed = 1;
-    if (m_printerDefaults.collate == DMCOLLATE_FALSE) m_collate = m_collateAllowed = 0;
-  } else {
-    GetDlgItem(IDC_COLLATE)->EnableWindow(FALSE);
-    m_collate = m_collateAllowed = 0;
-  }
+  const KWE_PrinterCollation collation = KWE_CollationFromPrinter(
+      (m_printerDefaults.fields & DM_COLLATE) != 0, m_printerDefaults.collate, m_collate);
+  GetDlgItem(IDC_COLLATE)->EnableWindow(collation.box_enabled);
+  m_collate = collation.collate;
+  m_collateAllowed = collation.allowed;
   settings->collate = m_collate;
   UpdateData(FALSE);
   settings->collate_set = 1;
@@ -509,6 +508,9 @@ void CKWE_PrintDlg::OnCollate() {
 
 LRESULT CKWE_PrintDlg::OnNumericChange(WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);
+  // The copies box tells every change, also when it shows a value it has
+  // just accepted: the copies follow it.
+  if (id == IDC_COPIES) OnCopiesUpdate();
   if (id != IDC_COLUMNS && id != IDC_ROWS) return 0;
   int& armed = id == IDC_COLUMNS ? m_columnsArmed : m_rowsArmed;
   CKWE_NumericEdit& box = id == IDC_COLUMNS ? m_columnsBox : m_rowsBox;

@@ -158,6 +158,8 @@ def sample_pixels(path, page, points):
         colours.append('R' if r > 200 and g < 80 and b < 80 else
                        'G' if g > 200 and r < 80 and b < 80 else
                        'B' if b > 200 and r < 80 and g < 80 else
+                       'C' if g > 200 and b > 200 and r < 80 else
+                       'M' if r > 200 and b > 200 and g < 80 else
                        'W' if min(r, g, b) > 200 else '?')
     return ''.join(colours)
 
