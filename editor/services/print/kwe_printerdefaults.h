@@ -14,8 +14,10 @@ struct KWE_PrinterCollation {
   int32_t allowed = 0;       // collation may be chosen at all
 };
 
-// From the DEVMODE's collation field: without it the printer cannot
-// collate. With it the user may choose, starting from the printer's
-// default (1 collated, 0 not; any other value keeps the current choice).
+// The printing loop makes every copy itself (the printer is always asked
+// for one), so collation may always be chosen, whatever the printer can
+// do. The DEVMODE's collation field only gives the first choice: 1
+// collated, 0 not, any other value keeps the current choice; without the
+// field the copies are not collated.
 KWE_PrinterCollation KWE_CollationFromPrinter(bool has_collate, int32_t printer_collate,
                                               int32_t current_collate);

@@ -748,10 +748,20 @@ int Print(Editor& kwe, const WString& program, const WString& file,
     Check(ChooseItem(dialog, kFromBox, c.from) && ChooseItem(dialog, kToBox, c.to),
           "the page range is chosen");
   }
-  if (!c.copies.empty()) e2e::SetItemText(dialog, kCopiesBox, c.copies + u"\r\n\r\n");
+  if (!c.copies.empty()) {
+    // Typed over the number, as a user does: a multi-line edit tells no
+    // change of a text set from outside.
+    HWND copies = ::GetDlgItem(dialog, kCopiesBox);
+    ::SendMessageW(copies, EM_SETSEL, 0, ::SendMessageW(copies, EM_LINELENGTH, 0, 0));
+    for (char16_t digit : c.copies) ::SendMessageW(copies, WM_CHAR, digit, 0);
+  }
   if (c.collate) {
     HWND collate = ::GetDlgItem(dialog, kCollateBox);
-    Check(::IsWindowEnabled(collate), "Collate can be chosen");
+    if (!Check(e2e::WaitFor([&] { return ::IsWindowEnabled(collate) != FALSE; }, kWindowMs),
+               "Collate can be chosen"))
+      std::printf("  copies \"%s\", collate checked %d\n",
+                  e2e::Narrow(ControlText(::GetDlgItem(dialog, kCopiesBox))).c_str(),
+                  int(::SendMessageW(collate, BM_GETCHECK, 0, 0)));
     if (::SendMessageW(collate, BM_GETCHECK, 0, 0) != BST_CHECKED)
       ::SendMessageW(collate, BM_CLICK, 0, 0);
   }

@@ -29,8 +29,9 @@ import cups_print_test as cups_support  # noqa: E402
 # Seconds one driver run may take, and a job from the editor to the PDF.
 DRIVER_TIMEOUT = 150
 JOB_TIMEOUT = 60
-# Sheets the cancelled job would print without Cancel.
-CANCEL_COPIES = 50
+# Copies of the five pages the cancelled job would print without Cancel:
+# enough that the job is still printing when Cancel comes.
+CANCEL_COPIES = 1000
 
 
 def win(path):
@@ -51,10 +52,22 @@ def sheets(path, pages, points):
     return found
 
 
+def pdf_files(folder):
+    """The files of the folder with their times: cups-pdf names a job's file
+    by its title and number, and a new server numbers from 1 again."""
+    files = {}
+    for name in cups_support.listing(folder):
+        try:
+            files[name] = os.stat(os.path.join(folder, name)).st_mtime_ns
+        except OSError:
+            pass
+    return files
+
+
 def run_driver(args, cups, fixture, options, log):
     session, prefix, kwe, driver = args
     folder = cups_support.output_folder()
-    before = cups_support.listing(folder)
+    before = pdf_files(folder)
     command = [session, 'run', prefix, driver, 'print', win(kwe + '.so'), win(fixture),
                'printer=' + cups_support.PRINTER] + options
     process = subprocess.Popen(command, env=cups.env, stdout=subprocess.PIPE,
@@ -70,7 +83,8 @@ def run_driver(args, cups, fixture, options, log):
         raise AssertionError(f'the driver failed ({process.returncode}):\n{output}')
     deadline = time.time() + JOB_TIMEOUT
     while time.time() < deadline:
-        new = sorted(cups_support.listing(folder) - before)
+        now = pdf_files(folder)
+        new = sorted(name for name, stamp in now.items() if before.get(name) != stamp)
         if new and cups.idle():
             time.sleep(0.5)  # cups-pdf writes the file before it ends
             return os.path.join(folder, new[-1])

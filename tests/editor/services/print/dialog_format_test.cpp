@@ -63,9 +63,9 @@ TEST(PrinterDefaults, CopiesAndCollation) {
     bool enabled;
     int32_t collate, allowed;
   } cases[] = {
-      {false, 1, 1, false, 0, 0},
+      // The copies are made by the program: any printer collates.
+      {false, 1, 1, true, 0, 1},
       {true, 1, 0, true, 1, 1},
-      // A printer that does not collate by default can still be asked to.
       {true, 0, 1, true, 0, 1},
       {true, 7, 1, true, 1, 1},
   };
