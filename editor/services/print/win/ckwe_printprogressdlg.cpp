@@ -40,8 +40,8 @@ void CKWE_PrintProgressDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CKWE_PrintProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  worker_ = AfxBeginThread(&WorkerMain, layout_, THREAD_PRIORITY_NORMAL, 0, 0);
-  // Without a worker nothing prints and nothing would end the window.
+  // Without a layout or a worker nothing prints and no end would come.
+  if (layout_) worker_ = AfxBeginThread(&WorkerMain, layout_, THREAD_PRIORITY_NORMAL, 0, 0);
   if (!worker_) EndDialog(IDCANCEL);
   return TRUE;
 }
