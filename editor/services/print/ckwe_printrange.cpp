@@ -13,6 +13,20 @@ int32_t Number(const std::string& text) { return KWE_LeadingNumber(text); }
 
 bool IsOdd(int32_t n) { return n % 2 != 0; }
 
+// The first page number from f on that the subset prints.
+int32_t FirstKeptFrom(int32_t f, int32_t subset) {
+  if (subset == KWE_SUBSET_ODD) return IsOdd(f) ? f : f + 1;
+  if (subset == KWE_SUBSET_EVEN) return IsOdd(f) ? f + 1 : f;
+  return f;
+}
+
+// The last page number up to t that the subset prints.
+int32_t LastKeptUpTo(int32_t t, int32_t subset) {
+  if (subset == KWE_SUBSET_ODD) return IsOdd(t) ? t : t - 1;
+  if (subset == KWE_SUBSET_EVEN) return IsOdd(t) ? t - 1 : t;
+  return t;
+}
+
 bool IsPageNumberText(const std::string& text, int32_t page_count) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -107,9 +121,7 @@ void CKWE_PrintRange::OnFromChosen(int32_t f) {
     CheckSinglePageParity(f);
     s = f;
   } else if (!settings_->reverse) {
-    if (settings_->subset == KWE_SUBSET_ALL) s = f;
-    if (settings_->subset == KWE_SUBSET_ODD) s = IsOdd(f) ? f : f + 1;
-    if (settings_->subset == KWE_SUBSET_EVEN) s = IsOdd(f) ? f + 1 : f;
+    s = FirstKeptFrom(f, settings_->subset);
   }
   SetRange(f, t, s);
 }
@@ -128,9 +140,7 @@ void CKWE_PrintRange::OnToChosen(int32_t t) {
     CheckSinglePageParity(f);
     s = f;
   } else if (settings_->reverse) {
-    if (settings_->subset == KWE_SUBSET_ALL) s = t;
-    if (settings_->subset == KWE_SUBSET_ODD) s = IsOdd(t) ? t : t - 1;
-    if (settings_->subset == KWE_SUBSET_EVEN) s = IsOdd(t) ? t - 1 : t;
+    s = LastKeptUpTo(t, settings_->subset);
   }
   SetRange(f, t, s);
 }
@@ -152,9 +162,7 @@ void CKWE_PrintRange::OnFromTyped() {
     CheckSinglePageParity(f);
     s = f;
   } else if (!settings_->reverse) {
-    if (settings_->subset == KWE_SUBSET_ALL) s = f;
-    if (settings_->subset == KWE_SUBSET_ODD) s = IsOdd(f) ? f : f + 1;
-    if (settings_->subset == KWE_SUBSET_EVEN) s = IsOdd(f) ? f + 1 : f;
+    s = FirstKeptFrom(f, settings_->subset);
   }
   SetRange(f, t, s);
 }
@@ -173,15 +181,7 @@ void CKWE_PrintRange::OnToTyped() {
     t = PageCount();
     fields.to_text = std::to_string(t);
   } else if (t != f) {
-    if (!settings_->reverse) {
-      s = settings_->start_page + 1;
-    } else if (settings_->subset == KWE_SUBSET_ALL) {
-      s = t;
-    } else if (settings_->subset == KWE_SUBSET_ODD) {
-      s = IsOdd(t) ? t : t - 1;
-    } else {
-      s = IsOdd(t) ? t - 1 : t;
-    }
+    s = settings_->reverse ? LastKeptUpTo(t, settings_->subset) : settings_->start_page + 1;
   } else {
     CheckSinglePageParity(f);
   }

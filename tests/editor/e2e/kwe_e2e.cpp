@@ -682,7 +682,7 @@ bool ChooseIndex(HWND dialog, int id, int item) {
 }
 
 struct PrintChoices {
-  WString printer, from, to, copies, screen;
+  WString printer, from, to, copies, screen, progressScreen;
   bool collate = false, twoUp = false, cancel = false;
 };
 
@@ -702,6 +702,7 @@ PrintChoices ParsePrintChoices(const std::vector<WString>& args) {
     }
     if (!value(u"copies=").empty()) c.copies = value(u"copies=");
     if (!value(u"screen=").empty()) c.screen = value(u"screen=");
+    if (!value(u"progress-screen=").empty()) c.progressScreen = value(u"progress-screen=");
     if (a == u"collate") c.collate = true;
     if (a == u"two-up") c.twoUp = true;
     if (a == u"cancel") c.cancel = true;
@@ -711,7 +712,7 @@ PrintChoices ParsePrintChoices(const std::vector<WString>& args) {
 
 // Waits for the progress window, cancels it after its first step when
 // asked, and waits until it and the Print dialog are gone.
-bool FollowProgress(Editor& kwe, HWND printDialog, bool cancel) {
+bool FollowProgress(Editor& kwe, HWND printDialog, bool cancel, const WString& screen) {
   HWND progress = nullptr;
   e2e::WaitFor([&] {
     if (HWND box = kwe.FindDialog(u"Pagewright")) e2e::PressButton(box, IDYES);  // many copies
@@ -724,8 +725,14 @@ bool FollowProgress(Editor& kwe, HWND printDialog, bool cancel) {
              ControlText(::GetDlgItem(progress, kProgressLabel)).find(u"of") != WString::npos;
     }, kStartMs);
     Check(stepped && ::IsWindow(progress), "the progress window shows a step");
-    e2e::PressButton(progress, IDCANCEL);
-    Check(true, "Cancel is pressed");
+    // Sent, not posted: a click reaches the window before the steps the
+    // worker has queued, as the user's click does.
+    DWORD_PTR result = 0;
+    Check(::SendMessageTimeoutW(::GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL,
+                                kWindowMs, &result) != 0,
+          "Cancel is pressed");
+    if (!screen.empty() && ::IsWindow(progress))
+      Check(e2e::SaveScreen(screen), "the screen is written");
   }
   return e2e::WaitFor([&] { return !::IsWindow(printDialog) && !kwe.FindDialog(u"Progress"); },
                       kStartMs * 3);
@@ -776,7 +783,7 @@ int Print(Editor& kwe, const WString& program, const WString& file,
     Check(e2e::SaveScreen(c.screen), "the screen is written");
   }
   e2e::PressButton(dialog, IDOK);
-  Check(FollowProgress(kwe, dialog, c.cancel), "printing ends and the dialogs close");
+  Check(FollowProgress(kwe, dialog, c.cancel, c.progressScreen), "printing ends and the dialogs close");
   if (HWND left = kwe.AnyDialog()) {
     ReportDialog(kwe);
     e2e::PressButton(left, IDOK);

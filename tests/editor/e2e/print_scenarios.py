@@ -16,6 +16,7 @@ bounded; the server is stopped at the end.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -29,9 +30,9 @@ import cups_print_test as cups_support  # noqa: E402
 # Seconds one driver run may take, and a job from the editor to the PDF.
 DRIVER_TIMEOUT = 150
 JOB_TIMEOUT = 60
-# Copies of the five pages the cancelled job would print without Cancel:
-# enough that the job is still printing when Cancel comes.
-CANCEL_COPIES = 1000
+# Collated copies of the five pages the cancelled job would print without
+# Cancel: enough that the job is still printing when Cancel comes.
+CANCEL_COPIES = 200
 
 
 def win(path):
@@ -52,11 +53,29 @@ def sheets(path, pages, points):
     return found
 
 
-def pdf_files(folder):
-    """The files of the folder with their times: cups-pdf names a job's file
-    by its title and number, and a new server numbers from 1 again."""
+# Characters of a job's title that cups-pdf keeps in the file's name, and
+# how much of the name is surely the title's: the folder is shared by every
+# print test of the machine, so a job is known by its title.
+TITLE_KEPT = re.compile(r'[^A-Za-z0-9-]')
+TITLE_PREFIX = 48
+
+
+def job_file_prefix(fixture):
+    """The start of the file name of a job printed from the editor: the
+    title is the working copy's path ("~$" before the file name)."""
+    folder, name = os.path.split(os.path.abspath(fixture))
+    title = win(folder) + '\\~$' + name + ' - Pagewright'
+    return TITLE_KEPT.sub('_', title)[:TITLE_PREFIX]
+
+
+def pdf_files(folder, prefix):
+    """The job files of the folder with the prefix, with their times:
+    cups-pdf names a job's file by its title and number, and a new server
+    numbers from 1 again."""
     files = {}
     for name in cups_support.listing(folder):
+        if not name.startswith(prefix):
+            continue
         try:
             files[name] = os.stat(os.path.join(folder, name)).st_mtime_ns
         except OSError:
@@ -67,7 +86,8 @@ def pdf_files(folder):
 def run_driver(args, cups, fixture, options, log):
     session, prefix, kwe, driver = args
     folder = cups_support.output_folder()
-    before = pdf_files(folder)
+    job = job_file_prefix(fixture)
+    before = pdf_files(folder, job)
     command = [session, 'run', prefix, driver, 'print', win(kwe + '.so'), win(fixture),
                'printer=' + cups_support.PRINTER] + options
     process = subprocess.Popen(command, env=cups.env, stdout=subprocess.PIPE,
@@ -83,7 +103,7 @@ def run_driver(args, cups, fixture, options, log):
         raise AssertionError(f'the driver failed ({process.returncode}):\n{output}')
     deadline = time.time() + JOB_TIMEOUT
     while time.time() < deadline:
-        now = pdf_files(folder)
+        now = pdf_files(folder, job)
         new = sorted(name for name, stamp in now.items() if before.get(name) != stamp)
         if new and cups.idle():
             time.sleep(0.5)  # cups-pdf writes the file before it ends
@@ -108,6 +128,7 @@ def main(argv):
     cups_support.write_pdf(fixtures['five'], [COLOURS[c] for c in 'RGBCM'])
     cups_support.write_pdf(fixtures['three'], [COLOURS[c] for c in 'RGB'])
     screen = os.path.join(work, 'print dialog.bmp')
+    progress_screen = os.path.join(work, 'progress.bmp')
     middle = [(0.5, 0.5)]
     # Two pages per sheet lie one above the other.
     halves = [(0.5, 0.25), (0.5, 0.75)]
@@ -132,42 +153,35 @@ def main(argv):
          ['range=2-4', 'copies=2', 'collate', 'screen=' + win(screen)], check_range),
         ('two pages per sheet', 'five', ['two-up'], check_two_up),
         ('page 2 of three', 'three', ['range=2-2'], check_page_two),
-        ('cancel after the first sheet', 'five', [f'copies={CANCEL_COPIES}', 'cancel'],
+        ('cancel after the first sheet', 'five', [f'copies={CANCEL_COPIES}', 'collate', 'cancel',
+                                          'progress-screen=' + win(progress_screen)],
          check_cancel),
     ]
-    cups = cups_support.Cups(os.path.join(work, 'server'))
     failures, arrived = [], []
     with open(os.path.join(work, 'driver.log'), 'w') as log:
         try:
-            cups.start()
-            subprocess.run([session, 'start', prefix], env=cups.env, check=True, timeout=300,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-            for name, fixture, options, check in scenarios:
-                try:
-                    path = run_driver((session, prefix, kwe, driver), cups, fixtures[fixture],
-                                      options, log)
-                    arrived.append(path)
-                    pages, _ = cups_support.pdf_pages(path)
-                    ok, seen = check(path, pages)
-                    if ok:
-                        print(f'ok: {name}: {seen}', flush=True)
-                    else:
-                        failures.append(f'{name}: {seen}')
-                except (AssertionError, subprocess.TimeoutExpired) as error:
-                    failures.append(f'{name}: {error}')
+            with cups_support.print_session(session, prefix, os.path.join(work, 'server')) as cups:
+                for name, fixture, options, check in scenarios:
+                    try:
+                        path = run_driver((session, prefix, kwe, driver), cups,
+                                          fixtures[fixture], options, log)
+                        arrived.append(path)
+                        pages, _ = cups_support.pdf_pages(path)
+                        ok, seen = check(path, pages)
+                        if ok:
+                            print(f'ok: {name}: {seen}', flush=True)
+                        else:
+                            failures.append(f'{name}: {seen}')
+                    except (AssertionError, subprocess.TimeoutExpired) as error:
+                        failures.append(f'{name}: {error}')
         finally:
-            subprocess.run([session, 'stop', prefix], timeout=60, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            cups.stop()
             for path in arrived:
-                os.remove(path)
-    if os.path.exists(screen):
-        print(f'the Print dialog as the first scenario left it: {screen}')
-    for failure in failures:
-        print('FAILED:', failure, flush=True)
-    return 1 if failures else 0
-
+                if os.path.exists(path):
+                    os.remove(path)
+    for picture in (screen, progress_screen):
+        if os.path.exists(picture):
+            print(f'written for a person to look at: {picture}')
+    return cups_support.report(failures)
 
 if __name__ == '__main__':
     sys.exit(main(sys.argv))

@@ -86,7 +86,6 @@ class CKWE_HoverButton : public CButton {
   BOOL m_bFrameWhenFlat = TRUE;
   BOOL m_bFocusWhenFlat = FALSE;
   int m_nAlign = kImageLeft;
-  BOOL m_bTrackAlways = TRUE;
   Colours m_hoverColours;
   Colours m_normalColours;
   Colours m_focusColours;

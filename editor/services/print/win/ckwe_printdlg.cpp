@@ -188,8 +188,7 @@ BOOL CKWE_PrintDlg::OnInitDialog() {
   if (chosen.IsEmpty()) chosen = CKWE_PrinterList::GetDefaultPrinterName();
   for (auto name = names.rbegin(); name != names.rend(); ++name) m_printerBox.AddString(*name);
   const int match = m_printerBox.FindStringExact(-1, chosen);
-  m_printerBox.SetCurSel(match >= 0 && WindowString(m_printerBox) != L"" ? match : 0);
-  if (match >= 0) m_printerBox.SetCurSel(match);
+  m_printerBox.SetCurSel(match >= 0 ? match : 0);
 
   const CString printer = SelectedPrinter();
   ReadPrinterDefaults();

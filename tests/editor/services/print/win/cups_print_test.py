@@ -14,6 +14,7 @@ Ghostscript's inkcov device, and N-up placement with pdftoppm. Every wait
 is bounded; the server is stopped at the end.
 """
 
+import contextlib
 import os
 import pwd
 import shutil
@@ -115,6 +116,31 @@ class Cups:
                 self.process.wait()
 
 
+@contextlib.contextmanager
+def print_session(session, prefix, folder):
+    """A CUPS server with the PDF queue, and the prefix's Wine session begun
+    with the server in its environment; both end afterwards. Yields the
+    server."""
+    cups = Cups(folder)
+    try:
+        cups.start()
+        subprocess.run([session, 'start', prefix], env=cups.env, check=True, timeout=300,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        yield cups
+    finally:
+        subprocess.run([session, 'stop', prefix], timeout=60, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cups.stop()
+
+
+def report(failures):
+    """Prints the failures; the exit status of the test."""
+    for failure in failures:
+        print('FAILED:', failure, flush=True)
+    return 1 if failures else 0
+
+
 def output_folder():
     return os.path.join(pwd.getpwuid(os.getuid()).pw_dir, 'PDF')
 
@@ -209,7 +235,6 @@ def main(argv):
     os.makedirs(work, exist_ok=True)
     three = os.path.join(work, 'three colours.pdf')
     write_pdf(three, [RED, GREEN, BLUE])
-    cups = Cups(os.path.join(work, 'server'))
     failures = []
     arrived = []
     scenarios = [
@@ -223,49 +248,41 @@ def main(argv):
         ("the printer's own copies", ['printer-copies=2'], 'RGBRGB'),
     ]
     try:
-        cups.start()
-        # The session begins with the CUPS server in its environment.
-        subprocess.run([session, 'start', prefix], env=cups.env, check=True, timeout=300,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        job_args = (session, prefix, harness, time.time() + TOTAL_TIMEOUT)
-        for name, driver in (('two up, PostScript driver', []),
-                             ('two up, GDI printer driver', ['driver=gdi'])):
-            try:
-                path = run_job(job_args, cups, three, ['nup=2x1'] + driver)
-                arrived.append(path)
-                pages, _ = pdf_pages(path)
-                first = sample_pixels(path, 1, [(0.25, 0.5), (0.75, 0.5)])
-                second = sample_pixels(path, 2, [(0.25, 0.5), (0.75, 0.5)])
-                if pages != 2 or first != 'RG' or second != 'BW':
-                    failures.append(f'{name}: {pages} sheets, {first} and {second}')
-                else:
-                    print(f'ok: {name}: {first} / {second}', flush=True)
-            except (AssertionError, subprocess.TimeoutExpired) as error:
-                failures.append(f'{name}: {error}')
-        for name, options, expected in scenarios:
-            try:
-                path = run_job(job_args, cups, three, options)
-                arrived.append(path)
-                pages, size = pdf_pages(path)
-                colours = page_colours(path)
-                if pages != len(expected) or colours != expected:
-                    failures.append(f'{name}: {pages} pages {colours}, expected {expected}')
-                elif min(size) < 500:
-                    failures.append(f'{name}: page size {size}')
-                else:
-                    print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt', flush=True)
-            except (AssertionError, subprocess.TimeoutExpired) as error:
-                failures.append(f'{name}: {error}')
+        with print_session(session, prefix, os.path.join(work, 'server')) as cups:
+            job_args = (session, prefix, harness, time.time() + TOTAL_TIMEOUT)
+            for name, driver in (('two up, PostScript driver', []),
+                                 ('two up, GDI printer driver', ['driver=gdi'])):
+                try:
+                    path = run_job(job_args, cups, three, ['nup=2x1'] + driver)
+                    arrived.append(path)
+                    pages, _ = pdf_pages(path)
+                    first = sample_pixels(path, 1, [(0.25, 0.5), (0.75, 0.5)])
+                    second = sample_pixels(path, 2, [(0.25, 0.5), (0.75, 0.5)])
+                    if pages != 2 or first != 'RG' or second != 'BW':
+                        failures.append(f'{name}: {pages} sheets, {first} and {second}')
+                    else:
+                        print(f'ok: {name}: {first} / {second}', flush=True)
+                except (AssertionError, subprocess.TimeoutExpired) as error:
+                    failures.append(f'{name}: {error}')
+            for name, options, expected in scenarios:
+                try:
+                    path = run_job(job_args, cups, three, options)
+                    arrived.append(path)
+                    pages, size = pdf_pages(path)
+                    colours = page_colours(path)
+                    if pages != len(expected) or colours != expected:
+                        failures.append(f'{name}: {pages} pages {colours}, expected {expected}')
+                    elif min(size) < 500:
+                        failures.append(f'{name}: page size {size}')
+                    else:
+                        print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt',
+                              flush=True)
+                except (AssertionError, subprocess.TimeoutExpired) as error:
+                    failures.append(f'{name}: {error}')
     finally:
-        subprocess.run([session, 'stop', prefix], timeout=60, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cups.stop()
         for path in arrived:
             os.remove(path)
-    for failure in failures:
-        print('FAILED:', failure, flush=True)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == '__main__':
