@@ -16,12 +16,10 @@ bounded; the server is stopped at the end.
 """
 
 import os
-import re
 import shutil
 import signal
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'services',
                                 'print', 'win'))
@@ -53,41 +51,18 @@ def sheets(path, pages, points):
     return found
 
 
-# Characters of a job's title that cups-pdf keeps in the file's name, and
-# how much of the name is surely the title's: the folder is shared by every
-# print test of the machine, so a job is known by its title.
-TITLE_KEPT = re.compile(r'[^A-Za-z0-9-]')
-TITLE_PREFIX = 48
-
-
-def job_file_prefix(fixture):
-    """The start of the file name of a job printed from the editor: the
-    title is the working copy's path ("~$" before the file name)."""
+def job_title(fixture):
+    """The title of a job printed from the editor: the working copy's path
+    ("~$" before the file name) and the program."""
     folder, name = os.path.split(os.path.abspath(fixture))
-    title = win(folder) + '\\~$' + name + ' - Pagewright'
-    return TITLE_KEPT.sub('_', title)[:TITLE_PREFIX]
-
-
-def pdf_files(folder, prefix):
-    """The job files of the folder with the prefix, with their times:
-    cups-pdf names a job's file by its title and number, and a new server
-    numbers from 1 again."""
-    files = {}
-    for name in cups_support.listing(folder):
-        if not name.startswith(prefix):
-            continue
-        try:
-            files[name] = os.stat(os.path.join(folder, name)).st_mtime_ns
-        except OSError:
-            pass
-    return files
+    return win(folder) + '\\~$' + name + ' - Pagewright'
 
 
 def run_driver(args, cups, fixture, options, log):
     session, prefix, kwe, driver = args
     folder = cups_support.output_folder()
-    job = job_file_prefix(fixture)
-    before = pdf_files(folder, job)
+    job = cups_support.job_name_prefix(job_title(fixture))
+    before = cups_support.job_files(folder, job)
     command = [session, 'run', prefix, driver, 'print', win(kwe + '.so'), win(fixture),
                'printer=' + cups_support.PRINTER] + options
     process = subprocess.Popen(command, env=cups.env, stdout=subprocess.PIPE,
@@ -101,15 +76,10 @@ def run_driver(args, cups, fixture, options, log):
     log.write(output)
     if process.returncode != 0:
         raise AssertionError(f'the driver failed ({process.returncode}):\n{output}')
-    deadline = time.time() + JOB_TIMEOUT
-    while time.time() < deadline:
-        now = pdf_files(folder, job)
-        new = sorted(name for name, stamp in now.items() if before.get(name) != stamp)
-        if new and cups.idle():
-            time.sleep(0.5)  # cups-pdf writes the file before it ends
-            return os.path.join(folder, new[-1])
-        time.sleep(0.2)
-    raise AssertionError('no PDF arrived')
+    path = cups_support.wait_for_job(cups, folder, job, before, JOB_TIMEOUT)
+    if not path:
+        raise AssertionError('no PDF arrived')
+    return path
 
 
 def main(argv):

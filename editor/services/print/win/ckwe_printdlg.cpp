@@ -65,6 +65,8 @@ constexpr int32_t kMaxBoxValue = 10000;
 // More copies than this are confirmed.
 constexpr int kCopiesAsked = 9;
 constexpr int32_t kSpacingDefaultTenths = 1;
+// The pages-per-sheet choice "Custom...": columns and rows as typed.
+constexpr int32_t kCustomPerSheet = 5;
 // Dimension lines: distance from the preview, arrow head and tick sizes.
 constexpr int kDimensionOffset = 20;
 constexpr int kTextRise = 26;
@@ -268,32 +270,35 @@ void CKWE_PrintDlg::FillBoxes() {
   m_pageBorder = 0;
   m_spacingBox.SetWindowText(Wide(KWE_FormatDecimal(kSpacingDefaultTenths * 0.1)));
 
-  m_scalingBox.AddString(Text(18003));
-  m_scalingBox.AddString(Text(18004));
+  m_scalingBox.AddString(Text(KWE_IDS_FIT_TO_PAPER));
+  m_scalingBox.AddString(Text(KWE_IDS_ACTUAL_SIZE));
   m_scalingBox.SetCurSel(settings->scaling == KWE_SCALE_CUSTOM ? -1 : settings->scaling);
   m_scalingBox.AddString(L"---------------");
   for (int i = KWE_SCALE_STEP_COUNT - 1; i >= 0; --i)
     m_scalingBox.AddString(Wide(KWE_FormatPercent(KWE_SCALE_STEPS[i])));
 
-  m_arrangeBox.AddString(Text(18005));
-  if (count > 1) m_arrangeBox.AddString(Text(18006));
+  m_arrangeBox.AddString(Text(KWE_IDS_ONE_PER_SHEET));
+  if (count > 1) m_arrangeBox.AddString(Text(KWE_IDS_MULTIPLE_PER_SHEET));
   m_arrangeBox.SetCurSel(settings->page_handling);
-  for (int32_t id = 18007; id <= 18009; ++id) m_rotateBox.AddString(Text(id));
+  for (int32_t id = KWE_IDS_ROTATE_NORMAL; id < KWE_IDS_ROTATE_NORMAL + 3; ++id)
+    m_rotateBox.AddString(Text(id));
   m_rotateBox.SetCurSel(settings->rotation_mode);
-  for (int32_t id = 18010; id <= 18013; ++id) m_pageOrderBox.AddString(Text(id));
+  for (int32_t id = KWE_IDS_ORDER_HORIZONTAL; id < KWE_IDS_ORDER_HORIZONTAL + 4; ++id)
+    m_pageOrderBox.AddString(Text(id));
   m_pageOrderBox.SetCurSel(settings->page_order);
   for (const WCHAR* item : {L"2", L"4", L"6", L"9", L"16"}) m_pagesPerSheetBox.AddString(item);
-  m_pagesPerSheetBox.AddString(Text(18014));
+  m_pagesPerSheetBox.AddString(Text(KWE_IDS_CUSTOM_PER_SHEET));
   m_pagesPerSheetBox.SetCurSel(settings->pages_per_sheet_choice);
   m_columnsArmed = m_rowsArmed = 0;
   m_rowsBox.SetRange(1, kMaxBoxValue, settings->rows, KWE_WM_NUMERIC_CHANGE);
   m_columnsBox.SetRange(1, kMaxBoxValue, settings->columns, KWE_WM_NUMERIC_CHANGE);
 
   if (settings->annotation_choices == 1) {
-    for (int32_t id : {18043, 18042, 18051}) m_printWhatBox.AddString(Text(id));
+    for (int32_t id : {KWE_IDS_DOCUMENT, KWE_IDS_DOCUMENT_AND_ANNOTS, KWE_IDS_ANNOTS})
+      m_printWhatBox.AddString(Text(id));
     m_printWhatBox.SetCurSel(settings->what_to_print);
   } else {
-    m_printWhatBox.AddString(Text(18043));
+    m_printWhatBox.AddString(Text(KWE_IDS_DOCUMENT));
     m_printWhatBox.SetCurSel(0);
   }
   m_unitText = L"in";
@@ -377,7 +382,7 @@ void CKWE_PrintDlg::ShowMultiplePageControls() {
                  IDC_PAGE_BORDER, IDC_MARGINS_LABEL, IDC_ORDER_LABEL, IDC_PER_SHEET_LABEL,
                  IDC_BY_LABEL, IDC_COLUMNS, IDC_ROWS})
     GetDlgItem(id)->ShowWindow(show);
-  const BOOL custom = s->pages_per_sheet_choice == 5;
+  const BOOL custom = s->pages_per_sheet_choice == kCustomPerSheet;
   for (int id : {IDC_COLUMNS, IDC_ROWS, IDC_BY_LABEL}) GetDlgItem(id)->EnableWindow(custom);
 }
 
@@ -562,7 +567,7 @@ void CKWE_PrintDlg::OnPagesPerSheet() {
   CKWE_PrintSettings* s = GetSettings();
   m_columnsArmed = m_rowsArmed = 0;
   const int selection = m_pagesPerSheetBox.GetCurSel();
-  s->pages_per_sheet_choice = selection >= 1 && selection <= 5 ? selection : 0;
+  s->pages_per_sheet_choice = selection >= 1 && selection <= kCustomPerSheet ? selection : 0;
   s->ApplyPagesPerSheetChoice();
   m_columnsBox.SetValue(s->columns);
   m_rowsBox.SetValue(s->rows);
@@ -704,7 +709,7 @@ void CKWE_PrintDlg::OnOK() {
   }
   const int copies = m_copiesBox.GetValue();
   if (copies > kCopiesAsked) {
-    CString question = Text(18058);
+    CString question = Text(KWE_IDS_MANY_COPIES);
     question.Replace(L"%ld", Wide(std::to_string(copies)));
     if (::MessageBoxW(m_hWnd, question, L"Pagewright", MB_YESNO | MB_ICONWARNING) != IDYES) return;
   }

@@ -17,6 +17,7 @@ is bounded; the server is stopped at the end.
 import contextlib
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -149,6 +150,47 @@ def listing(folder):
     return set(os.listdir(folder)) if os.path.isdir(folder) else set()
 
 
+# The output folder is shared by every print job of the user, whichever
+# server printed it, and cups-pdf names a file by the job's title and
+# number (a new server numbers from 1 again): a job is known by the start
+# of its title and the time of its file. The characters of the title that
+# the name keeps, and how much of the name is surely the title's.
+TITLE_KEPT = re.compile(r'[^A-Za-z0-9-]')
+TITLE_PREFIX = 48
+
+
+def job_name_prefix(title):
+    return TITLE_KEPT.sub('_', title).lstrip('_')[:TITLE_PREFIX]
+
+
+def job_files(folder, prefix):
+    """The files of the folder whose names start with the prefix, with the
+    times they were written."""
+    files = {}
+    for name in listing(folder):
+        if not name.startswith(prefix):
+            continue
+        try:
+            files[name] = os.stat(os.path.join(folder, name)).st_mtime_ns
+        except OSError:
+            pass
+    return files
+
+
+def wait_for_job(cups, folder, prefix, before, timeout):
+    """The path of the job file written since before, once the queue is
+    idle; None when none arrived in time."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        now = job_files(folder, prefix)
+        new = sorted(name for name, stamp in now.items() if before.get(name) != stamp)
+        if new and cups.idle():
+            time.sleep(0.5)  # cups-pdf writes the file before it ends
+            return os.path.join(folder, new[-1])
+        time.sleep(0.2)
+    return None
+
+
 def pdf_pages(path):
     info = subprocess.run(['pdfinfo', path], capture_output=True, text=True, timeout=30).stdout
     pages = int(next(l for l in info.splitlines() if l.startswith('Pages:')).split()[1])
@@ -196,7 +238,9 @@ def run_job(args, cups, fixture, options):
     if time.time() > deadline_of_test:
         raise AssertionError('not run: the test ran out of time')
     folder = output_folder()
-    before = listing(folder)
+    # The harness prints the file by path, the document's name.
+    job = job_name_prefix(fixture + ' - Pagewright')
+    before = job_files(folder, job)
     # Its own process group, so that a harness that does not end goes with
     # the session script that started it.
     process = subprocess.Popen([session, 'run', prefix, harness, fixture, PRINTER] + options,
@@ -212,15 +256,10 @@ def run_job(args, cups, fixture, options):
     if result.returncode != 0:
         raise AssertionError(f'harness {options} failed ({result.returncode}): '
                              f'{result.stdout}{result.stderr}')
-    deadline = time.time() + JOB_TIMEOUT
-    while time.time() < deadline:
-        new = sorted(listing(folder) - before)
-        if new and cups.idle():
-            path = os.path.join(folder, new[-1])
-            time.sleep(0.5)  # cups-pdf writes the file before it ends
-            return path
-        time.sleep(0.2)
-    raise AssertionError(f'no PDF arrived for {options}')
+    path = wait_for_job(cups, folder, job, before, JOB_TIMEOUT)
+    if not path:
+        raise AssertionError(f'no PDF arrived for {options}')
+    return path
 
 
 def main(argv):

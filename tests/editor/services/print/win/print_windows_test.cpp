@@ -10,6 +10,7 @@
 #include "editor/services/print/ckwe_printsource.h"
 #include "editor/services/print/win/ckwe_hoverbutton.h"
 #include "editor/services/print/win/ckwe_printmoduledialog.h"
+#include "editor/services/print/win/ckwe_printpassworddlg.h"
 #include "editor/services/print/win/ckwe_printprogressdlg.h"
 #include "tests/editor/services/print/print_test_support.h"
 
@@ -171,6 +172,31 @@ TEST_F(HoverButton, GreenPixelsShowTheButtonFace) {
   ::DeleteObject(gone);
   EXPECT_EQ(button_.SetBitmaps(gone, 0, nullptr, 0, nullptr, 0),
             static_cast<DWORD>(CKWE_HoverButton::kNoSize));
+}
+
+// The password prompt answered from a timer of the thread: the typed text
+// reaches the caller as UTF-8, and Cancel gives nothing.
+const WCHAR* g_typed = nullptr;
+int g_answer = IDOK;
+
+void CALLBACK AnswerPassword(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = ::FindWindowW(L"#32770", L"Password");
+  if (!dialog) return;
+  ::KillTimer(nullptr, timer);
+  ::SetDlgItemTextW(dialog, 18200, g_typed);
+  ::PostMessageW(dialog, WM_COMMAND, g_answer, 0);
+}
+
+TEST(PrintPasswordPrompt, GivesTheTypedPasswordOrNothing) {
+  char buffer[64];
+  g_typed = L"s\u00e9cret";
+  g_answer = IDOK;
+  ::SetTimer(nullptr, 0, 50, AnswerPassword);
+  ASSERT_TRUE(KWE_AskPrintPassword(buffer, sizeof buffer));
+  EXPECT_STREQ(buffer, "s\xc3\xa9" "cret");
+  g_answer = IDCANCEL;
+  ::SetTimer(nullptr, 0, 50, AnswerPassword);
+  EXPECT_FALSE(KWE_AskPrintPassword(buffer, sizeof buffer));
 }
 
 }  // namespace
