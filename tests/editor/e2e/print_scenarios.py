@@ -98,6 +98,7 @@ def main(argv):
     cups_support.write_pdf(fixtures['five'], [COLOURS[c] for c in 'RGBCM'])
     cups_support.write_pdf(fixtures['three'], [COLOURS[c] for c in 'RGB'])
     screen = os.path.join(work, 'print dialog.bmp')
+    two_up_screen = os.path.join(work, 'print dialog two up.bmp')
     progress_screen = os.path.join(work, 'progress.bmp')
     middle = [(0.5, 0.5)]
     # Two pages per sheet lie one above the other.
@@ -121,7 +122,8 @@ def main(argv):
     scenarios = [
         ('pages 2-4, two copies collated', 'five',
          ['range=2-4', 'copies=2', 'collate', 'screen=' + win(screen)], check_range),
-        ('two pages per sheet', 'five', ['two-up'], check_two_up),
+        ('two pages per sheet', 'five', ['two-up', 'screen=' + win(two_up_screen)],
+         check_two_up),
         ('page 2 of three', 'three', ['range=2-2'], check_page_two),
         ('cancel after the first sheet', 'five', [f'copies={CANCEL_COPIES}', 'collate', 'cancel',
                                           'progress-screen=' + win(progress_screen)],
@@ -148,7 +150,7 @@ def main(argv):
             for path in arrived:
                 if os.path.exists(path):
                     os.remove(path)
-    for picture in (screen, progress_screen):
+    for picture in (screen, two_up_screen, progress_screen):
         if os.path.exists(picture):
             print(f'written for a person to look at: {picture}')
     return cups_support.report(failures)

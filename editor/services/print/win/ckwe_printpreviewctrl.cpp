@@ -59,7 +59,7 @@ CQZ_RectI CKWE_PrintPreviewCtrl::GetDrawRect() const {
 }
 
 void CKWE_PrintPreviewCtrl::Refresh() {
-  if (!m_layout || !m_layout->GetSettings()) return;
+  if (!m_layout || !m_settings) return;
   if (!KWE_RefreshPreview(m_layout, GetDrawRect())) return;
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -82,7 +82,7 @@ void CKWE_PrintPreviewCtrl::OnPaint() {
   const CQZ_RectI area = GetDrawRect();
   RECT fill = {area.left, area.top, area.right, area.bottom};
   ::FillRect(hdc, &fill, m_brush);
-  if (m_layout && m_layout->GetSettings() && m_layout->GetSource()) {
+  if (m_layout && m_settings && m_layout->GetSource()) {
     HRGN clip = ::CreateRectRgn(area.left, area.top, area.right + 1, area.bottom + 1);
     ::SelectClipRgn(hdc, clip);
     ::DeleteObject(clip);
@@ -92,7 +92,7 @@ void CKWE_PrintPreviewCtrl::OnPaint() {
       std::unique_ptr<CQZ_HdcDevice> device(new CQZ_HdcDevice(hdc));
       m_layout->RenderPage(device.get(), rect, index, slot ? slot->turned : 0);
       device.reset();
-      if (m_layout->GetSettings()->page_frame) DrawOutline(hdc, rect, 1, RGB(0, 0, 0));
+      if (m_settings->page_frame) DrawOutline(hdc, rect, 1, RGB(0, 0, 0));
     }
   }
   RECT client;
