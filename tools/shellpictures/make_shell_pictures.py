@@ -6,6 +6,7 @@ usage: make_shell_pictures.py SET OUTDIR
   SET bars:   the status bar's page-navigation icons.
   SET tests:  a small tiled background for the credits control's tests.
   SET dialogs: the Options dialog's category pictures (options_pictures.py).
+  SET print:  the Print dialog's image buttons (print_pictures.py).
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
 does not recompile the resources for nothing.
@@ -182,9 +183,15 @@ def make_dialogs(outdir):
     options_pictures.make(outdir)
 
 
+def make_print(outdir):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import print_pictures
+    print_pictures.make(outdir, write_if_changed)
+
+
 def main():
     makers = {"canvas": make_canvas, "bars": make_bars, "tests": make_tests,
-              "dialogs": make_dialogs}
+              "dialogs": make_dialogs, "print": make_print}
     if len(sys.argv) != 3 or sys.argv[1] not in makers:
         sys.stderr.write(__doc__)
         return 2

@@ -100,6 +100,11 @@ KWE_PrintPageSlot* CKWE_PrintLayout::GetPageSlot(int32_t index) {
   return slots_[index].get();
 }
 
+KWE_PrintPageSlot* CKWE_PrintLayout::FindPageSlot(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= slots_.size()) return nullptr;
+  return slots_[index].get();
+}
+
 float CKWE_PrintLayout::GetPageWidth(int32_t index) {
   KWE_PrintPageSlot* slot = GetPageSlot(index);
   return slot ? slot->width : 0;

@@ -24,9 +24,11 @@ class IKWE_PrintTarget;
 struct KWE_PrintPageSlot {
   int32_t page_index = 0;
   int32_t sheet = 0;     // or, in page-list mode, the page index itself
+  int32_t preview = 0;   // 1 when the page lies on the previewed sheet
   int32_t selected = 0;  // 1 when the page prints
   float height = 0;      // points, after rotation and auto-rotation
   float width = 0;
+  double preview_scale = 1.0;  // of the page in the preview
   double scale = 1.0;
   int32_t turned = 0;  // 1 when auto-rotation swapped width and height
 };
@@ -87,6 +89,8 @@ class CKWE_PrintLayout {
   // Slots are made on demand for page indices of the document; null
   // outside it.
   KWE_PrintPageSlot* GetPageSlot(int32_t index);
+  // The slot when it was made already, else null.
+  KWE_PrintPageSlot* FindPageSlot(int32_t index) const;
   float GetPageWidth(int32_t index);
   float GetPageHeight(int32_t index);
   double GetPageScale(int32_t index);

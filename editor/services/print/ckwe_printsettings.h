@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class IPDF_OCChecker;
@@ -98,6 +99,10 @@ struct CKWE_PrintSettings {
   double largest_scale = 8.0;
   double smallest_scale = 0.0833;
   int32_t annotation_choices = 1;
+  // Kept for the Print dialog: the typed page list, and the factor from
+  // preview pixels of the sheet to the preview control.
+  std::string page_list_text;
+  double preview_scale = 1.0;
 
   // (low, high, reversed): first and last in ascending order, reverse
   // inverted when they had to be swapped.

@@ -8,7 +8,14 @@
 #include "base/cqz_string8.h"
 
 enum : int32_t {
-  KWE_IDS_SUBSET_ALL = 18000,
+  KWE_IDS_SUBSET_ALL = 18000,  // then odd and even
+  KWE_IDS_FIT_TO_PAPER = 18003,
+  KWE_IDS_ACTUAL_SIZE = 18004,
+  KWE_IDS_ONE_PER_SHEET = 18005,
+  KWE_IDS_MULTIPLE_PER_SHEET = 18006,
+  KWE_IDS_ROTATE_NORMAL = 18007,  // then clockwise and counterclockwise
+  KWE_IDS_ORDER_HORIZONTAL = 18010,  // then the three other orders
+  KWE_IDS_CUSTOM_PER_SHEET = 18014,
   KWE_IDS_PRINTER_BUSY = 18016,  // the first of the printer states
   KWE_IDS_PRINTER_READY = 18041,
   KWE_IDS_FILE_ERROR = 18044,
@@ -18,6 +25,10 @@ enum : int32_t {
   KWE_IDS_PRINT_PROGRESS = 18049,
   KWE_IDS_NO_PRINTER = 18050,
   KWE_IDS_PRINT_NOT_ALLOWED = 18052,
+  KWE_IDS_DOCUMENT_AND_ANNOTS = 18042,
+  KWE_IDS_DOCUMENT = 18043,
+  KWE_IDS_ANNOTS = 18051,
+  KWE_IDS_MANY_COPIES = 18058,
   // Shown after a run in which pages could not be loaded or rendered.
   KWE_IDS_PAGES_NOT_PRINTED = 18063,
 };

@@ -56,6 +56,8 @@ class CKWE_PrinterList {
     paper_size_ = paper_size;
     paper_size_given_ = 1;
   }
+  bool IsPaperSizeGiven() const { return paper_size_given_ != 0; }
+  int GetPaperSize() const { return paper_size_; }
   // A copy of a DEVMODE stored under the name (printing does not read it).
   void StoreDevMode(const CString& name, const DEVMODEW* devmode);
 

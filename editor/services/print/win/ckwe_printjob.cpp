@@ -4,6 +4,7 @@
 
 #include "classlib/engine_strings.h"
 #include "editor/services/print/kwe_printstrings.h"
+#include "editor/services/print/win/ckwe_printpassworddlg.h"
 #include "editor/services/print/win/kwe_printmessages.h"
 
 IKWE_PrintJob* KWE_CreatePrintJob(const CQZ_String8& path, CPDF_Document* document, int flags) {
@@ -25,10 +26,8 @@ CKWE_PrintJob::~CKWE_PrintJob() = default;
 
 void CKWE_PrintJob::ShowModuleMessage(int32_t string_id) { KWE_ShowPrintMessage(string_id); }
 
-bool CKWE_PrintJob::AskPassword(char*, int32_t) {
-  // The print password dialog belongs to the Print dialog's module; until
-  // it is there a protected file cannot be opened by path.
-  return false;
+bool CKWE_PrintJob::AskPassword(char* buffer, int32_t capacity) {
+  return KWE_AskPrintPassword(buffer, capacity);
 }
 
 void CKWE_PrintJob::ResetRange() {
@@ -39,6 +38,11 @@ void CKWE_PrintJob::ResetRange() {
 CKWE_DirectPrintLayout* CKWE_PrintJob::GetDirectLayout() {
   if (!layout_) layout_.reset(new CKWE_DirectPrintLayout);
   return layout_.get();
+}
+
+CKWE_PrintDlg* CKWE_PrintJob::GetPrintDialog() {
+  if (!dialog_) dialog_.reset(new (std::nothrow) CKWE_PrintDlg);
+  return dialog_.get();
 }
 
 int CKWE_PrintJob::Print() {
@@ -52,7 +56,13 @@ int CKWE_PrintJob::Print() {
   }
   source_.ClearPageCache();
   source_.RebuildPageCache();
-  // Both flags print directly until the Print dialog takes the flags 0 path.
+  if (flags_ == 0) {
+    CKWE_PrintDlg* dialog = GetPrintDialog();
+    if (!dialog) return 0;
+    dialog->Init(&settings_, &source_, &printers_, host_);
+    dialog->SetRunning(1);
+    return static_cast<int>(dialog->DoModal());
+  }
   CKWE_DirectPrintLayout* layout = GetDirectLayout();
   if (!layout) return 0;
   layout->Init(&settings_, &source_, &printers_, host_);

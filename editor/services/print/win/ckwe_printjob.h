@@ -7,6 +7,7 @@
 #include "editor/services/print/ckwe_printsettings.h"
 #include "editor/services/print/ckwe_printsource.h"
 #include "editor/services/print/win/ckwe_directprintlayout.h"
+#include "editor/services/print/win/ckwe_printdlg.h"
 #include "editor/services/print/win/ckwe_printerlist.h"
 #include "editor/services/print/win/ikwe_printjob.h"
 
@@ -65,6 +66,7 @@ class CKWE_PrintJob : public IKWE_PrintJob, private IKWE_PrintPrompts {
   // For the harness and the dialog: the layout and the settings.
   CKWE_PrintSettings* GetSettings() { return &settings_; }
   CKWE_DirectPrintLayout* GetDirectLayout();
+  CKWE_PrintDlg* GetPrintDialog();
   bool IsValid() const { return valid_ != 0; }
 
  private:
@@ -77,6 +79,7 @@ class CKWE_PrintJob : public IKWE_PrintJob, private IKWE_PrintPrompts {
   CKWE_PrinterList printers_;
   CKWE_PrintSource source_;
   int flags_;
+  std::unique_ptr<CKWE_PrintDlg> dialog_;
   std::unique_ptr<CKWE_DirectPrintLayout> layout_;
   CKWE_PrintSettings settings_;
   IKWE_PrintHost* host_ = nullptr;

@@ -7,6 +7,7 @@
 #include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
+#include "editor/services/print/win/kwe_fileprint.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -25,6 +26,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 ON_COMMAND(ID_OPTIONS, OnOptions)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 END_MESSAGE_MAP()
 
 namespace {
@@ -155,3 +157,7 @@ void CChildFrame::OnUpdateEditCommand(CCmdUI* pCmdUI) {
 }
 
 void CChildFrame::OnOptions() { KWE_RunOptionsDialog(ToolMgr(), this); }
+
+void CChildFrame::OnFilePrint() {
+  if (CKWE_ToolMgr* mgr = ToolMgr()) KWE_PrintDocument(mgr->GetActiveDocument());
+}

@@ -32,6 +32,7 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg BOOL OnEditCommand(UINT nID);
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
   afx_msg void OnOptions();
+  afx_msg void OnFilePrint();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,6 +1,6 @@
 #include "tests/editor/services/print/print_test_support.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/win_gtest.h"
 #include <unistd.h>
 
 #include <algorithm>

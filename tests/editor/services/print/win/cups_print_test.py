@@ -14,8 +14,10 @@ Ghostscript's inkcov device, and N-up placement with pdftoppm. Every wait
 is bounded; the server is stopped at the end.
 """
 
+import contextlib
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -115,12 +117,78 @@ class Cups:
                 self.process.wait()
 
 
+@contextlib.contextmanager
+def print_session(session, prefix, folder):
+    """A CUPS server with the PDF queue, and the prefix's Wine session begun
+    with the server in its environment; both end afterwards. Yields the
+    server."""
+    cups = Cups(folder)
+    try:
+        cups.start()
+        subprocess.run([session, 'start', prefix], env=cups.env, check=True, timeout=300,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        yield cups
+    finally:
+        subprocess.run([session, 'stop', prefix], timeout=60, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cups.stop()
+
+
+def report(failures):
+    """Prints the failures; the exit status of the test."""
+    for failure in failures:
+        print('FAILED:', failure, flush=True)
+    return 1 if failures else 0
+
+
 def output_folder():
     return os.path.join(pwd.getpwuid(os.getuid()).pw_dir, 'PDF')
 
 
 def listing(folder):
     return set(os.listdir(folder)) if os.path.isdir(folder) else set()
+
+
+# The output folder is shared by every print job of the user, whichever
+# server printed it, and cups-pdf names a file by the job's title and
+# number (a new server numbers from 1 again): a job is known by the start
+# of its title and the time of its file. The characters of the title that
+# the name keeps, and how much of the name is surely the title's.
+TITLE_KEPT = re.compile(r'[^A-Za-z0-9-]')
+TITLE_PREFIX = 48
+
+
+def job_name_prefix(title):
+    return TITLE_KEPT.sub('_', title).lstrip('_')[:TITLE_PREFIX]
+
+
+def job_files(folder, prefix):
+    """The files of the folder whose names start with the prefix, with the
+    times they were written."""
+    files = {}
+    for name in listing(folder):
+        if not name.startswith(prefix):
+            continue
+        try:
+            files[name] = os.stat(os.path.join(folder, name)).st_mtime_ns
+        except OSError:
+            pass
+    return files
+
+
+def wait_for_job(cups, folder, prefix, before, timeout):
+    """The path of the job file written since before, once the queue is
+    idle; None when none arrived in time."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        now = job_files(folder, prefix)
+        new = sorted(name for name, stamp in now.items() if before.get(name) != stamp)
+        if new and cups.idle():
+            time.sleep(0.5)  # cups-pdf writes the file before it ends
+            return os.path.join(folder, new[-1])
+        time.sleep(0.2)
+    return None
 
 
 def pdf_pages(path):
@@ -158,6 +226,8 @@ def sample_pixels(path, page, points):
         colours.append('R' if r > 200 and g < 80 and b < 80 else
                        'G' if g > 200 and r < 80 and b < 80 else
                        'B' if b > 200 and r < 80 and g < 80 else
+                       'C' if g > 200 and b > 200 and r < 80 else
+                       'M' if r > 200 and b > 200 and g < 80 else
                        'W' if min(r, g, b) > 200 else '?')
     return ''.join(colours)
 
@@ -168,7 +238,9 @@ def run_job(args, cups, fixture, options):
     if time.time() > deadline_of_test:
         raise AssertionError('not run: the test ran out of time')
     folder = output_folder()
-    before = listing(folder)
+    # The harness prints the file by path, the document's name.
+    job = job_name_prefix(fixture + ' - Pagewright')
+    before = job_files(folder, job)
     # Its own process group, so that a harness that does not end goes with
     # the session script that started it.
     process = subprocess.Popen([session, 'run', prefix, harness, fixture, PRINTER] + options,
@@ -184,15 +256,10 @@ def run_job(args, cups, fixture, options):
     if result.returncode != 0:
         raise AssertionError(f'harness {options} failed ({result.returncode}): '
                              f'{result.stdout}{result.stderr}')
-    deadline = time.time() + JOB_TIMEOUT
-    while time.time() < deadline:
-        new = sorted(listing(folder) - before)
-        if new and cups.idle():
-            path = os.path.join(folder, new[-1])
-            time.sleep(0.5)  # cups-pdf writes the file before it ends
-            return path
-        time.sleep(0.2)
-    raise AssertionError(f'no PDF arrived for {options}')
+    path = wait_for_job(cups, folder, job, before, JOB_TIMEOUT)
+    if not path:
+        raise AssertionError(f'no PDF arrived for {options}')
+    return path
 
 
 def main(argv):
@@ -207,7 +274,6 @@ def main(argv):
     os.makedirs(work, exist_ok=True)
     three = os.path.join(work, 'three colours.pdf')
     write_pdf(three, [RED, GREEN, BLUE])
-    cups = Cups(os.path.join(work, 'server'))
     failures = []
     arrived = []
     scenarios = [
@@ -221,49 +287,41 @@ def main(argv):
         ("the printer's own copies", ['printer-copies=2'], 'RGBRGB'),
     ]
     try:
-        cups.start()
-        # The session begins with the CUPS server in its environment.
-        subprocess.run([session, 'start', prefix], env=cups.env, check=True, timeout=300,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        job_args = (session, prefix, harness, time.time() + TOTAL_TIMEOUT)
-        for name, driver in (('two up, PostScript driver', []),
-                             ('two up, GDI printer driver', ['driver=gdi'])):
-            try:
-                path = run_job(job_args, cups, three, ['nup=2x1'] + driver)
-                arrived.append(path)
-                pages, _ = pdf_pages(path)
-                first = sample_pixels(path, 1, [(0.25, 0.5), (0.75, 0.5)])
-                second = sample_pixels(path, 2, [(0.25, 0.5), (0.75, 0.5)])
-                if pages != 2 or first != 'RG' or second != 'BW':
-                    failures.append(f'{name}: {pages} sheets, {first} and {second}')
-                else:
-                    print(f'ok: {name}: {first} / {second}', flush=True)
-            except (AssertionError, subprocess.TimeoutExpired) as error:
-                failures.append(f'{name}: {error}')
-        for name, options, expected in scenarios:
-            try:
-                path = run_job(job_args, cups, three, options)
-                arrived.append(path)
-                pages, size = pdf_pages(path)
-                colours = page_colours(path)
-                if pages != len(expected) or colours != expected:
-                    failures.append(f'{name}: {pages} pages {colours}, expected {expected}')
-                elif min(size) < 500:
-                    failures.append(f'{name}: page size {size}')
-                else:
-                    print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt', flush=True)
-            except (AssertionError, subprocess.TimeoutExpired) as error:
-                failures.append(f'{name}: {error}')
+        with print_session(session, prefix, os.path.join(work, 'server')) as cups:
+            job_args = (session, prefix, harness, time.time() + TOTAL_TIMEOUT)
+            for name, driver in (('two up, PostScript driver', []),
+                                 ('two up, GDI printer driver', ['driver=gdi'])):
+                try:
+                    path = run_job(job_args, cups, three, ['nup=2x1'] + driver)
+                    arrived.append(path)
+                    pages, _ = pdf_pages(path)
+                    first = sample_pixels(path, 1, [(0.25, 0.5), (0.75, 0.5)])
+                    second = sample_pixels(path, 2, [(0.25, 0.5), (0.75, 0.5)])
+                    if pages != 2 or first != 'RG' or second != 'BW':
+                        failures.append(f'{name}: {pages} sheets, {first} and {second}')
+                    else:
+                        print(f'ok: {name}: {first} / {second}', flush=True)
+                except (AssertionError, subprocess.TimeoutExpired) as error:
+                    failures.append(f'{name}: {error}')
+            for name, options, expected in scenarios:
+                try:
+                    path = run_job(job_args, cups, three, options)
+                    arrived.append(path)
+                    pages, size = pdf_pages(path)
+                    colours = page_colours(path)
+                    if pages != len(expected) or colours != expected:
+                        failures.append(f'{name}: {pages} pages {colours}, expected {expected}')
+                    elif min(size) < 500:
+                        failures.append(f'{name}: page size {size}')
+                    else:
+                        print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt',
+                              flush=True)
+                except (AssertionError, subprocess.TimeoutExpired) as error:
+                    failures.append(f'{name}: {error}')
     finally:
-        subprocess.run([session, 'stop', prefix], timeout=60, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cups.stop()
         for path in arrived:
             os.remove(path)
-    for failure in failures:
-        print('FAILED:', failure, flush=True)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == '__main__':
