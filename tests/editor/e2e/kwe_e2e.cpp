@@ -747,6 +747,10 @@ int CopyPaste(Editor& kwe, const WString& program, const WString& file, const WS
     Check(e2e::WaitFor([&] { return VisibleMenu(kwe) == nullptr; }, kWindowMs),
           "Escape closes the context menu");
   }
+  HWND tabs = e2e::FindVisibleChild(kwe.MainWindow(), u"SysTabControl32");
+  Check(tabs && ::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) >= 1 &&
+            ::IsWindowVisible(::GetWindow(tabs, GW_CHILD)),
+        "the property window shows a layer tab with its rows (the Page layer)");
   RunCommand(kwe, kEditCopy);
   kwe.Command(kFileOpen);
   if (!Check(AnswerFileDialog(kwe, target), "the open dialog takes the second file")) return 1;
