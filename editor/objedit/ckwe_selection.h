@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/cqz_rect.h"
+#include "base/cqz_string8.h"
 #include "editor/objedit/ckwe_transformframe.h"
 #include "editor/shell/document/ckwe_objectlist.h"
 
@@ -140,6 +141,18 @@ class IKWE_SelectionOwner {
   // An item whose object is open in a window of its own: the owner keeps it
   // when the selection lets it go (true), so it is not deleted.
   virtual bool KeepEditedItem(CKWE_SelectionItem*) { return false; }
+  // The item of an object (the owner's own item while the object is edited
+  // elsewhere).
+  virtual CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
+                                                int position) {
+    return KWE_CreateSelectionItem(object, node, position);
+  }
+  // Inserts the item's object after the object at the item's position (on
+  // top for -1) and binds the item to it; false when the list cannot take
+  // it (the object is then still the item's).
+  virtual bool InsertItemObject(CKWE_SelectionItem* item);
+  // Deletes the selected objects as one undo step.
+  virtual void DeleteSelection() {}
 };
 
 class CKWE_Selection {
@@ -219,6 +232,26 @@ class CKWE_Selection {
   // The fill alpha of the first object with a general state, else the
   // stroke alpha of the first object with a stroke colour; -1 when none.
   float GetAlpha(bool fill) const;
+
+  // The content of a selection of text objects (nothing otherwise). Each
+  // string is a run of char codes; a kerning value follows its string.
+  // SetTextSegments gives the first item's object the segments.
+  void SetTextSegments(const CQZ_String8* strings, const float* kernings, int count);
+  // No strings delete the selection; kerning texts are read as numbers
+  // (missing or unreadable ones as 0).
+  void ReplaceTextSegments(const std::vector<CQZ_String8>& strings,
+                           const std::vector<CQZ_String8>& kernings);
+  // A new text object with the source's data and states and the segments
+  // as content, inserted on top with its origin at (x, y) and selected;
+  // both lists are emptied.
+  void AddTextPiece(std::vector<CQZ_String8>* strings, std::vector<CQZ_String8>* kernings,
+                    const CPDF_TextObject* source, float x, float y);
+  // Splits the item's text object after each of the ascending character
+  // counts into new text objects, each at the place its first character
+  // had; a split that falls on a character without width moves to the next
+  // character that has one, so no character is lost. The caller removes
+  // the source object. The number of new objects.
+  int SplitText(CKWE_SelectionItem* item, const int64_t* splits, int count);
   // Applies a finished frame drag and re-centres the objects where the
   // outline was left.
   void ApplyFrameTransform(int result);

@@ -115,7 +115,7 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   void MoveSelection(int distance, bool vertical);
   // Deletes the selected objects as one step; refused with a message while
   // one of them is being edited in a window of its own.
-  void DeleteSelection();
+  void DeleteSelection() override;
   // List operations and new objects, each one undo step.
   int CanSendToBack();
   int CanBringToFront();
@@ -128,7 +128,8 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   // The same for a new object of the editor's (the shape tracker's).
   void AddObjectOnTop(CPDF_PageObject* object);
   // The item of an object, or the item of it being edited elsewhere.
-  CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node, int position);
+  CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
+                                        int position) override;
   void InsertNewImage(int source);
   void InsertNewPath();
   void InsertNewShading();

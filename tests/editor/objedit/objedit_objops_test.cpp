@@ -382,3 +382,35 @@ TEST(EditorUtils, PointerArrayContains) {
   EXPECT_EQ(KWE_PtrArrayContains(array, &a), 1);
   EXPECT_EQ(KWE_PtrArrayContains(array, &b), 0);
 }
+
+TEST_F(ClipboardBlock, SplitTextPlacesEachPieceWhereItsFirstCharacterWas) {
+  Extract("BT /F1 10 Tf 72 700 Td [(AB) -200 (CD)] TJ ET");
+  FakeOwner owner;
+  CKWE_Selection selection;
+  selection.SetOwner(&owner);
+  auto* text = static_cast<CPDF_TextObject*>(
+      owner.Add(CPDF_PageObjectHolder::GetObjectAt(page_->page().GetObjectList().GetHead())->Clone()));
+  ASSERT_EQ(text->CountChars(), 4);
+  std::vector<float> extents(8);
+  text->GetCharExtents(extents.data());
+  owner.Select(selection, 0);
+  const int64_t splits[] = {2};
+  EXPECT_EQ(selection.SplitText(selection.GetItem(0), splits, 1), 2);
+  ASSERT_EQ(owner.holder.CountObjects(), 3);
+  auto* first = static_cast<CPDF_TextObject*>(owner.At(1));
+  auto* second = static_cast<CPDF_TextObject*>(owner.At(2));
+  EXPECT_EQ(first->CountChars(), 2);
+  EXPECT_EQ(second->CountChars(), 2);
+  EXPECT_FLOAT_EQ(first->GetPosX(), text->GetPosX());
+  EXPECT_NEAR(second->GetPosX(), text->GetPosX() + extents[4], 0.01);
+  EXPECT_FLOAT_EQ(second->GetPosY(), text->GetPosY());
+  EXPECT_EQ(selection.GetCount(), 3);  // the pieces join the source in the selection
+
+  // Splits past the end keep the text whole.
+  const int64_t late[] = {9};
+  CKWE_Selection again;
+  again.SetOwner(&owner);
+  owner.Select(again, 0);
+  EXPECT_EQ(again.SplitText(again.GetItem(0), late, 1), 1);
+  EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(3))->CountChars(), 4);
+}
