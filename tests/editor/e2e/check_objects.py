@@ -7,6 +7,9 @@ content with an independent parser (pikepdf).
                                                 SAVED, in the same font
     check_objects.py ellipse SAVED L B R T      one stroked, unfilled path on
                                                 top of the page spans the box
+    check_objects.py lines SAVED WORD...         the words stand one under the
+                                                other, near the top-left
+                                                corner, in that order
     check_objects.py aligned SAVED X1 Y1 ...    after the first (background)
                                                 path the paths' lower-left
                                                 corners are these, in order
@@ -150,12 +153,33 @@ def aligned(saved, *corners):
     check(ok, f"the squares' corners are {got}, expected {want}")
 
 
+# Pasted text lines start this far from the page's top-left corner (points),
+# the first baseline one font size lower.
+PASTE_INSET = 10
+
+
+def lines(saved, *expected):
+    qpdf_clean(saved)
+    found = dict(words(saved))
+    tops = []
+    for word in expected:
+        box = found.get(word)
+        if not check(box is not None, f"{word!r} is on the page"):
+            return
+        check(abs(box[0] - PASTE_INSET) <= 2, f"{word!r} starts {box[0]:.2f} points from the left")
+        tops.append(box[1])
+    check(tops == sorted(tops) and len(set(tops)) == len(tops) and tops[0] >= PASTE_INSET - 2,
+          f"each line stands below the one before ({tops})")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "pasted":
         pasted(*sys.argv[2:5])
     elif mode == "ellipse":
         ellipse(*sys.argv[2:7])
+    elif mode == "lines":
+        lines(sys.argv[2], *sys.argv[3:])
     elif mode == "aligned":
         aligned(sys.argv[2], *sys.argv[3:])
     else:

@@ -866,6 +866,29 @@ int ForgedClipboard(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// 14. Plain text on the clipboard (two lines and a line break after the
+// last) pastes as two text lines near the top-left corner; Save.
+int PasteText(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const char16_t text[] = u"Hello\r\nWorld\r\n";
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  std::memcpy(::GlobalLock(memory), text, sizeof text);
+  ::GlobalUnlock(memory);
+  bool offered = ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
+                 ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  ::CloseClipboard();
+  if (!Check(offered, "the text is on the clipboard")) return 1;
+  const POINT empty = g.ToClient(500, 700);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, empty);  // the canvas takes the focus
+  Mouse(g.canvas, WM_LBUTTONUP, 0, empty);
+  RunCommand(kwe, kEditPaste);
+  Check(SaveDocument(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -900,6 +923,7 @@ int main() {
                        Number(arg(7)));
   if (scenario == u"align-order") code = AlignOrder(kwe, program, arg(3));
   if (scenario == u"forged-clipboard") code = ForgedClipboard(kwe, program, arg(3));
+  if (scenario == u"paste-text") code = PasteText(kwe, program, arg(3));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));
