@@ -414,3 +414,32 @@ TEST_F(ClipboardBlock, SplitTextPlacesEachPieceWhereItsFirstCharacterWas) {
   EXPECT_EQ(again.SplitText(again.GetItem(0), late, 1), 1);
   EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(3))->CountChars(), 4);
 }
+
+TEST_F(ClipboardBlock, ASplitOnACharacterWithoutWidthKeepsEveryCharacter) {
+  // A font whose C has no width.
+  writer_test::OpenedPdf pdf(writer_test::BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+       "/Resources << /Font << /F1 5 0 R >> >> >>",
+       textpage_test::StreamObject("BT /F1 10 Tf 72 700 Td (ABCDE) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 69 "
+       "/Widths [600 600 0 600 600] >>"},
+      "/Root 1 0 R"));
+  ASSERT_NE(pdf.document(), nullptr);
+  CPDF_DocumentResourceLoader loader(pdf.document());
+  CPDF_Page page;
+  page.Load(pdf.document(), pdf.document()->GetPage(0), false, &loader);
+  page.ParseContent(nullptr);
+  FakeOwner owner;
+  CKWE_Selection selection;
+  selection.SetOwner(&owner);
+  auto* text = static_cast<CPDF_TextObject*>(
+      owner.Add(CPDF_PageObjectHolder::GetObjectAt(page.GetObjectList().GetHead())->Clone()));
+  ASSERT_EQ(text->CountChars(), 5);
+  owner.Select(selection, 0);
+  const int64_t splits[] = {3};  // right after the C
+  selection.SplitText(selection.GetItem(0), splits, 1);
+  ASSERT_EQ(owner.holder.CountObjects(), 3);  // the split moved after the D
+  EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(1))->CountChars(), 4);
+  EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(2))->CountChars(), 1);
+}
