@@ -15,31 +15,19 @@ content with an independent parser (pikepdf).
                                                 corners are these, in order
 
 Every check prints one line; the exit code is 1 when one failed."""
-import re
+import os
 import subprocess
 import sys
 
 import pikepdf
 
-BOX_TOLERANCE = 0.5
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_saved import BOX_TOLERANCE, check, qpdf_clean, words  # noqa: E402
+import check_saved  # noqa: E402
+
 # Curves are compared by their points; an ellipse of eight arcs touches its
 # box at the on-curve points.
 SHAPE_TOLERANCE = 1.5
-
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok: " if ok else "FAILED: ") + what)
-    if not ok:
-        failures += 1
-    return ok
-
-
-def qpdf_clean(path):
-    result = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
-    check(result.returncode == 0, f"qpdf --check passes ({result.returncode})")
 
 
 def multiply(m, n):
@@ -98,14 +86,6 @@ def painted_paths(path):
                                   (min(xs), min(ys), max(xs), max(ys))))
                 points = []
     return found
-
-
-def words(path):
-    result = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", path, "-"],
-                            capture_output=True, text=True, check=True)
-    return [(m.group(5), [float(m.group(i)) for i in range(1, 5)]) for m in re.finditer(
-        r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>',
-        result.stdout)]
 
 
 def fonts(path):
@@ -185,7 +165,7 @@ def main():
     else:
         print(__doc__)
         return 2
-    return 1 if failures else 0
+    return 1 if check_saved.failures else 0
 
 
 if __name__ == "__main__":
