@@ -167,6 +167,7 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   void EndFrameDrag(CPoint point);
   void EndBodyDrag(CPoint point);
   void RecordInsertUndo();
+  void Reorder(bool toFront);
   void RunContextCommand(UINT command);
   bool IsAnyItemEdited() const;
   bool PasteExchangeBlock(float x, float y, bool keepPositions);

@@ -109,20 +109,15 @@ int CKWE_ObjectEditor::CanBringToFront() {
   return holder ? KWE_CanBringToFront(m_selection, *holder) : 0;
 }
 
-void CKWE_ObjectEditor::SendToBack() {
-  CPDF_PageObjectHolder* holder = GetObjectHolder();
-  if (!holder || !CanSendToBack()) return;
-  std::vector<int> old = KWE_SendToBack(holder, &m_selection);
-  AddUndo(new CKWE_ObjectUndo(KWE_UNDO_REORDER, true, old, m_selection.GetPositions(), {}, {},
-                              holder, &m_selection));
-  MarkModified();
-  UpdateView(true, true);
-}
+void CKWE_ObjectEditor::SendToBack() { Reorder(false); }
 
-void CKWE_ObjectEditor::BringToFront() {
+void CKWE_ObjectEditor::BringToFront() { Reorder(true); }
+
+void CKWE_ObjectEditor::Reorder(bool toFront) {
   CPDF_PageObjectHolder* holder = GetObjectHolder();
-  if (!holder || !CanBringToFront()) return;
-  std::vector<int> old = KWE_BringToFront(holder, &m_selection);
+  if (!holder || !(toFront ? CanBringToFront() : CanSendToBack())) return;
+  std::vector<int> old =
+      toFront ? KWE_BringToFront(holder, &m_selection) : KWE_SendToBack(holder, &m_selection);
   AddUndo(new CKWE_ObjectUndo(KWE_UNDO_REORDER, true, old, m_selection.GetPositions(), {}, {},
                               holder, &m_selection));
   MarkModified();
