@@ -110,6 +110,7 @@ CKWE_SelectionItem* KWE_CreateSelectionItem(CPDF_PageObject* object, KWE_POSITIO
 using KWE_NewObjectItemFactory = CKWE_SelectionItem* (*)(int source);
 void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory);
 CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source);
+bool KWE_HasNewObjectItemFactory(int kind);
 
 class IKWE_SelectionOwner {
  public:

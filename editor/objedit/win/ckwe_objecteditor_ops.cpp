@@ -305,11 +305,8 @@ int CKWE_ObjectEditor::GetObjectCommandState(UINT id) {
     case ID_ADD_SHADING:
       return 1;
     case ID_NEW_IMAGE:
-    case ID_IMAGE_FROM_FILE: {
-      CKWE_SelectionItem* probe = KWE_CreateNewObjectItem(PDF_PAGEOBJ_IMAGE, 1);
-      delete probe;
-      return probe != nullptr;
-    }
+    case ID_IMAGE_FROM_FILE:
+      return KWE_HasNewObjectItemFactory(PDF_PAGEOBJ_IMAGE);
     case ID_IMPORT_FONT:
       return m_pDocument != nullptr;
     default:

@@ -10,6 +10,9 @@ content with an independent parser (pikepdf).
     check_objects.py lines SAVED WORD...         the words stand one under the
                                                 other, near the top-left
                                                 corner, in that order
+    check_objects.py picture SAVED W H X Y       one image drawn W x H points
+                                                with its lower-left corner at
+                                                (X, Y)
     check_objects.py aligned SAVED X1 Y1 ...    after the first (background)
                                                 path the paths' lower-left
                                                 corners are these, in order
@@ -152,12 +155,44 @@ def lines(saved, *expected):
           f"each line stands below the one before ({tops})")
 
 
+def images_drawn(path):
+    """The CTM of every image XObject drawn on page 1."""
+    drawn = []
+    with pikepdf.open(path) as pdf:
+        page = pdf.pages[0]
+        ctm, stack = (1, 0, 0, 1, 0, 0), []
+        xobjects = page.Resources.get("/XObject", {})
+        for operands, op in pikepdf.parse_content_stream(page):
+            op = str(op)
+            if op == "q":
+                stack.append(ctm)
+            elif op == "Q" and stack:
+                ctm = stack.pop()
+            elif op == "cm":
+                ctm = multiply(tuple(numbers(operands)), ctm)
+            elif op == "Do" and xobjects.get(operands[0]) is not None and \
+                    xobjects[operands[0]].get("/Subtype") == "/Image":
+                drawn.append(ctm)
+    return drawn
+
+
+def picture(saved, width, height, x, y):
+    qpdf_clean(saved)
+    drawn = images_drawn(saved)
+    check(len(drawn) == 1, f"one image drawn ({len(drawn)})")
+    want = (float(width), 0, 0, float(height), float(x), float(y))
+    ok = len(drawn) == 1 and all(abs(a - b) <= BOX_TOLERANCE for a, b in zip(drawn[0], want))
+    check(ok, f"drawn with {drawn[0] if drawn else None}, expected {want}")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "pasted":
         pasted(*sys.argv[2:5])
     elif mode == "ellipse":
         ellipse(*sys.argv[2:7])
+    elif mode == "picture":
+        picture(*sys.argv[2:7])
     elif mode == "lines":
         lines(sys.argv[2], *sys.argv[3:])
     elif mode == "aligned":

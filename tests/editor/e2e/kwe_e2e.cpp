@@ -867,19 +867,42 @@ int ForgedClipboard(Editor& kwe, const WString& program, const WString& file) {
 }
 
 // 14. Plain text on the clipboard (two lines and a line break after the
-// last) pastes as two text lines near the top-left corner; Save.
-int PasteText(Editor& kwe, const WString& program, const WString& file) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+// last) pastes as two text lines near the top-left corner; a picture (a
+// 20 x 10 DIB) as an image of 20 x 10 points there. Save.
+HGLOBAL TextBlock() {
   const char16_t text[] = u"Hello\r\nWorld\r\n";
   HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof text);
   std::memcpy(::GlobalLock(memory), text, sizeof text);
   ::GlobalUnlock(memory);
+  return memory;
+}
+
+HGLOBAL PictureBlock() {
+  constexpr LONG kWidth = 20, kHeight = 10;
+  constexpr DWORD kRow = (kWidth * 3 + 3) & ~3;
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                 sizeof(BITMAPINFOHEADER) + kRow * kHeight);
+  auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(memory));
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = kWidth;
+  header->biHeight = kHeight;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  auto* bits = reinterpret_cast<unsigned char*>(header + 1);
+  for (DWORD i = 0; i < kRow * kHeight; i += 3) bits[i + 2] = 255;  // red
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UINT format) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HGLOBAL memory = format == CF_DIB ? PictureBlock() : TextBlock();
   bool offered = ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
-                 ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+                 ::SetClipboardData(format, memory) != nullptr;
   ::CloseClipboard();
-  if (!Check(offered, "the text is on the clipboard")) return 1;
+  if (!Check(offered, "the clipboard holds the data")) return 1;
   const POINT empty = g.ToClient(500, 700);
   Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, empty);  // the canvas takes the focus
   Mouse(g.canvas, WM_LBUTTONUP, 0, empty);
@@ -923,7 +946,8 @@ int main() {
                        Number(arg(7)));
   if (scenario == u"align-order") code = AlignOrder(kwe, program, arg(3));
   if (scenario == u"forged-clipboard") code = ForgedClipboard(kwe, program, arg(3));
-  if (scenario == u"paste-text") code = PasteText(kwe, program, arg(3));
+  if (scenario == u"paste-text") code = PasteClipboard(kwe, program, arg(3), CF_UNICODETEXT);
+  if (scenario == u"paste-picture") code = PasteClipboard(kwe, program, arg(3), CF_DIB);
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));
