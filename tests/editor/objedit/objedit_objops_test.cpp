@@ -373,6 +373,14 @@ TEST(ClipboardDib, PicturesRoundTripAndBadHeadersAreRefused) {
     EXPECT_EQ(KWE_BitmapFromDib(bad.data(), bad.size(), &back), c.result);
   }
   EXPECT_EQ(KWE_BitmapFromDib(dib.data(), 39, &back), KWE_DIB_DAMAGED);
+
+  // A 32-bit BI_BITFIELDS picture whose header is too short to hold the
+  // masks and whose block ends before them (a fuzzer's find).
+  std::vector<uint8_t> fields(dib.begin(), dib.begin() + 41);
+  fields[0] = 41;
+  fields[14] = 32;
+  fields[16] = 3;
+  EXPECT_EQ(KWE_BitmapFromDib(fields.data(), fields.size(), &back), KWE_DIB_DAMAGED);
 }
 
 TEST(EditorUtils, PointerArrayContains) {
