@@ -907,6 +907,26 @@ int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UIN
   Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, empty);  // the canvas takes the focus
   Mouse(g.canvas, WM_LBUTTONUP, 0, empty);
   RunCommand(kwe, kEditPaste);
+  if (format == CF_DIB) {
+    // The pasted image is selected: Copy offers it to other programs too.
+    RunCommand(kwe, kEditCopy);
+    LONG width = 0, height = 0;
+    bool offered = false;
+    if (::OpenClipboard(nullptr)) {
+      offered = ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(L"Zelto KWE Exchange")) &&
+                ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+      if (HGLOBAL dib = ::GetClipboardData(CF_DIB)) {
+        if (auto* header = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(dib))) {
+          width = header->biWidth;
+          height = header->biHeight;
+          ::GlobalUnlock(dib);
+        }
+      }
+      ::CloseClipboard();
+    }
+    Check(offered && width == 20 && height == 10,
+          "Copy puts the objects, their text and a 20 x 10 picture on the clipboard");
+  }
   Check(SaveDocument(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
