@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_clipboard.h"
 #include "editor/objedit/kwe_editorutils.h"
@@ -450,4 +451,17 @@ TEST_F(ClipboardBlock, ASplitOnACharacterWithoutWidthKeepsEveryCharacter) {
   ASSERT_EQ(owner.holder.CountObjects(), 3);  // the split moved after the D
   EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(1))->CountChars(), 4);
   EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(2))->CountChars(), 1);
+}
+
+TEST(ListOps, UndoingASendToBackRestoresTheOrderAndTheSelection) {
+  Squares f(4);
+  std::vector<CPDF_PageObject*> before = f.Order();
+  for (int i = 1; i < 4; ++i) f.owner.Select(f.selection, i);
+  std::vector<int> old = KWE_SendToBack(&f.owner.holder, &f.selection);
+  CKWE_ObjectUndo undo(KWE_UNDO_REORDER, true, old, f.selection.GetPositions(), {}, {},
+                       &f.owner.holder, &f.selection);
+  f.selection.Clear(false, true);
+  undo.Undo();
+  EXPECT_EQ(f.Order(), before);
+  EXPECT_EQ(f.selection.GetPositions(), (std::vector<int>{1, 2, 3}));
 }
