@@ -791,6 +791,10 @@ int Print(Editor& kwe, const WString& program, const WString& file,
   DWORD_PTR alive = 0;
   Check(::SendMessageTimeoutW(kwe.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &alive) != 0,
         "the editor goes on");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // Object operations. Commands of the menus and the context menu.
 constexpr UINT kEditCopy = 0xE122;
 constexpr UINT kEditPaste = 0xE125;
