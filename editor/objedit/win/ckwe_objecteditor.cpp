@@ -337,7 +337,46 @@ int CKWE_ObjectEditor::SelectInRect(const CQZ_RectI& rect, bool add) {
 }
 
 void CKWE_ObjectEditor::OnLButtonDblClk(UINT flags, CPoint point) {
-  if (m_pSubEditor) m_pSubEditor->OnLButtonDblClk(flags, point);
+  if (m_pSubEditor) return m_pSubEditor->OnLButtonDblClk(flags, point);
+  // One object under the pointer (the first click selected it) opens in
+  // the tool of its kind.
+  CPDF_PageObjectHolder* holder = GetObjectHolder();
+  if (!holder || !HasWindow()) return;
+  if (KWE_CollectObjectsAtPoint(*holder, SyncScroll(), point.x, point.y, GetSelectionMode())
+          .size() == 1)
+    EditSelectedObject();
+}
+
+int CKWE_ObjectEditor::CanEditSelectedObject() {
+  if (m_selection.GetCount() != 1) return 0;
+  const int kind = m_selection.GetItem(0)->GetObjectType();
+  return kind == PDF_PAGEOBJ_TEXT || kind == PDF_PAGEOBJ_PATH || kind == PDF_PAGEOBJ_IMAGE;
+}
+
+void CKWE_ObjectEditor::EditSelectedObject() {
+  if (m_selection.GetCount() != 1 || !m_pMgr) return;
+  CKWE_SelectionItem* item = m_selection.GetItem(0);
+  int mode = KWE_TOOL_NONE;
+  switch (item->GetObjectType()) {
+    case PDF_PAGEOBJ_TEXT: mode = KWE_TOOL_TEXT; break;
+    case PDF_PAGEOBJ_PATH: mode = KWE_TOOL_PATH; break;
+    case PDF_PAGEOBJ_IMAGE: mode = KWE_TOOL_IMAGE; break;
+    case PDF_PAGEOBJ_FORM:
+      if (GetSelectionMode() != 2) mode = KWE_TOOL_FORM;
+      break;
+    default: break;
+  }
+  if (mode != KWE_TOOL_NONE) m_pMgr->SetToolMode(mode, m_pCanvas, item);
+}
+
+// A new path starts from an item without an object; the path editor owns it.
+void CKWE_ObjectEditor::InsertNewPath() {
+  if (!m_pMgr) return;
+  auto* item = new CKWE_SelectionItem;
+  if (!item) return;
+  m_selection.Clear(true, true);
+  if (!m_pMgr->SetToolMode(KWE_TOOL_PATH, m_pCanvas, item)) delete item;
+  UpdateView(true, true);
 }
 
 void CKWE_ObjectEditor::OnMButtonDblClk(UINT flags, CPoint point) {

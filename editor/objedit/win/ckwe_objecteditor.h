@@ -62,6 +62,9 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   BOOL CloseSubEditor() override;
   void SuspendEditing() override;
   void ResumeEditing() override;
+  int CanEditSelectedObject() override;
+  void EditSelectedObject() override;
+  void InsertNewPath() override;
 
   // IKWE_SelectionOwner.
   CQZ_RectI PageRectToClientRect(const CQZ_RectF& box) override;
@@ -110,6 +113,8 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   const KWE_ViewMapping& View() { return SyncScroll(); }
   CKWE_PageCanvas* GetCanvas() const { return m_pCanvas; }
   CKWE_ToolMgr* GetToolMgr() const { return m_pMgr; }
+  // Where the page lies in the canvas at the current zoom.
+  const KWE_PageLayout& GetLayout() const { return m_layout; }
 
  protected:
   bool HasWindow() const;

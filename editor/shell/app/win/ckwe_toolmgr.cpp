@@ -17,6 +17,9 @@
 #if KWE_HAVE_OBJEDIT_WIN
 #include "editor/objedit/win/ckwe_objecttool.h"
 #endif
+#if KWE_HAVE_PATHSHADE_WIN
+#include "editor/pathshade/win/ckwe_pathtools.h"
+#endif
 #include "pdf/cpdf_modulemanager.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
@@ -82,6 +85,10 @@ int CKWE_ToolMgr::SaveActiveDocument(int) { return m_pActiveDocument ? m_pActive
 int CKWE_ToolMgr::CreateTools() {
 #if KWE_HAVE_OBJEDIT_WIN
   if (!m_tools[KWE_TOOL_OBJECT]) m_tools[KWE_TOOL_OBJECT] = KWE_CreateObjectTool();
+#endif
+#if KWE_HAVE_PATHSHADE_WIN
+  if (!m_tools[KWE_TOOL_PATH]) m_tools[KWE_TOOL_PATH] = KWE_CreatePathTool();
+  if (!m_tools[KWE_TOOL_CLIP]) m_tools[KWE_TOOL_CLIP] = KWE_CreateClipTool();
 #endif
   for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
     if (m_tools[mode]) m_tools[mode]->Init(this);

@@ -20,6 +20,8 @@ class CChildFrame : public CMDIChildWnd {
               const RECT& rect, CMDIFrameWnd* pParentWnd, CCreateContext* pContext) override;
   // The canvas of the frame's active view, or null.
   CKWE_PageCanvas* GetCanvas() const;
+  // The current tool's own commands (its toolbar's) come first.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   int m_nAddShapeChoice = 0;
   int m_nAlignmentChoice = 0;
@@ -32,6 +34,10 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg BOOL OnEditCommand(UINT nID);
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
   afx_msg void OnOptions();
+  afx_msg BOOL OnEditObjectEx(UINT nID);
+  afx_msg void OnUpdateEditObject(CCmdUI* pCmdUI);
+  afx_msg void OnAddGraphics();
+  afx_msg void OnUpdateAddGraphics(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -109,6 +109,10 @@ class IKWE_Editor {
   virtual void GoToPage(int) {}
   virtual void SetZoomPercent(float) {}
   virtual void SetRenderPage(BOOL) {}
+  // Opening the selected object in the tool of its kind, and a new path.
+  virtual int CanEditSelectedObject() { return 0; }
+  virtual void EditSelectedObject() {}
+  virtual void InsertNewPath() {}
 
   // The editor's own kind (KWE_EDITOR_*), read directly by the frames; an
   // open sub-editor does not change it.
