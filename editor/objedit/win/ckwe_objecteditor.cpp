@@ -561,6 +561,7 @@ void CKWE_ObjectEditor::OnSize(UINT type, int cx, int cy) {
   if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT)
     return m_pSubEditor->OnSize(type, cx, cy);
   UpdateLayout();
+  if (m_pSubEditor) m_pSubEditor->ScrollToEdit();
 }
 
 void CKWE_ObjectEditor::UpdateLayout() {

@@ -126,6 +126,10 @@ class CKWE_PathEditor : public CKWE_SubEditor {
   int CanCut() override { return HasCurrentFigure(); }
   int CanPaste() override { return m_core.HasClipboard(); }
   int QueryEndEdit() override;
+  int ScrollToEdit() override {
+    ScrollToPath();
+    return 1;
+  }
 
   CKWE_FigureEditor& Core() { return m_core; }
 

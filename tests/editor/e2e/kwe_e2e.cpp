@@ -646,6 +646,187 @@ int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const
   return 0;
 }
 
+// Path editing. The path editor fits the view to the figures, so the
+// driver finds them on the screen by their colours: the magenta outline,
+// the yellow marker of a figure's first point.
+constexpr UINT kEditObject = 5032;
+constexpr UINT kAddGraphics = 5068;
+constexpr UINT kDrawRoundRect = 7004;
+constexpr UINT kPathSaveAndExit = 7027;
+constexpr COLORREF kOutlineColour = RGB(255, 0, 255);
+constexpr COLORREF kFirstPointColour = RGB(255, 255, 0);
+
+// The canvas's pixels as the screen shows them, top-down rows of BGRA.
+struct CanvasPixels {
+  LONG width = 0, height = 0;
+  std::vector<unsigned char> bgra;
+  COLORREF At(LONG x, LONG y) const {
+    const unsigned char* p = &bgra[size_t(y * width + x) * 4];
+    return RGB(p[2], p[1], p[0]);
+  }
+};
+
+CanvasPixels GrabCanvas(HWND canvas) {
+  CanvasPixels pixels;
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  pixels.width = client.right;
+  pixels.height = client.bottom;
+  POINT origin{0, 0};
+  ::ClientToScreen(canvas, &origin);
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, origin.x, origin.y, SRCCOPY);
+  ::GdiFlush();
+  const unsigned char* data = static_cast<const unsigned char*>(bits);
+  pixels.bgra.assign(data, data + size_t(pixels.width * pixels.height) * 4);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The centre of the pixels of the colour; false when there are none.
+bool FindColour(HWND canvas, COLORREF colour, POINT* centre) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  long sx = 0, sy = 0, n = 0;
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      if (pixels.At(x, y) != colour) continue;
+      sx += x, sy += y, ++n;
+    }
+  }
+  if (!n) return false;
+  *centre = POINT{LONG(sx / n), LONG(sy / n)};
+  return true;
+}
+
+// One pixel of the colour, the first found from the top.
+bool FindColourPixel(HWND canvas, COLORREF colour, POINT* at) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      if (pixels.At(x, y) == colour) {
+        *at = POINT{x, y};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The zoom the status bar shows, in per cent; 0 when unreadable.
+double ShownZoom(Editor& kwe) {
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  return zoom ? Number(ControlText(zoom)) : 0;
+}
+
+bool SaveAndWait(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+}
+
+void Drag(HWND canvas, POINT from, POINT to, int steps) {
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (int i = 1; i <= steps; ++i)
+    Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON,
+          POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  Mouse(canvas, WM_LBUTTONUP, 0, to);
+}
+
+// 10. The path at (x, y from the top) opens in the path editor; its first
+// point is dragged 20 points right. With saveInside the document is saved
+// while the editor is still open; otherwise the editor's save command ends
+// the editing first.
+int PathDrag(Editor& kwe, const WString& program, const WString& file, double x, double y,
+             bool saveInside) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT onPath = g.ToClient(x, y);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, onPath);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, onPath);
+  kwe.Command(kEditObject);
+  POINT outline{};
+  bool opened = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return FindColourPixel(g.canvas, kOutlineColour, &outline);
+      },
+      kWindowMs);
+  if (!Check(opened, "Edit Object shows the path's outline in the path editor")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, outline);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, outline);
+  POINT first{};
+  bool marked = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return FindColour(g.canvas, kFirstPointColour, &first);
+      },
+      kWindowMs);
+  if (!Check(marked, "a click on the outline shows the figure's points")) return 1;
+  e2e::SaveScreen(file + u".editor.bmp");  // for a person to look at
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
+  const LONG distance = LONG(std::lround(20 * g.dpi / 72 * zoom / 100));
+  Drag(g.canvas, first, POINT{first.x + distance, first.y}, 10);
+  std::printf("zoom %.0f%%, dragged %ld pixels\n", zoom, long(distance));
+  if (!saveInside) kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".saved.bmp");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 11. A new path: Add Graphics, the rounded-rectangle mode, a drag from
+// (x0, y0) to (x1, y1) (points from the top), the editor's save command and
+// Save.
+int PathNew(Editor& kwe, const WString& program, const WString& file, double x0, double y0,
+            double x1, double y1) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  kwe.Command(kAddGraphics);
+  bool zoomed = e2e::WaitFor([&] { return ShownZoom(kwe) == 100; }, kWindowMs);
+  Check(zoomed, "the new path is drawn at 100%");
+  kwe.Command(kDrawRoundRect);
+  Repaint(kwe);
+  Drag(g.canvas, g.ToClient(x0, y0), g.ToClient(x1, y1), 8);
+  bool drawn = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        POINT any{};
+        return FindColourPixel(g.canvas, kOutlineColour, &any);
+      },
+      kWindowMs);
+  Check(drawn, "the rounded rectangle is drawn");
+  e2e::SaveScreen(file + u".drawn.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -675,6 +856,12 @@ int main() {
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));
+  if (scenario == u"path-drag" || scenario == u"path-drag-open")
+    code = PathDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)),
+                    scenario == u"path-drag-open");
+  if (scenario == u"path-new")
+    code = PathNew(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                   Number(arg(7)));
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();
