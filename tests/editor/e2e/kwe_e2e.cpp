@@ -811,6 +811,7 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
   Check(zoomed, "the new path is drawn at 100%");
   kwe.Command(kDrawRoundRect);
   Repaint(kwe);
+  g = Geometry(kwe, 612, 792);  // the property window made room
   Drag(g.canvas, g.ToClient(x0, y0), g.ToClient(x1, y1), 8);
   bool drawn = e2e::WaitFor(
       [&] {
