@@ -18,6 +18,9 @@ constexpr int kNameColumn = 100;
 constexpr int kValueColumn = 200;
 constexpr int kGridMargin = 5;
 constexpr int kGridTop = 30;
+// Rows of the grid: height and font height in pixels.
+constexpr int kRowHeight = 20;
+constexpr int kFontHeight = 14;
 // The count edit's text is read up to this many characters.
 constexpr int kCountTextMax = 256;
 
@@ -38,7 +41,8 @@ std::string Format4(float value) {
 }  // namespace
 
 CKWE_DashArrayGrid::CKWE_DashArrayGrid(CKWE_DashEditDlg* owner)
-    : CKWE_PropertyGrid(kNameColumn, kValueColumn, FALSE, 0, TRUE, 14, OnGridChange, owner) {}
+    : CKWE_PropertyGrid(kNameColumn, kValueColumn, FALSE, kRowHeight, TRUE, kFontHeight, OnGridChange,
+                        owner) {}
 
 BEGIN_MESSAGE_MAP(CKWE_DashEditDlg, CKWE_PaneDlg)
 ON_WM_SIZE()

@@ -7,6 +7,7 @@
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/pathshade/win/ckwe_dasheditdlg.h"
 #include "editor/pathshade/win/ckwe_patheditor.h"
+#include "editor/pathshade/win/ckwe_pathselectionitem.h"
 #include "editor/pathshade/win/pathshade_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
@@ -293,4 +294,22 @@ int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
   page->ScrollToSelection();
   page->UpdateView(true, true);
   return 1;
+}
+
+int CKWE_PathTool::Spare(int flag) {
+  CKWE_PageEditor* page = PageEditorOf(m_pMgr ? m_pMgr->GetActiveView() : nullptr);
+  CKWE_PropertyWnd* window = PropertyWindow(m_pMgr);
+  if (flag != 1 || !page || !window || page->m_pSubEditor) return 0;
+  CKWE_Selection& selection = page->Selection();
+  for (int i = 0; i < selection.GetCount(); ++i) {
+    CKWE_SelectionItem* item = selection.GetItem(i);
+    if (item->GetObjectType() != PDF_PAGEOBJ_PATH) continue;
+    // Only the first path in selection order fills the layer.
+    CKWE_PathSelectionItem path;
+    path.Attach(item->m_pObject, item->m_nIndex, nullptr);
+    const int filled = path.FillPropertyLayer(window, &selection, page);
+    path.Attach(nullptr, -1, nullptr);
+    return filled;
+  }
+  return 0;
 }

@@ -61,6 +61,9 @@ class CKWE_PathTool : public CKWE_PathToolBase {
   ~CKWE_PathTool() override;
   int Init(CKWE_ToolMgr* mgr) override;
   int Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) override;
+  // With 1, as the property layers are refilled: the "Path" layer shows the
+  // first selected path of the active page editor.
+  int Spare(int flag) override;
   CKWE_DashEditDlg* GetDashDialog() const { return m_pDashDlg; }
 
  private:

@@ -321,6 +321,17 @@ def roundrect(saved, left, bottom, right, top):
           f"it spans {[round(v, 2) for v in got]}, expected {want}")
 
 
+def dash(saved, values, phase):
+    """The stroked path of page 1 is drawn with the dash pattern."""
+    qpdf_clean(saved)
+    pdf = pikepdf.open(saved)
+    patterns = [([float(v) for v in operands[0]], float(operands[1]))
+                for operands, operator in pikepdf.parse_content_stream(pdf.pages[0])
+                if str(operator) == "d"]
+    want = ([float(v) for v in values.split()], float(phase))
+    check(want in patterns, f"the page sets the dashes {patterns}, expected {want}")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "same":
@@ -339,6 +350,8 @@ def main():
         make_triangle(sys.argv[2])
     elif mode == "path":
         path_points(*sys.argv[2:6])
+    elif mode == "dash":
+        dash(*sys.argv[2:5])
     elif mode == "roundrect":
         roundrect(*sys.argv[2:7])
     else:

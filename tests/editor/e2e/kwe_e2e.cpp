@@ -828,6 +828,139 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
   return 0;
 }
 
+void VisibleOfClass(HWND parent, const WCHAR* name, std::vector<HWND>* found) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    WCHAR cls[64] = {};
+    ::GetClassNameW(w, cls, 64);
+    if (::IsWindowVisible(w) && !lstrcmpiW(cls, name)) found->push_back(w);
+    VisibleOfClass(w, name, found);
+  }
+}
+
+// The property window's shown layer: the largest visible child of its tab
+// control, the rightmost tab control of the main window.
+HWND FindShownLayer(HWND main) {
+  std::vector<HWND> tabs;
+  VisibleOfClass(main, L"SysTabControl32", &tabs);
+  HWND tab = nullptr;
+  LONG right = -1;
+  for (HWND t : tabs) {
+    RECT r{};
+    ::GetWindowRect(t, &r);
+    if (TabCtrl_GetItemCount(t) > 0 && r.left > right) tab = t, right = r.left;
+  }
+  if (!tab) return nullptr;
+  // The layers are children of the tab control.
+  HWND best = nullptr;
+  long bestArea = 0;
+  for (HWND w = ::GetWindow(tab, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetClientRect(w, &r);
+    const long area = long(r.right) * r.bottom;
+    if (::IsWindowVisible(w) && area > bestArea) best = w, bestArea = area;
+  }
+  return best;
+}
+
+void ClickAt(HWND window, POINT p) {
+  Mouse(window, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  Mouse(window, WM_LBUTTONUP, 0, p);
+}
+
+// A visible child of the window that is not of the class, the smallest
+// one (the grid's row buttons beside its editor).
+HWND SmallestVisibleChild(HWND parent, const WCHAR* notClass) {
+  HWND best = nullptr;
+  long bestArea = 0;
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    WCHAR name[64] = {};
+    ::GetClassNameW(w, name, 64);
+    RECT r{};
+    ::GetClientRect(w, &r);
+    const long area = long(r.right) * r.bottom;
+    if (!::IsWindowVisible(w) || area == 0 || !lstrcmpiW(name, notClass)) continue;
+    if (!best || area < bestArea) best = w, bestArea = area;
+  }
+  return best;
+}
+
+// The in-place edit of a grid row: a visible Edit child of the grid.
+HWND GridEdit(HWND grid) {
+  for (HWND w = ::GetWindow(grid, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    WCHAR name[16] = {};
+    ::GetClassNameW(w, name, 16);
+    if (::IsWindowVisible(w) && !lstrcmpiW(name, L"Edit")) return w;
+  }
+  return nullptr;
+}
+
+// Types a value into row of the grid (rows 20 pixels high, no header) and
+// commits it by clicking the next row.
+bool EditGridRow(HWND grid, int row, const WString& text) {
+  const int rowHeight = 20;
+  ClickAt(grid, POINT{150, row * rowHeight + rowHeight / 2});
+  HWND edit = nullptr;
+  if (!e2e::WaitFor([&] { return (edit = GridEdit(grid)) != nullptr; }, kWindowMs)) return false;
+  // Typed as characters over the selected text, as a user types them.
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, kWindowMs, &result);
+  for (char16_t c : text)
+    ::SendMessageTimeoutW(edit, WM_CHAR, WPARAM(c), 1, SMTO_NORMAL, kWindowMs, &result);
+  ClickAt(grid, POINT{150, (row == 0 ? 1 : 0) * rowHeight + rowHeight / 2});
+  return true;
+}
+
+// 12. A dash pattern through the Path layer: the path is selected, the
+// "Dash" row's button drops the dash dialog down, its count becomes 2 and
+// its entries 5 and 2; Save.
+int PathDash(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  ClickAt(g.canvas, g.ToClient(x, y));
+  HWND layer = nullptr;
+  bool shown = e2e::WaitFor([&] { return (layer = FindShownLayer(kwe.MainWindow())) != nullptr; },
+                            kWindowMs);
+  if (!Check(shown, "the property window shows a layer")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  const int dashRow = 6;
+  ClickAt(layer, POINT{150, dashRow * 20 + 10});
+  HWND button = nullptr;
+  e2e::WaitFor([&] { return (button = SmallestVisibleChild(layer, L"Edit")) != nullptr; },
+               kWindowMs);
+  if (!Check(button != nullptr, "the Dash row shows its button")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  RECT r{};
+  ::GetClientRect(button, &r);
+  ClickAt(button, POINT{r.right / 2, r.bottom / 2});
+  HWND dialog = nullptr;
+  auto dashDialog = [&] {
+    for (HWND w = ::GetWindow(layer, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+      if (::IsWindowVisible(w) && ::GetDlgItem(w, 1108)) return (dialog = w) != nullptr;
+    }
+    return false;
+  };
+  if (!Check(e2e::WaitFor(dashDialog, kWindowMs), "the dash dialog drops down")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  e2e::SetItemText(dialog, 1108, u"2");
+  HWND grid = ::GetDlgItem(dialog, 1);
+  if (!Check(grid != nullptr, "the dialog has its grid")) return 1;
+  Repaint(kwe);
+  Check(EditGridRow(grid, 1, u"5"), "DashArray[0] takes 5");
+  Check(EditGridRow(grid, 2, u"2"), "DashArray[1] takes 2");
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".dash.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -860,6 +993,7 @@ int main() {
   if (scenario == u"path-drag" || scenario == u"path-drag-open")
     code = PathDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)),
                     scenario == u"path-drag-open");
+  if (scenario == u"path-dash") code = PathDash(kwe, program, arg(3), Number(arg(4)), Number(arg(5)));
   if (scenario == u"path-new")
     code = PathNew(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                    Number(arg(7)));

@@ -53,6 +53,8 @@ int CKWE_ToolMgr::RefreshProperties() {
   // The selection's property layers belong to the page editor; the status
   // bar's comment box follows the setting.
   if (m_pMainFrame) m_pMainFrame->ShowComments(m_bShowComments);
+  // The path tool owns the "Path" layer and fills it from the selection.
+  if (IKWE_Tool* path = m_tools[KWE_TOOL_PATH]) path->Spare(1);
   return 0;
 }
 
