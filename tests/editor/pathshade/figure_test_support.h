@@ -10,6 +10,10 @@
 
 namespace pathshade_test {
 
+// Point types as the tables write them.
+constexpr int M = QZ_PT_MOVETO, L = QZ_PT_LINETO, B = QZ_PT_BEZIERTO;
+constexpr int LC = L | QZ_PT_CLOSEFIGURE, BC = B | QZ_PT_CLOSEFIGURE;
+
 struct P {
   int type;
   float x, y;

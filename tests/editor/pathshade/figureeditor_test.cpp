@@ -8,15 +8,9 @@
 #include "figure_test_support.h"
 #include "pdf/page/cpdf_pageobject.h"
 
-using pathshade_test::Dump;
-using pathshade_test::Figure;
-using pathshade_test::P;
-using pathshade_test::Points;
+using namespace pathshade_test;  // the tables' point types and helpers
 
 namespace {
-
-constexpr int M = QZ_PT_MOVETO, L = QZ_PT_LINETO, B = QZ_PT_BEZIERTO;
-constexpr int LC = L | QZ_PT_CLOSEFIGURE;
 
 CKWE_EditableSubpath* Square(float x) {
   return Figure({{M, x, 0}, {L, x + 10, 0}, {L, x + 10, 10}, {LC, x, 10}});

@@ -7,15 +7,9 @@
 
 #include "figure_test_support.h"
 
-using pathshade_test::Dump;
-using pathshade_test::Figure;
-using pathshade_test::P;
-using pathshade_test::Points;
+using namespace pathshade_test;  // the tables' point types and helpers
 
 namespace {
-
-constexpr int M = QZ_PT_MOVETO, L = QZ_PT_LINETO, B = QZ_PT_BEZIERTO;
-constexpr int LC = L | QZ_PT_CLOSEFIGURE, BC = B | QZ_PT_CLOSEFIGURE;
 
 const KWE_ClientToFigure kSame = [](float x, float y, float* fx, float* fy) {
   *fx = x;
