@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292520277778;
 constexpr float kPercent = 0.01f;
 // Results of an applier.
 constexpr int kNotMine = 0;
@@ -65,6 +64,11 @@ bool AlphaOfRow(const char* text, float* alpha) {
   return true;
 }
 
+// The "Path" layer's "Transform Path" row reads exactly "Yes".
+bool IsTransformPathOn(CKWE_PropertyRows* rows, int type) {
+  return type == KWE_LAYER_PATH && RowText(rows, kKWE_RowTransformPath) == "Yes";
+}
+
 }  // namespace
 
 void IKWE_SelectionOwner::RecordModifyUndo(std::vector<int>, std::vector<CPDF_PageObject*> copies) {
@@ -99,7 +103,8 @@ int32_t CKWE_Selection::OnPropertyChanged(KWE_PropertyChange* change, void* user
   if (owner) owner->CollectSelection(&positions, &copies);
   const CQZ_RectF before = selection->m_bounds;
 
-  int result = selection->ApplyTransformRow(*change, rows, layerName.c_str(), type);
+  int result = selection->ApplyTransformRow(*change, rows, layerName.c_str(), type,
+                                            IsTransformPathOn(rows, type));
   for (int kind = KWE_LAYER_TEXT; !result && kind <= KWE_LAYER_SHADING; ++kind) {
     if (KWE_LayerRowApplier applier = KWE_GetLayerRowApplier(kind))
       result = applier(*change, type, selection, layers);
@@ -117,19 +122,18 @@ int32_t CKWE_Selection::OnPropertyChanged(KWE_PropertyChange* change, void* user
 }
 
 int CKWE_Selection::ApplyTransformRow(const KWE_PropertyChange& change, CKWE_PropertyRows* rows,
-                                      const char* layerName, int type) {
+                                      const char* layerName, int type, bool transformPath) {
   const char* name = change.name;
   const float value = KWE_RowNumber(change.value);
   // "inf" and "nan" read as numbers but would ruin the objects.
   if (!std::isfinite(value)) return kNotMine;
-  const int clipAction = m_pOwner ? m_pOwner->GetClipAction() : KWE_CLIP_TRANSFORM;
   if (Is(name, kKWE_RowRotate)) {
     ResetRow(rows, kKWE_RowRotate, "0");
-    RotateRadians(value * kRadiansPerDegree, false, type);
+    RotateDegrees(value, false, type);
     return kApplied;
   }
   if (Is(name, kKWE_RowShear)) {
-    Shear(0, static_cast<float>(value * kRadiansPerDegree), type);
+    ShearDegrees(value, type);
     ResetRow(rows, kKWE_RowShear, "0");
     return kApplied;
   }
@@ -138,7 +142,7 @@ int CKWE_Selection::ApplyTransformRow(const KWE_PropertyChange& change, CKWE_Pro
     const float x = isX ? value : KWE_RowNumber(RowText(rows, kKWE_RowScaleX).c_str());
     const float y = isX ? 100.0f : value;
     if (value == 0) return kNotMine;
-    ScalePercent(x, y, type);
+    ScalePercent(x, y, transformPath, type);
     ResetRow(rows, name, "100");
     return kApplied;
   }
@@ -146,9 +150,7 @@ int CKWE_Selection::ApplyTransformRow(const KWE_PropertyChange& change, CKWE_Pro
     const bool isX = Is(name, kKWE_RowPositionX);
     const float x = isX ? value : KWE_RowNumber(RowText(rows, kKWE_RowPositionX).c_str());
     const float y = isX ? KWE_RowNumber(RowText(rows, kKWE_RowPositionY).c_str()) : value;
-    const float dx = x == m_bounds.left ? 0 : x - m_bounds.left;
-    const float dy = y == m_bounds.bottom ? 0 : y - m_bounds.bottom;
-    Move(dx, dy, clipAction, type);
+    MoveTo(x, y, type);
     return kApplied;
   }
   // Not a shared row: the other layers follow what the kind's rows show.
@@ -166,14 +168,8 @@ int CKWE_Selection::ApplyTransformRow(const KWE_PropertyChange& change, CKWE_Pro
 
 int CKWE_Selection::SetAlpha(int fill, float alpha, int type) {
   for (CKWE_SelectionItem* item : m_items) {
-    CPDF_PageObject* object = item->m_pObject;
-    if (!object || (type && object->GetType() != type)) continue;
-    CPDF_GeneralStateData* general = object->general_state.GetWritable();
-    if (!general) continue;
-    if (fill)
-      general->fill_alpha = alpha;
-    else
-      general->stroke_alpha = alpha;
+    if (type && item->GetObjectType() != type) continue;
+    item->SetAlpha(fill != 0, alpha);
   }
   InvalidateBounds(true, true);
   return 1;

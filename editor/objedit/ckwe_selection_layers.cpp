@@ -135,66 +135,6 @@ void KWE_AddTransformRows(CKWE_PropertyRows* rows, bool withColors) {
                     kClipButtons, nullptr);
 }
 
-// Capabilities.
-
-int CKWE_Selection::ItemCapability(const CKWE_SelectionItem* item, int query) {
-  const CPDF_PageObject* object = item ? item->m_pObject : nullptr;
-  if (!object) return 0;
-  const int type = object->GetType();
-  switch (query) {
-    case 1:
-      return object->color_state.GetObject() ? 2 : 0;
-    case 2: {
-      const CPDF_StateColor* stroke = ColorOf(object, false);
-      return type != PDF_PAGEOBJ_IMAGE && stroke && stroke->space ? 2 : 0;
-    }
-    case 3:
-      return type != PDF_PAGEOBJ_SHADING && type != PDF_PAGEOBJ_IMAGE &&
-                     object->clip_path.GetPathCount() > 0
-                 ? 2
-                 : 1;
-    case 4:
-      return type != PDF_PAGEOBJ_IMAGE ? 2 : 0;
-    case 5:
-    case 6:
-      return type == PDF_PAGEOBJ_TEXT ? 2 : 0;
-    case 7:
-    case 8:
-      return type == PDF_PAGEOBJ_PATH ? 1 : 0;
-    case 9:
-      return type == PDF_PAGEOBJ_IMAGE ? 1 : 0;
-    case 10:
-      return object->general_state.GetObject() || type == PDF_PAGEOBJ_SHADING ? 2 : 0;
-    default:
-      return 0;
-  }
-}
-
-int CKWE_Selection::AnyItemHas(int query) const {
-  for (const CKWE_SelectionItem* item : m_items) {
-    if (int answer = ItemCapability(item, query)) return answer;
-  }
-  return 0;
-}
-
-CKWE_SelectionItem* CKWE_Selection::FirstItemWith(int query) const {
-  for (CKWE_SelectionItem* item : m_items) {
-    if (ItemCapability(item, query)) return item;
-  }
-  return nullptr;
-}
-
-float CKWE_Selection::GetLayerAlpha(int fill) const {
-  for (const CKWE_SelectionItem* item : m_items) {
-    const CPDF_PageObject* object = item->m_pObject;
-    if (!object || !ItemCapability(item, fill ? 10 : 2)) continue;
-    const CPDF_GeneralStateData* general = object->general_state.GetObject();
-    if (!general) return -1.0f;
-    return fill ? general->fill_alpha : general->stroke_alpha;
-  }
-  return -1.0f;
-}
-
 // Layers.
 
 int CKWE_Selection::UpdatePropertyLayers(IKWE_PropertyLayers* layers) {
@@ -257,7 +197,7 @@ int RowFamily(const CPDF_StateColor* color, int originalCS, int display) {
 
 bool AnyClipped(const CKWE_Selection& selection) {
   for (int i = 0; i < selection.GetCount(); ++i) {
-    if (CKWE_Selection::ItemCapability(selection.GetItem(i), 3) == 2) return true;
+    if (selection.GetItem(i)->Query(KWE_QUERY_CLIP) == 2) return true;
   }
   return false;
 }
@@ -294,7 +234,7 @@ void FillClippingRow(CKWE_PropertyRows* rows, const CKWE_Selection& selection) {
 
 int CKWE_Selection::FillGeneralLayer(CKWE_PropertyRows* rows, IKWE_PropertyLayers* layers) {
   if (m_items.empty() || !rows) return 0;
-  CKWE_SelectionItem* reference = FirstItemWith(1);
+  CKWE_SelectionItem* reference = FirstItemWith(KWE_QUERY_FILL_COLOR);
   if (!reference) reference = m_items[0];
   const CPDF_PageObject* object = reference->m_pObject;
   IKWE_ColorPanelHost* panel = layers ? layers->GetColorPanel() : nullptr;
@@ -307,16 +247,19 @@ int CKWE_Selection::FillGeneralLayer(CKWE_PropertyRows* rows, IKWE_PropertyLayer
   SetValueOnly(rows, kKWE_RowPositionY, text.c_str());
 
   const bool single = GetCount() == 1;
-  if (object && object->color_state.GetObject()) {
+  // A layer without colour rows (images, shadings) shows the alpha row even
+  // for an object that carries a colour state.
+  const bool colorRows = rows->Find(kKWE_RowFillColor) >= 0;
+  if (object && object->color_state.GetObject() && colorRows) {
     const int originalCS = layers ? layers->GetOriginalCS() : 0;
     const int defColorCS = layers ? layers->GetDefColorCS() : PDF_CS_DEVICERGB;
     const int display = defColorCS == PDF_CS_DEVICECMYK ? PDF_CS_DEVICECMYK : PDF_CS_DEVICERGB;
-    const float fillAlpha = GetLayerAlpha(1), strokeAlpha = GetLayerAlpha(0);
+    const float fillAlpha = GetAlpha(true), strokeAlpha = GetAlpha(false);
     // An object without a general state is opaque: its texts show 100.
     const float fillShown = fillAlpha < 0 ? 1 : fillAlpha;
     const float strokeShown = strokeAlpha < 0 ? 1 : strokeAlpha;
     CKWE_PaneDlg* popup = panel ? panel->GetPopup() : nullptr;
-    if (AnyItemHas(1)) {
+    if (AnyItemHas(KWE_QUERY_FILL_COLOR)) {
       const CPDF_StateColor* fill = ColorOf(object, true);
       int family = RowFamily(fill, originalCS, display);
       int ownSpace = originalCS;
@@ -333,7 +276,7 @@ int CKWE_Selection::FillGeneralLayer(CKWE_PropertyRows* rows, IKWE_PropertyLayer
     } else {
       SetText(rows, kKWE_RowFillColor, kKWE_Null, kReadOnly, "", kEditButton, nullptr);
     }
-    if (AnyItemHas(2)) {
+    if (AnyItemHas(KWE_QUERY_STROKE_COLOR)) {
       const CPDF_StateColor* stroke = ColorOf(object, false);
       if (single)
         KWE_FormatColor(&text, RowFamily(stroke, originalCS, display), stroke, strokeShown,
@@ -345,9 +288,9 @@ int CKWE_Selection::FillGeneralLayer(CKWE_PropertyRows* rows, IKWE_PropertyLayer
       SetText(rows, kKWE_RowStrokeColor, kKWE_Null, kReadOnly, "", kEditButton, nullptr);
     }
   } else {
-    const int alpha = KWE_PercentOf(GetLayerAlpha(1));
+    const int alpha = KWE_PercentOf(GetAlpha(true));
     text = single ? Decimal(alpha) : CQZ_String8(kKWE_Mixed);
-    if (AnyItemHas(10))
+    if (AnyItemHas(KWE_QUERY_GENERAL_STATE))
       SetText(rows, kKWE_RowAlpha, text.c_str(), kEditable, nullptr, kKWE_KeepButtons,
               kKWE_KeepPane);
     else

@@ -262,8 +262,6 @@ TEST_F(PropertyLayers, SharedRowsShowMixedAndNull) {
   EXPECT_EQ(l.layers["Path"].GetItemPane(kKWE_RowFillColor), l.GetPopup());
   EXPECT_EQ(l.Options("Path", kKWE_RowClipping), "NULL");
 
-  // A stroke colour without a space reads "NULL" and cannot be edited.
-  red->color_state.GetWritable()->stroke.space = nullptr;
   CPDF_PageObject* gray = e.Add(MakeRect(50, 20, 60, 30));
   GiveColors(gray, Color(1, {0.5f}));
   gray->clip_path.AppendPath(Square(0, 0, 100), PDF_FILL_WINDING, false);
@@ -276,10 +274,6 @@ TEST_F(PropertyLayers, SharedRowsShowMixedAndNull) {
   EXPECT_EQ(l.layers["Path"].GetItemButtons(kKWE_RowClipping), 0x10u);
 
   e.selection.RemoveAt(1);
-  e.selection.UpdatePropertyLayers(&e.owner.layers);
-  EXPECT_EQ(l.Value("Path", kKWE_RowStrokeColor), "NULL");
-  EXPECT_EQ(l.layers["Path"].IsItemEnabled(kKWE_RowStrokeColor), -1);
-  EXPECT_EQ(l.layers["Path"].GetItemPane(kKWE_RowStrokeColor), nullptr);
 
   for (int i = 0; i < 3; ++i) red->clip_path.AppendPath(Square(0, 0, 50.0f + i), 1, false);
   e.selection.UpdatePropertyLayers(&e.owner.layers);
@@ -305,12 +299,19 @@ TEST_F(PropertyLayers, GeneralCountsAndAlphaRowOfObjectsWithoutColours) {
   EXPECT_EQ(l.layers["General"].IsItemEnabled(kKWE_RowObjectsType), -1);
   // No general state anywhere: the image layer's alpha row is "NULL".
   EXPECT_EQ(l.Value("Image", kKWE_RowAlpha), "NULL");
-  e.selection.GetItem(0)->m_pObject->general_state.GetWritable()->fill_alpha = 0.5f;
+  CPDF_PageObject* first = e.selection.GetItem(0)->m_pObject;
+  first->general_state.GetWritable()->fill_alpha = 0.5f;
+  // An image has no stroke colour: "General" reads "NULL" there, read-only.
+  GiveColors(first, Color(2, {0, 0, 1}));
   e.selection.RemoveAt(2);
   e.selection.RemoveAt(1);
   e.selection.UpdatePropertyLayers(&e.owner.layers);
   EXPECT_EQ(l.Value("Image", kKWE_RowAlpha), "50");
   EXPECT_EQ(l.layers["Image"].IsItemEnabled(kKWE_RowAlpha), 1);
+  EXPECT_EQ(l.Value("General", kKWE_RowFillColor), "R :0%, G :0%, B :100%, a:50%");
+  EXPECT_EQ(l.Value("General", kKWE_RowStrokeColor), "NULL");
+  EXPECT_EQ(l.layers["General"].IsItemEnabled(kKWE_RowStrokeColor), -1);
+  EXPECT_EQ(l.layers["General"].GetItemPane(kKWE_RowStrokeColor), nullptr);
 }
 
 TEST_F(PropertyLayers, TransformRowsChangeEveryObjectInOneStep) {
