@@ -18,6 +18,18 @@ constexpr int kValueColumn = 200;
 
 CKWE_ColorPanel* g_pColorPanel = nullptr;
 
+// What an object layer asks for after an accepted edit: the controller's
+// property refresh, which refills the layers from the selection.
+class ControllerRefresher : public IKWE_PropertyRefresher {
+ public:
+  void RefreshProperties() override {
+    if (m_pMgr) m_pMgr->RefreshProperties();
+  }
+  CKWE_ToolMgr* m_pMgr = nullptr;
+};
+
+ControllerRefresher g_refresher;
+
 CString Wide(const char* name) { return KWE_FromUtf8(name); }
 
 }  // namespace
@@ -94,6 +106,7 @@ void CKWE_WindowLayers::FocusEditor() {
 
 void KWE_CreateObjectLayers(CKWE_PropertyWnd* window) {
   if (!window) return;
+  g_refresher.m_pMgr = window->GetController();
   CKWE_PropertyLayerTab& tab = window->m_layerTab;
   const struct {
     UINT nameId;
@@ -108,6 +121,7 @@ void KWE_CreateObjectLayers(CKWE_PropertyWnd* window) {
                  FALSE, FALSE);
     auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(layer.name));
     if (!grid) continue;
+    if (!grid->m_pRefresher) grid->m_pRefresher = &g_refresher;
     CKWE_PropertyRows& rows = grid->Rows();
     if (layer.nameId == IDS_KWE_LAYER_PATH)
       rows.AddListItem(KWE_PROPERTY_CHOICE, kKWE_RowTransformPath, "No]%%[Yes", 0, 1, nullptr, 0,
