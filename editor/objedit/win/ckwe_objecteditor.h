@@ -77,6 +77,8 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   bool SnapClientPoint(int* x, int* y) override;
   void RefreshPropertyLayers() override;
   IKWE_PropertyLayers* GetPropertyLayers() override;
+  // Switches the active view to the clipping tool on the item.
+  int EditClipPaths(CKWE_SelectionItem* item, int clipIndex) override;
 
   // IKWE_FrameSurface: XOR outline, cursors, grid snapping of the frame.
   void DrawOutline(const float (*points)[2]) override;

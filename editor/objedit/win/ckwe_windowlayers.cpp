@@ -7,6 +7,7 @@
 #include "editor/shell/bars/bars_resource.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/frame/ikwe_tool.h"
 #include "editor/shell/widgets/win/ckwe_inplaceedit.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
 
@@ -156,4 +157,12 @@ IKWE_PropertyLayers* CKWE_ObjectEditor::GetPropertyLayers() {
   if (!m_pMgr) return nullptr;
   m_layers = CKWE_WindowLayers(m_pMgr, m_pCanvas);
   return &m_layers;
+}
+
+int CKWE_ObjectEditor::EditClipPaths(CKWE_SelectionItem* item, int) {
+  CKWE_PageCanvas* view = m_pMgr ? m_pMgr->GetActiveView() : nullptr;
+  if (!view || !item) return 0;
+  // The clipping tool opens the clip-path editor on the item; which clip
+  // paths it loads is that editor's.
+  return m_pMgr->SetToolMode(KWE_TOOL_CLIP, view, item) ? 1 : 0;
 }
