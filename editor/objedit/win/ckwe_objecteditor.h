@@ -11,6 +11,7 @@
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_viewmapping.h"
 #include "editor/objedit/win/ckwe_subeditor.h"
+#include "editor/objedit/win/ckwe_windowlayers.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 
 class CKWE_ObjectUndo;
@@ -78,6 +79,9 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   int GetPageRotation() override;
   bool SnapClientPoint(int* x, int* y) override;
   void RefreshPropertyLayers() override;
+  IKWE_PropertyLayers* GetPropertyLayers() override;
+  // Switches the active view to the clipping tool on the item.
+  int EditClipPaths(CKWE_SelectionItem* item, int clipIndex) override;
 
   // IKWE_FrameSurface: XOR outline, cursors, grid snapping of the frame.
   void DrawOutline(const float (*points)[2]) override;
@@ -103,12 +107,14 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   // Moves the selection by a distance along the screen (1 unit: one point at
   // 100 %), as one undo step; nothing is recorded when nothing is selected.
   void MoveSelection(int distance, bool vertical);
-  void DeleteSelection();
+  void DeleteSelection() override;
   // Copies of the selected objects with their positions.
-  void CollectSelection(std::vector<int>* positions, std::vector<CPDF_PageObject*>* copies);
+  void CollectSelection(std::vector<int>* positions,
+                        std::vector<CPDF_PageObject*>* copies) override;
   // One modify step from the copies taken before the change; the document
   // is marked modified. Nothing is recorded for an empty selection.
-  void RecordModifyUndo(std::vector<int> positions, std::vector<CPDF_PageObject*> copies);
+  void RecordModifyUndo(std::vector<int> positions,
+                        std::vector<CPDF_PageObject*> copies) override;
   CKWE_Selection& Selection() { return m_selection; }
   const KWE_ViewMapping& View() { return SyncScroll(); }
   CKWE_PageCanvas* GetCanvas() const { return m_pCanvas; }
@@ -146,4 +152,5 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   KWE_PageLayout m_layout;
   int m_nSavedZoomIndex = 0;
   CKWE_Page* m_pPage = nullptr;
+  CKWE_WindowLayers m_layers{nullptr, nullptr};
 };

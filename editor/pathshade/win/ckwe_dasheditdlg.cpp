@@ -9,6 +9,7 @@
 #include "editor/objedit/win/ckwe_objecteditor.h"
 #include "editor/pathshade/kwe_dashpattern.h"
 #include "editor/pathshade/win/pathshade_resource.h"
+#include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "pdf/page/cpdf_pageobject.h"
 
 namespace {
@@ -55,9 +56,9 @@ CKWE_DashEditDlg::CKWE_DashEditDlg(int flag, CWnd* parent)
 
 CKWE_DashEditDlg::~CKWE_DashEditDlg() = default;
 
-void CKWE_DashEditDlg::SetSelection(CKWE_Selection* selection, CKWE_ObjectEditor* editor) {
-  m_pSelection = selection;
-  m_pEditor = editor;
+CKWE_ObjectEditor* CKWE_DashEditDlg::Editor() const {
+  return m_pMgr ? dynamic_cast<CKWE_ObjectEditor*>(CKWE_ToolMgr::EditorOf(m_pMgr->GetActiveView()))
+                : nullptr;
 }
 
 void CKWE_DashEditDlg::SetDashCount(int n) {
@@ -123,12 +124,13 @@ void CKWE_DashEditDlg::RebuildRows(int count, bool apply) {
   if (m_grid.m_hWnd) m_grid.RemoveAllItems(FALSE);
   if (!m_pRowsSelection) return;
   std::vector<CPDF_PathObject*> paths = SelectedPaths();
+  CKWE_ObjectEditor* editor = Editor();
   if (apply && count != KWE_GetDashCount(paths) && !paths.empty()) {
     std::vector<int> positions;
     std::vector<CPDF_PageObject*> copies;
-    if (m_pEditor) m_pEditor->CollectSelection(&positions, &copies);
-    if (KWE_SetDashCount(paths, count) && m_pEditor)
-      m_pEditor->RecordModifyUndo(std::move(positions), std::move(copies));
+    if (editor) editor->CollectSelection(&positions, &copies);
+    if (KWE_SetDashCount(paths, count) && editor)
+      editor->RecordModifyUndo(std::move(positions), std::move(copies));
     else
       KWE_DeleteObjects(&copies);
   }
@@ -154,16 +156,17 @@ bool CKWE_DashEditDlg::CommitRow(const char* name, const char* text) {
     row = 0;
   else if (std::sscanf(name, "DashArray[%d]", &row) == 1)
     ++row;
-  if (row < 0 || !m_pRowsSelection || !m_pEditor) return false;
+  CKWE_ObjectEditor* editor = Editor();
+  if (row < 0 || !m_pRowsSelection || !editor) return false;
   std::vector<CPDF_PathObject*> paths = SelectedPaths();
   std::vector<int> positions;
   std::vector<CPDF_PageObject*> copies;
-  m_pEditor->CollectSelection(&positions, &copies);
+  editor->CollectSelection(&positions, &copies);
   if (!KWE_SetDashValue(paths, row, float(std::atof(text)))) {
     KWE_DeleteObjects(&copies);
     return false;
   }
-  m_pEditor->RecordModifyUndo(std::move(positions), std::move(copies));
+  editor->RecordModifyUndo(std::move(positions), std::move(copies));
   m_pRowsSelection->RecalcBounds();
   m_pRowsSelection->Invalidate(true, 1);
   return true;

@@ -9,6 +9,7 @@
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
 
 class CKWE_ObjectEditor;
+class CKWE_ToolMgr;
 class CKWE_Selection;
 class CPDF_PathObject;
 
@@ -26,9 +27,10 @@ class CKWE_DashEditDlg : public CKWE_PaneDlg {
   CKWE_DashEditDlg(int flag, CWnd* parent);
   ~CKWE_DashEditDlg() override;
 
-  // The selection whose paths the dialog edits and the editor that records
-  // the undo steps.
-  void SetSelection(CKWE_Selection* selection, CKWE_ObjectEditor* editor);
+  // The selection whose paths the dialog edits; the undo steps go to the
+  // editor of the controller's active canvas.
+  void SetSelection(CKWE_Selection* selection) { m_pSelection = selection; }
+  void SetController(CKWE_ToolMgr* mgr) { m_pMgr = mgr; }
   // Shows n in the count edit. A count given by filling the layer rebuilds
   // the rows only: it never rewrites another selected path's dashes.
   void SetDashCount(int n);
@@ -49,10 +51,11 @@ class CKWE_DashEditDlg : public CKWE_PaneDlg {
 
  private:
   std::vector<CPDF_PathObject*> SelectedPaths() const;
+  CKWE_ObjectEditor* Editor() const;
 
   CKWE_Selection* m_pSelection = nullptr;
   CKWE_Selection* m_pRowsSelection = nullptr;
-  CKWE_ObjectEditor* m_pEditor = nullptr;
+  CKWE_ToolMgr* m_pMgr = nullptr;
   int m_nDashCount = 0;
   CKWE_DashArrayGrid m_grid;
   int m_nFlag;

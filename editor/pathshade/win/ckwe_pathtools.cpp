@@ -7,7 +7,8 @@
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/pathshade/win/ckwe_dasheditdlg.h"
 #include "editor/pathshade/win/ckwe_patheditor.h"
-#include "editor/pathshade/win/ckwe_pathselectionitem.h"
+#include "editor/objedit/kwe_propertylayers.h"
+#include "editor/pathshade/win/kwe_pathlayer.h"
 #include "editor/pathshade/win/pathshade_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
@@ -179,6 +180,13 @@ int CKWE_ClipTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
     if (!editor) return 0;
     page->SetSubEditor(editor);
     if (m_pMgr) m_pMgr->ShowPropertyWnd(FALSE);
+    // Every clip path of the object is edited; figures drawn now become
+    // clip paths of their own.
+    const CPDF_ClipPath& clip = item->m_pObject->clip_path;
+    for (int i = 0; i < clip.GetPathCount(); ++i) editor->LoadPath(clip.GetPath(i), i);
+    editor->SetClipPathIndex(-1);
+    editor->DetachClipPaths();
+    editor->FitClipToWindow();
     return 1;
   }
   CKWE_SubEditor* sub = page->m_pSubEditor;
@@ -192,26 +200,9 @@ int CKWE_ClipTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
   return 1;
 }
 
-bool KWE_EditClipPath(CKWE_ToolMgr* mgr, CKWE_PageCanvas* canvas, CKWE_SelectionItem* item,
-                      int index) {
-  if (!mgr || !item || !item->m_pObject || !mgr->SetToolMode(KWE_TOOL_CLIP, canvas, item))
-    return false;
-  auto* page = dynamic_cast<CKWE_PageEditor*>(canvas ? canvas->GetEditor() : nullptr);
-  CKWE_SubEditor* sub = page ? page->m_pSubEditor : nullptr;
-  if (!sub || sub->m_nKind != KWE_TOOL_CLIP) return false;
-  auto* editor = static_cast<CKWE_PathEditor*>(sub);
-  const CPDF_ClipPath& clip = item->m_pObject->clip_path;
-  for (int i = 0; i < clip.GetPathCount(); ++i) {
-    if (index == -1 || index == i) editor->LoadPath(clip.GetPath(i), i);
-  }
-  editor->SetClipPathIndex(index);
-  editor->DetachClipPaths();
-  editor->FitClipToWindow();
-  return true;
-}
-
 // The path tool.
 CKWE_PathTool::~CKWE_PathTool() {
+  KWE_SetLayerRowsFiller(KWE_LAYER_PATH, nullptr);
   if (m_pDashDlg && m_pDashDlg->m_hWnd) m_pDashDlg->DestroyWindow();
   delete m_pDashDlg;
 }
@@ -227,8 +218,9 @@ int CKWE_PathTool::Init(CKWE_ToolMgr* mgr) {
   return 1;
 }
 
-// The "Path" layer: the path's painting and stroke rows, then the
-// transform rows; filling and applying them belongs to the selection.
+// The "Path" layer: the path's painting and stroke rows, the transform
+// rows, "Transform Path" and the shared rows after them. The path kind's
+// rows are filled from the selection by KWE_FillPathLayerRows.
 void CKWE_PathTool::CreatePathLayer() {
   CKWE_PropertyWnd* window = PropertyWindow(m_pMgr);
   if (!window) return;
@@ -239,28 +231,31 @@ void CKWE_PathTool::CreatePathLayer() {
   auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(L"Path"));
   if (!grid) return;
   m_pDashDlg = new CKWE_DashEditDlg(1, nullptr);
+  if (m_pDashDlg) m_pDashDlg->SetController(m_pMgr);
+  // The rows come in this order whoever made the layer first.
+  grid->RemoveAllItems(FALSE);
+  CKWE_PropertyRows& rows = grid->Rows();
   const KWE_PropertyLimits real{KWE_LIMIT_DECIMAL, 0.0, 0.0};
   const char* yesNo = "No]%%[Yes";
-  grid->AddListItem(2, "Fill Type", "No Fill]%%[Alternate]%%[Winding", 0, 1, nullptr, 0, nullptr,
-                    FALSE);
-  grid->AddListItem(2, "Stroke", yesNo, 1, 1, nullptr, 0, nullptr, FALSE);
-  grid->AddEditItem(1, "Line Width", "1", 1, "Tip: Real number greater than or equal 0", 0, &real,
-                    nullptr, FALSE);
-  grid->AddEditItem(1, "Miter Limit", "10", 1, "Tip: Real number greater than 0", 0, &real,
-                    nullptr, FALSE);
-  grid->AddListItem(2, "Line Cap Style", "Butt end]%%[Round end]%%[Projecting square end", 0, 1,
-                    nullptr, 0, nullptr, FALSE);
-  grid->AddListItem(2, "Line Join Style", "Miter]%%[Round]%%[Bevel", 0, 1, nullptr, 0, nullptr,
-                    FALSE);
-  grid->AddEditItem(1, "Dash", "0", 0, "Tip: Integer number greater than or equal 0",
-                    KWE_PROPERTY_BUTTON_EDIT, nullptr, m_pDashDlg, FALSE);
-  for (const char* row : {"Position X(points)", "Position Y(points)"})
-    grid->AddEditItem(1, row, "", 1, nullptr, 0, &real, nullptr, FALSE);
-  grid->AddEditItem(1, "Rotate(degrees)", "0", 1, nullptr, 0, &real, nullptr, FALSE);
-  grid->AddEditItem(1, "Shear(degrees)", "0", 1, nullptr, 0, &real, nullptr, FALSE);
-  grid->AddEditItem(1, "Scale X(%)", "100", 1, nullptr, 0, &real, nullptr, FALSE);
-  grid->AddEditItem(1, "Scale Y(%)", "100", 1, nullptr, 0, &real, nullptr, FALSE);
-  grid->AddListItem(2, "Transform Path", yesNo, 0, 1, nullptr, 0, nullptr, FALSE);
+  rows.AddListItem(2, "Fill Type", "No Fill]%%[Alternate]%%[Winding", 0, 1, nullptr, 0, nullptr);
+  rows.AddListItem(2, "Stroke", yesNo, 1, 1, nullptr, 0, nullptr);
+  rows.AddEditItem(1, "Line Width", "1", 1, "Tip: Real number greater than or equal 0", 0, &real,
+                   nullptr);
+  rows.AddEditItem(1, "Miter Limit", "10", 1, "Tip: Real number greater than 0", 0, &real, nullptr);
+  rows.AddListItem(2, "Line Cap Style", "Butt end]%%[Round end]%%[Projecting square end", 0, 1,
+                   nullptr, 0, nullptr);
+  rows.AddListItem(2, "Line Join Style", "Miter]%%[Round]%%[Bevel", 0, 1, nullptr, 0, nullptr);
+  rows.AddEditItem(1, "Dash", "0", 0, "Tip: Integer number greater than or equal 0",
+                   KWE_PROPERTY_BUTTON_EDIT, nullptr, m_pDashDlg);
+  for (const char* row : {kKWE_RowPositionX, kKWE_RowPositionY})
+    rows.AddEditItem(1, row, "", 1, nullptr, 0, &real, nullptr);
+  rows.AddEditItem(1, kKWE_RowRotate, "0", 1, nullptr, 0, &real, nullptr);
+  rows.AddEditItem(1, kKWE_RowShear, "0", 1, nullptr, 0, &real, nullptr);
+  rows.AddEditItem(1, kKWE_RowScaleX, "100", 1, nullptr, 0, &real, nullptr);
+  rows.AddEditItem(1, kKWE_RowScaleY, "100", 1, nullptr, 0, &real, nullptr);
+  rows.AddListItem(2, kKWE_RowTransformPath, yesNo, 0, 1, nullptr, 0, nullptr);
+  KWE_AddTransformRows(&rows, true);
+  KWE_SetLayerRowsFiller(KWE_LAYER_PATH, KWE_FillPathLayerRows);
 }
 
 int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) {
@@ -296,20 +291,3 @@ int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
   return 1;
 }
 
-int CKWE_PathTool::Spare(int flag) {
-  CKWE_PageEditor* page = PageEditorOf(m_pMgr ? m_pMgr->GetActiveView() : nullptr);
-  CKWE_PropertyWnd* window = PropertyWindow(m_pMgr);
-  if (flag != 1 || !page || !window || page->m_pSubEditor) return 0;
-  CKWE_Selection& selection = page->Selection();
-  for (int i = 0; i < selection.GetCount(); ++i) {
-    CKWE_SelectionItem* item = selection.GetItem(i);
-    if (item->GetObjectType() != PDF_PAGEOBJ_PATH) continue;
-    // Only the first path in selection order fills the layer.
-    CKWE_PathSelectionItem path;
-    path.Attach(item->m_pObject, item->m_nIndex, nullptr);
-    const int filled = path.FillPropertyLayer(window, &selection, page);
-    path.Attach(nullptr, -1, nullptr);
-    return filled;
-  }
-  return 0;
-}

@@ -58,12 +58,10 @@ class CKWE_ClipTool : public CKWE_PathToolBase {
 class CKWE_PathTool : public CKWE_PathToolBase {
  public:
   CKWE_PathTool() : CKWE_PathToolBase(KWE_TOOL_PATH, L"Path") {}
+  // The path kind's rows filler is unhooked.
   ~CKWE_PathTool() override;
   int Init(CKWE_ToolMgr* mgr) override;
   int Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) override;
-  // With 1, as the property layers are refilled: the "Path" layer shows the
-  // first selected path of the active page editor.
-  int Spare(int flag) override;
   CKWE_DashEditDlg* GetDashDialog() const { return m_pDashDlg; }
 
  private:
@@ -75,9 +73,3 @@ class CKWE_PathTool : public CKWE_PathToolBase {
 
 IKWE_Tool* KWE_CreatePathTool();
 IKWE_Tool* KWE_CreateClipTool();
-
-// Opens the clip editor on the item's object: the clipping tool becomes
-// current, the object's clip paths are loaded (index -1 every one, else that
-// one alone), detached and fitted. False when the tool did not start.
-bool KWE_EditClipPath(CKWE_ToolMgr* mgr, CKWE_PageCanvas* canvas, CKWE_SelectionItem* item,
-                      int index);

@@ -646,6 +646,207 @@ int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const
   return 0;
 }
 
+// The property window's object layers. A layer is a grid of 20-pixel rows
+// under no header, names in the first 100 pixels; a click on a row opens its
+// in-place edit (control 8002) with the row buttons (8004 the first).
+constexpr int kGridEdit = 8002;
+constexpr int kGridEditButton = 8004;
+constexpr int kGridRowHeight = 20;
+constexpr int kGridNameWidth = 100;
+// The RGB pane of the colour panel: its R, G and B edits and apply button.
+constexpr int kPaneRedEdit = 1072;
+constexpr int kPaneApply = 1094;
+
+struct ChildSearch {
+  int childId;
+  HWND found;
+};
+
+// The first visible window at or under the parent with a child of the id.
+void SearchVisibleParent(HWND parent, ChildSearch* search) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w && !search->found;
+       w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, search->childId)) {
+      search->found = w;
+      return;
+    }
+    SearchVisibleParent(w, search);
+  }
+}
+
+BOOL CALLBACK SearchTopLevel(HWND top, LPARAM data) {
+  auto* search = reinterpret_cast<ChildSearch*>(data);
+  SearchVisibleParent(top, search);
+  return search->found ? FALSE : TRUE;
+}
+
+// A visible window of the program (searched from its top-level windows)
+// with a child of the id.
+HWND FindVisibleParentOf(Editor& kwe, int childId) {
+  ChildSearch search{childId, nullptr};
+  const DWORD thread = ::GetWindowThreadProcessId(kwe.MainWindow(), nullptr);
+  ::EnumThreadWindows(thread, SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
+
+void ClickRow(HWND grid, int row) {
+  const POINT p{kGridNameWidth + 40, row * kGridRowHeight + kGridRowHeight / 2};
+  Mouse(grid, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  Mouse(grid, WM_LBUTTONUP, 0, p);
+}
+
+// The text a row shows, read from its in-place edit (an edit's text of
+// another process is asked for with WM_GETTEXT).
+WString RowText(HWND grid, int row) {
+  ClickRow(grid, row);
+  WCHAR text[512] = {};
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEdit), WM_GETTEXT, 512,
+                        reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kWindowMs, &result);
+  return e2e::FromW(text);
+}
+
+// Replaces an edit's text by typing, as a user would; each character goes
+// to the end of the first line (a numeric edit rewrites its text, and with
+// it the caret, after every change).
+void TypeInto(HWND edit, const char* value) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, kWindowMs, &result);
+  for (const char* c = value; *c; ++c) {
+    if (c != value) {
+      DWORD_PTR end = 0;
+      ::SendMessageTimeoutW(edit, EM_LINELENGTH, 0, 0, SMTO_NORMAL, kWindowMs, &end);
+      ::SendMessageTimeoutW(edit, EM_SETSEL, end, end, SMTO_NORMAL, kWindowMs, &result);
+    }
+    ::SendMessageTimeoutW(edit, WM_CHAR, WPARAM(*c), 1, SMTO_NORMAL, kWindowMs, &result);
+  }
+}
+
+// Fills a numeric edit of a dialog: a multi-line edit tells no change of a
+// text set from outside, so the change is told as the edit would.
+void FillNumber(HWND dialog, int id, const char* value) {
+  HWND edit = ::GetDlgItem(dialog, id);
+  e2e::SetItemText(dialog, id, e2e::Widen(value));
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                        reinterpret_cast<LPARAM>(edit), SMTO_NORMAL, kWindowMs, &result);
+}
+
+// Types a value into a text row; a click on another row commits it.
+void EnterRow(HWND grid, int row, const char* value, int commitRow) {
+  ClickRow(grid, row);
+  TypeInto(::GetDlgItem(grid, kGridEdit), value);
+  ClickRow(grid, commitRow);
+}
+
+bool SaveAndWait(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+}
+
+// 9. A click selects the red path (75 x 30 points at (100, 402)); its "Path"
+// layer shows its fill colour. The colour panel of "Fill Color" takes a
+// typed green and applies it; "Position X(points)" takes 200; Save. Then
+// two Undo steps and a Save under a second name bring the file's values back.
+int Properties(Editor& kwe, const WString& program, const WString& file, const WString& undone) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT red = g.ToClient(137.5, 375);
+  HWND grid = nullptr;
+  Check(e2e::WaitFor(
+            [&] {
+              Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, red);
+              Mouse(g.canvas, WM_LBUTTONUP, 0, red);
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the path shows its layer");
+  if (!grid) return 1;
+  // The "Path" layer: the path's own rows, the transform rows, Transform
+  // Path, then the shared colour rows.
+  const int positionX = 7, fillColor = 14, rotate = 9;
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".layer.bmp");  // for a person to look at
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", e2e::Narrow(fill).c_str());
+  Check(fill == u"R :100%, G :0%, B :0%, a:100%", "\"Fill Color\" shows the path's red");
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEditButton), BM_CLICK, 0, 0, SMTO_NORMAL,
+                        kWindowMs, &result);
+  HWND pane = nullptr;
+  Check(e2e::WaitFor([&] { return (pane = FindVisibleParentOf(kwe, kPaneRedEdit)) != nullptr; },
+                     kWindowMs),
+        "the colour panel shows the RGB pane");
+  if (!pane) {
+    e2e::SaveScreen(file + u".nopanel.bmp");
+    return 1;
+  }
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".panel.bmp");  // for a person to look at
+  const struct {
+    int id;
+    const char* value;
+  } green[] = {{kPaneRedEdit, "0"}, {kPaneRedEdit + 1, "100"}, {kPaneRedEdit + 2, "0"}};
+  for (const auto& edit : green) FillNumber(pane, edit.id, edit.value);
+  Check(::IsWindowEnabled(::GetDlgItem(pane, kPaneApply)) != FALSE,
+        "typing a value enables the pane's apply button");
+  ::SendMessageTimeoutW(::GetDlgItem(pane, kPaneApply), BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs,
+                        &result);
+  grid = VisibleGrid(kwe);
+  if (!Check(grid != nullptr, "the layer still shows after the apply")) return 1;
+  EnterRow(grid, positionX, "200", rotate);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".grid.bmp");  // for a person to look at
+  const WString moved = RowText(grid, positionX);
+  std::printf("  Position X reads \"%s\"\n", e2e::Narrow(moved).c_str());
+  Check(moved == u"200.00", "\"Position X(points)\" shows the new position");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  kwe.Command(kEditUndo);
+  kwe.Command(kEditUndo);
+  kwe.Command(kFileSaveAs);
+  Check(AnswerFileDialog(kwe, undone), "Save As takes the second name");
+  Check(e2e::WaitFor([&] { return FileExists(undone); }, kWindowMs), "Save As writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 10. A band selects a text and the blue path: "General" shows "Mixed" for
+// their fill colours, and "Position X(points)" moves both by the same
+// amount (their bounds' left edge, the path's at 300, goes to 350).
+int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Band(g.canvas, g.ToClient(290, 340), g.ToClient(420, 490));
+  HWND grid = nullptr;
+  Check(e2e::WaitFor([&] { return (grid = VisibleGrid(kwe)) != nullptr; }, kWindowMs),
+        "a property layer shows");
+  if (!grid) return 1;
+  const int positionX = 0, fillColor = 6, selected = 9, rotate = 2;
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", e2e::Narrow(fill).c_str());
+  Check(fill == u"Mixed", "\"General\" shows Mixed for the two fill colours");
+  ClickRow(grid, selected);  // read-only: no editor opens
+  EnterRow(grid, positionX, "350", rotate);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".general.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // Path editing. The path editor fits the view to the figures, so the
 // driver finds them on the screen by their colours: the magenta outline,
 // the yellow marker of a figure's first point.
@@ -725,21 +926,6 @@ bool FindColourPixel(HWND canvas, COLORREF colour, POINT* at) {
 double ShownZoom(Editor& kwe) {
   HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
   return zoom ? Number(ControlText(zoom)) : 0;
-}
-
-bool SaveAndWait(Editor& kwe, const WString& file) {
-  WIN32_FILE_ATTRIBUTE_DATA before{};
-  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
-  kwe.Command(kFileSave);
-  return e2e::WaitFor(
-      [&] {
-        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
-        WIN32_FILE_ATTRIBUTE_DATA now{};
-        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
-        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
-               now.nFileSizeLow != before.nFileSizeLow;
-      },
-      kWindowMs);
 }
 
 void Drag(HWND canvas, POINT from, POINT to, int steps) {
@@ -828,86 +1014,9 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
   return 0;
 }
 
-void VisibleOfClass(HWND parent, const WCHAR* name, std::vector<HWND>* found) {
-  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    WCHAR cls[64] = {};
-    ::GetClassNameW(w, cls, 64);
-    if (::IsWindowVisible(w) && !lstrcmpiW(cls, name)) found->push_back(w);
-    VisibleOfClass(w, name, found);
-  }
-}
-
-// The property window's shown layer: the largest visible child of its tab
-// control, the rightmost tab control of the main window.
-HWND FindShownLayer(HWND main) {
-  std::vector<HWND> tabs;
-  VisibleOfClass(main, L"SysTabControl32", &tabs);
-  HWND tab = nullptr;
-  LONG right = -1;
-  for (HWND t : tabs) {
-    RECT r{};
-    ::GetWindowRect(t, &r);
-    if (TabCtrl_GetItemCount(t) > 0 && r.left > right) tab = t, right = r.left;
-  }
-  if (!tab) return nullptr;
-  // The layers are children of the tab control.
-  HWND best = nullptr;
-  long bestArea = 0;
-  for (HWND w = ::GetWindow(tab, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    RECT r{};
-    ::GetClientRect(w, &r);
-    const long area = long(r.right) * r.bottom;
-    if (::IsWindowVisible(w) && area > bestArea) best = w, bestArea = area;
-  }
-  return best;
-}
-
 void ClickAt(HWND window, POINT p) {
   Mouse(window, WM_LBUTTONDOWN, MK_LBUTTON, p);
   Mouse(window, WM_LBUTTONUP, 0, p);
-}
-
-// A visible child of the window that is not of the class, the smallest
-// one (the grid's row buttons beside its editor).
-HWND SmallestVisibleChild(HWND parent, const WCHAR* notClass) {
-  HWND best = nullptr;
-  long bestArea = 0;
-  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    WCHAR name[64] = {};
-    ::GetClassNameW(w, name, 64);
-    RECT r{};
-    ::GetClientRect(w, &r);
-    const long area = long(r.right) * r.bottom;
-    if (!::IsWindowVisible(w) || area == 0 || !lstrcmpiW(name, notClass)) continue;
-    if (!best || area < bestArea) best = w, bestArea = area;
-  }
-  return best;
-}
-
-// The in-place edit of a grid row: a visible Edit child of the grid.
-HWND GridEdit(HWND grid) {
-  for (HWND w = ::GetWindow(grid, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    WCHAR name[16] = {};
-    ::GetClassNameW(w, name, 16);
-    if (::IsWindowVisible(w) && !lstrcmpiW(name, L"Edit")) return w;
-  }
-  return nullptr;
-}
-
-// Types a value into row of the grid (rows 20 pixels high, no header) and
-// commits it by clicking the next row.
-bool EditGridRow(HWND grid, int row, const WString& text) {
-  const int rowHeight = 20;
-  ClickAt(grid, POINT{150, row * rowHeight + rowHeight / 2});
-  HWND edit = nullptr;
-  if (!e2e::WaitFor([&] { return (edit = GridEdit(grid)) != nullptr; }, kWindowMs)) return false;
-  // Typed as characters over the selected text, as a user types them.
-  DWORD_PTR result = 0;
-  ::SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, kWindowMs, &result);
-  for (char16_t c : text)
-    ::SendMessageTimeoutW(edit, WM_CHAR, WPARAM(c), 1, SMTO_NORMAL, kWindowMs, &result);
-  ClickAt(grid, POINT{150, (row == 0 ? 1 : 0) * rowHeight + rowHeight / 2});
-  return true;
 }
 
 // 12. A dash pattern through the Path layer: the path is selected, the
@@ -917,19 +1026,26 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  ClickAt(g.canvas, g.ToClient(x, y));
   HWND layer = nullptr;
-  bool shown = e2e::WaitFor([&] { return (layer = FindShownLayer(kwe.MainWindow())) != nullptr; },
-                            kWindowMs);
+  bool shown = e2e::WaitFor(
+      [&] {
+        ClickAt(g.canvas, g.ToClient(x, y));
+        return (layer = VisibleGrid(kwe)) != nullptr;
+      },
+      kWindowMs);
   if (!Check(shown, "the property window shows a layer")) {
     e2e::SaveScreen(file + u".failed.bmp");
     return 1;
   }
   const int dashRow = 6;
-  ClickAt(layer, POINT{150, dashRow * 20 + 10});
+  ClickRow(layer, dashRow);
   HWND button = nullptr;
-  e2e::WaitFor([&] { return (button = SmallestVisibleChild(layer, L"Edit")) != nullptr; },
-               kWindowMs);
+  e2e::WaitFor(
+      [&] {
+        button = ::GetDlgItem(layer, kGridEditButton);
+        return button && ::IsWindowVisible(button);
+      },
+      kWindowMs);
   if (!Check(button != nullptr, "the Dash row shows its button")) {
     e2e::SaveScreen(file + u".failed.bmp");
     return 1;
@@ -952,8 +1068,8 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   HWND grid = ::GetDlgItem(dialog, 1);
   if (!Check(grid != nullptr, "the dialog has its grid")) return 1;
   Repaint(kwe);
-  Check(EditGridRow(grid, 1, u"5"), "DashArray[0] takes 5");
-  Check(EditGridRow(grid, 2, u"2"), "DashArray[1] takes 2");
+  EnterRow(grid, 1, "5", 2);  // DashArray[0]
+  EnterRow(grid, 2, "2", 0);  // DashArray[1]
   Repaint(kwe);
   e2e::SaveScreen(file + u".dash.bmp");  // for a person to look at
   Check(SaveAndWait(kwe, file), "Save writes the file");
@@ -987,6 +1103,8 @@ int main() {
     code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
   if (scenario == u"zoom-pages") code = ZoomAndPages(kwe, program, arg(3), arg(4));
   if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
+  if (scenario == u"properties") code = Properties(kwe, program, arg(3), arg(4));
+  if (scenario == u"properties-mixed") code = PropertiesMixed(kwe, program, arg(3));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));

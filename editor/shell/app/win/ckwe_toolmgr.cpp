@@ -16,6 +16,7 @@
 #include "editor/shell/frame/win/ikwe_editor.h"
 #if KWE_HAVE_OBJEDIT_WIN
 #include "editor/objedit/win/ckwe_objecttool.h"
+#include "editor/objedit/win/ckwe_windowlayers.h"
 #endif
 #if KWE_HAVE_PATHSHADE_WIN
 #include "editor/pathshade/win/ckwe_pathtools.h"
@@ -52,9 +53,10 @@ HWND CKWE_ToolMgr::GetMainWindowHandle() { return m_pMainFrame ? m_pMainFrame->m
 int CKWE_ToolMgr::RefreshProperties() {
   // The selection's property layers belong to the page editor; the status
   // bar's comment box follows the setting.
+#if KWE_HAVE_OBJEDIT_WIN
+  KWE_RefreshObjectLayers(this);
+#endif
   if (m_pMainFrame) m_pMainFrame->ShowComments(m_bShowComments);
-  // The path tool owns the "Path" layer and fills it from the selection.
-  if (IKWE_Tool* path = m_tools[KWE_TOOL_PATH]) path->Spare(1);
   return 0;
 }
 
