@@ -252,6 +252,30 @@ def make_triangle(path):
     pdf.save(path)
 
 
+def make_clipped(path):
+    """A page with a red square clipped by the triangle (100 400) (200 400) (150 500)."""
+    pdf = pikepdf.new()
+    page = pdf.add_blank_page(page_size=(612, 792))
+    page.Contents = pdf.make_stream(
+        b"q 100 400 m 200 400 l 150 500 l h W n 1 0 0 rg 80 380 150 150 re f Q")
+    pdf.save(path)
+
+
+def clip(saved, expected):
+    """Page 1 clips with a path through the expected points and still fills
+    the red square."""
+    qpdf_clean(saved)
+    paths = painted_paths(saved)
+    clips = [points for ops, points, op in paths if op == "n"]
+    want = [float(v) for v in expected.split()]
+    want = list(zip(want[0::2], want[1::2]))
+    ok = any(len(p) >= len(want) and all(abs(a[0] - b[0]) <= 1.5 and abs(a[1] - b[1]) <= 1.5
+                                         for a, b in zip(p, want)) for p in clips)
+    check(ok, f"the clip paths are {[[(round(x, 1), round(y, 1)) for x, y in p] for p in clips]}, "
+              f"expected one through {want}")
+    check(any(op == "f" for _, _, op in paths), "the square is still filled")
+
+
 def painted_paths(path):
     """The paths of page 1 in page space: (operators, points, painting operator)."""
     pdf = pikepdf.open(path)
@@ -370,6 +394,10 @@ def main():
         inks(sys.argv[2], *sys.argv[3:])
     elif mode == "moved":
         moved(*sys.argv[2:6])
+    elif mode == "make-clipped":
+        make_clipped(sys.argv[2])
+    elif mode == "clip":
+        clip(sys.argv[2], sys.argv[3])
     elif mode == "make-triangle":
         make_triangle(sys.argv[2])
     elif mode == "path":

@@ -1077,6 +1077,66 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   return 0;
 }
 
+
+// 13. The clip path of a red square (clipped by the triangle (100 400)
+// (200 400) (150 500)) through the "Clipping" row's edit button: the
+// clipping tool opens, the triangle's first point is dragged 20 points
+// right, the editor's save command and Save.
+int ClipDrag(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND layer = nullptr;
+  bool shown = e2e::WaitFor(
+      [&] {
+        ClickAt(g.canvas, g.ToClient(x, y));
+        return (layer = VisibleGrid(kwe)) != nullptr;
+      },
+      kWindowMs);
+  if (!Check(shown, "a click on the square shows its layer")) return 1;
+  const int clippingRow = 16;
+  ClickRow(layer, clippingRow);
+  HWND button = nullptr;
+  e2e::WaitFor(
+      [&] {
+        button = ::GetDlgItem(layer, kGridEditButton);
+        return button && ::IsWindowVisible(button);
+      },
+      kWindowMs);
+  if (!Check(button != nullptr, "the Clipping row shows its edit button")) return 1;
+  RECT r{};
+  ::GetClientRect(button, &r);
+  ClickAt(button, POINT{r.right / 2, r.bottom / 2});
+  POINT outline{};
+  bool opened = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return FindColourPixel(g.canvas, kOutlineColour, &outline);
+      },
+      kWindowMs);
+  if (!Check(opened, "the clipping tool shows the clip path's outline")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  ClickAt(g.canvas, outline);
+  POINT first{};
+  bool marked = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return FindColour(g.canvas, kFirstPointColour, &first);
+      },
+      kWindowMs);
+  if (!Check(marked, "a click on the outline shows the clip path's points")) return 1;
+  const double zoom = ShownZoom(kwe);
+  const LONG distance = LONG(std::lround(20 * g.dpi / 72 * zoom / 100));
+  Drag(g.canvas, first, POINT{first.x + distance, first.y}, 10);
+  e2e::SaveScreen(file + u".clip.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -1112,6 +1172,7 @@ int main() {
     code = PathDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)),
                     scenario == u"path-drag-open");
   if (scenario == u"path-dash") code = PathDash(kwe, program, arg(3), Number(arg(4)), Number(arg(5)));
+  if (scenario == u"clip-drag") code = ClipDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)));
   if (scenario == u"path-new")
     code = PathNew(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                    Number(arg(7)));
