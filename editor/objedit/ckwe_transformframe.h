@@ -64,6 +64,8 @@ class CKWE_TransformFrame {
   bool IsShown() const { return m_bShown; }
   void Hide() { m_bShown = false; }
   int GetMode() const { return m_nMode; }
+  // Scale or rotate handles, for owners that keep the mode themselves.
+  void SetMode(int mode) { m_nMode = mode == KWE_FRAME_ROTATE ? KWE_FRAME_ROTATE : KWE_FRAME_SCALE; }
   // The margin around the frame that its handles may cover.
   static int GetHandleMargin() { return 30; }
 

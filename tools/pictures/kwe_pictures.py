@@ -492,6 +492,66 @@ def p_convert(cv, o):
     p_topath(cv, o)
 
 
+# The path editor's drawing toolbar.
+def p_roundrect(cv, o):
+    cv.frame(o + 4, o + 5, o + 14, o + 13, NAVY)
+    for x, y in ((o + 4, o + 5), (o + 14, o + 5), (o + 4, o + 13), (o + 14, o + 13)):
+        cv.put(x, y, GREEN)
+
+
+def p_polyline(cv, o, closed=False):
+    pts = [(o + 2, o + 15), (o + 6, o + 4), (o + 11, o + 12), (o + 16, o + 3)]
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        cv.line(x0, y0, x1, y1, NAVY, 1)
+    if closed:
+        cv.line(pts[-1][0], pts[-1][1], pts[0][0], pts[0][1], NAVY, 1)
+
+
+def p_curve(cv, o, closed=False):
+    for i in range(17):
+        t = i / 16
+        x = o + 2 + 14 * t
+        y = o + 9 - 6 * math.sin(t * 2 * math.pi)
+        cv.fill(x, y, x + 1, y + 1, NAVY)
+    if closed:
+        cv.line(o + 2, o + 9, o + 16, o + 9, NAVY, 1)
+
+
+def p_select_figure(cv, o):
+    cv.polygon([(o + 4, o + 2), (o + 4, o + 15), (o + 7, o + 12), (o + 10, o + 17), (o + 12, o + 16),
+                (o + 9, o + 11), (o + 13, o + 11)], DARK)
+
+
+def p_select_point(cv, o):
+    p_select_figure(cv, o)
+    cv.fill(o + 13, o + 2, o + 17, o + 6, BLUE)
+
+
+def p_delete_figure(cv, o):
+    p_curve(cv, o)
+    cv.line(o + 4, o + 4, o + 14, o + 14, RED, 2)
+    cv.line(o + 14, o + 4, o + 4, o + 14, RED, 2)
+
+
+def p_exit_discard(cv, o):
+    cv.line(o + 4, o + 4, o + 14, o + 14, RED, 2)
+    cv.line(o + 14, o + 4, o + 4, o + 14, RED, 2)
+
+
+def p_exit_save(cv, o):
+    cv.line(o + 3, o + 9, o + 7, o + 14, GREENISH, 2)
+    cv.line(o + 7, o + 14, o + 15, o + 4, GREENISH, 2)
+
+
+PATH_PICTURES = {
+    7001: lambda cv, o: shape(cv, o, "line"), 7002: lambda cv, o: shape(cv, o, "rect"),
+    7003: lambda cv, o: shape(cv, o, "ellipse"), 7004: p_roundrect,
+    7005: lambda cv, o: p_polyline(cv, o, True), 4474: p_polyline, 7009: p_curve,
+    7006: lambda cv, o: p_curve(cv, o, True), 7024: p_delete_figure, 7025: p_fit,
+    7007: p_select_figure, 7008: p_select_point, 7026: p_exit_discard, 7027: p_exit_save,
+}
+
+
 PICTURES = {
     57600: p_new, 57601: p_open, 57603: p_save, 57607: p_print, 57634: p_copy,
     57637: p_paste, 57643: p_undo, 57644: p_redo, 57664: p_about, 5025: p_zoomout,
@@ -509,6 +569,7 @@ PICTURES = {
     5054: p_merge, 5065: p_keyboard, 5066: p_spacing, 5067: p_split, 5236: p_convert,
     5040: p_options, 5268: p_search, 5039: p_selectall,
 }
+PICTURES.update(PATH_PICTURES)
 
 # The commands of each strip, in button order (separators left out).
 MENU_IMAGES = [57600, 57601, 57603, 57607, 57634, 57637, 57643, 57644, 57664, 5025, 5044, 5207,
@@ -523,6 +584,8 @@ TOOLBARS = {
     (401, 402): [5140, 5068, 7504, 5191, 5192, 7905],
     (313, 316): [5044, 5025],
     (318, 319): [5054, 5065, 5066, 5067, 5236],
+    (330, 331): [7001, 7002, 7003, 7004, 7005, 4474, 7009, 7006, 7024, 7025, 7007, 7008,
+                 7026, 7027],
 }
 # Single pictures: the Align button's for each choice (normal, disabled),
 # and the Add Shape button's for each shape.
@@ -651,6 +714,50 @@ def credits_bitmap(w, h):
     return cv
 
 
+# The path editor's cursors, 32 x 32: an arrow shape or a cross of the
+# handle's direction, with their hot spots.
+def cursor_picture(kind):
+    cv = Canvas(32, 32, MAGENTA)
+    c = 15
+    if kind == "cross":
+        cv.fill(c - 8, c, c + 9, c + 1, BLACK)
+        cv.fill(c, c - 8, c + 1, c + 9, BLACK)
+    elif kind == "point":
+        cv.fill(c - 8, c, c + 9, c + 1, BLACK)
+        cv.fill(c, c - 8, c + 1, c + 9, BLACK)
+        cv.frame(c - 3, c - 3, c + 4, c + 4, BLACK)
+    elif kind == "move":
+        cv.fill(c - 9, c, c + 10, c + 1, BLACK)
+        cv.fill(c, c - 9, c + 1, c + 10, BLACK)
+        for d in range(4):
+            cv.fill(c - 9 + d, c - d, c - 8 + d, c + d + 1, BLACK)
+            cv.fill(c + 9 - d, c - d, c + 10 - d, c + d + 1, BLACK)
+            cv.fill(c - d, c - 9 + d, c + d + 1, c - 8 + d, BLACK)
+            cv.fill(c - d, c + 9 - d, c + d + 1, c + 10 - d, BLACK)
+    elif kind == "we":
+        cv.fill(c - 9, c, c + 10, c + 1, BLACK)
+    elif kind == "ns":
+        cv.fill(c, c - 9, c + 1, c + 10, BLACK)
+    elif kind == "nesw":
+        cv.line(c - 8, c + 8, c + 8, c - 8, BLACK, 1)
+    elif kind == "nwse":
+        cv.line(c - 8, c - 8, c + 8, c + 8, BLACK, 1)
+    elif kind == "rotate":
+        cv.arc(c, c, 8, 200, 430, BLACK, 2)
+    elif kind == "shear_h":
+        cv.fill(c - 9, c - 3, c + 4, c - 2, BLACK)
+        cv.fill(c - 4, c + 3, c + 9, c + 4, BLACK)
+    elif kind == "shear_v":
+        cv.fill(c - 3, c - 9, c - 2, c + 4, BLACK)
+        cv.fill(c + 3, c - 4, c + 4, c + 9, BLACK)
+    return cv
+
+
+PATH_CURSORS = {208: "move", 7013: "cross", 7014: "move", 7015: "point", 7016: "shear_h",
+                7017: "shear_v", 7018: "rotate", 7019: "we", 7020: "ns", 7021: "nesw",
+                7022: "nwse"}
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -669,6 +776,9 @@ def main():
     write_bmp(os.path.join(out, "bmp357.bmp"), credits_bitmap(455, 137))
     write_icon(os.path.join(out, "kwe.ico"), [program_icon(32, False), program_icon(16, False)], MAGENTA)
     write_icon(os.path.join(out, "kwedoc.ico"), [program_icon(32, True), program_icon(16, True)], MAGENTA)
+    for cursor, kind in PATH_CURSORS.items():
+        write_icon(os.path.join(out, f"kwe_cursor_{cursor}.cur"), [cursor_picture(kind)], MAGENTA,
+                   (15, 15))
 
 
 if __name__ == "__main__":

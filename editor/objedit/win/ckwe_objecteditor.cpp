@@ -348,7 +348,24 @@ int CKWE_ObjectEditor::SelectInRect(const CQZ_RectI& rect, bool add) {
 }
 
 void CKWE_ObjectEditor::OnLButtonDblClk(UINT flags, CPoint point) {
-  if (m_pSubEditor) m_pSubEditor->OnLButtonDblClk(flags, point);
+  if (m_pSubEditor) return m_pSubEditor->OnLButtonDblClk(flags, point);
+  // One object under the pointer (the first click selected it) opens in
+  // the tool of its kind.
+  CPDF_PageObjectHolder* holder = GetObjectHolder();
+  if (!holder || !HasWindow()) return;
+  if (KWE_CollectObjectsAtPoint(*holder, SyncScroll(), point.x, point.y, GetSelectionMode())
+          .size() == 1)
+    EditSelectedObject();
+}
+
+// A new path starts from an item without an object; the path editor owns it.
+void CKWE_ObjectEditor::InsertNewPath() {
+  if (!m_pMgr) return;
+  auto* item = new CKWE_SelectionItem;
+  if (!item) return;
+  m_selection.Clear(true, true);
+  if (!m_pMgr->SetToolMode(KWE_TOOL_PATH, m_pCanvas, item)) delete item;
+  UpdateView(true, true);
 }
 
 void CKWE_ObjectEditor::OnMButtonDblClk(UINT flags, CPoint point) {
@@ -523,6 +540,7 @@ void CKWE_ObjectEditor::OnSize(UINT type, int cx, int cy) {
   if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT)
     return m_pSubEditor->OnSize(type, cx, cy);
   UpdateLayout();
+  if (m_pSubEditor) m_pSubEditor->ScrollToEdit();
 }
 
 void CKWE_ObjectEditor::UpdateLayout() {

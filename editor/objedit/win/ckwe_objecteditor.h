@@ -13,6 +13,7 @@
 #include "base/cqz_string16.h"
 #include "editor/objedit/win/ckwe_shapetracker.h"
 #include "editor/objedit/win/ckwe_subeditor.h"
+#include "editor/objedit/win/ckwe_windowlayers.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 
 class CKWE_ObjectUndo;
@@ -74,6 +75,9 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   BOOL CloseSubEditor() override;
   void SuspendEditing() override;
   void ResumeEditing() override;
+  int CanEditSelectedObject() override;
+  void EditSelectedObject() override;
+  void InsertNewPath() override;
 
   // IKWE_SelectionOwner.
   CQZ_RectI PageRectToClientRect(const CQZ_RectF& box) override;
@@ -88,6 +92,9 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   bool SnapClientPoint(int* x, int* y) override;
   void RefreshPropertyLayers() override;
   IPDF_ResourceLoader* GetResourceLoader() override;
+  IKWE_PropertyLayers* GetPropertyLayers() override;
+  // Switches the active view to the clipping tool on the item.
+  int EditClipPaths(CKWE_SelectionItem* item, int clipIndex) override;
 
   // IKWE_FrameSurface: XOR outline, cursors, grid snapping of the frame.
   void DrawOutline(const float (*points)[2]) override;
@@ -131,10 +138,10 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
                                         int position) override;
   void InsertNewImage(int source);
-  void InsertNewPath();
+  void InsertNewPath() override;
   void InsertNewShading();
-  int CanEditSelectedObject();
-  void EditSelectedObject();
+  int CanEditSelectedObject() override;
+  void EditSelectedObject() override;
   int ImportFont();
   // A point in points from the displayed page's top-left corner, to page
   // space.
@@ -147,14 +154,18 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   void PasteTextLines(const CQZ_String16& text, float x, float y, bool recordUndo);
   CPDF_Image* CreateImageFromBitmap(const CQZ_Bitmap* bitmap);
   // Copies of the selected objects with their positions.
-  void CollectSelection(std::vector<int>* positions, std::vector<CPDF_PageObject*>* copies);
+  void CollectSelection(std::vector<int>* positions,
+                        std::vector<CPDF_PageObject*>* copies) override;
   // One modify step from the copies taken before the change; the document
   // is marked modified. Nothing is recorded for an empty selection.
-  void RecordModifyUndo(std::vector<int> positions, std::vector<CPDF_PageObject*> copies);
+  void RecordModifyUndo(std::vector<int> positions,
+                        std::vector<CPDF_PageObject*> copies) override;
   CKWE_Selection& Selection() { return m_selection; }
   const KWE_ViewMapping& View() { return SyncScroll(); }
   CKWE_PageCanvas* GetCanvas() const { return m_pCanvas; }
   CKWE_ToolMgr* GetToolMgr() const { return m_pMgr; }
+  // Where the page lies in the canvas at the current zoom.
+  const KWE_PageLayout& GetLayout() const { return m_layout; }
 
  protected:
   bool HasWindow() const;
@@ -196,4 +207,5 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   KWE_PageLayout m_layout;
   int m_nSavedZoomIndex = 0;
   CKWE_Page* m_pPage = nullptr;
+  CKWE_WindowLayers m_layers{nullptr, nullptr};
 };

@@ -204,14 +204,6 @@ void CKWE_ObjectEditor::InsertNewImage(int source) {
   UpdateView(true, true);
 }
 
-void CKWE_ObjectEditor::InsertNewPath() {
-  if (!m_pMgr) return;
-  m_selection.Clear(true, true);
-  CKWE_SelectionItem* item = KWE_CreateNewObjectItem(PDF_PAGEOBJ_PATH, 0);
-  if (!m_pMgr->SetToolMode(KWE_TOOL_PATH, m_pCanvas, item)) delete item;
-  UpdateView(true, true);
-}
-
 void CKWE_ObjectEditor::InsertNewShading() {
   if (!m_pMgr) return;
   m_selection.Clear(true, true);

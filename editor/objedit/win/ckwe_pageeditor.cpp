@@ -215,6 +215,7 @@ void CKWE_PageEditor::SetTemporaryZoom(int percent) {
 }
 
 void CKWE_PageEditor::ScrollToSelection() {
+  if (m_pSubEditor && m_pSubEditor->ScrollToEdit()) return;
   if (!m_selection.GetCount() || !HasWindow()) return;
   const CQZ_RectI s = PageRectToClientRect(m_selection.GetBounds());
   RECT c{};

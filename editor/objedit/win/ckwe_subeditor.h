@@ -89,6 +89,9 @@ class CKWE_SubEditor {
   virtual int PageRectToDevice(const CQZ_RectF&, RECT*) { return 0; }
   virtual int ClientRectToPage(const RECT&, CQZ_RectF*) { return 0; }
   virtual int GetScrollSize(int*, int*) { return 0; }
+  // After a zoom change or a resize: nonzero when the sub-editor scrolled
+  // what it edits into view, 0 lets the editor scroll to the selection.
+  virtual int ScrollToEdit() { return 0; }
 
   // The owning editor's page-to-device matrix.
   static void GetDisplayMatrix(CKWE_ObjectEditor* editor, CQZ_AffineMatrix* out);

@@ -12,6 +12,9 @@
                                            only the word moved, DX points right
     check_saved.py shapes SAVED RED(L T R B) BLUE(L T R B)
                                            where the red and blue paths lie
+    check_saved.py inks SAVED COLOUR L T R B ... | COLOUR none ...
+                                           where the red, green or blue ink
+                                           lies, or that there is none
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -217,11 +220,13 @@ def ink_boxes(path):
         with open(sorted(glob.glob(f"{folder}/p*.ppm"))[0], "rb") as f:
             parts = f.read().split(maxsplit=4)
     width, height, samples = int(parts[1]), int(parts[2]), parts[4]
-    boxes = {"red": None, "blue": None}
+    boxes = {"red": None, "green": None, "blue": None}
     for y in range(height):
         for x in range(width):
             r, g, b = samples[(y * width + x) * 3:(y * width + x) * 3 + 3]
-            colour = "red" if r > 200 and b < 80 else "blue" if b > 200 and r < 80 else None
+            colour = ("red" if r > 200 and g < 80 and b < 80 else
+                      "green" if g > 200 and r < 80 and b < 80 else
+                      "blue" if b > 200 and r < 80 and g < 80 else None)
             if colour:
                 old = boxes[colour] or (x, y, x + 1, y + 1)
                 boxes[colour] = (min(old[0], x), min(old[1], y), max(old[2], x + 1), max(old[3], y + 1))
@@ -239,6 +244,140 @@ def shapes(saved, *expected):
         check(ok, f"the {colour} path fills {got}, expected {want[colour]}")
 
 
+def make_triangle(path):
+    """A page with one stroked blue triangle (100 400) (200 400) (150 500)."""
+    pdf = pikepdf.new()
+    page = pdf.add_blank_page(page_size=(612, 792))
+    page.Contents = pdf.make_stream(b"0 0 1 RG 2 w 100 400 m 200 400 l 150 500 l h S")
+    pdf.save(path)
+
+
+def make_clipped(path):
+    """A page with a red square clipped by the triangle (100 400) (200 400) (150 500)."""
+    pdf = pikepdf.new()
+    page = pdf.add_blank_page(page_size=(612, 792))
+    page.Contents = pdf.make_stream(
+        b"q 100 400 m 200 400 l 150 500 l h W n 1 0 0 rg 80 380 150 150 re f Q")
+    pdf.save(path)
+
+
+def clip(saved, expected):
+    """Page 1 clips with a path through the expected points and still fills
+    the red square."""
+    qpdf_clean(saved)
+    paths = painted_paths(saved)
+    clips = [points for ops, points, op in paths if op == "n"]
+    want = [float(v) for v in expected.split()]
+    want = list(zip(want[0::2], want[1::2]))
+    ok = any(len(p) >= len(want) and all(abs(a[0] - b[0]) <= 1.5 and abs(a[1] - b[1]) <= 1.5
+                                         for a, b in zip(p, want)) for p in clips)
+    check(ok, f"the clip paths are {[[(round(x, 1), round(y, 1)) for x, y in p] for p in clips]}, "
+              f"expected one through {want}")
+    check(any(op == "f" for _, _, op in paths), "the square is still filled")
+
+
+def painted_paths(path):
+    """The paths of page 1 in page space: (operators, points, painting operator)."""
+    pdf = pikepdf.open(path)
+    page = pdf.pages[0]
+    ctm, stack = [1, 0, 0, 1, 0, 0], []
+    found, ops, points = [], [], []
+
+    def apply(x, y):
+        a, b, c, d, e, f = ctm
+        return (a * x + c * y + e, b * x + d * y + f)
+
+    for operands, operator in pikepdf.parse_content_stream(page):
+        op = str(operator)
+        values = [float(v) for v in operands] if op in ("cm", "m", "l", "c", "v", "y", "re") else []
+        if op == "q":
+            stack.append(list(ctm))
+        elif op == "Q" and stack:
+            ctm = stack.pop()
+        elif op == "cm":
+            a, b, c, d, e, f = values
+            A, B, C, D, E, F = ctm
+            ctm = [a * A + b * C, a * B + b * D, c * A + d * C, c * B + d * D,
+                   e * A + f * C + E, e * B + f * D + F]
+        elif op in ("m", "l", "c", "v", "y"):
+            ops.append(op)
+            points += [apply(values[i], values[i + 1]) for i in range(0, len(values), 2)]
+        elif op == "re":
+            ops.append(op)
+            x, y, w, h = values
+            points += [apply(x, y), apply(x + w, y + h)]
+        elif op == "h":
+            ops.append(op)
+        elif op in ("S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "n"):
+            if ops:
+                found.append((ops, points, op))
+            ops, points = [], []
+    return found
+
+
+def path_points(saved, count, paint, expected):
+    """Page 1 holds count paths; the first is painted with paint and runs
+    through the expected on-curve points (within half a point)."""
+    qpdf_clean(saved)
+    paths = painted_paths(saved)
+    check(len(paths) == int(count), f"{len(paths)} path(s) on page 1, expected {count}")
+    if not paths:
+        return
+    ops, points, op = paths[0]
+    check(op == paint, f"the path is painted with {op}, expected {paint}")
+    want = [float(v) for v in expected.split()]
+    want = list(zip(want[0::2], want[1::2]))
+    ok = len(points) >= len(want) and all(
+        abs(a[0] - b[0]) <= 1.5 and abs(a[1] - b[1]) <= 1.5 for a, b in zip(points, want))
+    check(ok, f"the path runs through {[(round(x, 2), round(y, 2)) for x, y in points]}, "
+              f"expected {want}")
+
+
+def roundrect(saved, left, bottom, right, top):
+    """The last path of page 1 is a rounded rectangle (8 curves joined by 3
+    lines, closed) that fills the box within one and a half points."""
+    qpdf_clean(saved)
+    paths = painted_paths(saved)
+    check(len(paths) == 2, f"{len(paths)} paths on page 1, expected the triangle and the new one")
+    if not paths:
+        return
+    ops, points, op = paths[-1]
+    check(ops.count("c") == 8 and ops.count("l") == 3, f"the new path is {ops}")
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    got = [min(xs), min(ys), max(xs), max(ys)]
+    want = [float(v) for v in (left, bottom, right, top)]
+    check(all(abs(a - b) <= 1.5 for a, b in zip(got, want)),
+          f"it spans {[round(v, 2) for v in got]}, expected {want}")
+
+
+def dash(saved, values, phase):
+    """The stroked path of page 1 is drawn with the dash pattern."""
+    qpdf_clean(saved)
+    pdf = pikepdf.open(saved)
+    patterns = [([float(v) for v in operands[0]], float(operands[1]))
+                for operands, operator in pikepdf.parse_content_stream(pdf.pages[0])
+                if str(operator) == "d"]
+    want = ([float(v) for v in values.split()], float(phase))
+    check(want in patterns, f"the page sets the dashes {patterns}, expected {want}")
+def inks(saved, *expected):
+    """Each named colour's ink fills the box (points, y from the top), or
+    there is none of it."""
+    qpdf_clean(saved)
+    boxes = ink_boxes(saved)
+    i = 0
+    while i < len(expected):
+        colour = expected[i]
+        if expected[i + 1] == "none":
+            check(boxes[colour] is None, f"no {colour} ink ({boxes[colour]})")
+            i += 2
+            continue
+        want = [float(v) for v in expected[i + 1:i + 5]]
+        got = boxes[colour]
+        ok = got is not None and all(abs(a - b) <= 1.5 for a, b in zip(got, want))
+        check(ok, f"the {colour} ink fills {got}, expected {want}")
+        i += 5
+
+
 def main():
     mode = sys.argv[1]
     if mode == "same":
@@ -251,8 +390,22 @@ def main():
         view(*sys.argv[2:10])
     elif mode == "shapes":
         shapes(sys.argv[2], *sys.argv[3:11])
+    elif mode == "inks":
+        inks(sys.argv[2], *sys.argv[3:])
     elif mode == "moved":
         moved(*sys.argv[2:6])
+    elif mode == "make-clipped":
+        make_clipped(sys.argv[2])
+    elif mode == "clip":
+        clip(sys.argv[2], sys.argv[3])
+    elif mode == "make-triangle":
+        make_triangle(sys.argv[2])
+    elif mode == "path":
+        path_points(*sys.argv[2:6])
+    elif mode == "dash":
+        dash(*sys.argv[2:5])
+    elif mode == "roundrect":
+        roundrect(*sys.argv[2:7])
     else:
         print("usage: check_saved.py same ORIGINAL SAVED | box SAVED L B R T")
         return 2

@@ -1081,6 +1081,497 @@ int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UIN
   return 0;
 }
 
+// The property window's object layers. A layer is a grid of 20-pixel rows
+// under no header, names in the first 100 pixels; a click on a row opens its
+// in-place edit (control 8002) with the row buttons (8004 the first).
+constexpr int kGridEdit = 8002;
+constexpr int kGridEditButton = 8004;
+constexpr int kGridRowHeight = 20;
+constexpr int kGridNameWidth = 100;
+// The RGB pane of the colour panel: its R, G and B edits and apply button.
+constexpr int kPaneRedEdit = 1072;
+constexpr int kPaneApply = 1094;
+
+struct ChildSearch {
+  int childId;
+  HWND found;
+};
+
+// The first visible window at or under the parent with a child of the id.
+void SearchVisibleParent(HWND parent, ChildSearch* search) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w && !search->found;
+       w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, search->childId)) {
+      search->found = w;
+      return;
+    }
+    SearchVisibleParent(w, search);
+  }
+}
+
+BOOL CALLBACK SearchTopLevel(HWND top, LPARAM data) {
+  auto* search = reinterpret_cast<ChildSearch*>(data);
+  SearchVisibleParent(top, search);
+  return search->found ? FALSE : TRUE;
+}
+
+// A visible window of the program (searched from its top-level windows)
+// with a child of the id.
+HWND FindVisibleParentOf(Editor& kwe, int childId) {
+  ChildSearch search{childId, nullptr};
+  const DWORD thread = ::GetWindowThreadProcessId(kwe.MainWindow(), nullptr);
+  ::EnumThreadWindows(thread, SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
+
+void ClickRow(HWND grid, int row) {
+  const POINT p{kGridNameWidth + 40, row * kGridRowHeight + kGridRowHeight / 2};
+  Mouse(grid, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  Mouse(grid, WM_LBUTTONUP, 0, p);
+}
+
+// The text a row shows, read from its in-place edit (an edit's text of
+// another process is asked for with WM_GETTEXT).
+WString RowText(HWND grid, int row) {
+  ClickRow(grid, row);
+  WCHAR text[512] = {};
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEdit), WM_GETTEXT, 512,
+                        reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kWindowMs, &result);
+  return e2e::FromW(text);
+}
+
+// Replaces an edit's text by typing, as a user would; each character goes
+// to the end of the first line (a numeric edit rewrites its text, and with
+// it the caret, after every change).
+void TypeInto(HWND edit, const char* value) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, kWindowMs, &result);
+  for (const char* c = value; *c; ++c) {
+    if (c != value) {
+      DWORD_PTR end = 0;
+      ::SendMessageTimeoutW(edit, EM_LINELENGTH, 0, 0, SMTO_NORMAL, kWindowMs, &end);
+      ::SendMessageTimeoutW(edit, EM_SETSEL, end, end, SMTO_NORMAL, kWindowMs, &result);
+    }
+    ::SendMessageTimeoutW(edit, WM_CHAR, WPARAM(*c), 1, SMTO_NORMAL, kWindowMs, &result);
+  }
+}
+
+// Fills a numeric edit of a dialog: a multi-line edit tells no change of a
+// text set from outside, so the change is told as the edit would.
+void FillNumber(HWND dialog, int id, const char* value) {
+  HWND edit = ::GetDlgItem(dialog, id);
+  e2e::SetItemText(dialog, id, e2e::Widen(value));
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                        reinterpret_cast<LPARAM>(edit), SMTO_NORMAL, kWindowMs, &result);
+}
+
+// Types a value into a text row; a click on another row commits it.
+void EnterRow(HWND grid, int row, const char* value, int commitRow) {
+  ClickRow(grid, row);
+  TypeInto(::GetDlgItem(grid, kGridEdit), value);
+  ClickRow(grid, commitRow);
+}
+
+bool SaveAndWait(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+}
+
+// 9. A click selects the red path (75 x 30 points at (100, 402)); its "Path"
+// layer shows its fill colour. The colour panel of "Fill Color" takes a
+// typed green and applies it; "Position X(points)" takes 200; Save. Then
+// two Undo steps and a Save under a second name bring the file's values back.
+int Properties(Editor& kwe, const WString& program, const WString& file, const WString& undone) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT red = g.ToClient(137.5, 375);
+  HWND grid = nullptr;
+  Check(e2e::WaitFor(
+            [&] {
+              Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, red);
+              Mouse(g.canvas, WM_LBUTTONUP, 0, red);
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the path shows its layer");
+  if (!grid) return 1;
+  // The "Path" layer: the path's own rows, the transform rows, Transform
+  // Path, then the shared colour rows.
+  const int positionX = 7, fillColor = 14, rotate = 9;
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".layer.bmp");  // for a person to look at
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", e2e::Narrow(fill).c_str());
+  Check(fill == u"R :100%, G :0%, B :0%, a:100%", "\"Fill Color\" shows the path's red");
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEditButton), BM_CLICK, 0, 0, SMTO_NORMAL,
+                        kWindowMs, &result);
+  HWND pane = nullptr;
+  Check(e2e::WaitFor([&] { return (pane = FindVisibleParentOf(kwe, kPaneRedEdit)) != nullptr; },
+                     kWindowMs),
+        "the colour panel shows the RGB pane");
+  if (!pane) {
+    e2e::SaveScreen(file + u".nopanel.bmp");
+    return 1;
+  }
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".panel.bmp");  // for a person to look at
+  const struct {
+    int id;
+    const char* value;
+  } green[] = {{kPaneRedEdit, "0"}, {kPaneRedEdit + 1, "100"}, {kPaneRedEdit + 2, "0"}};
+  for (const auto& edit : green) FillNumber(pane, edit.id, edit.value);
+  Check(::IsWindowEnabled(::GetDlgItem(pane, kPaneApply)) != FALSE,
+        "typing a value enables the pane's apply button");
+  ::SendMessageTimeoutW(::GetDlgItem(pane, kPaneApply), BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs,
+                        &result);
+  grid = VisibleGrid(kwe);
+  if (!Check(grid != nullptr, "the layer still shows after the apply")) return 1;
+  EnterRow(grid, positionX, "200", rotate);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".grid.bmp");  // for a person to look at
+  const WString moved = RowText(grid, positionX);
+  std::printf("  Position X reads \"%s\"\n", e2e::Narrow(moved).c_str());
+  Check(moved == u"200.00", "\"Position X(points)\" shows the new position");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  kwe.Command(kEditUndo);
+  kwe.Command(kEditUndo);
+  kwe.Command(kFileSaveAs);
+  Check(AnswerFileDialog(kwe, undone), "Save As takes the second name");
+  Check(e2e::WaitFor([&] { return FileExists(undone); }, kWindowMs), "Save As writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 10. A band selects a text and the blue path: "General" shows "Mixed" for
+// their fill colours, and "Position X(points)" moves both by the same
+// amount (their bounds' left edge, the path's at 300, goes to 350).
+int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Band(g.canvas, g.ToClient(290, 340), g.ToClient(420, 490));
+  HWND grid = nullptr;
+  Check(e2e::WaitFor([&] { return (grid = VisibleGrid(kwe)) != nullptr; }, kWindowMs),
+        "a property layer shows");
+  if (!grid) return 1;
+  const int positionX = 0, fillColor = 6, selected = 9, rotate = 2;
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", e2e::Narrow(fill).c_str());
+  Check(fill == u"Mixed", "\"General\" shows Mixed for the two fill colours");
+  ClickRow(grid, selected);  // read-only: no editor opens
+  EnterRow(grid, positionX, "350", rotate);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".general.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Path editing. The path editor fits the view to the figures, so the
+// driver finds them on the screen by their colours: the magenta outline,
+// the yellow marker of a figure's first point.
+constexpr UINT kEditObject = 5032;
+constexpr UINT kAddGraphics = 5068;
+constexpr UINT kDrawRoundRect = 7004;
+constexpr UINT kPathSaveAndExit = 7027;
+constexpr COLORREF kOutlineColour = RGB(255, 0, 255);
+constexpr COLORREF kFirstPointColour = RGB(255, 255, 0);
+
+// The canvas's pixels as the screen shows them, top-down rows of BGRA.
+struct CanvasPixels {
+  LONG width = 0, height = 0;
+  std::vector<unsigned char> bgra;
+  COLORREF At(LONG x, LONG y) const {
+    const unsigned char* p = &bgra[size_t(y * width + x) * 4];
+    return RGB(p[2], p[1], p[0]);
+  }
+};
+
+CanvasPixels GrabCanvas(HWND canvas) {
+  CanvasPixels pixels;
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  pixels.width = client.right;
+  pixels.height = client.bottom;
+  POINT origin{0, 0};
+  ::ClientToScreen(canvas, &origin);
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, origin.x, origin.y, SRCCOPY);
+  ::GdiFlush();
+  const unsigned char* data = static_cast<const unsigned char*>(bits);
+  pixels.bgra.assign(data, data + size_t(pixels.width * pixels.height) * 4);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The centre of the pixels of the colour; false when there are none.
+bool FindColour(HWND canvas, COLORREF colour, POINT* centre) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  long sx = 0, sy = 0, n = 0;
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      if (pixels.At(x, y) != colour) continue;
+      sx += x, sy += y, ++n;
+    }
+  }
+  if (!n) return false;
+  *centre = POINT{LONG(sx / n), LONG(sy / n)};
+  return true;
+}
+
+// One pixel of the colour, the first found from the top.
+bool FindColourPixel(HWND canvas, COLORREF colour, POINT* at) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      if (pixels.At(x, y) == colour) {
+        *at = POINT{x, y};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The zoom the status bar shows, in per cent; 0 when unreadable.
+double ShownZoom(Editor& kwe) {
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  return zoom ? Number(ControlText(zoom)) : 0;
+}
+
+void Drag(HWND canvas, POINT from, POINT to, int steps) {
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (int i = 1; i <= steps; ++i)
+    Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON,
+          POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  Mouse(canvas, WM_LBUTTONUP, 0, to);
+}
+
+// 10. The path at (x, y from the top) opens in the path editor; its first
+// point is dragged 20 points right. With saveInside the document is saved
+// while the editor is still open; otherwise the editor's save command ends
+// the editing first.
+int PathDrag(Editor& kwe, const WString& program, const WString& file, double x, double y,
+             bool saveInside) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT onPath = g.ToClient(x, y);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, onPath);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, onPath);
+  kwe.Command(kEditObject);
+  POINT outline{};
+  bool opened = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return FindColourPixel(g.canvas, kOutlineColour, &outline);
+      },
+      kWindowMs);
+  if (!Check(opened, "Edit Object shows the path's outline in the path editor")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, outline);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, outline);
+  POINT first{};
+  bool marked = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return FindColour(g.canvas, kFirstPointColour, &first);
+      },
+      kWindowMs);
+  if (!Check(marked, "a click on the outline shows the figure's points")) return 1;
+  e2e::SaveScreen(file + u".editor.bmp");  // for a person to look at
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
+  const LONG distance = LONG(std::lround(20 * g.dpi / 72 * zoom / 100));
+  Drag(g.canvas, first, POINT{first.x + distance, first.y}, 10);
+  std::printf("zoom %.0f%%, dragged %ld pixels\n", zoom, long(distance));
+  if (!saveInside) kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".saved.bmp");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 11. A new path: Add Graphics, the rounded-rectangle mode, a drag from
+// (x0, y0) to (x1, y1) (points from the top), the editor's save command and
+// Save.
+int PathNew(Editor& kwe, const WString& program, const WString& file, double x0, double y0,
+            double x1, double y1) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  kwe.Command(kAddGraphics);
+  bool zoomed = e2e::WaitFor([&] { return ShownZoom(kwe) == 100; }, kWindowMs);
+  Check(zoomed, "the new path is drawn at 100%");
+  kwe.Command(kDrawRoundRect);
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);  // the property window made room
+  Drag(g.canvas, g.ToClient(x0, y0), g.ToClient(x1, y1), 8);
+  bool drawn = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        POINT any{};
+        return FindColourPixel(g.canvas, kOutlineColour, &any);
+      },
+      kWindowMs);
+  Check(drawn, "the rounded rectangle is drawn");
+  e2e::SaveScreen(file + u".drawn.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+void ClickAt(HWND window, POINT p) {
+  Mouse(window, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  Mouse(window, WM_LBUTTONUP, 0, p);
+}
+
+// 12. A dash pattern through the Path layer: the path is selected, the
+// "Dash" row's button drops the dash dialog down, its count becomes 2 and
+// its entries 5 and 2; Save.
+int PathDash(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND layer = nullptr;
+  bool shown = e2e::WaitFor(
+      [&] {
+        ClickAt(g.canvas, g.ToClient(x, y));
+        return (layer = VisibleGrid(kwe)) != nullptr;
+      },
+      kWindowMs);
+  if (!Check(shown, "the property window shows a layer")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  const int dashRow = 6;
+  ClickRow(layer, dashRow);
+  HWND button = nullptr;
+  e2e::WaitFor(
+      [&] {
+        button = ::GetDlgItem(layer, kGridEditButton);
+        return button && ::IsWindowVisible(button);
+      },
+      kWindowMs);
+  if (!Check(button != nullptr, "the Dash row shows its button")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  RECT r{};
+  ::GetClientRect(button, &r);
+  ClickAt(button, POINT{r.right / 2, r.bottom / 2});
+  HWND dialog = nullptr;
+  auto dashDialog = [&] {
+    for (HWND w = ::GetWindow(layer, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+      if (::IsWindowVisible(w) && ::GetDlgItem(w, 1108)) return (dialog = w) != nullptr;
+    }
+    return false;
+  };
+  if (!Check(e2e::WaitFor(dashDialog, kWindowMs), "the dash dialog drops down")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  e2e::SetItemText(dialog, 1108, u"2");
+  HWND grid = ::GetDlgItem(dialog, 1);
+  if (!Check(grid != nullptr, "the dialog has its grid")) return 1;
+  Repaint(kwe);
+  EnterRow(grid, 1, "5", 2);  // DashArray[0]
+  EnterRow(grid, 2, "2", 0);  // DashArray[1]
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".dash.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+
+// 13. The clip path of a red square (clipped by the triangle (100 400)
+// (200 400) (150 500)) through the "Clipping" row's edit button: the
+// clipping tool opens, the triangle's first point is dragged 20 points
+// right, the editor's save command and Save.
+int ClipDrag(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND layer = nullptr;
+  bool shown = e2e::WaitFor(
+      [&] {
+        ClickAt(g.canvas, g.ToClient(x, y));
+        return (layer = VisibleGrid(kwe)) != nullptr;
+      },
+      kWindowMs);
+  if (!Check(shown, "a click on the square shows its layer")) return 1;
+  const int clippingRow = 16;
+  ClickRow(layer, clippingRow);
+  HWND button = nullptr;
+  e2e::WaitFor(
+      [&] {
+        button = ::GetDlgItem(layer, kGridEditButton);
+        return button && ::IsWindowVisible(button);
+      },
+      kWindowMs);
+  if (!Check(button != nullptr, "the Clipping row shows its edit button")) return 1;
+  RECT r{};
+  ::GetClientRect(button, &r);
+  ClickAt(button, POINT{r.right / 2, r.bottom / 2});
+  POINT outline{};
+  bool opened = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return FindColourPixel(g.canvas, kOutlineColour, &outline);
+      },
+      kWindowMs);
+  if (!Check(opened, "the clipping tool shows the clip path's outline")) {
+    e2e::SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  ClickAt(g.canvas, outline);
+  POINT first{};
+  bool marked = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        return FindColour(g.canvas, kFirstPointColour, &first);
+      },
+      kWindowMs);
+  if (!Check(marked, "a click on the outline shows the clip path's points")) return 1;
+  const double zoom = ShownZoom(kwe);
+  const LONG distance = LONG(std::lround(20 * g.dpi / 72 * zoom / 100));
+  Drag(g.canvas, first, POINT{first.x + distance, first.y}, 10);
+  e2e::SaveScreen(file + u".clip.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -1117,6 +1608,8 @@ int main() {
   if (scenario == u"forged-clipboard") code = ForgedClipboard(kwe, program, arg(3));
   if (scenario == u"paste-text") code = PasteClipboard(kwe, program, arg(3), CF_UNICODETEXT);
   if (scenario == u"paste-picture") code = PasteClipboard(kwe, program, arg(3), CF_DIB);
+  if (scenario == u"properties") code = Properties(kwe, program, arg(3), arg(4));
+  if (scenario == u"properties-mixed") code = PropertiesMixed(kwe, program, arg(3));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));
@@ -1125,6 +1618,14 @@ int main() {
     for (int i = 4; i < argc; ++i) rest.push_back(arg(i));
     code = Print(kwe, program, arg(3), rest);
   }
+  if (scenario == u"path-drag" || scenario == u"path-drag-open")
+    code = PathDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)),
+                    scenario == u"path-drag-open");
+  if (scenario == u"path-dash") code = PathDash(kwe, program, arg(3), Number(arg(4)), Number(arg(5)));
+  if (scenario == u"clip-drag") code = ClipDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)));
+  if (scenario == u"path-new")
+    code = PathNew(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                   Number(arg(7)));
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();

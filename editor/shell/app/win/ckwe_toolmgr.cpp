@@ -17,6 +17,10 @@
 #include "editor/shell/frame/win/ikwe_editor.h"
 #if KWE_HAVE_OBJEDIT_WIN
 #include "editor/objedit/win/ckwe_objecttool.h"
+#include "editor/objedit/win/ckwe_windowlayers.h"
+#endif
+#if KWE_HAVE_PATHSHADE_WIN
+#include "editor/pathshade/win/ckwe_pathtools.h"
 #endif
 #include "pdf/cpdf_modulemanager.h"
 #include "render/font/cqz_graphicsmodule.h"
@@ -50,6 +54,9 @@ HWND CKWE_ToolMgr::GetMainWindowHandle() { return m_pMainFrame ? m_pMainFrame->m
 int CKWE_ToolMgr::RefreshProperties() {
   // The selection's property layers belong to the page editor; the status
   // bar's comment box follows the setting.
+#if KWE_HAVE_OBJEDIT_WIN
+  KWE_RefreshObjectLayers(this);
+#endif
   if (m_pMainFrame) m_pMainFrame->ShowComments(m_bShowComments);
   return 0;
 }
@@ -83,6 +90,10 @@ int CKWE_ToolMgr::SaveActiveDocument(int) { return m_pActiveDocument ? m_pActive
 int CKWE_ToolMgr::CreateTools() {
 #if KWE_HAVE_OBJEDIT_WIN
   if (!m_tools[KWE_TOOL_OBJECT]) m_tools[KWE_TOOL_OBJECT] = KWE_CreateObjectTool();
+#endif
+#if KWE_HAVE_PATHSHADE_WIN
+  if (!m_tools[KWE_TOOL_PATH]) m_tools[KWE_TOOL_PATH] = KWE_CreatePathTool();
+  if (!m_tools[KWE_TOOL_CLIP]) m_tools[KWE_TOOL_CLIP] = KWE_CreateClipTool();
 #endif
   for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
     if (m_tools[mode]) m_tools[mode]->Init(this);

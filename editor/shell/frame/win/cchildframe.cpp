@@ -6,6 +6,7 @@
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
+#include "editor/shell/frame/ikwe_tool.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 #include "editor/services/print/win/kwe_fileprint.h"
 
@@ -27,6 +28,12 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 ON_COMMAND(ID_OPTIONS, OnOptions)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND_EX(ID_EDIT_OBJECT, OnEditObjectEx)
+ON_COMMAND_EX(ID_EDIT_OBJECT_KEY, OnEditObjectEx)
+ON_UPDATE_COMMAND_UI(ID_EDIT_OBJECT, OnUpdateEditObject)
+ON_UPDATE_COMMAND_UI(ID_EDIT_OBJECT_KEY, OnUpdateEditObject)
+ON_COMMAND(ID_ADD_GRAPHICS, OnAddGraphics)
+ON_UPDATE_COMMAND_UI(ID_ADD_GRAPHICS, OnUpdateAddGraphics)
 END_MESSAGE_MAP()
 
 namespace {
@@ -157,6 +164,9 @@ void CChildFrame::OnUpdateEditCommand(CCmdUI* pCmdUI) {
 }
 
 BOOL CChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  auto* tool = dynamic_cast<CCmdTarget*>(mgr ? mgr->GetCurrentTool() : nullptr);
+  if (tool && tool->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   IKWE_Editor* editor = ActiveObjectEditor();
   if (!editor || (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI)) return FALSE;
@@ -174,4 +184,45 @@ void CChildFrame::OnOptions() { KWE_RunOptionsDialog(ToolMgr(), this); }
 
 void CChildFrame::OnFilePrint() {
   if (CKWE_ToolMgr* mgr = ToolMgr()) KWE_PrintDocument(mgr->GetActiveDocument());
+}
+
+// Edit object leaves the text and path tools (and, from the keyboard, the
+// clipping tool); otherwise it opens the selected object in its tool.
+BOOL CChildFrame::OnEditObjectEx(UINT nID) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  if (!mgr) return TRUE;
+  CKWE_PageCanvas* canvas = mgr->GetActiveView();
+  IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(canvas);
+  if (!editor) return TRUE;
+  const int mode = mgr->GetToolMode();
+  if (mode == KWE_TOOL_TEXT || mode == KWE_TOOL_PATH ||
+      (nID == ID_EDIT_OBJECT_KEY && mode == KWE_TOOL_CLIP)) {
+    mgr->SetToolMode(editor->m_nKind, canvas, nullptr);
+    return TRUE;
+  }
+  if (ActiveObjectEditor()) editor->EditSelectedObject();
+  return TRUE;
+}
+
+void CChildFrame::OnUpdateEditObject(CCmdUI* pCmdUI) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  const int mode = mgr ? mgr->GetToolMode() : KWE_TOOL_NONE;
+  if (pCmdUI->m_nID == ID_EDIT_OBJECT_KEY &&
+      (mode == KWE_TOOL_IMAGE || mode == KWE_TOOL_PATH || mode == KWE_TOOL_LAYOUT ||
+       mode == KWE_TOOL_SHADING)) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  IKWE_Editor* editor = ActiveObjectEditor();
+  pCmdUI->Enable(editor && editor->CanEditSelectedObject());
+}
+
+void CChildFrame::OnAddGraphics() {
+  if (IKWE_Editor* editor = ActiveObjectEditor()) editor->InsertNewPath();
+}
+
+void CChildFrame::OnUpdateAddGraphics(CCmdUI* pCmdUI) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  const int mode = mgr ? mgr->GetToolMode() : KWE_TOOL_NONE;
+  pCmdUI->Enable(ActiveObjectEditor() && (mode == KWE_TOOL_OBJECT || mode == KWE_TOOL_FORM));
 }

@@ -20,8 +20,9 @@ class CChildFrame : public CMDIChildWnd {
               const RECT& rect, CMDIFrameWnd* pParentWnd, CCreateContext* pContext) override;
   // The canvas of the frame's active view, or null.
   CKWE_PageCanvas* GetCanvas() const;
-  // Commands no handler of the frame takes go to the object editor of the
-  // active canvas.
+  // The current tool's own commands (its toolbar's) come first; commands
+  // no handler of the frame takes go to the object editor of the active
+  // canvas.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   int m_nAddShapeChoice = 0;
@@ -36,6 +37,10 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
   afx_msg void OnOptions();
   afx_msg void OnFilePrint();
+  afx_msg BOOL OnEditObjectEx(UINT nID);
+  afx_msg void OnUpdateEditObject(CCmdUI* pCmdUI);
+  afx_msg void OnAddGraphics();
+  afx_msg void OnUpdateAddGraphics(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -115,6 +115,10 @@ class IKWE_Editor {
   // not the editor's, else 1 enabled or 0 disabled.
   virtual BOOL OnObjectCommand(UINT) { return FALSE; }
   virtual int GetObjectCommandState(UINT) { return -1; }
+  // Opening the selected object in the tool of its kind, and a new path.
+  virtual int CanEditSelectedObject() { return 0; }
+  virtual void EditSelectedObject() {}
+  virtual void InsertNewPath() {}
 
   // The editor's own kind (KWE_EDITOR_*), read directly by the frames; an
   // open sub-editor does not change it.

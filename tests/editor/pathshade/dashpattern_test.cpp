@@ -1,0 +1,93 @@
+#include "editor/pathshade/kwe_dashpattern.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/pathshade/kwe_pathrows.h"
+#include "pdf/page/cpdf_pageobject.h"
+
+namespace {
+
+std::unique_ptr<CPDF_PathObject> PathWithDashes(std::vector<float> dashes, float phase = 0) {
+  auto path = std::make_unique<CPDF_PathObject>();
+  CQZ_StrokeStyle& style = path->graph_state.GetWritable()->style;
+  style.SetDashCount(int(dashes.size()));
+  for (size_t i = 0; i < dashes.size(); ++i) style.dash_array[i] = dashes[i];
+  style.dash_phase = phase;
+  return path;
+}
+
+std::vector<float> Dashes(const CPDF_PathObject& path) {
+  const CQZ_StrokeStyle& style = path.graph_state->style;
+  return std::vector<float>(style.dash_array, style.dash_array + style.dash_count);
+}
+
+TEST(DashPattern, SummaryText) {
+  EXPECT_EQ(KWE_FormatDashSummary(nullptr), "0");
+  auto path = PathWithDashes({3, 1});
+  EXPECT_EQ(KWE_FormatDashSummary(&path->graph_state->style),
+            "Count:2;Array: [ 3.00  1.00 ] Offset:0.00");
+}
+
+TEST(DashPattern, CountResizesFromTheFirstPath) {
+  auto first = PathWithDashes({5, 2});
+  auto second = PathWithDashes({7, 7, 7, 7}, 3);
+  std::vector<CPDF_PathObject*> both{first.get(), second.get()};
+  EXPECT_TRUE(KWE_SetDashCount(both, 3));
+  EXPECT_EQ(Dashes(*first), (std::vector<float>{5, 2, 1}));
+  EXPECT_EQ(Dashes(*second), (std::vector<float>{5, 2, 1}));
+  EXPECT_EQ(second->graph_state->style.dash_phase, 3);  // phases stay
+  EXPECT_TRUE(KWE_SetDashCount(both, 1));
+  EXPECT_EQ(Dashes(*first), (std::vector<float>{5}));
+  EXPECT_TRUE(KWE_SetDashCount(both, 0));
+  EXPECT_EQ(KWE_FormatDashSummary(&first->graph_state->style), "0");
+}
+
+TEST(DashPattern, BadCountsAndValuesChangeNothing) {
+  auto path = PathWithDashes({5, 2});
+  std::vector<CPDF_PathObject*> one{path.get()};
+  EXPECT_FALSE(KWE_SetDashCount(one, KWE_MAX_DASH_COUNT + 1));
+  EXPECT_FALSE(KWE_SetDashCount(one, -1));
+  EXPECT_FALSE(KWE_SetDashValue(one, 1, -2));
+  EXPECT_TRUE(KWE_SetDashValue(one, 1, 0));
+  EXPECT_FALSE(KWE_SetDashValue(one, 2, 0));  // all zero draws nothing
+  EXPECT_EQ(Dashes(*path), (std::vector<float>{0, 2}));
+  auto zeros = PathWithDashes({0});
+  std::vector<CPDF_PathObject*> zero{zeros.get()};
+  EXPECT_FALSE(KWE_SetDashCount(zero, 1));  // its one value would stay zero
+  const float ok[] = {0, 1}, allZero[] = {0, 0}, negative[] = {1, -1};
+  EXPECT_TRUE(KWE_IsValidDashArray(ok, 2));
+  EXPECT_FALSE(KWE_IsValidDashArray(allZero, 2));
+  EXPECT_FALSE(KWE_IsValidDashArray(negative, 2));
+}
+
+TEST(DashPattern, OffsetChangesOnlyThePhase) {
+  auto first = PathWithDashes({5, 2});
+  auto second = PathWithDashes({4});
+  std::vector<CPDF_PathObject*> both{first.get(), second.get()};
+  EXPECT_TRUE(KWE_SetDashValue(both, 0, 1.5f));
+  EXPECT_EQ(first->graph_state->style.dash_phase, 1.5f);
+  EXPECT_EQ(second->graph_state->style.dash_phase, 1.5f);
+  EXPECT_EQ(Dashes(*second), (std::vector<float>{4}));
+  EXPECT_TRUE(KWE_SetDashValue(both, 2, 9));  // only paths with a second entry
+  EXPECT_EQ(Dashes(*first), (std::vector<float>{5, 9}));
+  EXPECT_EQ(Dashes(*second), (std::vector<float>{4}));
+}
+
+TEST(PathRows, ValuesOfTheLayer) {
+  CPDF_PathObject plain;
+  KWE_PathRowValues values = KWE_GetPathRowValues(plain);
+  EXPECT_EQ(values.dash, "0");
+  EXPECT_EQ(values.lineWidth, "1.0000");
+  EXPECT_EQ(values.miterLimit, "10.0000");
+  auto dashed = PathWithDashes({3, 1});
+  dashed->fill_type = PDF_FILL_ALTERNATE;
+  dashed->stroke = 0;
+  values = KWE_GetPathRowValues(*dashed);
+  EXPECT_EQ(values.dash, "Count:2;Array: [ 3.00  1.00 ] Offset:0.00");
+  EXPECT_EQ(values.fillType, 1);
+  EXPECT_EQ(values.stroke, 0);
+}
+
+}  // namespace
