@@ -138,10 +138,7 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
                                         int position) override;
   void InsertNewImage(int source);
-  void InsertNewPath() override;
   void InsertNewShading();
-  int CanEditSelectedObject() override;
-  void EditSelectedObject() override;
   int ImportFont();
   // A point in points from the displayed page's top-left corner, to page
   // space.
