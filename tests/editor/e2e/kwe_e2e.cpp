@@ -896,9 +896,14 @@ int CopyPaste(Editor& kwe, const WString& program, const WString& file, const WS
     Check(e2e::WaitFor([&] { return VisibleMenu(kwe) == nullptr; }, kWindowMs),
           "Escape closes the context menu");
   }
+  // Each layer's rows are a window of the tab control; the current one shows.
   HWND tabs = e2e::FindVisibleChild(kwe.MainWindow(), u"SysTabControl32");
-  Check(tabs && ::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) >= 1 &&
-            ::IsWindowVisible(::GetWindow(tabs, GW_CHILD)),
+  auto showsALayer = [](HWND tab) {
+    for (HWND w = ::GetWindow(tab, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+      if (::IsWindowVisible(w)) return true;
+    return false;
+  };
+  Check(tabs && ::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) >= 1 && showsALayer(tabs),
         "the property window shows a layer tab with its rows (the Page layer)");
   RunCommand(kwe, kEditCopy);
   kwe.Command(kFileOpen);
