@@ -651,6 +651,29 @@ def credits_bitmap(w, h):
     return cv
 
 
+def find_icon(kind, enabled):
+    """The find dialog's 16 x 16 button icons: previous and next triangles
+    (grey when disabled), the options arrow and the red stop square."""
+    cv = Canvas(16, 16, MAGENTA)
+    colour = BLUE if enabled else LIGHT
+    edge = NAVY if enabled else GREY
+    if kind == "prev":
+        cv.polygon([(4, 5), (12, 5), (8, 11)], colour)
+        cv.line(4, 4, 12, 4, edge)
+    elif kind == "next":
+        cv.polygon([(4, 11), (12, 11), (8, 5)], colour)
+        cv.line(4, 12, 12, 12, edge)
+    elif kind == "options":
+        cv.polygon([(1, 7), (7, 7), (4, 10)], DARK)
+    else:
+        cv.box(4, 4, 11, 11, RED, (130, 20, 20))
+    return cv
+
+
+FIND_ICONS = {5238: ("prev", False), 5239: ("prev", True), 5240: ("next", False),
+              5241: ("next", True), 5242: ("options", True), 5243: ("stop", True)}
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -669,6 +692,8 @@ def main():
     write_bmp(os.path.join(out, "bmp357.bmp"), credits_bitmap(455, 137))
     write_icon(os.path.join(out, "kwe.ico"), [program_icon(32, False), program_icon(16, False)], MAGENTA)
     write_icon(os.path.join(out, "kwedoc.ico"), [program_icon(32, True), program_icon(16, True)], MAGENTA)
+    for number, (kind, enabled) in FIND_ICONS.items():
+        write_icon(os.path.join(out, f"ico{number}.ico"), [find_icon(kind, enabled)], MAGENTA)
 
 
 if __name__ == "__main__":

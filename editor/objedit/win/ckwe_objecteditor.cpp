@@ -8,6 +8,7 @@
 #include "editor/objedit/kwe_editorutils.h"
 #include "editor/objedit/kwe_hittest.h"
 #include "editor/objedit/kwe_zoomtable.h"
+#include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_page.h"
@@ -209,6 +210,7 @@ void CKWE_ObjectEditor::EraseDragRect(int rop, int penStyle, int width) {
 // Gestures.
 void CKWE_ObjectEditor::OnLButtonDown(UINT flags, CPoint point) {
   if (!HasWindow()) return;
+  if (CKWE_FindDlg* find = KWE_GetFindDlg(m_pMgr)) find->ClearHighlight();
   if (m_pSubEditor) return m_pSubEditor->OnLButtonDown(flags, point);
   if (m_selection.Frame().OnButtonDown(point.x, point.y)) {
     ::SetCapture(m_pCanvas->m_hWnd);

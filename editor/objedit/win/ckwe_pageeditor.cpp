@@ -5,6 +5,7 @@
 #include "classlib/cdc.h"
 #include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/kwe_zoomtable.h"
+#include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/objedit/win/kwe_framehandles.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -232,6 +233,7 @@ void CKWE_PageEditor::ScrollToSelection() {
 void CKWE_PageEditor::OnPaint(CDC* dc) {
   DrawPage(dc->m_hDC);
   if (m_bShowComments) DrawAnnotations(dc->m_hDC);
+  KWE_HighlightRects(m_pMgr, m_pCanvas, dc->m_hDC);  // the find bar's match survives repaints
   if (m_pSubEditor) m_pSubEditor->OnPaint(dc);
 }
 

@@ -81,8 +81,6 @@
 
 // The find bar's dialog template.
 #define IDD_FIND_BAR 8402
-#define IDC_FIND_TEXT 8403
-#define IDC_FIND_NEXT 8404
 
 // Strings.
 #define IDS_UNTITLED 5009  // in the document model's strings

@@ -646,6 +646,132 @@ int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const
   return 0;
 }
 
+
+// The find bar's search box, next and previous buttons.
+constexpr int kFindBox = 5266;
+constexpr int kFindNext = 5251;
+constexpr int kFindPrevious = 5252;
+constexpr UINT kFindCommand = 5268;  // Ctrl+F
+
+// The screen's pixels in a client rectangle of the canvas, row by row.
+std::vector<COLORREF> Capture(HWND canvas, RECT area) {
+  POINT origin{0, 0};
+  ::ClientToScreen(canvas, &origin);
+  HDC screen = ::GetDC(nullptr);
+  std::vector<COLORREF> pixels;
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    for (LONG x = area.left; x < area.right; ++x)
+      pixels.push_back(::GetPixel(screen, origin.x + x, origin.y + y) & 0xFFFFFF);
+  }
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Pixels that are the bitwise complement of each other in the two captures.
+int InvertedPixels(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  int count = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] == (~b[i] & 0xFFFFFF);
+  return count;
+}
+
+// Answers the message boxes the search shows with OK until the condition
+// holds; the texts of the boxes are collected in order.
+bool AnswerUntil(Editor& kwe, std::vector<WString>* texts, const std::function<bool()>& done) {
+  HWND last = nullptr;
+  return e2e::WaitFor(
+      [&] {
+        HWND box = kwe.AnyDialog();
+        if (box && box != last) {
+          last = box;
+          texts->push_back(e2e::DialogTexts(box));
+          e2e::PressButton(box, IDOK);
+        }
+        return !box && done();
+      },
+      kWindowMs);
+}
+
+bool Says(const std::vector<WString>& texts, size_t index, const char* utf8) {
+  return index < texts.size() && texts[index].find(e2e::Widen(utf8)) != WString::npos;
+}
+
+// 10. Search: on page 3 of five, the word is typed into the find bar and
+// Enter pressed: the search reaches the end of the document (message),
+// wraps and shows page 1 with the pixels of the word's place inverted: a
+// click into the page erases the highlight and turns back at least a word's
+// block of pixels within the area (points from the top left). Next and
+// previous find the only match again after the same message; a text found
+// nowhere says so.
+int Find(Editor& kwe, const WString& program, const WString& file, const WString& word,
+         double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  HWND box = FindDescendant(kwe.MainWindow(), kFindBox);
+  if (!Check(g.canvas && pages && box, "the canvas, the page box and the search box are there"))
+    return 1;
+  Check(::IsWindowVisible(box) != 0, "the find bar shows its search box");
+  HWND dialog = ::GetParent(box);
+  Check(!::IsWindowEnabled(::GetDlgItem(dialog, kFindNext)), "next is disabled while the box is empty");
+  ChooseEntry(pages, 2);
+  Check(e2e::WaitFor([&] { return ControlText(pages) == u"3 of 5"; }, kWindowMs), "page 3 is shown");
+  const POINT a = g.ToClient(left, top), b = g.ToClient(right, bottom);
+  const RECT area{a.x, a.y, b.x, b.y};
+  kwe.Command(kFindCommand);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e2e::W(word)), SMTO_NORMAL,
+                        kWindowMs, &result);
+  Check(e2e::WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, kFindNext)) != 0; },
+                     kWindowMs),
+        "typing enables next");
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  std::vector<WString> texts;
+  Check(AnswerUntil(kwe, &texts, [&] { return ControlText(pages) == u"1 of 5"; }),
+        "Enter shows page 1");
+  Check(texts.size() == 1 && Says(texts, 0, "הגיע לסוף המסמך"),
+        "the end of the document was reported once on the way");
+  Repaint(kwe);
+  const std::vector<COLORREF> found = Capture(g.canvas, area);
+  e2e::SaveScreen(file + u".found.bmp");  // for a person to look at
+  for (int button : {kFindNext, kFindPrevious}) {
+    texts.clear();
+    e2e::PressButton(dialog, button);
+    // The only match again, after going round the document.
+    bool again = AnswerUntil(kwe, &texts, [&] {
+      Repaint(kwe);
+      return !texts.empty() && Capture(g.canvas, area) == found;
+    });
+    Check(again && Says(texts, 0, "הגיע לסוף המסמך"),
+          button == kFindNext ? "next wraps round to the same match"
+                              : "previous wraps round to the same match");
+  }
+  // A click into the page erases the highlight: the word's block turns back.
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, g.ToClient(300, 600));
+  Mouse(g.canvas, WM_LBUTTONUP, 0, g.ToClient(300, 600));
+  int inverted = 0;
+  const int wordPixels = 100;  // well below the 7.5 x 13.5 points of the word
+  bool erased = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        inverted = InvertedPixels(found, Capture(g.canvas, area));
+        return inverted >= wordPixels;
+      },
+      kWindowMs);
+  if (!Check(erased, "the match was highlighted by inversion, and a click erases it"))
+    std::printf("  %d pixels turned back\n", inverted);
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"nowhere"), SMTO_NORMAL,
+                        kWindowMs, &result);
+  texts.clear();
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  Check(AnswerUntil(kwe, &texts, [&] { return texts.size() >= 2; }),
+        "a text found nowhere is answered by messages");
+  Check(Says(texts, 0, "הגיע לסוף המסמך") && Says(texts, 1, "לא נמצאו התאמות"),
+        "the search reached the end, then found no match");
+  Check(ControlText(pages) == u"1 of 5", "the page stays as it was");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -672,6 +798,9 @@ int main() {
     code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
   if (scenario == u"zoom-pages") code = ZoomAndPages(kwe, program, arg(3), arg(4));
   if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
+  if (scenario == u"find")
+    code = Find(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)), Number(arg(7)),
+                Number(arg(8)));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));

@@ -15,6 +15,8 @@
 #include "editor/shell/frame/win/cmainframe.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 #if KWE_HAVE_OBJEDIT_WIN
+#include "editor/objedit/win/ckwe_findbar.h"
+#include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/objedit/win/ckwe_objecttool.h"
 #endif
 #include "pdf/cpdf_modulemanager.h"
@@ -23,6 +25,11 @@
 #include "render/win/cqz_winplatformdata.h"
 
 CKWE_ToolMgr::CKWE_ToolMgr() : m_switch(this), m_pUI(new CKWE_Win32DocumentUI) {
+#if KWE_HAVE_OBJEDIT_WIN
+  m_pFindBar = KWE_CreateFindBar(this);
+#else
+  m_pFindBar = new CDialogBar;
+#endif
   // Documents reach files by Windows paths.
   static CKWE_Win32FileSystem fileSystem;
   KWE_SetFileSystem(&fileSystem);
@@ -31,6 +38,7 @@ CKWE_ToolMgr::CKWE_ToolMgr() : m_switch(this), m_pUI(new CKWE_Win32DocumentUI) {
 CKWE_ToolMgr::~CKWE_ToolMgr() {
   DeleteTools();
   StopPdfEngine();
+  delete m_pFindBar;
   delete m_pUI;
 }
 
@@ -220,6 +228,10 @@ BOOL CKWE_ToolMgr::CloseDocument(CKWE_PDFDocument* doc) {
   if (!doc) return FALSE;
   if (m_pActiveDocument == doc) m_pActiveDocument = nullptr;
   DropBookmarkPanel(doc);
+#if KWE_HAVE_OBJEDIT_WIN
+  // A search over the document stops before the document goes.
+  if (CKWE_FindDlg* find = KWE_GetFindDlg(this)) find->DocumentClosing(doc);
+#endif
   delete doc;
   return TRUE;
 }
