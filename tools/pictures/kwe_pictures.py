@@ -658,11 +658,11 @@ def find_icon(kind, enabled):
     colour = BLUE if enabled else LIGHT
     edge = NAVY if enabled else GREY
     if kind == "prev":
-        cv.polygon([(4, 5), (12, 5), (8, 11)], colour)
-        cv.line(4, 4, 12, 4, edge)
-    elif kind == "next":
         cv.polygon([(4, 11), (12, 11), (8, 5)], colour)
         cv.line(4, 12, 12, 12, edge)
+    elif kind == "next":
+        cv.polygon([(4, 5), (12, 5), (8, 11)], colour)
+        cv.line(4, 4, 12, 4, edge)
     elif kind == "options":
         cv.polygon([(1, 7), (7, 7), (4, 10)], DARK)
     else:
