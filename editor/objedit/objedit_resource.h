@@ -22,3 +22,11 @@
 #define ID_KWE_FIND_WHOLE_WORDS 5254
 #define ID_KWE_FIND_MATCH_CASE 5255
 #define IDC_KWE_FIND_TEXT 5266
+
+// The page layout tool: its toolbar and pictures, the rotation cursor and
+// mark. The commands are the shell's (ID_LAYOUT_*).
+#define IDR_KWE_LAYOUT_TOOLBAR 8100
+#define IDB_KWE_LAYOUT 322
+#define IDB_KWE_LAYOUT_DISABLED 323
+#define IDC_KWE_ROTATE_CURSOR 8111
+#define IDB_KWE_ROTATE_MARK 8150

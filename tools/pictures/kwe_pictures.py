@@ -651,6 +651,72 @@ def credits_bitmap(w, h):
     return cv
 
 
+def layout_frame(cv, o, colour):
+    """A page with a coloured frame round it or its content."""
+    page(cv, o + 5, 2, o + 18, 20, 3)
+    cv.frame(o + 3, 1, o + 20, 21, colour)
+
+
+def p_layout_size(cv, o):
+    layout_frame(cv, o, RED)
+    arrow(cv, o + 14, 16, o + 22, 22, RED, 1, 3)
+
+
+def p_layout_clip(cv, o):
+    page(cv, o + 4, 2, o + 19, 20, 3)
+    cv.frame(o + 7, 6, o + 16, 16, GREENISH)
+    cv.frame(o + 8, 7, o + 15, 15, GREENISH)
+
+
+def p_layout_rotate(cv, o):
+    page(cv, o + 6, 5, o + 17, 19, 3)
+    curved(cv, o, True)
+
+
+def p_layout_reset(cv, o):
+    page(cv, o + 6, 3, o + 18, 20, 3)
+    curved(cv, o, False)
+
+
+def p_layout_exit(cv, o):
+    page(cv, o + 6, 3, o + 18, 20, 3)
+    cv.line(o + 3, 6, o + 13, 16, RED, 2)
+    cv.line(o + 13, 6, o + 3, 16, RED, 2)
+
+
+def p_layout_save(cv, o):
+    page(cv, o + 6, 3, o + 18, 20, 3)
+    cv.line(o + 3, 12, o + 7, 17, GREENISH, 2)
+    cv.line(o + 7, 17, o + 15, 6, GREENISH, 2)
+
+
+PICTURES.update({8101: p_layout_size, 8102: p_layout_clip, 8103: p_layout_rotate,
+                 8104: p_layout_reset, 8110: p_layout_exit, 8109: p_layout_save})
+TOOLBARS[(322, 323)] = [8101, 8102, 8103, 8104, 8110, 8109]
+
+
+def rotate_mark():
+    """The 15 x 15 mark at the page's centre while free rotation is chosen."""
+    cv = Canvas(15, 15, MAGENTA)
+    for i in range(40):
+        a = math.pi * 2 * i / 48
+        cv.put(7 + 5 * math.cos(a), 7 + 5 * math.sin(a), NAVY)
+    cv.polygon([(9, 0), (13, 3), (9, 5)], NAVY)
+    return cv
+
+
+def rotate_cursor():
+    """The 32 x 32 rotation cursor: a turning arrow round a dot."""
+    cv = Canvas(32, 32, MAGENTA)
+    for i in range(44):
+        a = math.pi * 2 * i / 52
+        for r in (7, 8):
+            cv.put(15 + r * math.cos(a), 15 + r * math.sin(a), BLACK)
+    cv.polygon([(20, 4), (26, 9), (19, 11)], BLACK)
+    cv.fill(14, 14, 16, 16, BLACK)
+    return cv
+
+
 def find_icon(kind, enabled):
     """The find dialog's 16 x 16 button icons: previous and next triangles
     (grey when disabled), the options arrow and the red stop square."""
@@ -692,6 +758,8 @@ def main():
     write_bmp(os.path.join(out, "bmp357.bmp"), credits_bitmap(455, 137))
     write_icon(os.path.join(out, "kwe.ico"), [program_icon(32, False), program_icon(16, False)], MAGENTA)
     write_icon(os.path.join(out, "kwedoc.ico"), [program_icon(32, True), program_icon(16, True)], MAGENTA)
+    write_bmp(os.path.join(out, "bmp8150.bmp"), rotate_mark())
+    write_icon(os.path.join(out, "cur8111.cur"), [rotate_cursor()], MAGENTA, (15, 15))
     for number, (kind, enabled) in FIND_ICONS.items():
         write_icon(os.path.join(out, f"ico{number}.ico"), [find_icon(kind, enabled)], MAGENTA)
 

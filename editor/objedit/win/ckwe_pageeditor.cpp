@@ -6,7 +6,9 @@
 #include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/kwe_zoomtable.h"
 #include "editor/objedit/win/ckwe_finddlg.h"
+#include "editor/objedit/win/ckwe_layouteditor.h"
 #include "editor/objedit/win/kwe_framehandles.h"
+#include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
@@ -193,7 +195,8 @@ int CKWE_PageEditor::CanZoomOut() {
 }
 
 void CKWE_PageEditor::SetZoomPercent(float percent) {
-  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return;
+  if (auto* layout = dynamic_cast<CKWE_LayoutEditor*>(m_pSubEditor))
+    return layout->SetZoomPercent(percent);
   // Sizes past the last step would make page images beyond any screen.
   if (!(percent >= 1.0f) || percent > 100000.0f) return;
   m_nZoomPercent = static_cast<int>(percent);
@@ -231,6 +234,8 @@ void CKWE_PageEditor::ScrollToSelection() {
 
 // Painting.
 void CKWE_PageEditor::OnPaint(CDC* dc) {
+  // The layout editor paints the whole canvas while it is open.
+  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return m_pSubEditor->OnPaint(dc);
   DrawPage(dc->m_hDC);
   if (m_bShowComments) DrawAnnotations(dc->m_hDC);
   KWE_HighlightRects(m_pMgr, m_pCanvas, dc->m_hDC);  // the find bar's match survives repaints
@@ -295,7 +300,8 @@ void CKWE_PageEditor::DrawAnts(HDC dc) {
 }
 
 void CKWE_PageEditor::SetRenderPage(BOOL show) {
-  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return;
+  if (auto* layout = dynamic_cast<CKWE_LayoutEditor*>(m_pSubEditor))
+    return layout->SetRenderAnnots(show);
   if ((show != FALSE) == m_bShowComments) return;
   m_bShowComments = show != FALSE;
   InvalidateCanvas();
@@ -373,4 +379,52 @@ void CKWE_PageEditor::ShowDocument(CKWE_PDFDocument* document) {
   m_pDocument = document;
   m_nPageIndex = 0;
   LoadPage(false);
+}
+
+// Page layout.
+int CKWE_PageEditor::PrepareLayoutMode() {
+  HWND owner = HasWindow() ? m_pCanvas->m_hWnd : nullptr;
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    if (!m_selection.GetItem(i)->m_pEditingWindow) continue;
+    ::MessageBoxW(owner,
+                  L"Please close other editing windows of this document before modifying the page "
+                  L"layout.",
+                  L"Pagewright", MB_ICONINFORMATION);
+    return 0;
+  }
+  if (!m_pDocument || !m_pPage) return 0;
+  if (!(m_pDocument->GetPermissions() & kPermitAssemble)) {
+    ::MessageBoxW(owner,
+                  L"מסמך זה מוגן. בעל זכויות היוצרים של מסמך זה אוסר ביצוע שינויים במסמך. לא תוכל "
+                  L"לשמור שינויים.",
+                  L"Pagewright", MB_ICONINFORMATION);
+    return 0;
+  }
+  m_selection.Clear(false, true);
+  return 1;
+}
+
+void CKWE_PageEditor::OnLayoutCommand(UINT id) {
+  if (!m_pSubEditor || m_pSubEditor->m_nKind != KWE_TOOL_LAYOUT) return;
+  CKWE_SubEditor* layout = m_pSubEditor;
+  switch (id) {
+    case ID_LAYOUT_PAGE_SIZE: return layout->LayoutPageSize();
+    case ID_LAYOUT_CLIP_CONTENT: return layout->LayoutClipContent();
+    case ID_LAYOUT_FREE_ROTATE: return layout->LayoutFreeRotate();
+    case ID_LAYOUT_RESET: return layout->LayoutReset();
+    case ID_LAYOUT_ROTATE_90: return layout->LayoutRotate90();
+    case ID_LAYOUT_ROTATE_MINUS_90: return layout->LayoutRotateMinus90();
+    case ID_LAYOUT_ROTATE_180: return layout->LayoutRotate180();
+    case ID_LAYOUT_SAVE_EXIT: return layout->LayoutSaveAndExit();
+    case ID_LAYOUT_EXIT: return layout->LayoutExitWithoutSaving();
+    default: return;
+  }
+}
+
+void CKWE_PageEditor::OnUpdateLayoutCommand(CCmdUI* pCmdUI) {
+  if (auto* layout = dynamic_cast<CKWE_LayoutEditor*>(m_pSubEditor)) {
+    layout->OnUpdateCommand(pCmdUI);
+  } else {
+    pCmdUI->Enable(FALSE);
+  }
 }

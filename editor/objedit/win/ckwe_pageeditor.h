@@ -52,6 +52,11 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   void OnTimer(UINT_PTR id) override;
   void SetRenderPage(BOOL show) override;
 
+  // Page layout.
+  int PrepareLayoutMode() override;
+  void OnLayoutCommand(UINT id) override;
+  void OnUpdateLayoutCommand(CCmdUI* pCmdUI) override;
+
   int CanUndo() override;
   int CanRedo() override;
   int PreTranslateMessage(MSG*) override { return 0; }

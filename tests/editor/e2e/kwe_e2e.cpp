@@ -772,6 +772,86 @@ int Find(Editor& kwe, const WString& program, const WString& file, const WString
   return 0;
 }
 
+
+// Page layout commands.
+constexpr UINT kPageLayout = 8130;
+constexpr UINT kLayoutClipContent = 8102;
+constexpr UINT kLayoutRotate90 = 8106;
+constexpr UINT kLayoutSaveExit = 8109;
+
+HWND FindVisibleTitled(HWND parent, const WString& title) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::IsWindowVisible(w) && e2e::WindowText(w) == title) return w;
+    if (HWND found = FindVisibleTitled(w, title)) return found;
+  }
+  return nullptr;
+}
+
+// 11. Page layout: the word (points from the top left) is moved 9 points
+// right with the arrow keys; the layout tool starts, the content box's
+// bottom-right handle is dragged 100 pixels up and left, the page turned a
+// quarter and the layout saved on leaving; Undo then has nothing to undo
+// (the layout reloaded the page) and Save writes the file. The CropBox the
+// drag makes is printed for the native check.
+int Layout(Editor& kwe, const WString& program, const WString& file, double left, double top,
+           double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT word = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, word);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, word);
+  for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);
+  kwe.Command(kPageLayout);
+  if (!Check(e2e::WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; },
+                          kWindowMs),
+             "the Layout bar shows")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  kwe.Command(kLayoutClipContent);
+  Repaint(kwe);
+  // The fitted preview: 25 pixels free round the page, centred.
+  RECT client{};
+  ::GetClientRect(g.canvas, &client);
+  const double wp = 612 * g.dpi / 72, hp = 792 * g.dpi / 72;
+  const double sx = (client.right - 50) / wp, sy = (client.bottom - 50) / hp;
+  const double scale = sx < sy ? sx : sy;
+  const int w = int(wp * scale), h = int(hp * scale);
+  const int previewLeft = client.right / 2 - w / 2, previewTop = client.bottom / 2 - h / 2;
+  const POINT corner{LONG(previewLeft + w), LONG(previewTop + h)};
+  const POINT to{corner.x - 100, corner.y - 100};
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, corner);
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{corner.x - 50, corner.y - 50});
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, to);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, to);
+  const int units = int(std::trunc(std::trunc(100 * 72 / g.dpi) / scale));
+  std::printf("crop: 0 %d %d 792\n", units, 612 - units);
+  std::fflush(stdout);
+  kwe.Command(kLayoutRotate90);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".layout.bmp");  // for a person to look at
+  kwe.Command(kLayoutSaveExit);
+  Check(e2e::WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") == nullptr; },
+                     kWindowMs),
+        "save and exit leaves the layout tool without a question");
+  Check(kwe.AnyDialog() == nullptr, "no question was asked");
+  kwe.Command(kEditUndo);  // nothing to undo: the move went with the reload
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  bool saved = e2e::WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
+      },
+      kWindowMs);
+  Check(saved, "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -798,6 +878,9 @@ int main() {
     code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
   if (scenario == u"zoom-pages") code = ZoomAndPages(kwe, program, arg(3), arg(4));
   if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
+  if (scenario == u"layout")
+    code = Layout(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                  Number(arg(7)));
   if (scenario == u"find")
     code = Find(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)), Number(arg(7)),
                 Number(arg(8)));

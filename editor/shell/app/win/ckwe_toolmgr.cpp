@@ -17,6 +17,7 @@
 #if KWE_HAVE_OBJEDIT_WIN
 #include "editor/objedit/win/ckwe_findbar.h"
 #include "editor/objedit/win/ckwe_finddlg.h"
+#include "editor/objedit/win/ckwe_layouttool.h"
 #include "editor/objedit/win/ckwe_objecttool.h"
 #endif
 #include "pdf/cpdf_modulemanager.h"
@@ -90,6 +91,7 @@ int CKWE_ToolMgr::SaveActiveDocument(int) { return m_pActiveDocument ? m_pActive
 int CKWE_ToolMgr::CreateTools() {
 #if KWE_HAVE_OBJEDIT_WIN
   if (!m_tools[KWE_TOOL_OBJECT]) m_tools[KWE_TOOL_OBJECT] = KWE_CreateObjectTool();
+  if (!m_tools[KWE_TOOL_LAYOUT]) m_tools[KWE_TOOL_LAYOUT] = KWE_CreateLayoutTool();
 #endif
   for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
     if (m_tools[mode]) m_tools[mode]->Init(this);

@@ -25,6 +25,10 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 ON_COMMAND(ID_OPTIONS, OnOptions)
+ON_COMMAND(ID_PAGE_LAYOUT, OnPageLayout)
+ON_UPDATE_COMMAND_UI(ID_PAGE_LAYOUT, OnUpdatePageLayout)
+ON_COMMAND_RANGE(ID_LAYOUT_PAGE_SIZE, ID_LAYOUT_EXIT, OnLayoutCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_LAYOUT_PAGE_SIZE, ID_LAYOUT_EXIT, OnUpdateLayoutCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -155,3 +159,39 @@ void CChildFrame::OnUpdateEditCommand(CCmdUI* pCmdUI) {
 }
 
 void CChildFrame::OnOptions() { KWE_RunOptionsDialog(ToolMgr(), this); }
+
+// Page layout: 8130 starts the layout tool on the active canvas; the layout
+// commands work in its mode, and save-and-exit or exit go back to the
+// page editor's tool.
+void CChildFrame::OnPageLayout() {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  IKWE_Editor* editor = mgr ? CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) : nullptr;
+  if (!editor) return;
+  if (editor->m_nKind == KWE_EDITOR_PAGE && !editor->PrepareLayoutMode()) return;
+  mgr->SetToolMode(KWE_TOOL_LAYOUT, mgr->GetActiveView(), nullptr);
+}
+
+void CChildFrame::OnUpdatePageLayout(CCmdUI* pCmdUI) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  pCmdUI->Enable(mgr && mgr->GetToolMode() == KWE_TOOL_OBJECT);
+}
+
+void CChildFrame::OnLayoutCommand(UINT nID) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  if (!mgr || mgr->GetToolMode() != KWE_TOOL_LAYOUT) return;
+  IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(mgr->GetActiveView());
+  if (!editor) return;
+  editor->OnLayoutCommand(nID);
+  if (nID == ID_LAYOUT_SAVE_EXIT || nID == ID_LAYOUT_EXIT)
+    mgr->SetToolMode(editor->m_nKind, mgr->GetActiveView(), nullptr);
+}
+
+void CChildFrame::OnUpdateLayoutCommand(CCmdUI* pCmdUI) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  IKWE_Editor* editor = mgr ? CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) : nullptr;
+  if (!editor || mgr->GetToolMode() != KWE_TOOL_LAYOUT) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  editor->OnUpdateLayoutCommand(pCmdUI);
+}

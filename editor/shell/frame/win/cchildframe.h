@@ -32,6 +32,10 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg BOOL OnEditCommand(UINT nID);
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
   afx_msg void OnOptions();
+  afx_msg void OnPageLayout();
+  afx_msg void OnUpdatePageLayout(CCmdUI* pCmdUI);
+  afx_msg void OnLayoutCommand(UINT nID);
+  afx_msg void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 
