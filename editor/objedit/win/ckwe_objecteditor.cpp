@@ -339,7 +339,13 @@ int CKWE_ObjectEditor::SelectInRect(const CQZ_RectI& rect, bool add) {
 }
 
 void CKWE_ObjectEditor::OnLButtonDblClk(UINT flags, CPoint point) {
-  if (m_pSubEditor) m_pSubEditor->OnLButtonDblClk(flags, point);
+  if (m_pSubEditor) return m_pSubEditor->OnLButtonDblClk(flags, point);
+  // A double click on a form object opens it in its own window (not while
+  // the selection mode keeps forms closed).
+  if (m_selection.GetCount() != 1 || !m_pMgr || GetSelectionMode() == 2) return;
+  CKWE_SelectionItem* item = m_selection.GetItem(0);
+  if (item->GetObjectType() == PDF_PAGEOBJ_FORM)
+    m_pMgr->SetToolMode(KWE_TOOL_FORM, m_pCanvas, item);
 }
 
 void CKWE_ObjectEditor::OnMButtonDblClk(UINT flags, CPoint point) {

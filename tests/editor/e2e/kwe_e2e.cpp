@@ -852,6 +852,59 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
   return 0;
 }
 
+
+// 12. Form XObject: a double click on the form object of the page (at the
+// point, points from the top left) opens the form in a window of its own;
+// there the word (its box in the form's own space, points from the top
+// left) is dragged 72 points right and the file saved while the form window
+// is still open.
+int FormEdit(Editor& kwe, const WString& program, const WString& file, double x, double y,
+             double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT at = g.ToClient(x, y);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  if (!Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens in a second window")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  PageGeometry f = Geometry(kwe, 612, 792);
+  Check(f.canvas != g.canvas, "the form window has a canvas of its own");
+  Repaint(kwe);
+  const POINT a = f.ToClient(left, top), b = f.ToClient(right, bottom);
+  Check(AnyDarkPixel(f.canvas, RECT{a.x, a.y, b.x, b.y}), "the form's word shows in form space");
+  const POINT centre = f.ToClient((left + right) / 2, (top + bottom) / 2);
+  Mouse(f.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  Mouse(f.canvas, WM_LBUTTONUP, 0, centre);
+  const LONG distance = LONG(72 * f.dpi / 72 + 0.5);
+  Mouse(f.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  for (LONG step = 8; step <= distance; step += 8)
+    Mouse(f.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{centre.x + step, centre.y});
+  const POINT end{centre.x + distance, centre.y};
+  Mouse(f.canvas, WM_MOUSEMOVE, MK_LBUTTON, end);
+  Mouse(f.canvas, WM_LBUTTONUP, 0, end);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".form.bmp");  // for a person to look at
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  bool saved = e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
+      },
+      kWindowMs);
+  Check(saved, "Save writes the file while the form window is open");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -878,6 +931,9 @@ int main() {
     code = ViewPage(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)));
   if (scenario == u"zoom-pages") code = ZoomAndPages(kwe, program, arg(3), arg(4));
   if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
+  if (scenario == u"form")
+    code = FormEdit(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                    Number(arg(7)), Number(arg(8)), Number(arg(9)));
   if (scenario == u"layout")
     code = Layout(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                   Number(arg(7)));

@@ -17,6 +17,7 @@
 #if KWE_HAVE_OBJEDIT_WIN
 #include "editor/objedit/win/ckwe_findbar.h"
 #include "editor/objedit/win/ckwe_finddlg.h"
+#include "editor/objedit/win/ckwe_formtool.h"
 #include "editor/objedit/win/ckwe_layouttool.h"
 #include "editor/objedit/win/ckwe_objecttool.h"
 #endif
@@ -92,6 +93,7 @@ int CKWE_ToolMgr::CreateTools() {
 #if KWE_HAVE_OBJEDIT_WIN
   if (!m_tools[KWE_TOOL_OBJECT]) m_tools[KWE_TOOL_OBJECT] = KWE_CreateObjectTool();
   if (!m_tools[KWE_TOOL_LAYOUT]) m_tools[KWE_TOOL_LAYOUT] = KWE_CreateLayoutTool();
+  if (!m_tools[KWE_TOOL_FORM]) m_tools[KWE_TOOL_FORM] = KWE_CreateFormTool();
 #endif
   for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
     if (m_tools[mode]) m_tools[mode]->Init(this);
@@ -233,6 +235,7 @@ BOOL CKWE_ToolMgr::CloseDocument(CKWE_PDFDocument* doc) {
 #if KWE_HAVE_OBJEDIT_WIN
   // A search over the document stops before the document goes.
   if (CKWE_FindDlg* find = KWE_GetFindDlg(this)) find->DocumentClosing(doc);
+  if (CKWE_FormTool* forms = KWE_GetFormTool(this)) forms->DocumentClosing(doc);
 #endif
   delete doc;
   return TRUE;
