@@ -1,6 +1,7 @@
 #include "editor/objedit/kwe_layoutmodel.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -84,7 +85,15 @@ void KWE_LayoutModel::Relayout(bool fit, const KWE_PixelRect& client, double dpi
   const double s = scale_;
   const int r = Rotation();
   const int w = int((r & 1 ? hp : wp) * s), h = int((r & 1 ? wp : hp) * s);
-  const int cx = (client.left + client.right) / 2, cy = (client.top + client.bottom) / 2;
+  client_ = client;
+  // A preview that fits keeps no offset; a larger one keeps its hidden
+  // parts reachable.
+  const int slackX = w > client.Width() ? (w - client.Width()) / 2 : 0;
+  const int slackY = h > client.Height() ? (h - client.Height()) / 2 : 0;
+  scroll_x_ = scroll_x_ > slackX ? slackX : scroll_x_ < -slackX ? -slackX : scroll_x_;
+  scroll_y_ = scroll_y_ > slackY ? slackY : scroll_y_ < -slackY ? -slackY : scroll_y_;
+  const int cx = (client.left + client.right) / 2 + scroll_x_;
+  const int cy = (client.top + client.bottom) / 2 + scroll_y_;
   page_rect_ = {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
   const int dl = int((content_.llx - page_.llx) * kx * s);
   const int dt = int((page_.ury - content_.ury) * ky * s);
@@ -250,6 +259,27 @@ double KWE_LayoutModel::SetContentHeight(double value) {
   if (!(value > 0)) value = 1;
   content_.ury = content_.lly + value;
   return value;
+}
+
+bool KWE_LayoutModel::ScrollBy(int dx, int dy) {
+  // Down or right reveals what lies above or left of the client.
+  const int roomDown = client_.top - page_rect_.top, roomUp = page_rect_.bottom - client_.bottom;
+  const int roomRight = client_.left - page_rect_.left, roomLeft = page_rect_.right - client_.right;
+  auto limit = [](int by, int forward, int backward) {
+    if (by > 0) return by < forward ? by : (forward > 0 ? forward : 0);
+    return -by < backward ? by : (backward > 0 ? -backward : 0);
+  };
+  const int mx = limit(dx, roomRight, roomLeft), my = limit(dy, roomDown, roomUp);
+  if (!mx && !my) return false;
+  scroll_x_ += mx;
+  scroll_y_ += my;
+  for (KWE_PixelRect* r : {&page_rect_, &content_rect_}) {
+    r->left += mx;
+    r->right += mx;
+    r->top += my;
+    r->bottom += my;
+  }
+  return true;
 }
 
 bool KWE_LayoutModel::ZoomIn() {

@@ -93,6 +93,11 @@ class KWE_LayoutModel {
   double SetContentWidth(double value);
   double SetContentHeight(double value);
 
+  // Moves a preview larger than the client by up to (dx, dy) pixels, no
+  // further than its hidden part on that side; the offset stays through
+  // later relayouts. False when nothing moved.
+  bool ScrollBy(int dx, int dy);
+
   // Zoom over the preview steps; false when no step lies beyond.
   bool ZoomIn();
   bool ZoomOut();
@@ -129,5 +134,7 @@ class KWE_LayoutModel {
   bool fitted_ = true;
   double dpi_x_ = 96, dpi_y_ = 96;
   KWE_PixelRect page_rect_, content_rect_;
+  KWE_PixelRect client_;
+  int scroll_x_ = 0, scroll_y_ = 0;  // the preview's offset from centred
   int v_range_ = 0, h_range_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "base/cqz_memorymanager.h"
 #include "editor/objedit/ckwe_selection.h"
+#include "editor/objedit/kwe_formuses.h"
 #include "editor/objedit/win/ckwe_formeditor.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -14,6 +15,8 @@
 #include "editor/shell/frame/win/ckwemfcdoc.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
 #include "editor/shell/frame/win/cmainframe.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
+#include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_pageobject.h"
 
 namespace {
@@ -62,6 +65,12 @@ CKWE_FormEditor* CKWE_FormTool::FindEditor(CPDF_FormObject* form) const {
   return nullptr;
 }
 
+void CKWE_FormTool::CheckForms(CKWE_Page* page) {
+  for (CKWE_FormEditor* editor : std::vector<CKWE_FormEditor*>(m_editors)) {
+    if (editor->GetPage() == page) editor->FormAlive();
+  }
+}
+
 void CKWE_FormTool::DocumentClosing(CKWE_PDFDocument* document) {
   for (CKWE_FormEditor* editor : std::vector<CKWE_FormEditor*>(m_editors)) {
     if (editor->GetDocument() == document) editor->Detach();
@@ -93,6 +102,7 @@ int CKWE_FormTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
 CKWE_FormEditor* CKWE_FormTool::Open(CKWE_PageCanvas* origin, CPDF_FormObject* form) {
   auto* pageEditor = origin ? dynamic_cast<CKWE_PageEditor*>(origin->GetEditor()) : nullptr;
   if (!pageEditor || !pageEditor->GetPage() || !m_pMgr->m_pMainFrame) return nullptr;
+  if (!MayEditSharedForm(origin, pageEditor->GetDocument(), form)) return nullptr;
   CKWE_PageCanvas* canvas = m_pMgr->m_pMainFrame->NewDocumentWindow();
   if (!canvas || canvas == origin || canvas->GetEditor()) return nullptr;
   auto* editor = new CKWE_FormEditor;
@@ -111,6 +121,20 @@ CKWE_FormEditor* CKWE_FormTool::Open(CKWE_PageCanvas* origin, CPDF_FormObject* f
   if (shell && originShell) shell->SetTitle(originShell->GetTitle() + L" - Form XObject");
   m_pMgr->SetActiveDocument(pageEditor->GetDocument());
   return editor;
+}
+
+// A form that other pages (or other places of this one) name changes for
+// all of them: the user is asked before it opens.
+bool CKWE_FormTool::MayEditSharedForm(CKWE_PageCanvas* origin, CKWE_PDFDocument* document,
+                                      CPDF_FormObject* form) {
+  CPDF_Document* pdf = document ? document->GetPDFDocument() : nullptr;
+  if (!pdf || !form->form || KWE_CountFormUses(pdf, form->form->GetStream()) <= 1) return true;
+  const int answer = ::MessageBoxW(
+      origin->m_hWnd,
+      L"This form XObject is also used elsewhere in the document; changes to it will show "
+      L"wherever it is used. Edit it?",
+      L"Pagewright", MB_ICONQUESTION | MB_YESNO);
+  return answer == IDYES;
 }
 
 int CKWE_FormTool::Deactivate() {

@@ -22,12 +22,17 @@ class CKWE_FormTool : public IKWE_Tool {
   void Register(CKWE_FormEditor* editor);
   void Unregister(CKWE_FormEditor* editor);
   CKWE_FormEditor* FindEditor(CPDF_FormObject* form) const;
+  // The page's objects changed (an undo step, a reload): the form windows
+  // whose form object has left the page close before they use it again.
+  void CheckForms(CKWE_Page* page);
   // The document goes: its form windows let go of it and close.
   void DocumentClosing(CKWE_PDFDocument* document);
 
  private:
   int Deactivate();
   CKWE_FormEditor* Open(CKWE_PageCanvas* origin, CPDF_FormObject* form);
+  bool MayEditSharedForm(CKWE_PageCanvas* origin, CKWE_PDFDocument* document,
+                         CPDF_FormObject* form);
 
   CKWE_ToolMgr* m_pMgr = nullptr;
   bool m_bInitialised = false;

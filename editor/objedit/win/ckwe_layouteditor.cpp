@@ -8,6 +8,7 @@
 #include "classlib/cdc.h"
 #include "classlib/ccmdtarget.h"
 #include "editor/objedit/objedit_resource.h"
+#include "editor/objedit/win/ckwe_formtool.h"
 #include "editor/objedit/win/ckwe_layouttool.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/kwe_resource.h"
@@ -108,6 +109,22 @@ void CKWE_LayoutEditor::Relayout(bool fit) {
   m_model.Relayout(fit, {c.left, c.top, c.right, c.bottom}, DpiOf(m_pCanvas->m_hWnd, LOGPIXELSX),
                    DpiOf(m_pCanvas->m_hWnd, LOGPIXELSY));
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetZoom(-1, std::trunc(m_model.Scale() * 100));
+}
+
+int CKWE_LayoutEditor::Scroll(UINT code, bool vertical) {
+  const int kLine = 10, kPage = 30;
+  int by = 0;
+  if (code == SB_LINEUP) by = kLine;
+  if (code == SB_LINEDOWN) by = -kLine;
+  if (code == SB_PAGEUP) by = kPage;
+  if (code == SB_PAGEDOWN) by = -kPage;
+  if (by && (vertical ? m_model.ScrollBy(0, by) : m_model.ScrollBy(by, 0))) Invalidate();
+  return 1;
+}
+
+int CKWE_LayoutEditor::OnMouseWheel(UINT, short delta, CPoint) {
+  if (m_model.ScrollBy(0, delta)) Invalidate();
+  return 1;
 }
 
 void CKWE_LayoutEditor::Invalidate() {
@@ -365,6 +382,7 @@ void CKWE_LayoutEditor::ApplyLayout() {
   WriteBox(m_pPage, "MediaBox", m_model.PageBox());
   m_pPage->SetRotation(m_model.Rotation());
   m_pPage->Reload();
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pOwner->GetToolMgr())) forms->CheckForms(m_pPage);
   if (document) document->SetModified(true);
 }
 

@@ -29,9 +29,9 @@ class CKWE_LayoutEditor : public CKWE_SubEditor {
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnPaint(CDC* dc) override;
   void OnSize(UINT, int, int) override { Relayout(false); }
-  int OnVScroll(UINT, UINT, CScrollBar*) override { return 1; }
-  int OnHScroll(UINT, UINT, CScrollBar*) override { return 1; }
-  int OnMouseWheel(UINT, short, CPoint) override { return 1; }
+  int OnVScroll(UINT code, UINT, CScrollBar*) override { return Scroll(code, true); }
+  int OnHScroll(UINT code, UINT, CScrollBar*) override { return Scroll(code, false); }
+  int OnMouseWheel(UINT flags, short delta, CPoint point) override;
   int DrawBackground(CDC* dc) override;
   void ZoomIn() override;
   void ZoomOut() override;
@@ -64,6 +64,8 @@ class CKWE_LayoutEditor : public CKWE_SubEditor {
 
  private:
   void Relayout(bool fit);
+  // Line and page steps move the preview by 10 and 30 pixels.
+  int Scroll(UINT code, bool vertical);
   void SetOperation(int operation);
   void Rotate(int quarterTurns);
   void Invalidate();

@@ -6,6 +6,7 @@
 #include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/kwe_zoomtable.h"
 #include "editor/objedit/win/ckwe_finddlg.h"
+#include "editor/objedit/win/ckwe_formtool.h"
 #include "editor/objedit/win/ckwe_layouteditor.h"
 #include "editor/objedit/win/kwe_framehandles.h"
 #include "editor/shell/app/kwe_resource.h"
@@ -329,14 +330,17 @@ void CKWE_PageEditor::AddUndo(CKWE_ObjectUndo* record) {
   }
   const uint32_t limit = m_pMgr ? uint32_t(m_pMgr->m_nUndoLimit) : KWE_DEFAULT_UNDO_LIMIT;
   m_pPage->AddObjectUndo(limit, record);
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
 }
 
 void CKWE_PageEditor::UndoStep() {
   if (m_pPage) m_pPage->GetUndoManager()->Undo();
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
 }
 
 void CKWE_PageEditor::RedoStep() {
   if (m_pPage) m_pPage->GetUndoManager()->Redo();
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
 }
 
 // The document's view of the editor.

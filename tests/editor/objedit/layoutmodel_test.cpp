@@ -118,6 +118,14 @@ TEST(LayoutModelTest, PreviewFitsCentresAndSurvivesDegenerateSizes) {
   model.Relayout(false, {0, 0, 662, 842}, kDpi, kDpi);
   EXPECT_EQ(model.VerticalRange(), 1584);
   EXPECT_EQ(model.PagePreview().top, 421 - 792);  // centred on the client
+  // Scrolling reveals the hidden parts, no further, and survives a relayout.
+  EXPECT_TRUE(model.ScrollBy(0, 5000));
+  EXPECT_EQ(model.PagePreview().top, 0);
+  EXPECT_FALSE(model.ScrollBy(0, 10));
+  model.Relayout(false, {0, 0, 662, 842}, kDpi, kDpi);
+  EXPECT_EQ(model.PagePreview().top, 0);
+  EXPECT_TRUE(model.ScrollBy(0, -30));
+  EXPECT_EQ(model.PagePreview().top, -30);
   // A page without area in a canvas smaller than the margin.
   KWE_LayoutModel empty;
   empty.Init(KWE_LayoutBox(), KWE_LayoutBox(), 0);
