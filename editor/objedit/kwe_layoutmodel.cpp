@@ -213,52 +213,43 @@ void KWE_LayoutModel::MoveContentEdges(int mode, double px, double py) {
   if (OnLeft(mode)) move(kScreenLeft[r]);
 }
 
-double KWE_LayoutModel::SetPageWidth(double value) {
+namespace {
+
+// A typed size of 0 or less is 1: the box keeps its lower-left corner.
+double SetExtent(double low, double* high, double value) {
   if (!(value > 0)) value = 1;
-  page_.urx = page_.llx + value;
+  *high = low + value;
   return value;
 }
 
-double KWE_LayoutModel::SetPageHeight(double value) {
-  if (!(value > 0)) value = 1;
-  page_.ury = page_.lly + value;
+// A typed left or bottom moves the content edge pair (keeping its size) to
+// a start within the page box's edges.
+double MoveEdgePair(double pageLow, double pageHigh, double* low, double* high, double value) {
+  const double size = *high - *low;
+  const double first = pageLow < pageHigh ? pageLow : pageHigh;
+  const double last = (pageLow < pageHigh ? pageHigh : pageLow) - 1;
+  if (!(value >= first)) value = first;
+  if (value > last) value = last > first ? last : first;
+  *low = value;
+  *high = value + size;
   return value;
 }
 
-// A content box moved by a typed left or bottom keeps its size and starts
-// within the page box.
-double KWE_LayoutModel::SetContentLeft(double value) {
-  const double width = content_.urx - content_.llx;
-  const double low = page_.llx < page_.urx ? page_.llx : page_.urx;
-  const double high = (page_.llx < page_.urx ? page_.urx : page_.llx) - 1;
-  if (!(value >= low)) value = low;
-  if (value > high) value = high > low ? high : low;
-  content_.llx = value;
-  content_.urx = value + width;
-  return value;
-}
+}  // namespace
 
-double KWE_LayoutModel::SetContentBottom(double value) {
-  const double height = content_.ury - content_.lly;
-  const double low = page_.lly < page_.ury ? page_.lly : page_.ury;
-  const double high = (page_.lly < page_.ury ? page_.ury : page_.lly) - 1;
-  if (!(value >= low)) value = low;
-  if (value > high) value = high > low ? high : low;
-  content_.lly = value;
-  content_.ury = value + height;
-  return value;
-}
-
+double KWE_LayoutModel::SetPageWidth(double value) { return SetExtent(page_.llx, &page_.urx, value); }
+double KWE_LayoutModel::SetPageHeight(double value) { return SetExtent(page_.lly, &page_.ury, value); }
 double KWE_LayoutModel::SetContentWidth(double value) {
-  if (!(value > 0)) value = 1;
-  content_.urx = content_.llx + value;
-  return value;
+  return SetExtent(content_.llx, &content_.urx, value);
 }
-
 double KWE_LayoutModel::SetContentHeight(double value) {
-  if (!(value > 0)) value = 1;
-  content_.ury = content_.lly + value;
-  return value;
+  return SetExtent(content_.lly, &content_.ury, value);
+}
+double KWE_LayoutModel::SetContentLeft(double value) {
+  return MoveEdgePair(page_.llx, page_.urx, &content_.llx, &content_.urx, value);
+}
+double KWE_LayoutModel::SetContentBottom(double value) {
+  return MoveEdgePair(page_.lly, page_.ury, &content_.lly, &content_.ury, value);
 }
 
 bool KWE_LayoutModel::ScrollBy(int dx, int dy) {

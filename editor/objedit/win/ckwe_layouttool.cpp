@@ -26,6 +26,14 @@ const char* const kSizeRows[] = {"Width (Page Size)",     "Height (Page Size)",
                                  "Width (Content Size)",  "Height (Content Size)",
                                  "Page Rotate"};
 
+// The eight box rows, Left and Bottom of each box first.
+const char* const kBoxRows[8] = {"Left (Page Size)",    "Bottom (Page Size)",
+                                 "Width (Page Size)",   "Height (Page Size)",
+                                 "Left (Content Size)", "Bottom (Content Size)",
+                                 "Width (Content Size)", "Height (Content Size)"};
+
+bool IsPlaceRow(int index) { return index % 4 < 2; }
+
 bool FillImageList(CImageList* list, UINT bitmapId) {
   if (!list->Create(kButtonWidth, kButtonHeight, ILC_COLORDDB | ILC_MASK, 8, 1)) return false;
   HBITMAP bitmap = static_cast<HBITMAP>(
@@ -86,6 +94,21 @@ void CKWE_LayoutTool::EnablePageRows(CKWE_PropertyGrid* grid, int value) {
   grid->Invalidate(TRUE);
 }
 
+void CKWE_LayoutTool::SetBoxRowLimits(CKWE_PropertyGrid* grid) {
+  for (int i = 0; i < 8; ++i) {
+    m_savedLimits[i] = KWE_PropertyLimits();
+    grid->GetItemLimits(kBoxRows[i], &m_savedLimits[i]);
+    KWE_PropertyLimits limits;
+    limits.type = IsPlaceRow(i) ? KWE_LIMIT_DECIMAL : KWE_LIMIT_UNSIGNED_DECIMAL;
+    grid->SetItemLimits(kBoxRows[i], limits);
+  }
+}
+
+void CKWE_LayoutTool::RestoreBoxRowLimits(CKWE_PropertyGrid* grid) {
+  if (!grid) return;
+  for (int i = 0; i < 8; ++i) grid->SetItemLimits(kBoxRows[i], m_savedLimits[i]);
+}
+
 int CKWE_LayoutTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page* page, int flag, int) {
   if (!m_pMgr) return 0;
   if (flag == KWE_ACTIVATE_LEAVE) return Leave(canvas);
@@ -115,6 +138,7 @@ int CKWE_LayoutTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page* page, in
   m_pSavedUserData = grid->m_pUserData;
   grid->m_pCallback = &CKWE_LayoutEditor::OnPageLayerChanged;
   grid->m_pUserData = layout;
+  SetBoxRowLimits(grid);
   EnablePageRows(grid, kRowEnabled);
   layout->RefreshPageRows(true);
   return 1;
@@ -133,6 +157,7 @@ int CKWE_LayoutTool::Leave(CKWE_PageCanvas* canvas) {
     editor->UpdateStatusBar();
   }
   if (!m_bPropertyWasVisible) m_pMgr->ShowPropertyWnd(FALSE);
+  RestoreBoxRowLimits(PageGrid());
   EnablePageRows(PageGrid(), kRowReadOnly);
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) {
     bar->EnableZoomCombo(FALSE);

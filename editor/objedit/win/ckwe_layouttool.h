@@ -28,6 +28,10 @@ class CKWE_LayoutTool : public IKWE_Tool {
   CKWE_PageEditor* PageEditorOf(CKWE_PageCanvas* canvas) const;
   CKWE_PropertyGrid* PageGrid() const;
   void EnablePageRows(CKWE_PropertyGrid* grid, int value);
+  // The box rows take numbers while the tool is on: signed for Left and
+  // Bottom, unsigned for Width and Height; their own limits come back after.
+  void SetBoxRowLimits(CKWE_PropertyGrid* grid);
+  void RestoreBoxRowLimits(CKWE_PropertyGrid* grid);
 
   CKWE_ToolMgr* m_pMgr = nullptr;
   CKWE_ToolBar m_bar;
@@ -35,6 +39,7 @@ class CKWE_LayoutTool : public IKWE_Tool {
   bool m_bPropertyWasVisible = false;
   KWE_PropertyCallback m_pSavedCallback = nullptr;
   void* m_pSavedUserData = nullptr;
+  KWE_PropertyLimits m_savedLimits[8];
 };
 
 // The layout tool, made with QZ_Alloc as the controller frees its tools.

@@ -288,6 +288,23 @@ constexpr UINT kFileSave = 0xE103;
 constexpr UINT kEditUndo = 0xE12B;
 constexpr UINT kEditRedo = 0xE12C;
 
+// File > Save, answering Yes to a question, and a wait until the file's
+// time changes; true when it did.
+bool SaveAndWait(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
+      },
+      kWindowMs);
+}
+
+
 HWND FindCanvas(HWND child) {
   HWND best = nullptr;
   long bestArea = 0;
@@ -520,17 +537,7 @@ int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
             },
             kWindowMs),
         "Redo turns it again");
-  WIN32_FILE_ATTRIBUTE_DATA before{};
-  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
-  kwe.Command(kFileSave);
-  bool saved = e2e::WaitFor(
-      [&] {
-        WIN32_FILE_ATTRIBUTE_DATA now{};
-        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
-        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
-      },
-      kWindowMs);
-  Check(saved, "Save writes the file");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -837,17 +844,7 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
         "save and exit leaves the layout tool without a question");
   Check(kwe.AnyDialog() == nullptr, "no question was asked");
   kwe.Command(kEditUndo);  // nothing to undo: the move went with the reload
-  WIN32_FILE_ATTRIBUTE_DATA before{};
-  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
-  kwe.Command(kFileSave);
-  bool saved = e2e::WaitFor(
-      [&] {
-        WIN32_FILE_ATTRIBUTE_DATA now{};
-        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
-        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
-      },
-      kWindowMs);
-  Check(saved, "Save writes the file");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -889,18 +886,7 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   Mouse(f.canvas, WM_LBUTTONUP, 0, end);
   Repaint(kwe);
   e2e::SaveScreen(file + u".form.bmp");  // for a person to look at
-  WIN32_FILE_ATTRIBUTE_DATA before{};
-  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
-  kwe.Command(kFileSave);
-  bool saved = e2e::WaitFor(
-      [&] {
-        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
-        WIN32_FILE_ATTRIBUTE_DATA now{};
-        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
-        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
-      },
-      kWindowMs);
-  Check(saved, "Save writes the file while the form window is open");
+  Check(SaveAndWait(kwe, file), "Save writes the file while the form window is open");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
