@@ -99,7 +99,10 @@ void CKWE_FormEditor::OnPaint(CDC* dc) {
 
 void CKWE_FormEditor::OnTimer(UINT_PTR id) {
   if (m_pSubEditor) return m_pSubEditor->OnTimer(id);
-  FormAlive();
+  if (!FormAlive() || id != KWE_FORM_TIMER || !HasWindow() || ::GetKeyState(VK_LBUTTON) < 0) return;
+  HDC dc = ::GetDC(m_pCanvas->m_hWnd);
+  DrawAnts(dc);
+  ::ReleaseDC(m_pCanvas->m_hWnd, dc);
 }
 
 int CKWE_FormEditor::CanUndo() { return m_pSubEditor ? m_pSubEditor->CanUndo() : m_undo.CanUndo(); }

@@ -8,6 +8,10 @@
 #include "editor/objedit/win/ckwe_objecteditor.h"
 #include "editor/shell/document/ckwe_undomanager.h"
 
+// The form canvas's timer of the selection marker, every 500 ms.
+constexpr UINT_PTR KWE_FORM_TIMER = 2;
+constexpr UINT KWE_FORM_TIMER_INTERVAL = 500;
+
 class CPDF_Form;
 class CPDF_FormObject;
 

@@ -21,10 +21,6 @@
 
 namespace {
 
-// The form canvas's timer of the selection marker.
-constexpr UINT_PTR kFormTimer = 2;
-constexpr UINT kFormTimerInterval = 500;
-
 // One controller, one form tool.
 CKWE_FormTool* g_formTool = nullptr;
 
@@ -109,7 +105,7 @@ CKWE_FormEditor* CKWE_FormTool::Open(CKWE_PageCanvas* origin, CPDF_FormObject* f
   canvas->SetEditor(editor);
   editor->Attach(form, canvas, this, m_pMgr, pageEditor->GetDocument(), pageEditor->GetPage());
   Register(editor);
-  ::SetTimer(canvas->m_hWnd, kFormTimer, kFormTimerInterval, nullptr);
+  ::SetTimer(canvas->m_hWnd, KWE_FORM_TIMER, KWE_FORM_TIMER_INTERVAL, nullptr);
   // The form window is a document window like the page's: maximised, and
   // titled after the document.
   if (CFrameWnd* frame = canvas->GetParentFrame()) frame->ShowWindow(SW_SHOWMAXIMIZED);

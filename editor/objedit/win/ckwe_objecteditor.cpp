@@ -673,3 +673,40 @@ int CKWE_ObjectEditor::QueryClose() {
   if (m_pMgr && m_pTool) return m_pMgr->ExitCurrentTool(m_pCanvas, 0, nullptr);
   return 1;
 }
+
+namespace {
+
+// The selection frame's dotted pen.
+constexpr COLORREF kAntsColour = RGB(100, 120, 120);
+// The ants' phase runs 0 to 5.
+constexpr int kAntsPhases = 5;
+
+}  // namespace
+
+void CKWE_ObjectEditor::DrawAnts(HDC dc) {
+  if (!m_selection.GetCount()) return;
+  HPEN pen = ::CreatePen(PS_DOT, 1, kAntsColour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  const int p = m_nAntsPhase;
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    const CQZ_RectF box = m_selection.GetItem(i)->GetBBox();
+    if (box.left == box.right && box.bottom == box.top) continue;  // no box at all
+    CQZ_RectI r = PageRectToClientRect(box);
+    const int grow = r.left == r.right || r.top == r.bottom ? 2 : 1;
+    r = {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+    int d = r.left + p;
+    if (d >= r.right) d -= r.right - r.left;
+    ::MoveToEx(dc, d, r.top, nullptr);
+    ::LineTo(dc, r.right, r.top);
+    ::MoveToEx(dc, r.right, r.top + p, nullptr);
+    ::LineTo(dc, r.right, r.bottom);
+    ::MoveToEx(dc, r.right - p, r.bottom, nullptr);
+    ::LineTo(dc, r.left, r.bottom);
+    ::MoveToEx(dc, r.left, r.bottom - p, nullptr);
+    ::LineTo(dc, r.left, r.top);
+    ::LineTo(dc, d, r.top);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+  if (++m_nAntsPhase > kAntsPhases - 1) m_nAntsPhase = 0;
+}

@@ -121,6 +121,9 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   void MarkModified();
   void EndFrameDrag(CPoint point);
   void EndBodyDrag(CPoint point);
+  // The marching ants round each selected object's box, one phase further
+  // at each call.
+  void DrawAnts(HDC dc);
 
   CKWE_PageCanvas* m_pCanvas = nullptr;
   IKWE_Tool* m_pTool = nullptr;
@@ -141,4 +144,5 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   KWE_PageLayout m_layout;
   int m_nSavedZoomIndex = 0;
   CKWE_Page* m_pPage = nullptr;
+  int m_nAntsPhase = 0;
 };

@@ -29,10 +29,6 @@ namespace {
 // extracting (export).
 constexpr uint32_t kPermitAssemble = 0x400;
 constexpr uint32_t kPermitExtract = 0x210;
-// The selection frame's dotted pen.
-constexpr COLORREF kAntsColour = RGB(100, 120, 120);
-// The ants' phase runs 0 to 5.
-constexpr int kAntsPhases = 5;
 
 CQZ_String8 Utf8Of(const WCHAR* text) {
   const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -270,34 +266,6 @@ void CKWE_PageEditor::OnTimer(UINT_PTR id) {
   HDC dc = ::GetDC(m_pCanvas->m_hWnd);
   DrawAnts(dc);
   ::ReleaseDC(m_pCanvas->m_hWnd, dc);
-}
-
-void CKWE_PageEditor::DrawAnts(HDC dc) {
-  if (!m_selection.GetCount()) return;
-  HPEN pen = ::CreatePen(PS_DOT, 1, kAntsColour);
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  const int p = m_nAntsPhase;
-  for (int i = 0; i < m_selection.GetCount(); ++i) {
-    const CQZ_RectF box = m_selection.GetItem(i)->GetBBox();
-    if (box.left == box.right && box.bottom == box.top) continue;  // no box at all
-    CQZ_RectI r = PageRectToClientRect(box);
-    const int grow = r.left == r.right || r.top == r.bottom ? 2 : 1;
-    r = {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
-    int d = r.left + p;
-    if (d >= r.right) d -= r.right - r.left;
-    ::MoveToEx(dc, d, r.top, nullptr);
-    ::LineTo(dc, r.right, r.top);
-    ::MoveToEx(dc, r.right, r.top + p, nullptr);
-    ::LineTo(dc, r.right, r.bottom);
-    ::MoveToEx(dc, r.right - p, r.bottom, nullptr);
-    ::LineTo(dc, r.left, r.bottom);
-    ::MoveToEx(dc, r.left, r.bottom - p, nullptr);
-    ::LineTo(dc, r.left, r.top);
-    ::LineTo(dc, d, r.top);
-  }
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
-  if (++m_nAntsPhase > kAntsPhases - 1) m_nAntsPhase = 0;
 }
 
 void CKWE_PageEditor::SetRenderPage(BOOL show) {

@@ -87,11 +87,9 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   int PageCount() const;
   void DrawPage(HDC dc);
   void DrawAnnotations(HDC dc);
-  void DrawAnts(HDC dc);
   void ApplyZoom(int index);
   class CKWEMFCDoc* ViewDocument();
 
   int m_nPageIndex = 0;
   bool m_bShowComments = false;
-  int m_nAntsPhase = 0;
 };
