@@ -295,6 +295,28 @@ void CKWE_LayoutEditor::OnLButtonUp(UINT, CPoint point) {
   Invalidate();
 }
 
+int CKWE_LayoutEditor::OnContextMenu(CWnd*, CPoint point) {
+  HMENU menu = ::LoadMenuW(AfxResourceHandle(), MAKEINTRESOURCEW(IDR_KWE_LAYOUT_MENU));
+  HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
+  if (!popup || !m_pCanvas || !m_pCanvas->m_hWnd) {
+    if (menu) ::DestroyMenu(menu);
+    return 1;
+  }
+  ::EnableMenuItem(popup, ID_LAYOUT_RESET, MF_BYCOMMAND | (HasChanges() ? MF_ENABLED : MF_GRAYED));
+  const UINT checks[3][2] = {{ID_LAYOUT_PAGE_SIZE, KWE_LAYOUT_PAGE_SIZE},
+                             {ID_LAYOUT_CLIP_CONTENT, KWE_LAYOUT_CLIP_CONTENT},
+                             {ID_LAYOUT_FREE_ROTATE, KWE_LAYOUT_FREE_ROTATE}};
+  for (const auto& check : checks)
+    ::CheckMenuItem(popup, check[0],
+                    MF_BYCOMMAND | (m_nOperation == int(check[1]) ? MF_CHECKED : MF_UNCHECKED));
+  const UINT chosen = UINT(::TrackPopupMenu(popup, TPM_LEFTBUTTON | TPM_RETURNCMD, point.x, point.y,
+                                            0, m_pCanvas->m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  HWND main = ::GetAncestor(m_pCanvas->m_hWnd, GA_ROOT);
+  if (chosen && main) ::PostMessageW(main, WM_COMMAND, chosen, 0);
+  return 1;
+}
+
 // Commands.
 void CKWE_LayoutEditor::SetOperation(int operation) {
   if (m_nOperation == operation) return;

@@ -33,6 +33,9 @@ class CKWE_LayoutEditor : public CKWE_SubEditor {
   int OnHScroll(UINT code, UINT, CScrollBar*) override { return Scroll(code, false); }
   int OnMouseWheel(UINT flags, short delta, CPoint point) override;
   int DrawBackground(CDC* dc) override;
+  // The layout commands at the click; the chosen one goes to the frames as
+  // the toolbar's would.
+  int OnContextMenu(CWnd* wnd, CPoint point) override;
   void ZoomIn() override;
   void ZoomOut() override;
   int CanZoomIn() override { return m_model.CanZoomIn(); }

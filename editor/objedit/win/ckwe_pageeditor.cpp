@@ -354,6 +354,15 @@ void CKWE_PageEditor::ShowDocument(CKWE_PDFDocument* document) {
 }
 
 // Page layout.
+void CKWE_PageEditor::OnContextMenu(CWnd* wnd, CPoint point) {
+  // The layout editor has a menu of its own.
+  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) {
+    m_pSubEditor->OnContextMenu(wnd, point);
+    return;
+  }
+  CKWE_ObjectEditor::OnContextMenu(wnd, point);
+}
+
 int CKWE_PageEditor::PrepareLayoutMode() {
   HWND owner = HasWindow() ? m_pCanvas->m_hWnd : nullptr;
   for (int i = 0; i < m_selection.GetCount(); ++i) {

@@ -53,6 +53,7 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   void SetRenderPage(BOOL show) override;
 
   // Page layout.
+  void OnContextMenu(CWnd* wnd, CPoint point) override;
   int PrepareLayoutMode() override;
   void OnLayoutCommand(UINT id) override;
   void OnUpdateLayoutCommand(CCmdUI* pCmdUI) override;
