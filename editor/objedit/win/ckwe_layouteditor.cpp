@@ -63,10 +63,14 @@ void WriteBox(CKWE_Page* page, const char* key, const KWE_LayoutBox& box) {
   dict->SetAt(key, array);
 }
 
-std::string NumberText(double value) {
+const char kRotations[] = "0]%%[90]%%[180]%%[270";
+
+// A text row shows the number; its state, buttons and limits stay.
+void SetRowNumber(CKWE_PropertyGrid* grid, const char* row, double value, BOOL repaint) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  grid->SetEditItem(1, row, text, grid->IsItemEnabled(row), kRowTip, grid->GetItemButtons(row),
+                    nullptr, grid->GetItemPane(row), repaint);
 }
 
 int DpiOf(HWND window, int index) {
@@ -418,15 +422,13 @@ CKWE_PropertyGrid* CKWE_LayoutEditor::PageGrid() {
 void CKWE_LayoutEditor::RefreshPageRows(bool all) {
   CKWE_PropertyGrid* grid = PageGrid();
   if (!grid) return;
-  auto set = [&](const char* row, double value) {
-    grid->SetEditItem(1, row, NumberText(value).c_str(), -1, kRowTip, uint32_t(-1), nullptr,
-                      nullptr, FALSE);
-  };
+  auto set = [&](const char* row, double value) { SetRowNumber(grid, row, value, FALSE); };
   if (all || m_nOperation == KWE_LAYOUT_FREE_ROTATE) {
-    if (!grid->SetListItem(2, "Page Rotate", "0]%%[90]%%[180]%%[270", m_model.Rotation(), -1,
-                           "Clockwise", uint32_t(-1), nullptr, FALSE))
-      grid->AddListItem(2, "Page Rotate", "0]%%[90]%%[180]%%[270", m_model.Rotation(), -1,
-                        "Clockwise", 0, nullptr, FALSE);
+    const char* row = "Page Rotate";
+    if (!grid->SetListItem(2, row, kRotations, m_model.Rotation(), grid->IsItemEnabled(row),
+                           "Clockwise", grid->GetItemButtons(row), grid->GetItemPane(row), FALSE))
+      grid->AddListItem(2, row, kRotations, m_model.Rotation(), KWE_PROPERTY_DISABLED, "Clockwise",
+                        0, nullptr, FALSE);
   }
   const KWE_LayoutBox& page = m_model.PageBox();
   const KWE_LayoutBox& content = m_model.ContentBox();
@@ -465,8 +467,7 @@ int CKWE_LayoutEditor::OnRowChanged(KWE_PropertyChange* change) {
     else if (row == "Width (Content Size)") shown = m_model.SetContentWidth(typed);
     else if (row == "Height (Content Size)") shown = m_model.SetContentHeight(typed);
     else return 1;
-    change->grid->SetEditItem(1, change->name, NumberText(shown).c_str(), -1, kRowTip, uint32_t(-1),
-                              nullptr, nullptr, TRUE);
+    SetRowNumber(change->grid, change->name, shown, TRUE);
   }
   Relayout(false);
   Invalidate();

@@ -18,8 +18,6 @@ namespace {
 // Toolbar pictures: 24 x 23 with pure green as the transparent colour.
 constexpr int kButtonWidth = 24, kButtonHeight = 23;
 constexpr COLORREF kToolbarMask = RGB(0, 255, 0);
-// Row states of the Page layer: editable, or shown read-only.
-constexpr int kRowEnabled = 1, kRowReadOnly = -1;
 
 const char* const kSizeRows[] = {"Width (Page Size)",     "Height (Page Size)",
                                  "Left (Content Size)",   "Bottom (Content Size)",
@@ -85,11 +83,11 @@ CKWE_PropertyGrid* CKWE_LayoutTool::PageGrid() const {
   return window ? dynamic_cast<CKWE_PropertyGrid*>(window->m_layerTab.FindLayer(L"Page")) : nullptr;
 }
 
-// The page box keeps its lower-left corner: its Left and Bottom stay read-only.
+// The page box keeps its lower-left corner: its Left and Bottom stay disabled.
 void CKWE_LayoutTool::EnablePageRows(CKWE_PropertyGrid* grid, int value) {
   if (!grid) return;
-  grid->EnableItem("Left (Page Size)", kRowReadOnly);
-  grid->EnableItem("Bottom (Page Size)", kRowReadOnly);
+  grid->EnableItem("Left (Page Size)", KWE_PROPERTY_DISABLED);
+  grid->EnableItem("Bottom (Page Size)", KWE_PROPERTY_DISABLED);
   for (const char* row : kSizeRows) grid->EnableItem(row, value);
   grid->Invalidate(TRUE);
 }
@@ -139,7 +137,7 @@ int CKWE_LayoutTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page* page, in
   grid->m_pCallback = &CKWE_LayoutEditor::OnPageLayerChanged;
   grid->m_pUserData = layout;
   SetBoxRowLimits(grid);
-  EnablePageRows(grid, kRowEnabled);
+  EnablePageRows(grid, KWE_PROPERTY_EDITABLE);
   layout->RefreshPageRows(true);
   return 1;
 }
@@ -158,7 +156,7 @@ int CKWE_LayoutTool::Leave(CKWE_PageCanvas* canvas) {
   }
   if (!m_bPropertyWasVisible) m_pMgr->ShowPropertyWnd(FALSE);
   RestoreBoxRowLimits(PageGrid());
-  EnablePageRows(PageGrid(), kRowReadOnly);
+  EnablePageRows(PageGrid(), KWE_PROPERTY_DISABLED);
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) {
     bar->EnableZoomCombo(FALSE);
     bar->EnableShowComments(FALSE);
