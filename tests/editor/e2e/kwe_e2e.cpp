@@ -884,9 +884,30 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   const POINT end{centre.x + distance, centre.y};
   Mouse(f.canvas, WM_MOUSEMOVE, MK_LBUTTON, end);
   Mouse(f.canvas, WM_LBUTTONUP, 0, end);
-  Repaint(kwe);
+  const RECT oldPlace{a.x, a.y, b.x, b.y};
+  auto wordAtOldPlace = [&] {
+    Repaint(kwe);
+    return AnyDarkPixel(f.canvas, oldPlace);
+  };
+  Check(e2e::WaitFor([&] { return !wordAtOldPlace(); }, kWindowMs), "the word leaves its place");
+  // The form's own undo list takes the move back and forth.
+  kwe.Command(kEditUndo);
+  Check(e2e::WaitFor(wordAtOldPlace, kWindowMs), "Undo in the form window puts the word back");
+  kwe.Command(kEditRedo);
+  Check(e2e::WaitFor([&] { return !wordAtOldPlace(); }, kWindowMs), "Redo moves it again");
   e2e::SaveScreen(file + u".form.bmp");  // for a person to look at
   Check(SaveAndWait(kwe, file), "Save writes the file while the form window is open");
+  // Closing the form window leaves the page's; the form opens again.
+  kwe.Command(kFileClose);
+  bool closed = e2e::WaitFor([&] { return kwe.ChildFrames().size() == 1 && !kwe.AnyDialog(); },
+                             kWindowMs);
+  if (!Check(closed, "File > Close closes the form window without a question")) ReportDialog(kwe);
+  Repaint(kwe);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens again");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
