@@ -908,6 +908,11 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
   Mouse(g.canvas, WM_LBUTTONUP, 0, at);
   Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens again");
+  // Deleting the form object from the page closes its window.
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Key(g.canvas, VK_DELETE);
+  Check(WaitForChildren(kwe, 1, kWindowMs), "deleting the form from the page closes its window");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
