@@ -90,6 +90,7 @@ CKWE_LayoutEditor::CKWE_LayoutEditor(IKWE_Tool* tool, CKWE_PageEditor* owner,
 }
 
 CKWE_LayoutEditor::~CKWE_LayoutEditor() {
+  if (m_tooltip.m_hWnd) m_tooltip.DestroyWindow();
   if (m_pCanvas && m_pCanvas->m_hWnd && ::GetCapture() == m_pCanvas->m_hWnd) ::ReleaseCapture();
   // A window closed in the middle of a layout takes the editor with it: the
   // Page layer must not keep calling it.
@@ -104,6 +105,10 @@ void CKWE_LayoutEditor::Init(int showAnnotations) {
   m_model.Init(media, crop, rotation < 0 ? 0 : rotation);
   m_bRenderAnnots = showAnnotations;
   Relayout(true);
+  if (m_pCanvas && m_pCanvas->m_hWnd && m_tooltip.Create(m_pCanvas)) {
+    m_tooltip.Activate(TRUE);
+    m_tooltip.AddTool(m_pCanvas, L"");
+  }
 }
 
 void CKWE_LayoutEditor::Relayout(bool fit) {
@@ -268,8 +273,10 @@ void CKWE_LayoutEditor::OnMouseMove(UINT, CPoint point) {
   if (!m_pCanvas || !m_pCanvas->m_hWnd) return;
   if (m_nOperation == KWE_LAYOUT_FREE_ROTATE) {
     ::SetCursor(::LoadCursorW(AfxResourceHandle(), MAKEINTRESOURCEW(IDC_KWE_ROTATE_CURSOR)));
+    if (m_tooltip.m_hWnd) m_tooltip.UpdateTipText(L"Rotate 90 degrees clockwise per click", m_pCanvas);
     return;
   }
+  if (m_tooltip.m_hWnd) m_tooltip.UpdateTipText(L"", m_pCanvas);
   if (m_nDragMode == KWE_DRAG_NONE) {
     ::SetCursor(CursorOfMode(m_model.HitTest(m_nOperation, point.x, point.y)));
     return;

@@ -5,6 +5,7 @@
 // and the rotation into the page when the user agrees on leaving.
 #pragma once
 
+#include "classlib/controls.h"
 #include "classlib/gdi_objects.h"
 #include "editor/objedit/kwe_layoutmodel.h"
 #include "editor/objedit/win/ckwe_subeditor.h"
@@ -88,6 +89,7 @@ class CKWE_LayoutEditor : public CKWE_SubEditor {
   KWE_PixelRect m_rubber;
   bool m_bRubberShown = false;
   CFont m_fontLabel;
+  CToolTipCtrl m_tooltip;  // says what a click does while free rotation is chosen
   int m_nApply = -1;
   int m_bRenderAnnots = 0;
 };
