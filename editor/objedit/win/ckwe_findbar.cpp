@@ -1,7 +1,7 @@
 #include "editor/objedit/win/ckwe_findbar.h"
 
 #include "classlib/cdc.h"
-#include "editor/objedit/objedit_resource.h"
+#include "editor/objedit/findbar_resource.h"
 #include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/shell/app/kwe_resource.h"
 

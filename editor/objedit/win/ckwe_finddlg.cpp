@@ -4,7 +4,7 @@
 
 #include "classlib/afx_globals.h"
 #include "classlib/cwinthread.h"
-#include "editor/objedit/objedit_resource.h"
+#include "editor/objedit/findbar_resource.h"
 #include "editor/objedit/win/ckwe_findbar.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"

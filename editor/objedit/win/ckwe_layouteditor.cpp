@@ -7,7 +7,7 @@
 #include "classlib/afx_globals.h"
 #include "classlib/cdc.h"
 #include "classlib/ccmdtarget.h"
-#include "editor/objedit/objedit_resource.h"
+#include "editor/objedit/layout_resource.h"
 #include "editor/objedit/win/ckwe_formtool.h"
 #include "editor/objedit/win/ckwe_layouttool.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"

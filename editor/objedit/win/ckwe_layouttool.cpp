@@ -4,7 +4,7 @@
 
 #include "base/cqz_memorymanager.h"
 #include "classlib/afx_globals.h"
-#include "editor/objedit/objedit_resource.h"
+#include "editor/objedit/layout_resource.h"
 #include "editor/objedit/win/ckwe_layouteditor.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"

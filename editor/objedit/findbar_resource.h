@@ -1,5 +1,5 @@
-// Resource ids of object editing: the find dialog of the find bar with its
-// icons, options menu and texts.
+// Resource ids of the find bar: its find dialog with the icons, the options
+// menu and the texts.
 #pragma once
 
 #define IDD_KWE_FIND 5237
@@ -22,12 +22,3 @@
 #define ID_KWE_FIND_WHOLE_WORDS 5254
 #define ID_KWE_FIND_MATCH_CASE 5255
 #define IDC_KWE_FIND_TEXT 5266
-
-// The page layout tool: its toolbar and pictures, the rotation cursor and
-// mark. The commands are the shell's (ID_LAYOUT_*).
-#define IDR_KWE_LAYOUT_TOOLBAR 8100
-#define IDB_KWE_LAYOUT 322
-#define IDB_KWE_LAYOUT_DISABLED 323
-#define IDC_KWE_ROTATE_CURSOR 8111
-#define IDB_KWE_ROTATE_MARK 8150
-#define IDR_KWE_LAYOUT_MENU 311
