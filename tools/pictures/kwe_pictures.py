@@ -758,6 +758,95 @@ PATH_CURSORS = {208: "move", 7013: "cross", 7014: "move", 7015: "point", 7016: "
                 7022: "nwse"}
 
 
+def layout_frame(cv, o, colour):
+    """A page with a coloured frame round it or its content."""
+    page(cv, o + 5, 2, o + 18, 20, 3)
+    cv.frame(o + 3, 1, o + 20, 21, colour)
+
+
+def p_layout_size(cv, o):
+    layout_frame(cv, o, RED)
+    arrow(cv, o + 14, 16, o + 22, 22, RED, 1, 3)
+
+
+def p_layout_clip(cv, o):
+    page(cv, o + 4, 2, o + 19, 20, 3)
+    cv.frame(o + 7, 6, o + 16, 16, GREENISH)
+    cv.frame(o + 8, 7, o + 15, 15, GREENISH)
+
+
+def p_layout_rotate(cv, o):
+    page(cv, o + 6, 5, o + 17, 19, 3)
+    curved(cv, o, True)
+
+
+def p_layout_reset(cv, o):
+    page(cv, o + 6, 3, o + 18, 20, 3)
+    curved(cv, o, False)
+
+
+def p_layout_exit(cv, o):
+    page(cv, o + 6, 3, o + 18, 20, 3)
+    cv.line(o + 3, 6, o + 13, 16, RED, 2)
+    cv.line(o + 13, 6, o + 3, 16, RED, 2)
+
+
+def p_layout_save(cv, o):
+    page(cv, o + 6, 3, o + 18, 20, 3)
+    cv.line(o + 3, 12, o + 7, 17, GREENISH, 2)
+    cv.line(o + 7, 17, o + 15, 6, GREENISH, 2)
+
+
+PICTURES.update({8101: p_layout_size, 8102: p_layout_clip, 8103: p_layout_rotate,
+                 8104: p_layout_reset, 8110: p_layout_exit, 8109: p_layout_save})
+TOOLBARS[(322, 323)] = [8101, 8102, 8103, 8104, 8110, 8109]
+
+
+def rotate_mark():
+    """The 15 x 15 mark at the page's centre while free rotation is chosen."""
+    cv = Canvas(15, 15, MAGENTA)
+    for i in range(40):
+        a = math.pi * 2 * i / 48
+        cv.put(7 + 5 * math.cos(a), 7 + 5 * math.sin(a), NAVY)
+    cv.polygon([(9, 0), (13, 3), (9, 5)], NAVY)
+    return cv
+
+
+def rotate_cursor():
+    """The 32 x 32 rotation cursor: a turning arrow round a dot."""
+    cv = Canvas(32, 32, MAGENTA)
+    for i in range(44):
+        a = math.pi * 2 * i / 52
+        for r in (7, 8):
+            cv.put(15 + r * math.cos(a), 15 + r * math.sin(a), BLACK)
+    cv.polygon([(20, 4), (26, 9), (19, 11)], BLACK)
+    cv.fill(14, 14, 16, 16, BLACK)
+    return cv
+
+
+def find_icon(kind, enabled):
+    """The find dialog's 16 x 16 button icons: previous and next triangles
+    (grey when disabled), the options arrow and the red stop square."""
+    cv = Canvas(16, 16, MAGENTA)
+    colour = BLUE if enabled else LIGHT
+    edge = NAVY if enabled else GREY
+    if kind == "prev":
+        cv.polygon([(4, 11), (12, 11), (8, 5)], colour)
+        cv.line(4, 12, 12, 12, edge)
+    elif kind == "next":
+        cv.polygon([(4, 5), (12, 5), (8, 11)], colour)
+        cv.line(4, 4, 12, 4, edge)
+    elif kind == "options":
+        cv.polygon([(1, 7), (7, 7), (4, 10)], DARK)
+    else:
+        cv.box(4, 4, 11, 11, RED, (130, 20, 20))
+    return cv
+
+
+FIND_ICONS = {5238: ("prev", False), 5239: ("prev", True), 5240: ("next", False),
+              5241: ("next", True), 5242: ("options", True), 5243: ("stop", True)}
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -779,6 +868,10 @@ def main():
     for cursor, kind in PATH_CURSORS.items():
         write_icon(os.path.join(out, f"kwe_cursor_{cursor}.cur"), [cursor_picture(kind)], MAGENTA,
                    (15, 15))
+    write_bmp(os.path.join(out, "bmp8150.bmp"), rotate_mark())
+    write_icon(os.path.join(out, "cur8111.cur"), [rotate_cursor()], MAGENTA, (15, 15))
+    for number, (kind, enabled) in FIND_ICONS.items():
+        write_icon(os.path.join(out, f"ico{number}.ico"), [find_icon(kind, enabled)], MAGENTA)
 
 
 if __name__ == "__main__":

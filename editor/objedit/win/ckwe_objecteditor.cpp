@@ -8,6 +8,7 @@
 #include "editor/objedit/kwe_editorutils.h"
 #include "editor/objedit/kwe_hittest.h"
 #include "editor/objedit/kwe_zoomtable.h"
+#include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_page.h"
@@ -217,6 +218,7 @@ void CKWE_ObjectEditor::EraseDragRect(int rop, int penStyle, int width) {
 // Gestures.
 void CKWE_ObjectEditor::OnLButtonDown(UINT flags, CPoint point) {
   if (!HasWindow()) return;
+  if (CKWE_FindDlg* find = KWE_GetFindDlg(m_pMgr)) find->ClearHighlight();
   if (m_pSubEditor) return m_pSubEditor->OnLButtonDown(flags, point);
   if (m_shapeTracker.OnButtonDown(point.x, point.y)) return;
   if (m_selection.Frame().OnButtonDown(point.x, point.y)) {
@@ -683,4 +685,41 @@ int CKWE_ObjectEditor::QueryClose() {
   if (m_pSubEditor && !m_pSubEditor->QueryClose()) return 0;
   if (m_pMgr && m_pTool) return m_pMgr->ExitCurrentTool(m_pCanvas, 0, nullptr);
   return 1;
+}
+
+namespace {
+
+// The selection frame's dotted pen.
+constexpr COLORREF kAntsColour = RGB(100, 120, 120);
+// The ants' phase runs 0 to 5.
+constexpr int kAntsPhases = 5;
+
+}  // namespace
+
+void CKWE_ObjectEditor::DrawAnts(HDC dc) {
+  if (!m_selection.GetCount()) return;
+  HPEN pen = ::CreatePen(PS_DOT, 1, kAntsColour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  const int p = m_nAntsPhase;
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    const CQZ_RectF box = m_selection.GetItem(i)->GetBBox();
+    if (box.left == box.right && box.bottom == box.top) continue;  // no box at all
+    CQZ_RectI r = PageRectToClientRect(box);
+    const int grow = r.left == r.right || r.top == r.bottom ? 2 : 1;
+    r = {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+    int d = r.left + p;
+    if (d >= r.right) d -= r.right - r.left;
+    ::MoveToEx(dc, d, r.top, nullptr);
+    ::LineTo(dc, r.right, r.top);
+    ::MoveToEx(dc, r.right, r.top + p, nullptr);
+    ::LineTo(dc, r.right, r.bottom);
+    ::MoveToEx(dc, r.right - p, r.bottom, nullptr);
+    ::LineTo(dc, r.left, r.bottom);
+    ::MoveToEx(dc, r.left, r.bottom - p, nullptr);
+    ::LineTo(dc, r.left, r.top);
+    ::LineTo(dc, d, r.top);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+  if (++m_nAntsPhase > kAntsPhases - 1) m_nAntsPhase = 0;
 }

@@ -183,6 +183,9 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   bool PasteBitmap(float x, float y);
   void InsertPastedObject(CPDF_PageObject* object);
   bool CopyToClipboard();
+  // The marching ants round each selected object's box, one phase further
+  // at each call.
+  void DrawAnts(HDC dc);
 
   CKWE_PageCanvas* m_pCanvas = nullptr;
   IKWE_Tool* m_pTool = nullptr;
@@ -205,4 +208,5 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   int m_nSavedZoomIndex = 0;
   CKWE_Page* m_pPage = nullptr;
   CKWE_WindowLayers m_layers{nullptr, nullptr};
+  int m_nAntsPhase = 0;
 };

@@ -5,7 +5,11 @@
 #include "classlib/cdc.h"
 #include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/kwe_zoomtable.h"
+#include "editor/objedit/win/ckwe_finddlg.h"
+#include "editor/objedit/win/ckwe_formtool.h"
+#include "editor/objedit/win/ckwe_layouteditor.h"
 #include "editor/objedit/win/kwe_framehandles.h"
+#include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
@@ -25,10 +29,6 @@ namespace {
 // extracting (export).
 constexpr uint32_t kPermitAssemble = 0x400;
 constexpr uint32_t kPermitExtract = 0x210;
-// The selection frame's dotted pen.
-constexpr COLORREF kAntsColour = RGB(100, 120, 120);
-// The ants' phase runs 0 to 5.
-constexpr int kAntsPhases = 5;
 
 CQZ_String8 Utf8Of(const WCHAR* text) {
   const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -192,7 +192,8 @@ int CKWE_PageEditor::CanZoomOut() {
 }
 
 void CKWE_PageEditor::SetZoomPercent(float percent) {
-  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return;
+  if (auto* layout = dynamic_cast<CKWE_LayoutEditor*>(m_pSubEditor))
+    return layout->SetZoomPercent(percent);
   // Sizes past the last step would make page images beyond any screen.
   if (!(percent >= 1.0f) || percent > 100000.0f) return;
   m_nZoomPercent = static_cast<int>(percent);
@@ -231,8 +232,11 @@ void CKWE_PageEditor::ScrollToSelection() {
 
 // Painting.
 void CKWE_PageEditor::OnPaint(CDC* dc) {
+  // The layout editor paints the whole canvas while it is open.
+  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return m_pSubEditor->OnPaint(dc);
   DrawPage(dc->m_hDC);
   if (m_bShowComments) DrawAnnotations(dc->m_hDC);
+  KWE_HighlightRects(m_pMgr, m_pCanvas, dc->m_hDC);  // the find bar's match survives repaints
   if (m_pSubEditor) m_pSubEditor->OnPaint(dc);
 }
 
@@ -265,36 +269,9 @@ void CKWE_PageEditor::OnTimer(UINT_PTR id) {
   ::ReleaseDC(m_pCanvas->m_hWnd, dc);
 }
 
-void CKWE_PageEditor::DrawAnts(HDC dc) {
-  if (!m_selection.GetCount()) return;
-  HPEN pen = ::CreatePen(PS_DOT, 1, kAntsColour);
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  const int p = m_nAntsPhase;
-  for (int i = 0; i < m_selection.GetCount(); ++i) {
-    const CQZ_RectF box = m_selection.GetItem(i)->GetBBox();
-    if (box.left == box.right && box.bottom == box.top) continue;  // no box at all
-    CQZ_RectI r = PageRectToClientRect(box);
-    const int grow = r.left == r.right || r.top == r.bottom ? 2 : 1;
-    r = {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
-    int d = r.left + p;
-    if (d >= r.right) d -= r.right - r.left;
-    ::MoveToEx(dc, d, r.top, nullptr);
-    ::LineTo(dc, r.right, r.top);
-    ::MoveToEx(dc, r.right, r.top + p, nullptr);
-    ::LineTo(dc, r.right, r.bottom);
-    ::MoveToEx(dc, r.right - p, r.bottom, nullptr);
-    ::LineTo(dc, r.left, r.bottom);
-    ::MoveToEx(dc, r.left, r.bottom - p, nullptr);
-    ::LineTo(dc, r.left, r.top);
-    ::LineTo(dc, d, r.top);
-  }
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
-  if (++m_nAntsPhase > kAntsPhases - 1) m_nAntsPhase = 0;
-}
-
 void CKWE_PageEditor::SetRenderPage(BOOL show) {
-  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return;
+  if (auto* layout = dynamic_cast<CKWE_LayoutEditor*>(m_pSubEditor))
+    return layout->SetRenderAnnots(show);
   if ((show != FALSE) == m_bShowComments) return;
   m_bShowComments = show != FALSE;
   InvalidateCanvas();
@@ -322,18 +299,21 @@ void CKWE_PageEditor::AddUndo(CKWE_ObjectUndo* record) {
   }
   const uint32_t limit = m_pMgr ? uint32_t(m_pMgr->m_nUndoLimit) : KWE_DEFAULT_UNDO_LIMIT;
   m_pPage->AddObjectUndo(limit, record);
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
 }
 
 void CKWE_PageEditor::UndoStep() {
   if (!m_pPage || !m_pPage->GetUndoManager()->CanUndo()) return;
   m_pPage->GetUndoManager()->Undo();
   if (m_pDocument) m_pDocument->NoteUndo();
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
 }
 
 void CKWE_PageEditor::RedoStep() {
   if (!m_pPage || !m_pPage->GetUndoManager()->CanRedo()) return;
   m_pPage->GetUndoManager()->Redo();
   if (m_pDocument) m_pDocument->NoteRedo();
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
 }
 
 // The document's view of the editor.
@@ -376,4 +356,61 @@ void CKWE_PageEditor::ShowDocument(CKWE_PDFDocument* document) {
   m_pDocument = document;
   m_nPageIndex = 0;
   LoadPage(false);
+}
+
+// Page layout.
+void CKWE_PageEditor::OnContextMenu(CWnd* wnd, CPoint point) {
+  // The layout editor has a menu of its own.
+  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) {
+    m_pSubEditor->OnContextMenu(wnd, point);
+    return;
+  }
+  CKWE_ObjectEditor::OnContextMenu(wnd, point);
+}
+
+int CKWE_PageEditor::PrepareLayoutMode() {
+  HWND owner = HasWindow() ? m_pCanvas->m_hWnd : nullptr;
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    if (!m_selection.GetItem(i)->m_pEditingWindow) continue;
+    ::MessageBoxW(owner,
+                  L"Please close other editing windows of this document before modifying the page "
+                  L"layout.",
+                  L"Pagewright", MB_ICONINFORMATION);
+    return 0;
+  }
+  if (!m_pDocument || !m_pPage) return 0;
+  if (!(m_pDocument->GetPermissions() & kPermitAssemble)) {
+    ::MessageBoxW(owner,
+                  L"מסמך זה מוגן. בעל זכויות היוצרים של מסמך זה אוסר ביצוע שינויים במסמך. לא תוכל "
+                  L"לשמור שינויים.",
+                  L"Pagewright", MB_ICONINFORMATION);
+    return 0;
+  }
+  m_selection.Clear(false, true);
+  return 1;
+}
+
+void CKWE_PageEditor::OnLayoutCommand(UINT id) {
+  if (!m_pSubEditor || m_pSubEditor->m_nKind != KWE_TOOL_LAYOUT) return;
+  CKWE_SubEditor* layout = m_pSubEditor;
+  switch (id) {
+    case ID_LAYOUT_PAGE_SIZE: return layout->LayoutPageSize();
+    case ID_LAYOUT_CLIP_CONTENT: return layout->LayoutClipContent();
+    case ID_LAYOUT_FREE_ROTATE: return layout->LayoutFreeRotate();
+    case ID_LAYOUT_RESET: return layout->LayoutReset();
+    case ID_LAYOUT_ROTATE_90: return layout->LayoutRotate90();
+    case ID_LAYOUT_ROTATE_MINUS_90: return layout->LayoutRotateMinus90();
+    case ID_LAYOUT_ROTATE_180: return layout->LayoutRotate180();
+    case ID_LAYOUT_SAVE_EXIT: return layout->LayoutSaveAndExit();
+    case ID_LAYOUT_EXIT: return layout->LayoutExitWithoutSaving();
+    default: return;
+  }
+}
+
+void CKWE_PageEditor::OnUpdateLayoutCommand(CCmdUI* pCmdUI) {
+  if (auto* layout = dynamic_cast<CKWE_LayoutEditor*>(m_pSubEditor)) {
+    layout->OnUpdateCommand(pCmdUI);
+  } else {
+    pCmdUI->Enable(FALSE);
+  }
 }

@@ -52,6 +52,12 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   void OnTimer(UINT_PTR id) override;
   void SetRenderPage(BOOL show) override;
 
+  // Page layout.
+  void OnContextMenu(CWnd* wnd, CPoint point) override;
+  int PrepareLayoutMode() override;
+  void OnLayoutCommand(UINT id) override;
+  void OnUpdateLayoutCommand(CCmdUI* pCmdUI) override;
+
   int CanUndo() override;
   int CanRedo() override;
   int PreTranslateMessage(MSG*) override { return 0; }
@@ -82,11 +88,9 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   int PageCount() const;
   void DrawPage(HDC dc);
   void DrawAnnotations(HDC dc);
-  void DrawAnts(HDC dc);
   void ApplyZoom(int index);
   class CKWEMFCDoc* ViewDocument();
 
   int m_nPageIndex = 0;
   bool m_bShowComments = false;
-  int m_nAntsPhase = 0;
 };

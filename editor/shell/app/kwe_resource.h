@@ -81,8 +81,6 @@
 
 // The find bar's dialog template.
 #define IDD_FIND_BAR 8402
-#define IDC_FIND_TEXT 8403
-#define IDC_FIND_NEXT 8404
 
 // Strings.
 #define IDS_UNTITLED 5009  // in the document model's strings
@@ -117,6 +115,16 @@
 #define ID_PAGE_INSERT 5026
 #define ID_PAGE_DELETE 5027
 #define ID_PAGE_LAYOUT 8130
+// The page layout editor's commands.
+#define ID_LAYOUT_PAGE_SIZE 8101
+#define ID_LAYOUT_CLIP_CONTENT 8102
+#define ID_LAYOUT_FREE_ROTATE 8103
+#define ID_LAYOUT_RESET 8104
+#define ID_LAYOUT_ROTATE_90 8106
+#define ID_LAYOUT_ROTATE_MINUS_90 8107
+#define ID_LAYOUT_ROTATE_180 8108
+#define ID_LAYOUT_SAVE_EXIT 8109
+#define ID_LAYOUT_EXIT 8110
 #define ID_ZOOM_IN 5044
 #define ID_ZOOM_OUT 5025
 #define ID_SELECT_ALL 5039

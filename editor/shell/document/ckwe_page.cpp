@@ -51,12 +51,12 @@ CPDF_Page* CKWE_Page::LoadPDFPage(CPDF_Document* document, CPDF_Dictionary* page
   // The document's own loader lives as long as the document, beyond every
   // page wrapper.
   page->Load(document, pageDict, true, document ? document->GetGlyphLoader() : nullptr);
-  // Forms are parsed into the page so that each painted element is an
-  // object of its own; inline images stay as they were written.
+  // A form stays one object of the page, edited in a window of its own;
+  // inline images stay as they were written.
   CPDF_ParseOptions options;
   options.text_only = 0;
   options.marked_content = 1;
-  options.form_objects = 0;
+  options.form_objects = 1;
   options.decode_inline_images = decodeInlineImages ? 1 : 0;
   page->ParseContent(&options);
   return page;

@@ -15,6 +15,10 @@
     check_saved.py inks SAVED COLOUR L T R B ... | COLOUR none ...
                                            where the red, green or blue ink
                                            lies, or that there is none
+    check_saved.py layout ORIGINAL SAVED ROTATE L B R T WORD DX
+                                           page 1 turned and cropped so, its
+                                           MediaBox kept, and the word moved
+                                           DX points in the page's own space
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -378,6 +382,35 @@ def inks(saved, *expected):
         i += 5
 
 
+def layout(original, saved, rotate, left, bottom, right, top, word, dx):
+    qpdf_clean(saved)
+    with pikepdf.open(original) as pdf:
+        media_before = [float(v) for v in pdf.pages[0].obj.MediaBox]
+    with pikepdf.open(saved) as pdf:
+        page = pdf.pages[0].obj
+        check(int(page.get("/Rotate", 0)) == int(rotate), f"Rotate is {page.get('/Rotate', 0)}")
+        crop = [float(v) for v in page.get("/CropBox", pikepdf.Array())]
+        want = [float(left), float(bottom), float(right), float(top)]
+        ok = len(crop) == 4 and all(abs(c - w) <= BOX_TOLERANCE for c, w in zip(crop, want))
+        check(ok, f"CropBox {crop} is {want}")
+        media = [float(v) for v in page.MediaBox]
+        check(media == media_before, f"MediaBox {media} is kept")
+        # The word's place in the page's own space: the file without its
+        # turn and crop.
+        del page["/Rotate"]
+        del page["/CropBox"]
+        with tempfile.TemporaryDirectory() as folder:
+            plain = f"{folder}/plain.pdf"
+            pdf.save(plain)
+            after = dict(words(plain))
+    before = dict(words(original))
+    got, was = after.get(word), before.get(word)
+    want = [was[0] + float(dx), was[1], was[2] + float(dx), was[3]] if was else None
+    ok = got is not None and want is not None and all(abs(a - b) <= BOX_TOLERANCE
+                                                      for a, b in zip(got, want))
+    check(ok, f"{word!r} is at {got}, expected {want}: the move was kept, not undone")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "same":
@@ -406,6 +439,8 @@ def main():
         dash(*sys.argv[2:5])
     elif mode == "roundrect":
         roundrect(*sys.argv[2:7])
+    elif mode == "layout":
+        layout(*sys.argv[2:11])
     else:
         print("usage: check_saved.py same ORIGINAL SAVED | box SAVED L B R T")
         return 2

@@ -288,6 +288,23 @@ constexpr UINT kFileSave = 0xE103;
 constexpr UINT kEditUndo = 0xE12B;
 constexpr UINT kEditRedo = 0xE12C;
 
+// File > Save, answering Yes to a question, and a wait until the file's
+// time changes; true when it did.
+bool SaveAndWait(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
+      },
+      kWindowMs);
+}
+
+
 HWND FindCanvas(HWND child) {
   HWND best = nullptr;
   long bestArea = 0;
@@ -520,17 +537,7 @@ int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
             },
             kWindowMs),
         "Redo turns it again");
-  WIN32_FILE_ATTRIBUTE_DATA before{};
-  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
-  kwe.Command(kFileSave);
-  bool saved = e2e::WaitFor(
-      [&] {
-        WIN32_FILE_ATTRIBUTE_DATA now{};
-        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
-        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
-      },
-      kWindowMs);
-  Check(saved, "Save writes the file");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -1577,6 +1584,270 @@ int ClipDrag(Editor& kwe, const WString& program, const WString& file, double x,
   return 0;
 }
 
+
+// The find bar's search box, next and previous buttons.
+constexpr int kFindBox = 5266;
+constexpr int kFindNext = 5251;
+constexpr int kFindPrevious = 5252;
+constexpr UINT kFindCommand = 5268;  // Ctrl+F
+
+// The screen's pixels in a client rectangle of the canvas, row by row.
+std::vector<COLORREF> Capture(HWND canvas, RECT area) {
+  POINT origin{0, 0};
+  ::ClientToScreen(canvas, &origin);
+  HDC screen = ::GetDC(nullptr);
+  std::vector<COLORREF> pixels;
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    for (LONG x = area.left; x < area.right; ++x)
+      pixels.push_back(::GetPixel(screen, origin.x + x, origin.y + y) & 0xFFFFFF);
+  }
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Pixels that are the bitwise complement of each other in the two captures.
+int InvertedPixels(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  int count = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] == (~b[i] & 0xFFFFFF);
+  return count;
+}
+
+// Answers the message boxes the search shows with OK until the condition
+// holds; the texts of the boxes are collected in order.
+bool AnswerUntil(Editor& kwe, std::vector<WString>* texts, const std::function<bool()>& done) {
+  HWND last = nullptr;
+  return e2e::WaitFor(
+      [&] {
+        HWND box = kwe.AnyDialog();
+        if (box && box != last) {
+          last = box;
+          texts->push_back(e2e::DialogTexts(box));
+          e2e::PressButton(box, IDOK);
+        }
+        return !box && done();
+      },
+      kWindowMs);
+}
+
+bool Says(const std::vector<WString>& texts, size_t index, const char* utf8) {
+  return index < texts.size() && texts[index].find(e2e::Widen(utf8)) != WString::npos;
+}
+
+// 10. Search: on page 3 of five, the word is typed into the find bar and
+// Enter pressed: the search reaches the end of the document (message),
+// wraps and shows page 1 with the pixels of the word's place inverted: a
+// click into the page erases the highlight and turns back at least a word's
+// block of pixels within the area (points from the top left). Next and
+// previous find the only match again after the same message; a text found
+// nowhere says so.
+int Find(Editor& kwe, const WString& program, const WString& file, const WString& word,
+         double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  HWND box = FindDescendant(kwe.MainWindow(), kFindBox);
+  if (!Check(g.canvas && pages && box, "the canvas, the page box and the search box are there"))
+    return 1;
+  Check(::IsWindowVisible(box) != 0, "the find bar shows its search box");
+  HWND dialog = ::GetParent(box);
+  Check(!::IsWindowEnabled(::GetDlgItem(dialog, kFindNext)), "next is disabled while the box is empty");
+  ChooseEntry(pages, 2);
+  Check(e2e::WaitFor([&] { return ControlText(pages) == u"3 of 5"; }, kWindowMs), "page 3 is shown");
+  const POINT a = g.ToClient(left, top), b = g.ToClient(right, bottom);
+  const RECT area{a.x, a.y, b.x, b.y};
+  kwe.Command(kFindCommand);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e2e::W(word)), SMTO_NORMAL,
+                        kWindowMs, &result);
+  Check(e2e::WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, kFindNext)) != 0; },
+                     kWindowMs),
+        "typing enables next");
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  std::vector<WString> texts;
+  Check(AnswerUntil(kwe, &texts, [&] { return ControlText(pages) == u"1 of 5"; }),
+        "Enter shows page 1");
+  Check(texts.size() == 1 && Says(texts, 0, "הגיע לסוף המסמך"),
+        "the end of the document was reported once on the way");
+  Repaint(kwe);
+  const std::vector<COLORREF> found = Capture(g.canvas, area);
+  e2e::SaveScreen(file + u".found.bmp");  // for a person to look at
+  for (int button : {kFindNext, kFindPrevious}) {
+    texts.clear();
+    e2e::PressButton(dialog, button);
+    // The only match again, after going round the document.
+    bool again = AnswerUntil(kwe, &texts, [&] {
+      Repaint(kwe);
+      return !texts.empty() && Capture(g.canvas, area) == found;
+    });
+    Check(again && Says(texts, 0, "הגיע לסוף המסמך"),
+          button == kFindNext ? "next wraps round to the same match"
+                              : "previous wraps round to the same match");
+  }
+  // A click into the page erases the highlight: the word's block turns back.
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, g.ToClient(300, 600));
+  Mouse(g.canvas, WM_LBUTTONUP, 0, g.ToClient(300, 600));
+  int inverted = 0;
+  const int wordPixels = 100;  // well below the 7.5 x 13.5 points of the word
+  bool erased = e2e::WaitFor(
+      [&] {
+        Repaint(kwe);
+        inverted = InvertedPixels(found, Capture(g.canvas, area));
+        return inverted >= wordPixels;
+      },
+      kWindowMs);
+  if (!Check(erased, "the match was highlighted by inversion, and a click erases it"))
+    std::printf("  %d pixels turned back\n", inverted);
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"nowhere"), SMTO_NORMAL,
+                        kWindowMs, &result);
+  texts.clear();
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  Check(AnswerUntil(kwe, &texts, [&] { return texts.size() >= 2; }),
+        "a text found nowhere is answered by messages");
+  Check(Says(texts, 0, "הגיע לסוף המסמך") && Says(texts, 1, "לא נמצאו התאמות"),
+        "the search reached the end, then found no match");
+  Check(ControlText(pages) == u"1 of 5", "the page stays as it was");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+
+// Page layout commands.
+constexpr UINT kPageLayout = 8130;
+constexpr UINT kLayoutClipContent = 8102;
+constexpr UINT kLayoutRotate90 = 8106;
+constexpr UINT kLayoutSaveExit = 8109;
+
+HWND FindVisibleTitled(HWND parent, const WString& title) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::IsWindowVisible(w) && e2e::WindowText(w) == title) return w;
+    if (HWND found = FindVisibleTitled(w, title)) return found;
+  }
+  return nullptr;
+}
+
+// 11. Page layout: the word (points from the top left) is moved 9 points
+// right with the arrow keys; the layout tool starts, the content box's
+// bottom-right handle is dragged 100 pixels up and left, the page turned a
+// quarter and the layout saved on leaving; Undo then has nothing to undo
+// (the layout reloaded the page) and Save writes the file. The CropBox the
+// drag makes is printed for the native check.
+int Layout(Editor& kwe, const WString& program, const WString& file, double left, double top,
+           double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT word = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, word);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, word);
+  for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);
+  kwe.Command(kPageLayout);
+  if (!Check(e2e::WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; },
+                          kWindowMs),
+             "the Layout bar shows")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  kwe.Command(kLayoutClipContent);
+  Repaint(kwe);
+  // The fitted preview: 25 pixels free round the page, centred.
+  RECT client{};
+  ::GetClientRect(g.canvas, &client);
+  const double wp = 612 * g.dpi / 72, hp = 792 * g.dpi / 72;
+  const double sx = (client.right - 50) / wp, sy = (client.bottom - 50) / hp;
+  const double scale = sx < sy ? sx : sy;
+  const int w = int(wp * scale), h = int(hp * scale);
+  const int previewLeft = client.right / 2 - w / 2, previewTop = client.bottom / 2 - h / 2;
+  const POINT corner{LONG(previewLeft + w), LONG(previewTop + h)};
+  const POINT to{corner.x - 100, corner.y - 100};
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, corner);
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{corner.x - 50, corner.y - 50});
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, to);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, to);
+  const int units = int(std::trunc(std::trunc(100 * 72 / g.dpi) / scale));
+  std::printf("crop: 0 %d %d 792\n", units, 612 - units);
+  std::fflush(stdout);
+  kwe.Command(kLayoutRotate90);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".layout.bmp");  // for a person to look at
+  kwe.Command(kLayoutSaveExit);
+  Check(e2e::WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") == nullptr; },
+                     kWindowMs),
+        "save and exit leaves the layout tool without a question");
+  Check(kwe.AnyDialog() == nullptr, "no question was asked");
+  kwe.Command(kEditUndo);  // nothing to undo: the move went with the reload
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+
+// 12. Form XObject: a double click on the form object of the page (at the
+// point, points from the top left) opens the form in a window of its own;
+// there the word (its box in the form's own space, points from the top
+// left) is dragged 72 points right and the file saved while the form window
+// is still open.
+int FormEdit(Editor& kwe, const WString& program, const WString& file, double x, double y,
+             double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT at = g.ToClient(x, y);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  if (!Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens in a second window")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  PageGeometry f = Geometry(kwe, 612, 792);
+  Check(f.canvas != g.canvas, "the form window has a canvas of its own");
+  Repaint(kwe);
+  const POINT a = f.ToClient(left, top), b = f.ToClient(right, bottom);
+  Check(AnyDarkPixel(f.canvas, RECT{a.x, a.y, b.x, b.y}), "the form's word shows in form space");
+  const POINT centre = f.ToClient((left + right) / 2, (top + bottom) / 2);
+  Mouse(f.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  Mouse(f.canvas, WM_LBUTTONUP, 0, centre);
+  const LONG distance = LONG(72 * f.dpi / 72 + 0.5);
+  Mouse(f.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  for (LONG step = 8; step <= distance; step += 8)
+    Mouse(f.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{centre.x + step, centre.y});
+  const POINT end{centre.x + distance, centre.y};
+  Mouse(f.canvas, WM_MOUSEMOVE, MK_LBUTTON, end);
+  Mouse(f.canvas, WM_LBUTTONUP, 0, end);
+  const RECT oldPlace{a.x, a.y, b.x, b.y};
+  auto wordAtOldPlace = [&] {
+    Repaint(kwe);
+    return AnyDarkPixel(f.canvas, oldPlace);
+  };
+  Check(e2e::WaitFor([&] { return !wordAtOldPlace(); }, kWindowMs), "the word leaves its place");
+  // The form's own undo list takes the move back and forth.
+  kwe.Command(kEditUndo);
+  Check(e2e::WaitFor(wordAtOldPlace, kWindowMs), "Undo in the form window puts the word back");
+  kwe.Command(kEditRedo);
+  Check(e2e::WaitFor([&] { return !wordAtOldPlace(); }, kWindowMs), "Redo moves it again");
+  e2e::SaveScreen(file + u".form.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file while the form window is open");
+  // Closing the form window leaves the page's; the form opens again.
+  kwe.Command(kFileClose);
+  bool closed = e2e::WaitFor([&] { return kwe.ChildFrames().size() == 1 && !kwe.AnyDialog(); },
+                             kWindowMs);
+  if (!Check(closed, "File > Close closes the form window without a question")) ReportDialog(kwe);
+  Repaint(kwe);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens again");
+  // Deleting the form object from the page closes its window.
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Key(g.canvas, VK_DELETE);
+  Check(WaitForChildren(kwe, 1, kWindowMs), "deleting the form from the page closes its window");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -1615,6 +1886,15 @@ int main() {
   if (scenario == u"paste-picture") code = PasteClipboard(kwe, program, arg(3), CF_DIB);
   if (scenario == u"properties") code = Properties(kwe, program, arg(3), arg(4));
   if (scenario == u"properties-mixed") code = PropertiesMixed(kwe, program, arg(3));
+  if (scenario == u"form")
+    code = FormEdit(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                    Number(arg(7)), Number(arg(8)), Number(arg(9)));
+  if (scenario == u"layout")
+    code = Layout(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                  Number(arg(7)));
+  if (scenario == u"find")
+    code = Find(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)), Number(arg(7)),
+                Number(arg(8)));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));

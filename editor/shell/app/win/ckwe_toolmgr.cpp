@@ -16,6 +16,10 @@
 #include "editor/shell/frame/win/cmainframe.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 #if KWE_HAVE_OBJEDIT_WIN
+#include "editor/objedit/win/ckwe_findbar.h"
+#include "editor/objedit/win/ckwe_finddlg.h"
+#include "editor/objedit/win/ckwe_formtool.h"
+#include "editor/objedit/win/ckwe_layouttool.h"
 #include "editor/objedit/win/ckwe_objecttool.h"
 #include "editor/objedit/win/ckwe_windowlayers.h"
 #endif
@@ -28,6 +32,11 @@
 #include "render/win/cqz_winplatformdata.h"
 
 CKWE_ToolMgr::CKWE_ToolMgr() : m_switch(this), m_pUI(new CKWE_Win32DocumentUI) {
+#if KWE_HAVE_OBJEDIT_WIN
+  m_pFindBar = KWE_CreateFindBar(this);
+#else
+  m_pFindBar = new CDialogBar;
+#endif
   // Documents reach files by Windows paths.
   static CKWE_Win32FileSystem fileSystem;
   KWE_SetFileSystem(&fileSystem);
@@ -36,6 +45,7 @@ CKWE_ToolMgr::CKWE_ToolMgr() : m_switch(this), m_pUI(new CKWE_Win32DocumentUI) {
 CKWE_ToolMgr::~CKWE_ToolMgr() {
   DeleteTools();
   StopPdfEngine();
+  delete m_pFindBar;
   delete m_pUI;
 }
 
@@ -90,6 +100,8 @@ int CKWE_ToolMgr::SaveActiveDocument(int) { return m_pActiveDocument ? m_pActive
 int CKWE_ToolMgr::CreateTools() {
 #if KWE_HAVE_OBJEDIT_WIN
   if (!m_tools[KWE_TOOL_OBJECT]) m_tools[KWE_TOOL_OBJECT] = KWE_CreateObjectTool();
+  if (!m_tools[KWE_TOOL_LAYOUT]) m_tools[KWE_TOOL_LAYOUT] = KWE_CreateLayoutTool();
+  if (!m_tools[KWE_TOOL_FORM]) m_tools[KWE_TOOL_FORM] = KWE_CreateFormTool();
 #endif
 #if KWE_HAVE_PATHSHADE_WIN
   if (!m_tools[KWE_TOOL_PATH]) m_tools[KWE_TOOL_PATH] = KWE_CreatePathTool();
@@ -232,6 +244,11 @@ BOOL CKWE_ToolMgr::CloseDocument(CKWE_PDFDocument* doc) {
   if (!doc) return FALSE;
   if (m_pActiveDocument == doc) m_pActiveDocument = nullptr;
   DropBookmarkPanel(doc);
+#if KWE_HAVE_OBJEDIT_WIN
+  // A search over the document stops before the document goes.
+  if (CKWE_FindDlg* find = KWE_GetFindDlg(this)) find->DocumentClosing(doc);
+  if (CKWE_FormTool* forms = KWE_GetFormTool(this)) forms->DocumentClosing(doc);
+#endif
   delete doc;
   return TRUE;
 }

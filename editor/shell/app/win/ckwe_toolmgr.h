@@ -141,7 +141,7 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   CQZ_CodecRegistry* m_pCodecRegistry = nullptr;
   CKWE_ToolBar m_barEdit, m_barObject, m_barInsertObject, m_barPage, m_barZoom, m_barText;
   BOOL m_bClosing = FALSE;
-  CDialogBar m_findBar;  // the find bar, titled "Search"
+  CDialogBar* m_pFindBar;  // the find bar, titled "Search"; ours
   CQZ_DockContainer* m_pBookmarkContainer = nullptr;
   CKWE_BookmarkView* m_pBookmarkView = nullptr;  // the "Bookmark" tab
   CQZ_DockContainer* m_pPropertyContainer = nullptr;

@@ -34,6 +34,10 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_OBJECT, OnUpdateEditObject)
 ON_UPDATE_COMMAND_UI(ID_EDIT_OBJECT_KEY, OnUpdateEditObject)
 ON_COMMAND(ID_ADD_GRAPHICS, OnAddGraphics)
 ON_UPDATE_COMMAND_UI(ID_ADD_GRAPHICS, OnUpdateAddGraphics)
+ON_COMMAND(ID_PAGE_LAYOUT, OnPageLayout)
+ON_UPDATE_COMMAND_UI(ID_PAGE_LAYOUT, OnUpdatePageLayout)
+ON_COMMAND_RANGE(ID_LAYOUT_PAGE_SIZE, ID_LAYOUT_EXIT, OnLayoutCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_LAYOUT_PAGE_SIZE, ID_LAYOUT_EXIT, OnUpdateLayoutCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -225,4 +229,40 @@ void CChildFrame::OnUpdateAddGraphics(CCmdUI* pCmdUI) {
   CKWE_ToolMgr* mgr = ToolMgr();
   const int mode = mgr ? mgr->GetToolMode() : KWE_TOOL_NONE;
   pCmdUI->Enable(ActiveObjectEditor() && (mode == KWE_TOOL_OBJECT || mode == KWE_TOOL_FORM));
+}
+
+// Page layout: 8130 starts the layout tool on the active canvas; the layout
+// commands work in its mode, and save-and-exit or exit go back to the
+// page editor's tool.
+void CChildFrame::OnPageLayout() {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  IKWE_Editor* editor = mgr ? CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) : nullptr;
+  if (!editor) return;
+  if (editor->m_nKind == KWE_EDITOR_PAGE && !editor->PrepareLayoutMode()) return;
+  mgr->SetToolMode(KWE_TOOL_LAYOUT, mgr->GetActiveView(), nullptr);
+}
+
+void CChildFrame::OnUpdatePageLayout(CCmdUI* pCmdUI) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  pCmdUI->Enable(mgr && mgr->GetToolMode() == KWE_TOOL_OBJECT);
+}
+
+void CChildFrame::OnLayoutCommand(UINT nID) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  if (!mgr || mgr->GetToolMode() != KWE_TOOL_LAYOUT) return;
+  IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(mgr->GetActiveView());
+  if (!editor) return;
+  editor->OnLayoutCommand(nID);
+  if (nID == ID_LAYOUT_SAVE_EXIT || nID == ID_LAYOUT_EXIT)
+    mgr->SetToolMode(editor->m_nKind, mgr->GetActiveView(), nullptr);
+}
+
+void CChildFrame::OnUpdateLayoutCommand(CCmdUI* pCmdUI) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  IKWE_Editor* editor = mgr ? CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) : nullptr;
+  if (!editor || mgr->GetToolMode() != KWE_TOOL_LAYOUT) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  editor->OnUpdateLayoutCommand(pCmdUI);
 }

@@ -41,6 +41,10 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg void OnUpdateEditObject(CCmdUI* pCmdUI);
   afx_msg void OnAddGraphics();
   afx_msg void OnUpdateAddGraphics(CCmdUI* pCmdUI);
+  afx_msg void OnPageLayout();
+  afx_msg void OnUpdatePageLayout(CCmdUI* pCmdUI);
+  afx_msg void OnLayoutCommand(UINT nID);
+  afx_msg void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 

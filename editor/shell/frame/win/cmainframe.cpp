@@ -34,6 +34,9 @@ ON_NOTIFY_EX(TBN_DROPDOWN, IDW_FRAME_TOOLBAR, OnToolBarDropDown)
 ON_MESSAGE(KWE_WM_CAN_ACCEPT_DROP, OnCanAcceptDrop)
 ON_WM_INITMENUPOPUP()
 ON_WM_MEASUREITEM()
+ON_COMMAND(ID_VIEW_FIND_TOOLBAR, OnViewFindBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_FIND_TOOLBAR, OnUpdateViewFindBar)
+ON_COMMAND(ID_FIND, OnFind)
 END_MESSAGE_MAP()
 
 namespace {
@@ -144,8 +147,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   m_wndStatusBar.SetClient(this);
   m_wndStatusBar.CreatePaneControls();
 
-  if (mgr->m_findBar.Create(this, IDD_FIND_BAR, kToolbarStyle, IDD_FIND_BAR))
-    mgr->m_findBar.SetWindowText(L"Search");
+  if (mgr->m_pFindBar->Create(this, IDD_FIND_BAR, kToolbarStyle, IDD_FIND_BAR))
+    mgr->m_pFindBar->SetWindowText(L"Search");
   EnableDocking(CBRS_ALIGN_ANY);
   if (!CreateContainer(&m_bookmarkContainer, L"bookmark bar", 250, IDW_BOOKMARK_CONTAINER))
     return -1;
@@ -156,7 +159,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 
   CControlBar* bars[] = {&m_wndToolBar,      &mgr->m_barEdit, &mgr->m_barInsertObject,
                          &mgr->m_barPage,    &mgr->m_barZoom, &mgr->m_barText,
-                         &mgr->m_findBar,    &mgr->m_barObject};
+                         mgr->m_pFindBar,    &mgr->m_barObject};
   for (CControlBar* bar : bars) {
     if (bar->m_hWnd) bar->EnableDocking(CBRS_ALIGN_ANY);
   }
@@ -171,9 +174,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     static_cast<CControlBar*>(mgr->m_pPropertyWnd)->EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);
 
-  if (mgr->m_findBar.m_hWnd) mgr->DockBarBeside(&mgr->m_findBar, &m_wndToolBar);
   if (mgr->m_barObject.m_hWnd && mgr->m_barInsertObject.m_hWnd)
     mgr->DockBarBeside(&mgr->m_barObject, &mgr->m_barInsertObject);
+  // The main row is full; the search bar ends the shorter second row.
+  if (mgr->m_pFindBar->m_hWnd) mgr->DockBarBeside(mgr->m_pFindBar, &mgr->m_barObject);
   CKWE_ToolBar* besideMain[] = {&mgr->m_barText, &mgr->m_barPage, &mgr->m_barZoom, &mgr->m_barEdit};
   for (CKWE_ToolBar* bar : besideMain) {
     if (bar->m_hWnd) mgr->DockBarBeside(bar, &m_wndToolBar);
@@ -408,4 +412,22 @@ void CMainFrame::OnClose() {
   if (mgr->m_bClosing) return;
   mgr->SetActiveView(canvas, FALSE);
   mgr->SetToolMode(kind, nullptr, nullptr);
+}
+
+// The "Search" bar: shown or hidden by its View command; Ctrl+F gives its
+// search box the focus while it is shown.
+void CMainFrame::OnViewFindBar() {
+  CDialogBar* bar = ToolMgr()->m_pFindBar;
+  if (bar->m_hWnd) ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+}
+
+void CMainFrame::OnUpdateViewFindBar(CCmdUI* pCmdUI) {
+  CDialogBar* bar = ToolMgr()->m_pFindBar;
+  pCmdUI->Enable(bar->m_hWnd != nullptr);
+  pCmdUI->SetCheck(bar->m_hWnd && bar->IsWindowVisible());
+}
+
+void CMainFrame::OnFind() {
+  CDialogBar* bar = ToolMgr()->m_pFindBar;
+  if (bar->m_hWnd && bar->IsWindowVisible()) bar->SendMessage(WM_COMMAND, ID_FIND, 0);
 }

@@ -83,6 +83,9 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   afx_msg LRESULT OnCanAcceptDrop(WPARAM wParam, LPARAM lParam);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasure);
+  afx_msg void OnViewFindBar();
+  afx_msg void OnUpdateViewFindBar(CCmdUI* pCmdUI);
+  afx_msg void OnFind();
   DECLARE_MESSAGE_MAP()
 
   HMENU BuildMenu(CMenuEx* menu, UINT resourceId);

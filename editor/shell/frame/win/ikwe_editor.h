@@ -11,6 +11,7 @@
 #include "classlib/classlib_base.h"
 #include "classlib/geometry.h"
 
+class CCmdUI;
 class CKWE_SubEditor;
 class CKWE_PDFDocument;
 class CKWE_Page;
@@ -119,6 +120,12 @@ class IKWE_Editor {
   virtual int CanEditSelectedObject() { return 0; }
   virtual void EditSelectedObject() {}
   virtual void InsertNewPath() {}
+  // Page layout: whether the layout tool may start on this editor (it says
+  // why not, and clears the selection when it may); the layout commands
+  // (ID_LAYOUT_*) reach its open layout editor.
+  virtual int PrepareLayoutMode() { return 1; }
+  virtual void OnLayoutCommand(UINT) {}
+  virtual void OnUpdateLayoutCommand(CCmdUI*) {}
 
   // The editor's own kind (KWE_EDITOR_*), read directly by the frames; an
   // open sub-editor does not change it.
