@@ -299,7 +299,8 @@ bool SaveAndWait(Editor& kwe, const WString& file) {
         if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
         WIN32_FILE_ATTRIBUTE_DATA now{};
         ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
-        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0;
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
       },
       kWindowMs);
 }
@@ -1186,20 +1187,6 @@ void EnterRow(HWND grid, int row, const char* value, int commitRow) {
   ClickRow(grid, row);
   TypeInto(::GetDlgItem(grid, kGridEdit), value);
   ClickRow(grid, commitRow);
-}
-
-bool SaveAndWait(Editor& kwe, const WString& file) {
-  WIN32_FILE_ATTRIBUTE_DATA before{};
-  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
-  kwe.Command(kFileSave);
-  return e2e::WaitFor(
-      [&] {
-        WIN32_FILE_ATTRIBUTE_DATA now{};
-        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
-        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
-               now.nFileSizeLow != before.nFileSizeLow;
-      },
-      kWindowMs);
 }
 
 // 9. A click selects the red path (75 x 30 points at (100, 402)); its "Path"
