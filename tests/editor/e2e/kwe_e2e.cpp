@@ -1826,11 +1826,16 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
   Mouse(g.canvas, WM_LBUTTONUP, 0, at);
   Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens again");
-  // Deleting the form object from the page closes its window.
+  // The form object cannot be deleted from the page while its window is
+  // open: a message says so and both windows stay.
   Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
   Mouse(g.canvas, WM_LBUTTONUP, 0, at);
   Key(g.canvas, VK_DELETE);
-  Check(WaitForChildren(kwe, 1, kWindowMs), "deleting the form from the page closes its window");
+  HWND refusal = nullptr;
+  if (Check(e2e::WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+            "deleting the form while its window is open is refused with a message"))
+    e2e::PressButton(refusal, IDOK);
+  Check(WaitForChildren(kwe, 2, kWindowMs), "the form window stays open");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
