@@ -337,7 +337,16 @@ int CKWE_ObjectEditor::SelectInRect(const CQZ_RectI& rect, bool add) {
 }
 
 void CKWE_ObjectEditor::OnLButtonDblClk(UINT flags, CPoint point) {
-  if (m_pSubEditor) m_pSubEditor->OnLButtonDblClk(flags, point);
+  if (m_pSubEditor) {
+    m_pSubEditor->OnLButtonDblClk(flags, point);
+    return;
+  }
+  // The first click selected the object; a lone image opens in the image
+  // editor.
+  if (m_selection.GetCount() != 1 || !m_pMgr) return;
+  CKWE_SelectionItem* item = m_selection.GetItem(0);
+  if (item->GetObjectType() == PDF_PAGEOBJ_IMAGE)
+    m_pMgr->SetToolMode(KWE_TOOL_IMAGE, m_pCanvas, item);
 }
 
 void CKWE_ObjectEditor::OnMButtonDblClk(UINT flags, CPoint point) {
@@ -662,6 +671,10 @@ void CKWE_ObjectEditor::ResumeEditing() {
 
 int CKWE_ObjectEditor::QueryClose() {
   if (m_pSubEditor && !m_pSubEditor->QueryClose()) return 0;
+  // Objects open in windows of their own are finished while the page lives.
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    if (!KWE_EndObjectEdit(m_selection.GetItem(i), true)) return 0;
+  }
   if (m_pMgr && m_pTool) return m_pMgr->ExitCurrentTool(m_pCanvas, 0, nullptr);
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "editor/shell/frame/win/cchildframe.h"
 
+#include "editor/image/image_resource.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -25,6 +26,8 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 ON_COMMAND(ID_OPTIONS, OnOptions)
+ON_COMMAND_RANGE(ID_IMAGE_FILTER_DODGE, ID_IMAGE_FILTER_DECEPTIVE, OnImageFilter)
+ON_UPDATE_COMMAND_UI_RANGE(ID_IMAGE_FILTER_DODGE, ID_IMAGE_FILTER_DECEPTIVE, OnUpdateImageFilter)
 END_MESSAGE_MAP()
 
 namespace {
@@ -155,3 +158,14 @@ void CChildFrame::OnUpdateEditCommand(CCmdUI* pCmdUI) {
 }
 
 void CChildFrame::OnOptions() { KWE_RunOptionsDialog(ToolMgr(), this); }
+
+void CChildFrame::OnImageFilter(UINT nID) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  IKWE_Editor* editor = mgr ? CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) : nullptr;
+  if (editor && editor->m_nKind == KWE_EDITOR_IMAGE) editor->OnEditorCommand(nID);
+}
+
+void CChildFrame::OnUpdateImageFilter(CCmdUI* pCmdUI) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  pCmdUI->Enable(mgr && mgr->GetToolMode() == KWE_TOOL_IMAGE);
+}

@@ -32,6 +32,9 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg BOOL OnEditCommand(UINT nID);
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
   afx_msg void OnOptions();
+  // The image editor's filters, enabled while an image is edited.
+  afx_msg void OnImageFilter(UINT nID);
+  afx_msg void OnUpdateImageFilter(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -109,6 +109,9 @@ class IKWE_Editor {
   virtual void GoToPage(int) {}
   virtual void SetZoomPercent(float) {}
   virtual void SetRenderPage(BOOL) {}
+  // A command of the editor's own menus (the image editor's filters);
+  // FALSE when the editor has none of that id.
+  virtual BOOL OnEditorCommand(UINT) { return FALSE; }
 
   // The editor's own kind (KWE_EDITOR_*), read directly by the frames; an
   // open sub-editor does not change it.
