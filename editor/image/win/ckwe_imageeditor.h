@@ -104,6 +104,7 @@ class CKWE_ImageEditor : public IKWE_Editor, public CKWE_ImageEditModel {
   void ZoomInAt(CPoint p);
   void UpdateZoomLayout(int zoom);
   void UpdateScrollBars();
+  void LayoutScrollBars(int cw, int ch);
   void ScrollBy(bool vertical, int code, int thumb);
   void OffsetOutline(int dx, int dy);
   int AskClose(bool mayCancel);

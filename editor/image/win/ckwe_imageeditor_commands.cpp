@@ -267,8 +267,22 @@ void CKWE_ImageEditor::OffsetOutline(int dx, int dy) {
 
 void CKWE_ImageEditor::UpdateScrollBars() {
   if (!m_bLoaded || !m_pCanvas || !m_pCanvas->m_hWnd) return;
-  int cw = 0, ch = 0;
-  ClientSize(&cw, &ch);
+  // Showing or hiding a scroll bar resizes the client area: the layout is
+  // made again for the new size, while the WM_SIZE it sends is ignored.
+  const bool nested = m_bInLayout;
+  m_bInLayout = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    int cw = 0, ch = 0;
+    ClientSize(&cw, &ch);
+    LayoutScrollBars(cw, ch);
+    int now_w = 0, now_h = 0;
+    ClientSize(&now_w, &now_h);
+    if (now_w == cw && now_h == ch) break;
+  }
+  m_bInLayout = nested;
+}
+
+void CKWE_ImageEditor::LayoutScrollBars(int cw, int ch) {
   const int w = ImageWidth(), h = ImageHeight();
   KWE_AxisLayout x, y;
   if (m_nZoom) {
