@@ -109,7 +109,15 @@ bool KWE_NewImageOrigin(int rotation, int pw, int ph, int w, int h, float* e, fl
   }
 }
 
-CKWE_ImageSelectionItem::~CKWE_ImageSelectionItem() = default;
+CKWE_ImageSelectionItem::~CKWE_ImageSelectionItem() {
+  // Deselected or deleted while its image is open: the edit ends first,
+  // while the object is still there to take the pixels.
+  KWE_EndObjectEdit(this, false);
+  if (m_bOwnsNewObject) {
+    CPDF_PageObject::Destroy(m_pObject);
+    m_pObject = nullptr;
+  }
+}
 
 CPDF_ImageObject* CKWE_ImageSelectionItem::ImageObject() const {
   return m_pObject && m_pObject->GetType() == PDF_PAGEOBJ_IMAGE

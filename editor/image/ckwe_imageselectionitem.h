@@ -81,4 +81,6 @@ class CKWE_ImageSelectionItem : public CKWE_SelectionItem {
   std::unique_ptr<CQZ_Bitmap> m_pAlphaMask;
   int m_nNewImageSource = KWE_IMAGE_EXISTING;
   KWE_StoredImage m_stored;
+  // A new image's object until the page takes it.
+  bool m_bOwnsNewObject = false;
 };

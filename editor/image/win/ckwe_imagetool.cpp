@@ -1,6 +1,7 @@
 #include "editor/image/win/ckwe_imagetool.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "base/cqz_memorymanager.h"
@@ -10,11 +11,14 @@
 #include "editor/image/image_resource.h"
 #include "editor/image/win/ckwe_imageeditor.h"
 #include "editor/image/win/ckwe_imagetoolbox.h"
+#include "editor/image/win/kwe_imagefiles.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/bars/win/ckwe_statusbar.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/document/ckwe_page.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/frame/win/cmainframe.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
 #include "pdf/page/cpdf_pageobject.h"
@@ -164,9 +168,37 @@ void CKWE_ImageTool::SetStatus(const CString& text) {
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetStatusText(text);
 }
 
-int CKWE_ImageTool::CreateImageObject(CKWE_PageCanvas*, CKWE_ImageSelectionItem*) {
-  // New images come with the page editor's insert commands.
-  return 0;
+int CKWE_ImageTool::CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item) {
+  // A blank image takes its size from the New Image dialog, which comes with
+  // the image panels; until then only images from files are made.
+  if (!item || item->m_nNewImageSource != KWE_IMAGE_FROM_FILE) return 0;
+  IKWE_Editor* pageEditor = CKWE_ToolMgr::EditorOf(pageCanvas);
+  CKWE_PDFDocument* document = pageEditor ? pageEditor->GetDocument() : nullptr;
+  CKWE_Page* page = pageEditor ? pageEditor->GetPage() : nullptr;
+  if (!document || !page) return 0;
+  int compress = 0;
+  std::unique_ptr<CQZ_Bitmap> bitmap(
+      KWE_OpenImageFile(m_pMgr ? m_pMgr->GetMainWindowHandle() : nullptr, &compress));
+  if (!bitmap) return 0;
+  const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+  float e = 0, f = 0;
+  if (!KWE_NewImageOrigin(page->GetRotation(), std::max(0, int(page->GetPageWidth())),
+                          std::max(0, int(page->GetPageHeight())), w, h, &e, &f))
+    return 0;
+  auto* object = new CPDF_ImageObject;
+  object->general_state.GetWritable();
+  // Stored raw for now; the compress choice applies when the edit is written.
+  object->image = document->CreateImageFromBitmap(bitmap.get(), 0);
+  if (!object->image) {
+    CPDF_PageObject::Destroy(object);
+    return 0;
+  }
+  object->matrix.Set(float(w), 0, 0, float(h), e, f);
+  object->CalcBoundingBox();
+  item->Attach(object, -1, nullptr);
+  item->m_bOwnsNewObject = true;
+  item->m_nCompress = compress;
+  return 1;
 }
 
 int CKWE_ImageTool::OpenEditor(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item,
@@ -225,6 +257,7 @@ int CKWE_ImageTool::Activate(CKWE_PageCanvas* pageCanvas, CKWE_SelectionItem* ba
     editor->RefreshFloating();
     return FinishActivation(editor, editor->GetSelectionItem());
   }
+  if (item && !item->m_pObject && !CreateImageObject(pageCanvas, item)) return 0;
   CreatePanels();
   if (!item || item->GetObjectType() != PDF_PAGEOBJ_IMAGE) return 0;
   CKWE_ImageEditor* editor = nullptr;

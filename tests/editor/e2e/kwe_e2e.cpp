@@ -774,7 +774,17 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, win(20, 20));
     Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(40, 40));
     Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(60, 60));
+    const COLORREF edge = ScreenPixel(canvas, win(20, 30));
     Mouse(canvas, WM_LBUTTONUP, 0, win(60, 60));
+    // The marching ants run along the rectangle's edge on the timer.
+    Check(e2e::WaitFor(
+              [&] {
+                COLORREF now = ScreenPixel(canvas, win(20, 30));
+                return now != edge && (now == RGB(0, 0, 0) || now == RGB(255, 255, 255));
+              },
+              kWindowMs),
+          "the selection's outline is drawn");
+    e2e::SaveScreen(file + u".selection.bmp");  // for a person to look at
     CanvasCommand(canvas, kEditCut);
     Repaint(kwe);
     Check(ScreenPixel(canvas, win(40, 40)) == RGB(255, 255, 255),
