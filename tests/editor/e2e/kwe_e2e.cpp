@@ -656,6 +656,7 @@ int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const
 constexpr UINT kEditCut = 0xE123;
 constexpr UINT kEditPaste = 0xE125;
 constexpr int kMarqueeButton = 6014;
+constexpr UINT kFilterOpposite = 6512;
 
 HWND FindControl(HWND parent, int id) {
   for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
@@ -766,6 +767,23 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     }
     Check(darker > 30, "the brush stroke darkens the row in the editor");
     if (mode == u"yes") answer = IDYES;
+    if (mode == u"no") {
+      // The Filter menu's Opposite inverts the image; Undo takes it back.
+      const COLORREF was = ScreenPixel(canvas, win(10, 10));
+      kwe.Command(kFilterOpposite);
+      Check(e2e::WaitFor(
+                [&] {
+                  Repaint(kwe);
+                  COLORREF now = ScreenPixel(canvas, win(10, 10));
+                  return std::abs(int(GetRValue(now)) - (255 - int(GetRValue(was)))) <= 1 &&
+                         std::abs(int(GetGValue(now)) - (255 - int(GetGValue(was)))) <= 1;
+                },
+                kWindowMs),
+            "the Opposite filter inverts the image");
+      CanvasCommand(canvas, kEditUndo);
+      Repaint(kwe);
+      Check(ScreenPixel(canvas, win(10, 10)) == was, "Undo takes the filter back");
+    }
   } else if (mode == u"cut") {
     HWND marquee = FindProcessControl(kMarqueeButton);
     if (!Check(marquee != nullptr, "the tool box has the marquee button")) return 1;
