@@ -249,15 +249,28 @@ void CKWE_ImageEditor::StopAnts() {
   m_bAntsRunning = false;
 }
 
-void CKWE_ImageEditor::StartOutline(CPoint point) {
+CPoint CKWE_ImageEditor::ClampToView(CPoint point) const {
   const int vw = ViewWidth(), vh = ViewHeight();
   int x = point.x, y = point.y;
   if (x + m_nScrollX < 0) x = -m_nScrollX;
   if (x + m_nScrollX > vw - 1) x = vw - 1 - m_nScrollX;
   if (y + m_nScrollY < 0) y = -m_nScrollY;
   if (y + m_nScrollY > vh - 1) y = vh - 1 - m_nScrollY;
-  Selection()->LassoRegion()->AddPoint(x, y);
-  MoveToInverse(x, y);
+  return CPoint(x, y);
+}
+
+void CKWE_ImageEditor::StartOutline(CPoint point) {
+  const CPoint p = ClampToView(point);
+  Selection()->LassoRegion()->AddPoint(p.x, p.y);
+  MoveToInverse(p.x, p.y);
+}
+
+void CKWE_ImageEditor::PickColorAt(CPoint layerPoint) {
+  KWE_ImageSettings& s = Settings();
+  const uint32_t color = StrokeBase()->PickColor(layerPoint.x, layerPoint.y, s.eyedropper_sample);
+  // Alt picks the colour of the swatch that is not active.
+  const bool foreground = (s.active_swatch == 1) != m_bAltDown;
+  (foreground ? s.foreground : s.background) = color;
 }
 
 void CKWE_ImageEditor::SwitchTool(int tool) {
@@ -430,13 +443,10 @@ void CKWE_ImageEditor::PaintDown(int t) {
       }
       m_pCanvas->Invalidate(FALSE);
       break;
-    case KWE_ITOOL_EYEDROPPER: {
+    case KWE_ITOOL_EYEDROPPER:
       m_bPicking = true;
-      const uint32_t color = StrokeBase()->PickColor(l.x, l.y, s.eyedropper_sample);
-      const bool foreground = (s.active_swatch == 1) != m_bAltDown;
-      (foreground ? s.foreground : s.background) = color;
+      PickColorAt(l);
       break;
-    }
     default:
       break;
   }
@@ -479,14 +489,9 @@ void CKWE_ImageEditor::SelectionMove(int t, CPoint point) {
   if (active) return;
   switch (t) {
     case KWE_ITOOL_LASSO: {
-      const int vw = ViewWidth(), vh = ViewHeight();
-      int x = point.x, y = point.y;
-      if (x + m_nScrollX < 0) x = -m_nScrollX;
-      if (x + m_nScrollX > vw - 1) x = vw - 1 - m_nScrollX;
-      if (y + m_nScrollY < 0) y = -m_nScrollY;
-      if (y + m_nScrollY > vh - 1) y = vh - 1 - m_nScrollY;
-      sel->LassoRegion()->AddPoint(x, y);
-      LineToInverse(x, y);
+      const CPoint p = ClampToView(point);
+      sel->LassoRegion()->AddPoint(p.x, p.y);
+      LineToInverse(p.x, p.y);
       m_pointer = m_previous;
       break;
     }
@@ -597,11 +602,7 @@ void CKWE_ImageEditor::PaintMove(int t) {
       break;
     }
     case KWE_ITOOL_EYEDROPPER:
-      if (m_bPicking) {
-        const uint32_t color = StrokeBase()->PickColor(b.x, b.y, s.eyedropper_sample);
-        const bool foreground = (s.active_swatch == 1) != m_bAltDown;
-        (foreground ? s.foreground : s.background) = color;
-      }
+      if (m_bPicking) PickColorAt(b);
       break;
     default:
       break;

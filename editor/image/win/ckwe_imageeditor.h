@@ -93,7 +93,10 @@ class CKWE_ImageEditor : public IKWE_Editor, public CKWE_ImageEditModel {
   void SyncDocumentModified();
   void FixFloatingWithHistogram();
   void FinishMove();
+  // A window point kept inside the image as the view shows it.
+  CPoint ClampToView(CPoint point) const;
   void StartOutline(CPoint point);
+  void PickColorAt(CPoint layerPoint);
   void MoveToInverse(int x, int y);
   void LineToInverse(int x, int y);
   void DrawSourceCross(int x, int y);

@@ -752,11 +752,14 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
   auto win = [&](int ix, int iy) { return POINT{ox + ix, oy + iy}; };
   int answer = IDNO;
   if (mode == u"yes" || mode == u"no") {
-    // A stroke of the brush along row 50 from column 20 to 80.
+    // A stroke of the brush along row 50 from column 20 to 80, zigzagging a
+    // pixel up and down as a hand does (the brush weighs straight runs by
+    // its last slanted one).
     std::vector<COLORREF> row;
     for (int ix = 20; ix <= 80; ++ix) row.push_back(ScreenPixel(canvas, win(ix, 50)));
     Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, win(20, 50));
-    for (int ix = 24; ix <= 80; ix += 4) Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(ix, 50));
+    for (int ix = 24; ix <= 80; ix += 4)
+      Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(ix, ix % 8 ? 49 : 51));
     Mouse(canvas, WM_LBUTTONUP, 0, win(80, 50));
     Repaint(kwe);
     int darker = 0;
