@@ -751,7 +751,8 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
   const int ox = -((imageWidth - client.right) / 2), oy = -((imageHeight - client.bottom) / 2);
   auto win = [&](int ix, int iy) { return POINT{ox + ix, oy + iy}; };
   int answer = IDNO;
-  if (mode == u"yes" || mode == u"no") {
+  const bool paints = mode == u"yes" || mode == u"no" || mode == u"deselect";
+  if (paints) {
     // A stroke of the brush along row 50 from column 20 to 80, zigzagging a
     // pixel up and down as a hand does (the brush weighs straight runs by
     // its last slanted one).
@@ -769,7 +770,7 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
                 GetRValue(was) + GetGValue(was) + GetBValue(was);
     }
     Check(darker > 30, "the brush stroke darkens the row in the editor");
-    if (mode == u"yes") answer = IDYES;
+    if (mode != u"no") answer = IDYES;
     if (mode == u"no") {
       // The Filter menu's Opposite inverts the image; Undo takes it back.
       const COLORREF was = ScreenPixel(canvas, win(10, 10));
@@ -825,7 +826,17 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
           "the floating layer ends at the bitmap's height");
   }
   e2e::SaveScreen(file + u".editor.bmp");  // for a person to look at
-  ::PostMessageW(frame, WM_CLOSE, 0, 0);
+  if (mode == u"deselect") {
+    // Back in the page window a click beside the image deselects it: the
+    // edit ends with its question before the item goes.
+    HWND pageFrame = kwe.ChildFrames()[1];
+    ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(pageFrame), 0);
+    const POINT beside = g.ToClient(x + 200, yFromTop + 300);
+    ::PostMessageW(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(beside.x, beside.y));
+    ::PostMessageW(g.canvas, WM_LBUTTONUP, 0, MAKELPARAM(beside.x, beside.y));
+  } else {
+    ::PostMessageW(frame, WM_CLOSE, 0, 0);
+  }
   bool asked = false;
   bool closed = e2e::WaitFor(
       [&] {
@@ -837,8 +848,8 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
       },
       kWindowMs);
   Check(closed, "the image editor window closes");
-  if (mode == u"yes" || mode == u"no") Check(asked, "closing asks whether to keep the changes");
-  if (mode == u"yes" || mode == u"no") {
+  if (paints) Check(asked, "ending the edit asks whether to keep the changes");
+  if (paints) {
     kwe.Command(kFileSaveAs);
     Check(AnswerFileDialog(kwe, target), "Save As writes the edited document");
     Check(e2e::WaitFor([&] { return FileExists(target); }, kWindowMs), "the saved file exists");
