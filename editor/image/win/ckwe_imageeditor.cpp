@@ -141,12 +141,15 @@ int CKWE_ImageEditor::AskClose(bool mayCancel) {
                        mayCancel ? MB_YESNOCANCEL : MB_YESNO);
 }
 
-void CKWE_ImageEditor::WriteBackAnswer(int answer) {
-  if (!Working() || !m_pItem) return;
+bool CKWE_ImageEditor::WriteBackAnswer(int answer) {
+  if (!Working() || !m_pItem) return true;
   CKWE_PageCanvas* owner = m_pCanvas ? m_pCanvas->m_pOpenedFrom : nullptr;
   CKWE_PageEditor* pageEditor = dynamic_cast<CKWE_PageEditor*>(CKWE_ToolMgr::EditorOf(owner));
   if (answer == IDYES) {
-    m_pItem->WriteBack(Working()->bitmap, m_pPage);
+    if (!m_pItem->WriteBack(Working()->bitmap, m_pPage)) {
+      ShowText(m_pCanvas, L"not enough memory,the image too big!", MB_OK);
+      return false;
+    }
   } else if (m_pItem->m_nNewImageSource != KWE_IMAGE_EXISTING && AsLoaded()) {
     m_pItem->WriteBack(AsLoaded()->bitmap, m_pPage);
   }
@@ -156,6 +159,7 @@ void CKWE_ImageEditor::WriteBackAnswer(int answer) {
     pageEditor->GetDocument()->SetModified(true);
     pageEditor->InvalidateCanvas();
   }
+  return true;
 }
 
 int CKWE_ImageEditor::QueryClose() {
@@ -171,8 +175,9 @@ int CKWE_ImageEditor::QueryClose() {
     if (doc) doc->SetModifiedFlag(FALSE);
     return 0;
   }
+  // A write that failed keeps the window and the edited pixels.
+  if (!WriteBackAnswer(answer)) return 0;
   modified_ = 0;
-  WriteBackAnswer(answer);
   // The question has been asked: the window closes without another one.
   if (doc) doc->SetModifiedFlag(FALSE);
   return 1;
@@ -185,8 +190,8 @@ bool CKWE_ImageEditor::EndEdit(bool mayCancel) {
     answer = AskClose(mayCancel);
     if (answer == IDCANCEL) return false;
   }
+  if (!WriteBackAnswer(answer) && mayCancel) return false;
   modified_ = 0;
-  WriteBackAnswer(answer);
   m_bEnding = true;
   if (m_pItem) m_pItem->m_pEditingWindow = nullptr;
   m_pItem = nullptr;

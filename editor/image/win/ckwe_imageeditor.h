@@ -111,7 +111,8 @@ class CKWE_ImageEditor : public IKWE_Editor, public CKWE_ImageEditModel {
   void ScrollBy(bool vertical, int code, int thumb);
   void OffsetOutline(int dx, int dy);
   int AskClose(bool mayCancel);
-  void WriteBackAnswer(int answer);
+  // Writes the pixels the answer keeps; false when the write failed.
+  bool WriteBackAnswer(int answer);
   void InsertNewObject();
 
   // Button-down work of each tool family.
