@@ -657,6 +657,7 @@ constexpr UINT kEditCut = 0xE123;
 constexpr UINT kEditPaste = 0xE125;
 constexpr int kMarqueeButton = 6014;
 constexpr UINT kFilterOpposite = 6512;
+constexpr int kZoomButton = 6017;
 
 HWND FindControl(HWND parent, int id) {
   for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
@@ -814,6 +815,25 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     CanvasCommand(canvas, kEditUndo);
     Repaint(kwe);
     Check(ScreenPixel(canvas, win(40, 40)) == before, "Undo brings the cut pixels back");
+  } else if (mode == u"zoom") {
+    HWND zoom = FindProcessControl(kZoomButton);
+    if (!Check(zoom != nullptr, "the tool box has the zoom button")) return 1;
+    ::SendMessageW(zoom, BM_CLICK, 0, 0);
+    // 120 pixels right of the image's centre lies beyond the image at 1:1
+    // and inside it four times enlarged.
+    const POINT centre = win(imageWidth / 2, imageHeight / 2);
+    const POINT beyond{centre.x + 120, centre.y};
+    Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "the surround is grey at 1:1");
+    Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    Mouse(canvas, WM_LBUTTONUP, 0, centre);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, beyond) != RGB(192, 192, 192), "the zoom tool enlarges the view");
+    // The zoom tool hands back to the tool before it; it is chosen again.
+    ::SendMessageW(zoom, BM_CLICK, 0, 0);
+    Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    Mouse(canvas, WM_LBUTTONUP, 0, centre);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "a second click returns to 1:1");
   } else if (mode == u"paste") {
     if (!Check(PutRedBitmapOnClipboard(30, 20), "a bitmap is put on the clipboard")) return 1;
     CanvasCommand(canvas, kEditPaste);
