@@ -752,7 +752,8 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
   const int ox = -((imageWidth - client.right) / 2), oy = -((imageHeight - client.bottom) / 2);
   auto win = [&](int ix, int iy) { return POINT{ox + ix, oy + iy}; };
   int answer = IDNO;
-  const bool paints = mode == u"yes" || mode == u"no" || mode == u"deselect";
+  const bool paints =
+      mode == u"yes" || mode == u"no" || mode == u"deselect" || mode == u"exit";
   if (paints) {
     // A stroke of the brush along row 50 from column 20 to 80, zigzagging a
     // pixel up and down as a hand does (the brush weighs straight runs by
@@ -846,6 +847,20 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
           "the floating layer ends at the bitmap's height");
   }
   e2e::SaveScreen(file + u".editor.bmp");  // for a person to look at
+  if (mode == u"exit") {
+    // Leaving the program with the edit open: Yes keeps the pixels, then
+    // No leaves the document unsaved; the program ends cleanly.
+    ::PostMessageW(kwe.MainWindow(), WM_CLOSE, 0, 0);
+    int answers = 0;
+    bool ended = e2e::WaitFor(
+        [&] {
+          if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, answers++ == 0 ? IDYES : IDNO);
+          return !kwe.IsRunning();
+        },
+        kExitMs);
+    Check(ended && answers >= 1, "the program ends after the image question");
+    return 0;
+  }
   if (mode == u"deselect") {
     // Back in the page window a click beside the image deselects it: the
     // edit ends with its question before the item goes.
