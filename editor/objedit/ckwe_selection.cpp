@@ -66,11 +66,30 @@ void CKWE_SelectionItem::ApplyClipAction(int clipAction, const CQZ_AffineMatrix&
   if (clipAction == KWE_CLIP_REMOVE) m_pObject->RemoveClipPath();
 }
 
+namespace {
+KWE_SelectionItemFactory g_imageItemFactory = nullptr;
+}  // namespace
+
+void KWE_SetImageItemFactory(KWE_SelectionItemFactory factory) { g_imageItemFactory = factory; }
+
+namespace {
+KWE_EndEditHook g_endEditHook = nullptr;
+}  // namespace
+
+void KWE_SetEndEditHook(KWE_EndEditHook hook) { g_endEditHook = hook; }
+
+bool KWE_EndObjectEdit(CKWE_SelectionItem* item, bool mayCancel) {
+  if (!item || !item->m_pEditingWindow || !g_endEditHook) return true;
+  return g_endEditHook(item, mayCancel);
+}
+
 CKWE_SelectionItem* KWE_CreateSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
                                             int position) {
   if (!object || object->GetType() < PDF_PAGEOBJ_TEXT || object->GetType() > PDF_PAGEOBJ_FORM)
     return nullptr;
-  auto* item = new CKWE_SelectionItem;
+  const bool image = object->GetType() == PDF_PAGEOBJ_IMAGE && g_imageItemFactory;
+  CKWE_SelectionItem* item = image ? g_imageItemFactory() : new CKWE_SelectionItem;
+  if (!item) return nullptr;
   item->Attach(object, position, node);
   return item;
 }

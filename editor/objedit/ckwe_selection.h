@@ -105,6 +105,17 @@ class CKWE_SelectionItem : public KWE_ListEntry, public CQZ_Allocated {
 // The item for an object of kinds 1 to 5; null for any other kind.
 CKWE_SelectionItem* KWE_CreateSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
                                             int position);
+// Image objects get the item the image editor installs (its own class with
+// what an image edit keeps); a plain item while none is installed.
+using KWE_SelectionItemFactory = CKWE_SelectionItem* (*)();
+void KWE_SetImageItemFactory(KWE_SelectionItemFactory factory);
+// Ends the edit of an item's object in a window of its own, before the
+// object, its page or its document goes away: the editor asks whether to
+// keep the changes. With mayCancel the user may keep editing instead, and
+// false is returned. True when nothing was being edited.
+using KWE_EndEditHook = bool (*)(CKWE_SelectionItem* item, bool mayCancel);
+void KWE_SetEndEditHook(KWE_EndEditHook hook);
+bool KWE_EndObjectEdit(CKWE_SelectionItem* item, bool mayCancel);
 
 // A new item, bound to no object, of the kind's own class, for the tool
 // that creates the object (source: 1 a new blank image, 2 an image from a

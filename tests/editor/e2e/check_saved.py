@@ -19,6 +19,10 @@
                                            page 1 turned and cropped so, its
                                            MediaBox kept, and the word moved
                                            DX points in the page's own space
+    check_saved.py image ORIGINAL SAVED yes|no
+                                           a stroke along row 50, columns 20
+                                           to 80, of one placement of an image
+                                           was kept (yes) or not (no)
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -411,6 +415,54 @@ def layout(original, saved, rotate, left, bottom, right, top, word, dx):
     check(ok, f"{word!r} is at {got}, expected {want}: the move was kept, not undone")
 
 
+def page_images(path):
+    """The image XObjects page 1 shows: name -> (raw bytes, RGB pixels,
+    soft-mask bytes or None)."""
+    found = {}
+    with pikepdf.open(path) as pdf:
+        for name, xobject in pdf.pages[0].Resources.get("/XObject", {}).items():
+            if xobject.get("/Subtype") != "/Image":
+                continue
+            picture = pikepdf.PdfImage(xobject).as_pil_image().convert("RGB")
+            smask = xobject.get("/SMask")
+            found[name] = (xobject.read_raw_bytes(), picture,
+                           smask.read_bytes() if smask is not None else None)
+    return found
+
+
+def image(original, saved, mode):
+    qpdf_clean(saved)
+    before, after = page_images(original), page_images(saved)
+    raws = {raw for raw, _, _ in before.values()}
+    pictures = {p.tobytes() for _, p, _ in before.values()}
+    new = {n: v for n, v in after.items() if v[1].tobytes() not in pictures}
+    if mode == "no":
+        check(not new, "no image of the page changed")
+        check(all(raw in raws for raw, _, _ in after.values()),
+              "every image stream is stored byte for byte as it was")
+        return
+    check(len(new) == 1, f"one image of the page changed ({len(new)})")
+    check(any(raw in raws for raw, _, _ in after.values()),
+          "the shared image stays as stored for its other placements")
+    if len(new) != 1:
+        return
+    _, picture, smask = next(iter(new.values()))
+    match = [v for v in before.values() if v[1].size == picture.size and v[2] == smask]
+    check(bool(match), "the edited image keeps its soft mask")
+    if not match:
+        return
+    def differences(old):
+        return [(x, y) for y in range(picture.size[1]) for x in range(picture.size[0])
+                if picture.getpixel((x, y)) != old.getpixel((x, y))]
+    # The edited one of the images with that mask is the nearest.
+    changed = min((differences(v[1]) for v in match), key=len)
+    check(len(changed) > 20, f"the stroke changed pixels ({len(changed)})")
+    check(all(15 <= x <= 85 and 45 <= y <= 55 for x, y in changed),
+          "pixels changed only under the stroke")
+    listed = subprocess.run(["pdfimages", "-list", saved], capture_output=True, text=True)
+    check(listed.returncode == 0 and "smask" in listed.stdout, "pdfimages lists the images")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "same":
@@ -425,6 +477,8 @@ def main():
         shapes(sys.argv[2], *sys.argv[3:11])
     elif mode == "inks":
         inks(sys.argv[2], *sys.argv[3:])
+    elif mode == "image":
+        image(*sys.argv[2:5])
     elif mode == "moved":
         moved(*sys.argv[2:6])
     elif mode == "make-clipped":

@@ -1842,6 +1842,251 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
 
 }  // namespace
 
+// Image editing. The image under a page point opens in the image editor
+// by a double click; the editor window shows it at 1:1 centred in its
+// canvas. Modes: "yes" paints a stroke and keeps it, "no" paints and
+// discards it, "cut" cuts a rectangle and undoes the cut, "paste" pastes a
+// bitmap the driver put on the clipboard.
+constexpr UINT kEditCut = 0xE123;
+constexpr UINT kEditPaste = 0xE125;
+constexpr int kMarqueeButton = 6014;
+constexpr UINT kFilterOpposite = 6512;
+constexpr int kZoomButton = 6017;
+
+HWND FindControl(HWND parent, int id) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(w) == id) return w;
+    if (HWND inner = FindControl(w, id)) return inner;
+  }
+  return nullptr;
+}
+
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK SearchTopLevel(HWND w, LPARAM l) {
+  auto* s = reinterpret_cast<ControlSearch*>(l);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(w, &pid);
+  if (pid == ::GetCurrentProcessId()) return TRUE;
+  s->found = FindControl(w, s->id);
+  return s->found ? FALSE : TRUE;
+}
+
+// A control of the editor's windows (not the driver's) by its id.
+HWND FindProcessControl(int id) {
+  ControlSearch search{id, nullptr};
+  ::EnumWindows(SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+COLORREF ScreenPixel(HWND canvas, POINT p) {
+  ::ClientToScreen(canvas, &p);
+  HDC screen = ::GetDC(nullptr);
+  COLORREF c = ::GetPixel(screen, p.x, p.y);
+  ::ReleaseDC(nullptr, screen);
+  return c;
+}
+
+void CanvasCommand(HWND canvas, UINT id) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(canvas, WM_COMMAND, id, 0, SMTO_NORMAL, kWindowMs, &result);
+}
+
+bool PutRedBitmapOnClipboard(int w, int h) {
+  const int row = (24 * w + 31) / 32 * 4;
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + size_t(row) * h);
+  auto* bytes = static_cast<BYTE*>(::GlobalLock(block));
+  if (!bytes) return false;
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(bytes);
+  header->biSize = 40;
+  header->biWidth = w;
+  header->biHeight = h;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) bytes[40 + y * row + 3 * x + 2] = 255;
+  ::GlobalUnlock(block);
+  if (!::OpenClipboard(nullptr)) return false;
+  ::EmptyClipboard();
+  bool set = ::SetClipboardData(CF_DIB, block) != nullptr;
+  ::CloseClipboard();
+  return set;
+}
+
+bool IsRed(COLORREF c) {
+  return c != CLR_INVALID && GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+}
+
+int EditImage(Editor& kwe, const WString& program, const WString& file, const WString& target,
+              const WString& mode,
+              double pageWidth, double pageHeight, double x, double yFromTop, int imageWidth,
+              int imageHeight) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  POINT at = g.ToClient(x, yFromTop);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  if (!Check(WaitForChildren(kwe, 2, kWindowMs), "a double click opens the image editor window")) {
+    ReportDialog(kwe);
+    CloseProgram(kwe);
+    return 1;
+  }
+  Repaint(kwe);
+  HWND frame = kwe.ChildFrames()[0];
+  HWND canvas = FindCanvas(frame);
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  // The image is centred: window = image - scroll, scroll = (w - cw) / 2.
+  const int ox = -((imageWidth - client.right) / 2), oy = -((imageHeight - client.bottom) / 2);
+  auto win = [&](int ix, int iy) { return POINT{ox + ix, oy + iy}; };
+  int answer = IDNO;
+  const bool paints =
+      mode == u"yes" || mode == u"no" || mode == u"deselect" || mode == u"exit";
+  if (paints) {
+    // A stroke of the brush along row 50 from column 20 to 80, zigzagging a
+    // pixel up and down as a hand does (the brush weighs straight runs by
+    // its last slanted one).
+    std::vector<COLORREF> row;
+    for (int ix = 20; ix <= 80; ++ix) row.push_back(ScreenPixel(canvas, win(ix, 50)));
+    Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, win(20, 50));
+    for (int ix = 24; ix <= 80; ix += 4)
+      Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(ix, ix % 8 ? 49 : 51));
+    Mouse(canvas, WM_LBUTTONUP, 0, win(80, 50));
+    Repaint(kwe);
+    int darker = 0;
+    for (int ix = 20; ix <= 80; ++ix) {
+      COLORREF now = ScreenPixel(canvas, win(ix, 50)), was = row[size_t(ix - 20)];
+      darker += GetRValue(now) + GetGValue(now) + GetBValue(now) <
+                GetRValue(was) + GetGValue(was) + GetBValue(was);
+    }
+    Check(darker > 30, "the brush stroke darkens the row in the editor");
+    if (mode != u"no") answer = IDYES;
+    if (mode == u"no") {
+      // The Filter menu's Opposite inverts the image; Undo takes it back.
+      const COLORREF was = ScreenPixel(canvas, win(10, 10));
+      kwe.Command(kFilterOpposite);
+      Check(e2e::WaitFor(
+                [&] {
+                  Repaint(kwe);
+                  COLORREF now = ScreenPixel(canvas, win(10, 10));
+                  return std::abs(int(GetRValue(now)) - (255 - int(GetRValue(was)))) <= 1 &&
+                         std::abs(int(GetGValue(now)) - (255 - int(GetGValue(was)))) <= 1;
+                },
+                kWindowMs),
+            "the Opposite filter inverts the image");
+      CanvasCommand(canvas, kEditUndo);
+      Repaint(kwe);
+      Check(ScreenPixel(canvas, win(10, 10)) == was, "Undo takes the filter back");
+    }
+  } else if (mode == u"cut") {
+    HWND marquee = FindProcessControl(kMarqueeButton);
+    if (!Check(marquee != nullptr, "the tool box has the marquee button")) return 1;
+    ::SendMessageW(marquee, BM_CLICK, 0, 0);
+    const COLORREF before = ScreenPixel(canvas, win(40, 40));
+    Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, win(20, 20));
+    Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(40, 40));
+    Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(60, 60));
+    const COLORREF edge = ScreenPixel(canvas, win(20, 30));
+    Mouse(canvas, WM_LBUTTONUP, 0, win(60, 60));
+    // The marching ants run along the rectangle's edge on the timer.
+    Check(e2e::WaitFor(
+              [&] {
+                COLORREF now = ScreenPixel(canvas, win(20, 30));
+                return now != edge && (now == RGB(0, 0, 0) || now == RGB(255, 255, 255));
+              },
+              kWindowMs),
+          "the selection's outline is drawn");
+    e2e::SaveScreen(file + u".selection.bmp");  // for a person to look at
+    CanvasCommand(canvas, kEditCut);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, win(40, 40)) == RGB(255, 255, 255),
+          "Cut paints the selected rectangle with the background colour");
+    CanvasCommand(canvas, kEditUndo);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, win(40, 40)) == before, "Undo brings the cut pixels back");
+  } else if (mode == u"zoom") {
+    HWND zoom = FindProcessControl(kZoomButton);
+    if (!Check(zoom != nullptr, "the tool box has the zoom button")) return 1;
+    ::SendMessageW(zoom, BM_CLICK, 0, 0);
+    // 120 pixels right of the image's centre lies beyond the image at 1:1
+    // and inside it four times enlarged.
+    const POINT centre = win(imageWidth / 2, imageHeight / 2);
+    const POINT beyond{centre.x + 120, centre.y};
+    Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "the surround is grey at 1:1");
+    Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    Mouse(canvas, WM_LBUTTONUP, 0, centre);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, beyond) != RGB(192, 192, 192), "the zoom tool enlarges the view");
+    // The zoom tool hands back to the tool before it; it is chosen again.
+    ::SendMessageW(zoom, BM_CLICK, 0, 0);
+    Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    Mouse(canvas, WM_LBUTTONUP, 0, centre);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "a second click returns to 1:1");
+  } else if (mode == u"paste") {
+    if (!Check(PutRedBitmapOnClipboard(30, 20), "a bitmap is put on the clipboard")) return 1;
+    CanvasCommand(canvas, kEditPaste);
+    Repaint(kwe);
+    // Centred in the window: columns (cw - 30) / 2 .. + 30, rows (ch - 20) / 2 .. + 20.
+    const LONG left = (client.right - 30) / 2, top = (client.bottom - 20) / 2;
+    Check(IsRed(ScreenPixel(canvas, POINT{left + 15, top + 10})),
+          "the pasted bitmap floats centred in the window");
+    Check(!IsRed(ScreenPixel(canvas, POINT{left + 15, top + 26})),
+          "the floating layer ends at the bitmap's height");
+  }
+  e2e::SaveScreen(file + u".editor.bmp");  // for a person to look at
+  if (mode == u"exit") {
+    // Leaving the program with the edit open: Yes keeps the pixels, then
+    // No leaves the document unsaved; the program ends cleanly.
+    ::PostMessageW(kwe.MainWindow(), WM_CLOSE, 0, 0);
+    int answers = 0;
+    bool ended = e2e::WaitFor(
+        [&] {
+          if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, answers++ == 0 ? IDYES : IDNO);
+          return !kwe.IsRunning();
+        },
+        kExitMs);
+    Check(ended && answers >= 1, "the program ends after the image question");
+    return 0;
+  }
+  if (mode == u"deselect") {
+    // Back in the page window a click beside the image deselects it: the
+    // edit ends with its question before the item goes.
+    HWND pageFrame = kwe.ChildFrames()[1];
+    ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(pageFrame), 0);
+    const POINT beside = g.ToClient(x + 200, yFromTop + 300);
+    ::PostMessageW(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(beside.x, beside.y));
+    ::PostMessageW(g.canvas, WM_LBUTTONUP, 0, MAKELPARAM(beside.x, beside.y));
+  } else {
+    ::PostMessageW(frame, WM_CLOSE, 0, 0);
+  }
+  bool asked = false;
+  bool closed = e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) {
+          asked = true;
+          e2e::PressButton(box, answer);
+        }
+        return kwe.ChildFrames().size() == 1;
+      },
+      kWindowMs);
+  Check(closed, "the image editor window closes");
+  if (paints) Check(asked, "ending the edit asks whether to keep the changes");
+  if (paints) {
+    kwe.Command(kFileSaveAs);
+    Check(AnswerFileDialog(kwe, target), "Save As writes the edited document");
+    Check(e2e::WaitFor([&] { return FileExists(target); }, kWindowMs), "the saved file exists");
+  }
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 int main() {
   int argc = 0;
   WCHAR** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
@@ -1903,6 +2148,9 @@ int main() {
   if (scenario == u"path-new")
     code = PathNew(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                    Number(arg(7)));
+  if (scenario == u"image")
+    code = EditImage(kwe, program, arg(3), arg(4), arg(5), Number(arg(6)), Number(arg(7)),
+                     Number(arg(8)), Number(arg(9)), int(Number(arg(10))), int(Number(arg(11))));
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();

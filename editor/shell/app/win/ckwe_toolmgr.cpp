@@ -1,5 +1,8 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 
+#include "classlib/afx_globals.h"
+#include "classlib/cdoctemplate.h"
+#include "classlib/cwinapp.h"
 #include "classlib/engine_strings.h"
 #include "codec/cqz_codecregistry.h"
 #include "editor/shell/app/kwe_commandline.h"
@@ -25,6 +28,9 @@
 #endif
 #if KWE_HAVE_PATHSHADE_WIN
 #include "editor/pathshade/win/ckwe_pathtools.h"
+#endif
+#if KWE_HAVE_IMAGE_WIN
+#include "editor/image/win/ckwe_imagetool.h"
 #endif
 #include "pdf/cpdf_modulemanager.h"
 #include "render/font/cqz_graphicsmodule.h"
@@ -107,6 +113,9 @@ int CKWE_ToolMgr::CreateTools() {
   if (!m_tools[KWE_TOOL_PATH]) m_tools[KWE_TOOL_PATH] = KWE_CreatePathTool();
   if (!m_tools[KWE_TOOL_CLIP]) m_tools[KWE_TOOL_CLIP] = KWE_CreateClipTool();
 #endif
+#if KWE_HAVE_IMAGE_WIN
+  if (!m_tools[KWE_TOOL_IMAGE]) m_tools[KWE_TOOL_IMAGE] = KWE_CreateImageTool();
+#endif
   for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
     if (m_tools[mode]) m_tools[mode]->Init(this);
     m_switch.SetTool(mode, m_tools[mode]);
@@ -142,6 +151,16 @@ BOOL CKWE_ToolMgr::CanLeaveTool() {
 
 BOOL CKWE_ToolMgr::SetActiveView(CKWE_PageCanvas* canvas, BOOL activate) {
   return m_switch.SetActiveView(canvas, activate);
+}
+
+CKWE_PageCanvas* CKWE_ToolMgr::OpenEditorWindow() {
+  CWinApp* app = AfxApp();
+  POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr;
+  CDocTemplate* tmpl = pos ? app->GetNextDocTemplate(pos) : nullptr;
+  CKWE_PageCanvas* before = GetActiveView();
+  CDocument* doc = tmpl ? tmpl->OpenDocumentFile(nullptr, TRUE) : nullptr;
+  CKWE_PageCanvas* canvas = GetActiveView();
+  return doc && canvas != before ? canvas : nullptr;
 }
 
 IKWE_Editor* CKWE_ToolMgr::EditorOf(CKWE_PageCanvas* canvas) {

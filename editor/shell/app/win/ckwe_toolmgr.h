@@ -64,6 +64,9 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   // TRUE unless an in-place edit of the active page editor refuses to close.
   BOOL CanLeaveTool();
   BOOL SetActiveView(CKWE_PageCanvas* canvas, BOOL activate);
+  // A new window on a new document of the document template, made the
+  // active view; its canvas, or null.
+  CKWE_PageCanvas* OpenEditorWindow();
 
   // Documents.
   CKWE_PDFDocument* OpenDocument(const CQZ_String8& path);

@@ -1,5 +1,6 @@
 #include "editor/shell/frame/win/cchildframe.h"
 
+#include "editor/image/image_resource.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -38,6 +39,8 @@ ON_COMMAND(ID_PAGE_LAYOUT, OnPageLayout)
 ON_UPDATE_COMMAND_UI(ID_PAGE_LAYOUT, OnUpdatePageLayout)
 ON_COMMAND_RANGE(ID_LAYOUT_PAGE_SIZE, ID_LAYOUT_EXIT, OnLayoutCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_LAYOUT_PAGE_SIZE, ID_LAYOUT_EXIT, OnUpdateLayoutCommand)
+ON_COMMAND_RANGE(ID_IMAGE_FILTER_DODGE, ID_IMAGE_FILTER_DECEPTIVE, OnImageFilter)
+ON_UPDATE_COMMAND_UI_RANGE(ID_IMAGE_FILTER_DODGE, ID_IMAGE_FILTER_DECEPTIVE, OnUpdateImageFilter)
 END_MESSAGE_MAP()
 
 namespace {
@@ -265,4 +268,15 @@ void CChildFrame::OnUpdateLayoutCommand(CCmdUI* pCmdUI) {
     return;
   }
   editor->OnUpdateLayoutCommand(pCmdUI);
+}
+
+void CChildFrame::OnImageFilter(UINT nID) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  IKWE_Editor* editor = mgr ? CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) : nullptr;
+  if (editor && editor->m_nKind == KWE_EDITOR_IMAGE) editor->OnEditorCommand(nID);
+}
+
+void CChildFrame::OnUpdateImageFilter(CCmdUI* pCmdUI) {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  pCmdUI->Enable(mgr && mgr->GetToolMode() == KWE_TOOL_IMAGE);
 }

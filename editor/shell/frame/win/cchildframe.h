@@ -45,6 +45,9 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg void OnUpdatePageLayout(CCmdUI* pCmdUI);
   afx_msg void OnLayoutCommand(UINT nID);
   afx_msg void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
+  // The image editor's filters, enabled while an image is edited.
+  afx_msg void OnImageFilter(UINT nID);
+  afx_msg void OnUpdateImageFilter(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 

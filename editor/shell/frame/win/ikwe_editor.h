@@ -126,6 +126,9 @@ class IKWE_Editor {
   virtual int PrepareLayoutMode() { return 1; }
   virtual void OnLayoutCommand(UINT) {}
   virtual void OnUpdateLayoutCommand(CCmdUI*) {}
+  // A command of the editor's own menus (the image editor's filters);
+  // FALSE when the editor has none of that id.
+  virtual BOOL OnEditorCommand(UINT) { return FALSE; }
 
   // The editor's own kind (KWE_EDITOR_*), read directly by the frames; an
   // open sub-editor does not change it.

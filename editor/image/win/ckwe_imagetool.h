@@ -1,0 +1,70 @@
+// The image tool (tool mode 1): the bridge from the page editor to the
+// image editor. Activated with a page canvas and an image item, it opens
+// the image editor on that image in a window of its own (or brings the
+// open one forward), shows its floating panels and fills the "Image"
+// property layer; it keeps what outlives one image editor: the panels'
+// settings and the selection of the last copy.
+#pragma once
+
+#include <vector>
+
+#include "editor/image/ckwe_imageeditmodel.h"
+#include "editor/image/kwe_imagesettings.h"
+#include "editor/shell/frame/ikwe_tool.h"
+
+class CKWE_ImageEditor;
+class CKWE_ImageSelectionItem;
+class CKWE_ImageToolBoxBar;
+class CKWE_PageCanvas;
+class CQZ_String8;
+class CString;
+
+class CKWE_ImageTool : public IKWE_Tool {
+ public:
+  CKWE_ImageTool() = default;
+  ~CKWE_ImageTool() override;
+
+  int Init(CKWE_ToolMgr* mgr) override;
+  void Exit() override;
+  int ShowToolBar(int) override { return 0; }
+  int Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) override;
+
+  void CreatePanels();
+  void ShowPanels(int show);
+  void ShowImageLayer(CKWE_ImageSelectionItem* item);
+  void UpdateHistogram(CKWE_PageCanvas* canvas, const CQZ_Bitmap* bitmap);
+  // The status hint of the current painting tool; false for the zoom tool.
+  bool LoadToolHint(CString* hint) const;
+  int CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item);
+  // The tool box shows the tool as chosen (the editor switches tools too).
+  void PressToolButton(int tool);
+
+  // Open image editors, so that an object going away ends its edit.
+  void AddEditor(CKWE_ImageEditor* editor);
+  void RemoveEditor(CKWE_ImageEditor* editor);
+  CKWE_ImageEditor* FindEditor(const CKWE_SelectionItem* item) const;
+
+  CKWE_ToolMgr* GetController() const { return m_pMgr; }
+  KWE_ImageSettings& Settings() { return m_settings; }
+  KWE_CopiedSelection& Copied() { return m_copied; }
+  bool PanelsCreated() const { return m_bPanelsCreated; }
+
+ private:
+  int ActivateAgain();
+  int ActivateWithoutItem(CQZ_String8* status);
+  int OpenEditor(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item,
+                 CKWE_ImageEditor** editor);
+  int FinishActivation(CKWE_ImageEditor* editor, CKWE_ImageSelectionItem* item);
+  void SetStatus(const CString& text);
+
+  bool m_bInitialised = false;
+  CKWE_ToolMgr* m_pMgr = nullptr;
+  KWE_CopiedSelection m_copied;
+  bool m_bPanelsCreated = false;
+  CKWE_ImageToolBoxBar* m_pToolBox = nullptr;
+  KWE_ImageSettings m_settings;
+  std::vector<CKWE_ImageEditor*> m_editors;
+};
+
+// The image tool, made with QZ_Alloc as the controller frees its tools.
+IKWE_Tool* KWE_CreateImageTool();
