@@ -1840,15 +1840,12 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   return 0;
 }
 
-}  // namespace
-
 // Image editing. The image under a page point opens in the image editor
 // by a double click; the editor window shows it at 1:1 centred in its
 // canvas. Modes: "yes" paints a stroke and keeps it, "no" paints and
 // discards it, "cut" cuts a rectangle and undoes the cut, "paste" pastes a
 // bitmap the driver put on the clipboard.
 constexpr UINT kEditCut = 0xE123;
-constexpr UINT kEditPaste = 0xE125;
 constexpr int kMarqueeButton = 6014;
 constexpr UINT kFilterOpposite = 6512;
 constexpr int kZoomButton = 6017;
@@ -1866,7 +1863,7 @@ struct ControlSearch {
   HWND found;
 };
 
-BOOL CALLBACK SearchTopLevel(HWND w, LPARAM l) {
+BOOL CALLBACK SearchOtherProcessTopLevel(HWND w, LPARAM l) {
   auto* s = reinterpret_cast<ControlSearch*>(l);
   DWORD pid = 0;
   ::GetWindowThreadProcessId(w, &pid);
@@ -1878,16 +1875,8 @@ BOOL CALLBACK SearchTopLevel(HWND w, LPARAM l) {
 // A control of the editor's windows (not the driver's) by its id.
 HWND FindProcessControl(int id) {
   ControlSearch search{id, nullptr};
-  ::EnumWindows(SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+  ::EnumWindows(SearchOtherProcessTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
-}
-
-COLORREF ScreenPixel(HWND canvas, POINT p) {
-  ::ClientToScreen(canvas, &p);
-  HDC screen = ::GetDC(nullptr);
-  COLORREF c = ::GetPixel(screen, p.x, p.y);
-  ::ReleaseDC(nullptr, screen);
-  return c;
 }
 
 void CanvasCommand(HWND canvas, UINT id) {
@@ -2086,6 +2075,8 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
+
+}  // namespace
 
 int main() {
   int argc = 0;
