@@ -193,7 +193,7 @@ uint32_t CKWE_PDFDocument::ConvertTextWorker(void* param) {
 bool CKWE_PDFDocument::Optimize() {
   // The optimiser reads the content streams: edited pages are written first.
   RegenerateEditedPages();
-  int result = m_pToolMgr ? m_pToolMgr->OptimizeDocument(m_pPDFDoc) : KWE_OPTIMIZE_RESULT_FAILED;
+  int result = m_pToolMgr ? m_pToolMgr->OptimizeDocument(this) : KWE_OPTIMIZE_RESULT_FAILED;
   IKWE_DocumentUI* ui = GetUI();
   if (result == KWE_OPTIMIZE_RESULT_NOT_PERMITTED) {
     if (ui) ui->ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_ICONERROR, true);

@@ -7,6 +7,10 @@
 #include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
+#if KWE_HAVE_PAGES_WIN
+#include "editor/objedit/win/ckwe_pageeditor.h"
+#include "editor/services/pages/win/kwe_pagecommands.h"
+#endif
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -25,6 +29,8 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 ON_COMMAND(ID_OPTIONS, OnOptions)
+ON_COMMAND(ID_IMPORT_PAGES, OnImportPages)
+ON_COMMAND(ID_EXPORT_PAGES, OnExportPages)
 END_MESSAGE_MAP()
 
 namespace {
@@ -155,3 +161,28 @@ void CChildFrame::OnUpdateEditCommand(CCmdUI* pCmdUI) {
 }
 
 void CChildFrame::OnOptions() { KWE_RunOptionsDialog(ToolMgr(), this); }
+
+// Import and Export Pages are carried out by the active page editor.
+#if KWE_HAVE_PAGES_WIN
+namespace {
+
+CKWE_PageEditor* ActivePageEditor() {
+  IKWE_Editor* editor = ActiveObjectEditor();
+  if (!editor || editor->m_nKind != KWE_EDITOR_PAGE) return nullptr;
+  return dynamic_cast<CKWE_PageEditor*>(editor);
+}
+
+}  // namespace
+#endif
+
+void CChildFrame::OnImportPages() {
+#if KWE_HAVE_PAGES_WIN
+  KWE_RunImportPages(ActivePageEditor(), this);
+#endif
+}
+
+void CChildFrame::OnExportPages() {
+#if KWE_HAVE_PAGES_WIN
+  KWE_RunExportPages(ActivePageEditor(), this);
+#endif
+}

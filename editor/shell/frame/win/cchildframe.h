@@ -32,6 +32,8 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg BOOL OnEditCommand(UINT nID);
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
   afx_msg void OnOptions();
+  afx_msg void OnImportPages();
+  afx_msg void OnExportPages();
   DECLARE_MESSAGE_MAP()
 };
 
