@@ -186,6 +186,102 @@ int Optimize(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+struct DialogSearch {
+  HWND except;
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK FindOtherDialog(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<DialogSearch*>(data);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  WCHAR name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (window != s->except && process == s->process && ::IsWindowVisible(window) &&
+      FromW(name) == u"#32770") {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A visible dialog window of the process other than the one given.
+HWND OtherDialog(HWND except) {
+  DialogSearch search = {except, 0, nullptr};
+  ::GetWindowThreadProcessId(except, &search.process);
+  ::EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindDescendant(HWND parent, int id) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(w) == id) return w;
+    if (HWND found = FindDescendant(w, id)) return found;
+  }
+  return nullptr;
+}
+
+constexpr UINT kBookmarkProperties = 19654;
+constexpr int kStyleCombo = 19211;
+constexpr int kColorButton = 19212;
+constexpr int kBoldItalic = 3;
+
+// Bookmark Properties on a bookmark: Bold & Italic and the palette's first
+// cell, then Save.
+int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
+                       const WString& title) {
+  if (!Open(kwe, program, file)) return 1;
+  HWND tree = nullptr;
+  bool shown = WaitFor(
+      [&] {
+        tree = FindVisibleChild(kwe.MainWindow(), u"SysTreeView32");
+        return tree && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0;
+      },
+      kWindowMs);
+  if (!Check(shown, "the Bookmark tab shows a tree")) return 1;
+  RemoteTree remote(tree);
+  HTREEITEM target = nullptr;
+  for (const auto& entry : remote.ExpandAll())
+    if (entry.title == title && !target) target = entry.item;
+  if (!Check(target && remote.Click(target), "the bookmark is selected")) return 1;
+  // The editor's host offers no context menu: the command goes to the view.
+  ::PostMessageW(::GetParent(tree), WM_COMMAND, kBookmarkProperties, 0);
+  HWND sheet = nullptr;
+  bool opened = WaitFor([&] { return (sheet = kwe.FindDialog(u"Bookmark Properties")) != nullptr; },
+                        kWindowMs);
+  if (!Check(opened, "Bookmark Properties opens")) return Report(kwe), 1;
+  HWND combo = nullptr, button = nullptr;
+  WaitFor(
+      [&] {
+        combo = FindDescendant(sheet, kStyleCombo);
+        button = FindDescendant(sheet, kColorButton);
+        return combo && button;
+      },
+      kWindowMs);
+  if (!Check(combo && button, "the page shows the style and colour")) return 1;
+  Check(::SendMessageW(combo, CB_GETCOUNT, 0, 0) == 4, "four styles are offered");
+  ::SendMessageW(combo, CB_SETCURSEL, kBoldItalic, 0);
+  ::SendMessageW(::GetParent(combo), WM_COMMAND, MAKEWPARAM(kStyleCombo, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+  ::PostMessageW(button, BM_CLICK, 0, 0);
+  HWND palette = nullptr;
+  bool dropped = WaitFor([&] { return (palette = OtherDialog(sheet)) != nullptr; }, kWindowMs);
+  if (!Check(dropped, "the colour palette drops down")) return 1;
+  WaitFor([] { return false; }, 500);
+  SaveScreen(file + u".palette.bmp");  // for a person to look at
+  const LPARAM firstCell = MAKELPARAM(11, 11);
+  ::PostMessageW(palette, WM_MOUSEMOVE, 0, firstCell);
+  ::PostMessageW(palette, WM_LBUTTONDOWN, MK_LBUTTON, firstCell);
+  Check(WaitFor([&] { return !::IsWindow(palette); }, kWindowMs), "a click on a cell chooses it");
+  SaveScreen(file + u".sheet.bmp");
+  PressButton(sheet, IDOK);
+  Check(WaitFor([&] { return !::IsWindow(sheet); }, kWindowMs), "OK closes the sheet");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunServicesScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -195,6 +291,7 @@ int RunServicesScenario(Editor& kwe, const WString& scenario, const WString& pro
   if (scenario == u"export-pages") code = ExportPages(kwe, program, arg(0), arg(1), arg(2), arg(3));
   if (scenario == u"import-pages") code = ImportPages(kwe, program, arg(0), arg(1), arg(2), arg(3));
   if (scenario == u"optimize") code = Optimize(kwe, program, arg(0));
+  if (scenario == u"bookmark-properties") code = BookmarkProperties(kwe, program, arg(0), arg(1));
   if (code < 0) return -1;
   return code != 0 || g_failures ? 1 : 0;
 }

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/cqz_codecregistry.h"
 #include "editor/services/bookmark/cbm_outlineitem.h"
 #include "editor/services/bookmark/win/cbm_panel.h"
+#include "editor/services/modres/ckwe_moduleresources.h"
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
@@ -16,6 +19,24 @@
 #include "support/win_gtest.h"
 
 namespace {
+
+// The codecs the module's resource table is decoded with, as the program
+// registers them at start-up.
+class Engine : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    registry_ = CQZ_CodecRegistry::Create();
+    CPDF_ModuleManager::Create()->SetCodecRegistry(registry_);
+  }
+  void TearDown() override {
+    CPDF_ModuleManager::Destroy();
+    CQZ_CodecRegistry::Destroy(registry_);
+  }
+
+ private:
+  CQZ_CodecRegistry* registry_ = nullptr;
+};
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
 
 constexpr DWORD kPumpMs = 2000;
 
@@ -56,8 +77,15 @@ class TestHost : public IQZ_PanelToolMgr {
     return 1;
   }
   CQZ_String16 GetNewItemTitle() override { return CQZ_String16(); }
-  CQZ_String8 LoadString(CKWE_ModuleResources*, int id) override {
-    return CQZ_String8(BM_ModuleText(id));
+  // The module's texts are ASCII: their UTF-16 form narrowed, without the
+  // code-page seam the program installs.
+  CQZ_String8 LoadString(CKWE_ModuleResources* resources, int id) override {
+    std::string text;
+    if (resources) {
+      CQZ_String16 wide = resources->LoadModuleText(static_cast<uint32_t>(id));
+      for (int32_t i = 0; i < wide.GetLength(); ++i) text += static_cast<char>(wide[i]);
+    }
+    return CQZ_String8(text.c_str());
   }
 
   IQZ_Panel* panel = nullptr;
