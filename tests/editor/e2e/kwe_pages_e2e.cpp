@@ -248,9 +248,16 @@ int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
   // The editor's host offers no context menu: the command goes to the view.
   ::PostMessageW(::GetParent(tree), WM_COMMAND, kBookmarkProperties, 0);
   HWND sheet = nullptr;
-  bool opened = WaitFor([&] { return (sheet = kwe.FindDialog(u"Bookmark Properties")) != nullptr; },
-                        kWindowMs);
+  bool opened = WaitFor(
+      [&] {
+        sheet = kwe.AnyDialog();
+        return sheet && FindDescendant(sheet, kStyleCombo);
+      },
+      kWindowMs);
   if (!Check(opened, "Bookmark Properties opens")) return Report(kwe), 1;
+  WaitFor([] { return false; }, 500);
+  SaveScreen(file + u".sheet.bmp");  // for a person to look at
+  Check(WindowText(sheet) == u"Bookmark Properties", "the sheet is titled Bookmark Properties");
   HWND combo = nullptr, button = nullptr;
   WaitFor(
       [&] {
@@ -274,7 +281,6 @@ int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
   ::PostMessageW(palette, WM_MOUSEMOVE, 0, firstCell);
   ::PostMessageW(palette, WM_LBUTTONDOWN, MK_LBUTTON, firstCell);
   Check(WaitFor([&] { return !::IsWindow(palette); }, kWindowMs), "a click on a cell chooses it");
-  SaveScreen(file + u".sheet.bmp");
   PressButton(sheet, IDOK);
   Check(WaitFor([&] { return !::IsWindow(sheet); }, kWindowMs), "OK closes the sheet");
   Check(SaveAndWait(kwe, file), "Save writes the file");

@@ -12,6 +12,7 @@ constexpr int kNoColorText = 19802;
 constexpr int kOtherColorText = 19803;
 constexpr int kOkText = 19804;
 constexpr int kCancelText = 19805;
+constexpr int kPageTitle = 19810;
 constexpr int kStyleTexts[] = {19806, 19807, 19808, 19809};
 
 // Colours of the palette's drawing.
@@ -306,6 +307,13 @@ CPropPage_BM_Appearance::~CPropPage_BM_Appearance() {
 
 void CPropPage_BM_Appearance::SetValues(IQZ_PanelToolMgr* manager, int style, uint32_t color) {
   m_pManager = manager;
+  // The tab shows "Appearance"; the template has no caption of its own.
+  CQZ_String16 title = BM_LoadTextW(manager, kPageTitle);
+  m_strTitle = W(title);
+  if (!m_strTitle.IsEmpty()) {
+    m_psp.dwFlags |= PSP_USETITLE;
+    m_psp.pszTitle = m_strTitle;
+  }
   m_nStyle = style;
   m_color = color;
 }
@@ -382,6 +390,7 @@ CPropSheet_BM_Properties::CPropSheet_BM_Properties(CWnd* parent) : CPropertyShee
 void CPropSheet_BM_Properties::SetItem(IQZ_PanelToolMgr* manager, CPDF_Dictionary* item) {
   m_pManager = manager;
   m_pItem = item;
+  if (manager) SetTitle(W(BM_LoadTextW(manager, kSheetTitle)));
   if (!item) {
     m_page.SetValues(manager, 0, 0);
     return;
@@ -399,6 +408,8 @@ void CPropSheet_BM_Properties::ApplyTexts() {
 
 LRESULT CPropSheet_BM_Properties::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = CPropertySheet::WindowProc(message, wParam, lParam);
-  if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) ApplyTexts();
+  if ((message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) ||
+      (message == WM_SHOWWINDOW && wParam))
+    ApplyTexts();
   return result;
 }

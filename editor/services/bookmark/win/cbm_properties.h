@@ -8,6 +8,7 @@
 
 #include "classlib/cpropertysheet.h"
 #include "classlib/controls.h"
+#include "classlib/cstring.h"
 #include "editor/services/bookmark/cbm_palettemodel.h"
 #include "editor/services/modres/ckwe_moduleresources.h"
 
@@ -79,6 +80,7 @@ class CPropPage_BM_Appearance : public CPropertyPage {
   IQZ_PanelToolMgr* m_pManager = nullptr;
   uint32_t m_color = 0;
   int m_nStyle = 0;
+  CString m_strTitle;
   KWE_ResourceBytes m_template;
 };
 
