@@ -199,6 +199,34 @@ TEST_P(BookmarkPanel, DeleteAndRenameChangeTheOutlineOnlyWhenTheHostAllows) {
   EXPECT_EQ(TopTitles()[0], editable ? "Renamed" : "A");
 }
 
+// The tool strip above the tree: adding needs an editable document,
+// deleting also a selected bookmark; its delete button deletes it.
+TEST_P(BookmarkPanel, ToolStripButtonsFollowTheHostAndTheSelection) {
+  bool editable = GetParam() != 0;
+  HWND strip = ::GetDlgItem(view_->GetWindow(), 19502);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(strip));
+  HWND remove = ::GetDlgItem(strip, 19661), add = ::GetDlgItem(strip, 19662);
+  ASSERT_TRUE(remove && add);
+  EXPECT_EQ(::IsWindowEnabled(add) != 0, editable);
+  TreeView_SelectItem(tree_, Top(1));
+  Pump();
+  EXPECT_EQ(::IsWindowEnabled(remove) != 0, editable);
+  ::SendMessageW(remove, BM_CLICK, 0, 0);
+  Pump();
+  using Titles = std::vector<std::string>;
+  EXPECT_EQ(TopTitles(), editable ? Titles{"A"} : Titles({"A", "B"}));
+  // The tree's pictures come from the module's image strip.
+  EXPECT_NE(::SendMessageW(tree_, TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0);
+  // Without the strip the tree takes the whole view.
+  view_->ShowToolBar(0);
+  RECT rect;
+  ::GetWindowRect(tree_, &rect);
+  POINT corner = {rect.left, rect.top};
+  ::ScreenToClient(view_->GetWindow(), &corner);
+  EXPECT_EQ(corner.y, 0);
+}
+
 TEST_P(BookmarkPanel, AddAndDragMoveBookmarksInTheDocument) {
   bool editable = GetParam() != 0;
   auto* panel = static_cast<CBMPanel*>(host_.panel);
