@@ -11,8 +11,13 @@ images, 8 bits per pixel, black transparent), the tool strip's icons (19401
 delete, 19402 add, 19403 delete disabled, 19404 add disabled) and the drag
 cursor (19152).
 """
+import os
 import struct
 import sys
+
+# The 16 x 16 icon encoding of the widgets' icons.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "widgetpics"))
+from widget_icons_generator import ico_bytes  # noqa: E402
 
 SIZE = 16
 BLACK = (0, 0, 0)
@@ -140,27 +145,6 @@ def draw_add():
 
 
 # Encodings.
-
-def ico_bytes(pixels):
-    xor = bytearray()
-    for y in reversed(range(SIZE)):  # rows bottom-up
-        for x in range(SIZE):
-            c = pixels[y][x]
-            xor += bytes((c[2], c[1], c[0], 255)) if c else bytes((0, 0, 0, 0))
-    mask = bytearray()
-    for y in reversed(range(SIZE)):
-        bits = 0
-        for x in range(SIZE):
-            if pixels[y][x] is None:
-                bits |= 1 << (31 - x)
-        mask += struct.pack(">I", bits)
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 32, 0, len(xor) + len(mask),
-                         0, 0, 0, 0)
-    image = header + bytes(xor) + bytes(mask)
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 6 + 16)
-    return directory + entry + image
-
 
 def strip_bytes(images):
     """One 8-bit bitmap of the images side by side; black is index 0."""

@@ -10,7 +10,6 @@
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/document/ikwe_filesystem.h"
 #include "pdf/page/cpdf_document.h"
-#include "render/win/cqz_hdcdevice.h"
 
 namespace {
 
@@ -65,14 +64,7 @@ bool CKWE_ExportPagesDlg::DrawPreviewPage(int index, HDC dc, const CQZ_RectI& pa
   if (!document) return false;
   CKWE_Page*& page = m_previewCache[index];
   if (!page) page = document->GetPage(index);
-  if (!page) return false;
-  CQZ_RectI drawn = KWE_PreviewPageRect(pane, page->GetPageWidth(), page->GetPageHeight());
-  if (drawn.right <= drawn.left) return false;
-  CQZ_HdcDevice device(dc);
-  page->Render(&device, drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top,
-               0);
-  OutlinePage(dc, drawn);
-  return true;
+  return page && DrawFittedPage(dc, pane, page->GetPDFPage());
 }
 
 void CKWE_ExportPagesDlg::OnBrowse() {

@@ -12,8 +12,6 @@
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/parser/cpdf_parser.h"
-#include "render/pdfrender/cpdf_rendercontext.h"
-#include "render/win/cqz_hdcdevice.h"
 
 namespace {
 
@@ -82,16 +80,7 @@ bool CKWE_ImportPagesDlg::DrawPreviewPage(int index, HDC dc, const CQZ_RectI& pa
     page = CKWE_Page::LoadPDFPage(source, dict, true);
     if (!page) return false;
   }
-  CQZ_RectI drawn = KWE_PreviewPageRect(pane, page->GetPageWidth(), page->GetPageHeight());
-  if (drawn.right <= drawn.left) return false;
-  CQZ_AffineMatrix matrix = page->GetDisplayMatrix(drawn.left, drawn.top, drawn.right - drawn.left,
-                                                   drawn.bottom - drawn.top, 0);
-  CQZ_HdcDevice device(dc);
-  CPDF_RenderContext context;
-  context.CreateForPage(page);
-  if (context.AppendLayer(page, &matrix)) context.Render(&device, nullptr, nullptr);
-  OutlinePage(dc, drawn);
-  return true;
+  return DrawFittedPage(dc, pane, page);
 }
 
 bool CKWE_ImportPagesDlg::AcceptSource(const CQZ_String8& path) {

@@ -1,6 +1,9 @@
 #include "editor/services/pages/win/ckwe_pagepreviewdlg.h"
 
 #include "classlib/engine_strings.h"
+#include "pdf/page/cpdf_page.h"
+#include "render/pdfrender/cpdf_rendercontext.h"
+#include "render/win/cqz_hdcdevice.h"
 
 namespace {
 
@@ -116,10 +119,20 @@ void CKWE_PagePreviewDlg::LayoutPreview() {
   }
 }
 
-void CKWE_PagePreviewDlg::OutlinePage(HDC dc, const CQZ_RectI& page) {
+bool CKWE_PagePreviewDlg::DrawFittedPage(HDC dc, const CQZ_RectI& pane, CPDF_Page* page) {
+  if (!page) return false;
+  CQZ_RectI drawn = KWE_PreviewPageRect(pane, page->GetPageWidth(), page->GetPageHeight());
+  if (drawn.right <= drawn.left) return false;
+  CQZ_AffineMatrix matrix = page->GetDisplayMatrix(drawn.left, drawn.top, drawn.right - drawn.left,
+                                                   drawn.bottom - drawn.top, 0);
+  CQZ_HdcDevice device(dc);
+  CPDF_RenderContext context;
+  context.CreateForPage(page);
+  if (context.AppendLayer(page, &matrix)) context.Render(&device, nullptr, nullptr);
   HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-  ::Rectangle(dc, page.left, page.top, page.right, page.bottom);
+  ::Rectangle(dc, drawn.left, drawn.top, drawn.right, drawn.bottom);
   ::SelectObject(dc, oldBrush);
+  return true;
 }
 
 void CKWE_PagePreviewDlg::PaintPreview(HDC dc) {

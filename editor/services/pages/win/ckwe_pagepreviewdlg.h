@@ -10,6 +10,8 @@
 #include "editor/services/pages/win/ckwe_pagenumbercombo.h"
 #include "editor/shell/widgets/win/ckwe_flatbutton.h"
 
+class CPDF_Page;
+
 class CKWE_PagePreviewDlg : public CDialog {
  public:
   struct ControlIds {
@@ -44,8 +46,10 @@ class CKWE_PagePreviewDlg : public CDialog {
   void TogglePreview();
   void InvalidatePreview();
   void ShowPreviewPage(int index);
-  // Outlines a drawn page with the device context's current pen.
-  static void OutlinePage(HDC dc, const CQZ_RectI& page);
+  // Renders the page fitted and centred into the pane, unrotated, and
+  // outlines it with the device context's current pen; false when it has
+  // no size.
+  static bool DrawFittedPage(HDC dc, const CQZ_RectI& pane, CPDF_Page* page);
   void ShowMessage(const char* text, UINT icon = MB_ICONINFORMATION);
 
   CKWE_PageNumberCombo m_pageCombo;
