@@ -143,7 +143,7 @@ int ExportPages(Editor& kwe, const WString& program, const WString& file, const 
   SetItemText(dialog, kExportList, list);
   PressButton(dialog, IDOK);
   Check(AnswerMessage(kwe, dialog, u"has been created."), "the export reports the new file");
-  Check(!::IsWindow(dialog), "the dialog has closed");
+  Check(WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the dialog has closed");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
