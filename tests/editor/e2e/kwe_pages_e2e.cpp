@@ -24,11 +24,13 @@ constexpr int kFileNameEdit = 0x480;
 constexpr int kExportDest = 8401;
 constexpr int kExportListed = 8405;
 constexpr int kExportList = 8406;
+constexpr int kExportPage = 8414;
 constexpr int kImportAfter = 8302;
 constexpr int kImportBrowse = 8304;
 constexpr int kImportTotal = 8305;
 constexpr int kImportListed = 8307;
 constexpr int kImportList = 8308;
+constexpr int kImportPage = 8314;
 
 int g_failures = 0;
 
@@ -135,7 +137,9 @@ int ExportPages(Editor& kwe, const WString& program, const WString& file, const 
   HWND dialog = WaitForDialogWith(kwe, kExportDest);
   if (!Check(dialog != nullptr, "the Export Pages dialog opens")) return Report(kwe), 1;
   // The preview shows the current page beside the dialog.
-  WaitFor([] { return false; }, 1500);
+  Check(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(dialog, kExportPage)) != 0; },
+                kWindowMs),
+        "the preview pane shows its page box");
   if (!screen.empty()) SaveScreen(screen);
   SetItemText(dialog, kExportDest, target);
   PressButton(dialog, kExportListed);
@@ -160,7 +164,9 @@ int ImportPages(Editor& kwe, const WString& program, const WString& file, const 
   Check(WaitFor([&] { return !WindowText(::GetDlgItem(dialog, kImportTotal)).empty(); },
                 kWindowMs),
         "the dialog shows the source's page count");
-  WaitFor([] { return false; }, 1500);
+  Check(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(dialog, kImportPage)) != 0; },
+                kWindowMs),
+        "the preview pane shows its page box");
   if (!screen.empty()) SaveScreen(screen);
   PressButton(dialog, kImportAfter);
   PressButton(dialog, kImportListed);
@@ -255,9 +261,9 @@ int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
       },
       kWindowMs);
   if (!Check(opened, "Bookmark Properties opens")) return Report(kwe), 1;
-  WaitFor([] { return false; }, 500);
+  Check(WaitFor([&] { return WindowText(sheet) == u"Bookmark Properties"; }, kWindowMs),
+        "the sheet is titled Bookmark Properties");
   SaveScreen(file + u".sheet.bmp");  // for a person to look at
-  Check(WindowText(sheet) == u"Bookmark Properties", "the sheet is titled Bookmark Properties");
   HWND combo = nullptr, button = nullptr;
   WaitFor(
       [&] {
@@ -275,7 +281,6 @@ int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
   HWND palette = nullptr;
   bool dropped = WaitFor([&] { return (palette = OtherDialog(sheet)) != nullptr; }, kWindowMs);
   if (!Check(dropped, "the colour palette drops down")) return 1;
-  WaitFor([] { return false; }, 500);
   SaveScreen(file + u".palette.bmp");  // for a person to look at
   const LPARAM firstCell = MAKELPARAM(11, 11);
   ::PostMessageW(palette, WM_MOUSEMOVE, 0, firstCell);
