@@ -141,6 +141,15 @@ int ExportPages(Editor& kwe, const WString& program, const WString& file, const 
                 kWindowMs),
         "the preview pane shows its page box");
   if (!screen.empty()) SaveScreen(screen);
+  // A page number typed into the page box with Enter shows that page.
+  HWND combo = ::GetDlgItem(dialog, kExportPage);
+  HWND typed = combo ? ::GetWindow(combo, GW_CHILD) : nullptr;
+  if (typed) {
+    ::SendMessageW(typed, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"3"));
+    ::PostMessageW(typed, WM_KEYDOWN, VK_RETURN, 0);
+  }
+  Check(typed && WaitFor([&] { return ::SendMessageW(combo, CB_GETCURSEL, 0, 0) == 2; }, kWindowMs),
+        "Enter in the page box goes to the typed page");
   SetItemText(dialog, kExportDest, target);
   PressButton(dialog, kExportListed);
   WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, kExportList)) != 0; }, kWindowMs);
