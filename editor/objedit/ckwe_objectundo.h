@@ -37,6 +37,10 @@ class CKWE_ObjectUndo : public CKWE_UndoItem {
   // The bytes of the copies and positions the record holds, so that the
   // undo limit counts them.
   uint32_t GetSize() override;
+  void GetHeldObjects(std::vector<const CPDF_PageObject*>* objects) const override {
+    objects->insert(objects->end(), m_oldObjects.begin(), m_oldObjects.end());
+    objects->insert(objects->end(), m_newObjects.begin(), m_newObjects.end());
+  }
 
   int GetKind() const { return m_nKind; }
   const std::vector<CPDF_PageObject*>& OldObjects() const { return m_oldObjects; }

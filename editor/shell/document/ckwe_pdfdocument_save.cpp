@@ -191,9 +191,11 @@ uint32_t CKWE_PDFDocument::ConvertTextWorker(void* param) {
 }
 
 bool CKWE_PDFDocument::Optimize() {
-  // The optimiser reads the content streams: edited pages are written first.
-  RegenerateEditedPages();
-  int result = m_pToolMgr ? m_pToolMgr->OptimizeDocument(m_pPDFDoc) : KWE_OPTIMIZE_RESULT_FAILED;
+  // The optimiser reads the content streams: edited pages are written first,
+  // and a page whose content could not be written fails the command (its
+  // objects' resources would look unused).
+  int result = KWE_OPTIMIZE_RESULT_FAILED;
+  if (RegenerateEditedPages() && m_pToolMgr) result = m_pToolMgr->OptimizeDocument(this);
   IKWE_DocumentUI* ui = GetUI();
   if (result == KWE_OPTIMIZE_RESULT_NOT_PERMITTED) {
     if (ui) ui->ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_ICONERROR, true);

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "base/cqz_memorymanager.h"
+
+class CPDF_PageObject;
 
 class CKWE_UndoItem : public CQZ_Allocated {
  public:
@@ -25,6 +29,9 @@ class CKWE_UndoItem : public CQZ_Allocated {
   // The bytes the record holds (its share of the undo memory account): a
   // subclass counts its data block and the copies it owns.
   virtual uint32_t GetSize() { return 0; }
+  // Appends the page objects the record keeps outside the page, so that
+  // whatever they refer to survives an optimisation; the base holds none.
+  virtual void GetHeldObjects(std::vector<const CPDF_PageObject*>*) const {}
 
   bool m_bUndone = false;      // while the change is undone
   bool m_bGroupStart = true;   // the record begins a group

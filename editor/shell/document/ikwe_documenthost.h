@@ -58,5 +58,5 @@ class IKWE_DocumentHost {
   // Runs the document optimiser over the document, whose edited pages are
   // regenerated already; a KWE_OPTIMIZE_RESULT_. The controller names the
   // objects the open editors still hold (undo records) for it to keep.
-  virtual int OptimizeDocument(CPDF_Document* document) = 0;
+  virtual int OptimizeDocument(CKWE_PDFDocument* document) = 0;
 };

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "kwe_driver.h"
+#include "kwe_pages_e2e.h"
 #include "kwe_treedriver.h"
 
 using e2e::Editor;
@@ -2142,6 +2143,12 @@ int main() {
   if (scenario == u"image")
     code = EditImage(kwe, program, arg(3), arg(4), arg(5), Number(arg(6)), Number(arg(7)),
                      Number(arg(8)), Number(arg(9)), int(Number(arg(10))), int(Number(arg(11))));
+  if (code == 2) {
+    std::vector<WString> rest;
+    for (int i = 3; i < argc; ++i) rest.push_back(e2e::FromW(argv[i]));
+    int services = e2e::RunServicesScenario(kwe, scenario, program, rest);
+    if (services >= 0) code = services;
+  }
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();

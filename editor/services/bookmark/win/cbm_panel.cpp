@@ -2,46 +2,16 @@
 
 #include <algorithm>
 
+#include "editor/services/bookmark/bm_moduletable.h"
 #include "editor/services/bookmark/cbm_outlineeditor.h"
 #include "editor/services/bookmark/win/cbm_treeview.h"
+#include "editor/services/modres/win/ckwe_winmoduleresources.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/pdf_textstring.h"
 
 namespace {
 
 CBMPanel* g_panel = nullptr;
-
-struct ModuleText {
-  int id;
-  const char* text;
-};
-constexpr ModuleText kTexts[] = {
-    {19800, "Are you sure you want to set the destination of the selected bookmark to the "
-            "current location?"},
-    {19801, "Bookmark Properties"},
-    {19804, "OK"},
-    {19805, "Cancel"},
-    {19806, "Plain"},
-    {19807, "Italic"},
-    {19808, "Bold"},
-    {19809, "Bold & Italic"},
-    {19850, "&Add Bookmark"},
-    {19851, "&Go to Bookmark"},
-    {19852, "&Set Destination"},
-    {19853, "&Delete"},
-    {19854, "&Cut"},
-    {19855, "Paste under Selected Bookmark"},
-    {19856, "Paste after Selected Bookmark"},
-    {19857, "&Rename"},
-    {19858, "End of Rename Title"},
-    {19859, "&Use Current Appearance as New Default"},
-    {19860, "&Properties"},
-    {19861, "The Properties have Changed"},
-    {19880, "Untitled"},
-    {19881, "Bookmark Toolbar"},
-    {19882, "Bookmarks"},
-    {19884, "Go to specific pages using bookmarks."},
-};
 
 // Text id -> command id, in the order the module registers them.
 constexpr int kCommandTexts[][2] = {
@@ -53,22 +23,40 @@ constexpr int kCommandTexts[][2] = {
 
 }  // namespace
 
-const char* BM_ModuleText(int id) {
-  for (const ModuleText& t : kTexts)
-    if (t.id == id) return t.text;
-  return "";
+CKWE_WinModuleResources* BM_CreateResources() {
+  return CKWE_WinModuleResources::Create(BM_GetModuleTable());
+}
+
+CQZ_String8 BM_LoadText(IQZ_PanelToolMgr* manager, int id) {
+  CQZ_String8 text;
+  if (!manager) return text;
+  if (CKWE_WinModuleResources* resources = BM_CreateResources()) {
+    text = manager->LoadString(resources, id);
+    resources->Release();
+  }
+  return text;
+}
+
+CQZ_String16 BM_LoadTextW(IQZ_PanelToolMgr* manager, int id) {
+  CQZ_String8 text = BM_LoadText(manager, id);
+  std::u16string wide;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    wide += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  return CQZ_String16(wide.data(), static_cast<int32_t>(wide.size()));
 }
 
 extern "C" int QZ_InitBookmarkPanel(HINSTANCE, IQZ_PanelToolMgr* manager) {
   g_panel = new CBMPanel;
   g_panel->SetManager(manager);
   if (!manager) return 1;
+  CKWE_WinModuleResources* resources = BM_CreateResources();
   manager->AddPanel(g_panel);
-  CQZ_String8 addText = manager->LoadString(nullptr, 19850);
+  CQZ_String8 addText = manager->LoadString(resources, 19850);
   int addId = manager->RegisterCommand("Bookmarks", addText.c_str());
-  g_panel->AddCommand(addText.c_str(), addId);
+  g_panel->AddCommand(manager->LoadString(resources, 19850).c_str(), addId);
   for (const auto& pair : kCommandTexts)
-    g_panel->AddCommand(manager->LoadString(nullptr, pair[0]).c_str(), pair[1]);
+    g_panel->AddCommand(manager->LoadString(resources, pair[0]).c_str(), pair[1]);
+  if (resources) resources->Release();
   return 1;
 }
 
@@ -85,21 +73,11 @@ int CBMPanel::SetManager(IQZ_PanelToolMgr* manager) {
   return 1;
 }
 
-CQZ_String8 CBMPanel::GetTitle() {
-  return manager_ ? manager_->LoadString(nullptr, 19882) : CQZ_String8();
-}
+CQZ_String8 CBMPanel::GetTitle() { return BM_LoadText(manager_, 19882); }
 
-CQZ_String8 CBMPanel::GetDescription() {
-  return manager_ ? manager_->LoadString(nullptr, 19884) : CQZ_String8();
-}
+CQZ_String8 CBMPanel::GetDescription() { return BM_LoadText(manager_, 19884); }
 
-CQZ_String16 CBMPanel::Text(int id) {
-  CQZ_String8 text = manager_ ? manager_->LoadString(nullptr, id) : CQZ_String8(BM_ModuleText(id));
-  std::u16string wide;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    wide += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-  return CQZ_String16(wide.data(), static_cast<int32_t>(wide.size()));
-}
+CQZ_String16 CBMPanel::Text(int id) { return BM_LoadTextW(manager_, id); }
 
 IQZ_PanelView* CBMPanel::CreateDocView(CPDF_Document* doc, HWND parent) {
   auto* view = new CBMDocView(this);

@@ -42,8 +42,14 @@ enum {
 constexpr UINT BM_CLICK_MS = 300;
 constexpr UINT BM_DRAG_EXPAND_MS = 750;
 
-// The module's English texts by id.
-const char* BM_ModuleText(int id);
+class CKWE_WinModuleResources;
+
+// A provider of the module's resource table for one use (null when memory
+// runs out); the caller releases it.
+CKWE_WinModuleResources* BM_CreateResources();
+// A module text through the host's string service; empty without a host.
+CQZ_String8 BM_LoadText(IQZ_PanelToolMgr* manager, int id);
+CQZ_String16 BM_LoadTextW(IQZ_PanelToolMgr* manager, int id);
 
 class CBMPanel : public IQZ_Panel {
  public:

@@ -5,6 +5,7 @@
 
 #include "editor/services/bookmark/cbm_outlineeditor.h"
 #include "editor/services/bookmark/cbm_outlineitem.h"
+#include "editor/services/modres/win/ckwe_winmoduleresources.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 
@@ -12,6 +13,15 @@ namespace {
 
 constexpr int kTitleChars = 1023;  // room for a title typed or read back
 constexpr int kClickZone = 20;     // pixels left of a title that still count as the title
+
+// The tree's images (bitmap 19100, black transparent) and the drag cursor.
+constexpr uint32_t kImageStrip = 19100;
+constexpr uint32_t kDragCursor = 19152;
+constexpr int kImageCut = 1;
+constexpr int kImageBookmark = 2;
+constexpr int kImageCurrent = 3;
+constexpr int kImageCurrentCut = 4;
+constexpr int kToolBarTitle = 19881;
 
 const WCHAR* W(const CQZ_String16& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
 
@@ -43,6 +53,18 @@ void SetChildrenButton(HWND tree, HTREEITEM item, bool children) {
 CBMTreeCtrl::~CBMTreeCtrl() {
   for (HFONT font : fonts_)
     if (font) ::DeleteObject(font);
+  if (dragCursor_) ::DestroyCursor(dragCursor_);
+}
+
+void CBMTreeCtrl::UpdateImage(HTREEITEM item) {
+  if (!item || !m_hWnd) return;
+  bool cut = item == cutItem_, current = item == currentItem_;
+  int image = cut ? (current ? kImageCurrentCut : kImageCut) : (current ? kImageCurrent : kImageBookmark);
+  TVITEMW tv = {};
+  tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  tv.hItem = item;
+  tv.iImage = tv.iSelectedImage = image;
+  ::SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
 }
 
 HFONT CBMTreeCtrl::FontFor(int flags, bool underline) {
@@ -83,10 +105,15 @@ void CBMTreeCtrl::ClearPointerState() {
 void CBMTreeCtrl::OnLButtonDown(POINT point) {
   RECT widened;
   HTREEITEM item = ItemAt(point, &widened);
-  if (!item || !::PtInRect(&widened, point)) {
+  if (!item) {
+    if (dragCursor_) ::SetCursor(dragCursor_);
+    return;
+  }
+  if (!::PtInRect(&widened, point)) {
     Default();
     return;
   }
+  if (dragCursor_) ::SetCursor(dragCursor_);
   pressItem_ = item;
   pressWasSelected_ = item == Selected();
   pressPoint_ = point;
@@ -206,14 +233,14 @@ bool CBMTreeCtrl::OnKeyDown(UINT key) {
       }
       return true;
     case VK_DELETE:
-      panel->OnCommand(doc, panel->FindCommandId(BM_ModuleText(19853)), nullptr);
+      panel->OnCommand(doc, panel->FindCommandId(BM_LoadText(panel->GetManager(), 19853).c_str()), nullptr);
       return true;
     case 'V':
-      if (ctrl) panel->OnCommand(doc, panel->FindCommandId(BM_ModuleText(19856)), nullptr);
+      if (ctrl) panel->OnCommand(doc, panel->FindCommandId(BM_LoadText(panel->GetManager(), 19856).c_str()), nullptr);
       return true;
     case 'X':
       if (!ctrl) return true;
-      return panel->OnCommand(doc, panel->FindCommandId(BM_ModuleText(19854)), nullptr) != 0;
+      return panel->OnCommand(doc, panel->FindCommandId(BM_LoadText(panel->GetManager(), 19854).c_str()), nullptr) != 0;
     default:
       return false;
   }
@@ -295,6 +322,13 @@ LRESULT CBMTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The tree view.
+CBMTreeView::CBMTreeView(CBMDocView* owner)
+    : owner_(owner), tree_(this), toolBar_(this), propertiesSheet_(this) {}
+
+CBMTreeView::~CBMTreeView() {
+  if (imageList_) ImageList_Destroy(imageList_);
+}
+
 BOOL CBMTreeView::CreateView(HWND parent) {
   CWnd* parentWnd = CWnd::FromHandle(parent);
   if (!Create(nullptr, L"", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 300, 400), parentWnd,
@@ -310,7 +344,18 @@ BOOL CBMTreeView::CreateView(HWND parent) {
   if (!tree || !tree_.SubclassWindow(tree)) return FALSE;
   ::SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(tree_.FontFor(0, false)), FALSE);
   TreeView_SetBkColor(tree, ::GetSysColor(COLOR_WINDOW));
-  return TRUE;
+  if (CKWE_WinModuleResources* resources = BM_CreateResources()) {
+    imageList_ = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 0, 7);
+    if (HBITMAP strip = resources->LoadBitmap(kImageStrip)) {
+      ImageList_AddMasked(imageList_, strip, RGB(0, 0, 0));
+      ::DeleteObject(strip);
+    }
+    TreeView_SetImageList(tree, imageList_, TVSIL_NORMAL);
+    tree_.dragCursor_ = resources->LoadCursor(kDragCursor);
+    resources->Release();
+  }
+  CQZ_String16 title = Panel() ? Panel()->Text(kToolBarTitle) : CQZ_String16();
+  return toolBar_.CreateStrip(this, W(title));
 }
 
 CBMItemRecord* CBMTreeView::Record(HTREEITEM item) {
@@ -350,7 +395,8 @@ HTREEITEM CBMTreeView::InsertItem(HTREEITEM parent, HTREEITEM after, CPDF_Dictio
   TVINSERTSTRUCTW insert = {};
   insert.hParent = parent;
   insert.hInsertAfter = after ? after : TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+  insert.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  insert.item.iImage = insert.item.iSelectedImage = kImageBookmark;
   insert.item.pszText = const_cast<WCHAR*>(W(title));
   insert.item.cChildren = dict->KeyExist("First") ? 1 : 0;
   auto item = reinterpret_cast<HTREEITEM>(
@@ -447,6 +493,8 @@ int CBMTreeView::GoToItem(HTREEITEM item) {
 void CBMTreeView::MakeCurrent(HTREEITEM item) {
   HTREEITEM old = tree_.currentItem_;
   tree_.currentItem_ = item;
+  tree_.UpdateImage(old);
+  tree_.UpdateImage(item);
   RECT rect;
   if (old && TreeView_GetItemRect(tree_.m_hWnd, old, &rect, FALSE))
     ::InvalidateRect(tree_.m_hWnd, &rect, FALSE);
@@ -484,9 +532,12 @@ int CBMTreeView::MoveItem(HTREEITEM item, HTREEITEM newParent, HTREEITEM after) 
 
 int CBMTreeView::MarkCut() {
   HWND tree = tree_.m_hWnd;
-  if (tree_.cutItem_) TreeView_SetItemState(tree, tree_.cutItem_, 0, TVIS_CUT);
+  HTREEITEM old = tree_.cutItem_;
+  if (old) TreeView_SetItemState(tree, old, 0, TVIS_CUT);
   tree_.cutItem_ = tree_.Selected();
   if (tree_.cutItem_) TreeView_SetItemState(tree, tree_.cutItem_, TVIS_CUT, TVIS_CUT);
+  tree_.UpdateImage(old);
+  tree_.UpdateImage(tree_.cutItem_);
   return 1;
 }
 
@@ -603,9 +654,26 @@ int CBMTreeView::RenameItem(HTREEITEM item, const WCHAR* text) {
   return 1;
 }
 
-// The Properties sheet is not part of this module yet; the command is known
-// and does nothing.
-int CBMTreeView::EditProperties() { return tree_.Selected() ? 1 : 0; }
+int CBMTreeView::EditProperties() {
+  HTREEITEM item = tree_.Selected();
+  if (!item) return 0;
+  propertiesSheet_.SetItem(Panel() ? Panel()->GetManager() : nullptr, DictOf(item));
+  if (propertiesSheet_.DoModal() == IDOK)
+    ApplyAppearance(item, propertiesSheet_.GetStyle(), propertiesSheet_.GetColor());
+  return 1;
+}
+
+void CBMTreeView::ApplyAppearance(HTREEITEM item, int flags, uint32_t color) {
+  CPDF_Dictionary* dict = DictOf(item);
+  if (!dict || !Panel() || !Document()) return;
+  if (!CBMOutlineEditor(Document()).SetAppearance(dict, flags, color)) return;
+  if (CBMItemRecord* record = Record(item)) {
+    record->color = CBMOutlineItem::GetColor(dict);
+    record->flags = CBMOutlineItem::GetFlags(dict);
+  }
+  Panel()->SetModified(Document());
+  Panel()->OnCommand(Document(), BM_CMD_PROPERTIES_CHANGED, dict);
+}
 
 int CBMTreeView::UseAppearanceAsDefault() {
   CBMItemRecord* record = Record(tree_.Selected());
@@ -644,6 +712,9 @@ LRESULT CBMTreeView::OnNotify(NMHDR* header) {
         if (CPDF_Dictionary* dict = DictOf(item)) Load(item, dict, false);
       return 0;
     }
+    case TVN_SELCHANGEDW:
+      UpdateToolBar();
+      return 0;
     case TVN_BEGINLABELEDITW:
       return Panel()->IsEditable(Document()) ? 0 : 1;
     case TVN_ENDLABELEDITW: {
@@ -670,6 +741,23 @@ LRESULT CBMTreeView::OnNotify(NMHDR* header) {
   }
 }
 
+// With the strip, it takes the top of the view and the tree starts a pixel
+// below it; without it, the tree fills the view.
+void CBMTreeView::Layout(int width, int height) {
+  int top = showToolBar_ ? BM_TOOLBAR_HEIGHT + 1 : 0;
+  if (toolBar_.m_hWnd) {
+    ::MoveWindow(toolBar_.m_hWnd, 0, 0, width, showToolBar_ ? BM_TOOLBAR_HEIGHT : 0, TRUE);
+    ::ShowWindow(toolBar_.m_hWnd, showToolBar_ ? SW_SHOW : SW_HIDE);
+  }
+  if (tree_.m_hWnd)
+    ::MoveWindow(tree_.m_hWnd, 1, top, width > 2 ? width - 2 : 0,
+                 height > top + 1 ? height - top - 1 : 0, TRUE);
+}
+
+void CBMTreeView::UpdateToolBar() {
+  toolBar_.UpdateButtons(Panel() && Panel()->IsEditable(Document()), tree_.Selected() != nullptr);
+}
+
 LRESULT CBMTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NOTIFY: {
@@ -677,14 +765,16 @@ LRESULT CBMTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (header->hwndFrom == tree_.m_hWnd) return OnNotify(header);
       break;
     }
-    case WM_SIZE: {
-      int width = LOWORD(lParam), height = HIWORD(lParam);
-      int top = showToolBar_ ? 28 : 0;
-      if (tree_.m_hWnd)
-        ::MoveWindow(tree_.m_hWnd, 1, top, width > 2 ? width - 2 : 0,
-                     height > top + 1 ? height - top - 1 : 0, TRUE);
+    case WM_SIZE:
+      Layout(LOWORD(lParam), HIWORD(lParam));
       return 0;
-    }
+    case WM_SHOWWINDOW:
+      if (wParam) {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        Layout(client.right, client.bottom);
+      }
+      break;
     case WM_COMMAND:
       // Menu commands only; controls' notifications carry their window.
       if (lParam == 0 && Panel() && Panel()->OnCommand(Document(), LOWORD(wParam),

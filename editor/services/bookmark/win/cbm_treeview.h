@@ -11,6 +11,8 @@
 
 #include "classlib/cwnd.h"
 #include "editor/services/bookmark/win/cbm_panel.h"
+#include "editor/services/bookmark/win/cbm_properties.h"
+#include "editor/services/bookmark/win/cbm_toolbar.h"
 
 class CBMTreeView;
 
@@ -31,6 +33,10 @@ class CBMTreeCtrl : public CWnd {
   HTREEITEM Selected() const { return TreeView_GetSelection(m_hWnd); }
   HTREEITEM ItemAt(POINT client, RECT* widened);
   void ClearPointerState();
+  // The image of an item from its state: 1 marked for moving, 2 a
+  // bookmark, 3 the current one, 4 the current one marked for moving.
+  void UpdateImage(HTREEITEM item);
+  HCURSOR dragCursor_ = nullptr;  // the module's cursor 19152, owned
 
   int contextMenuEnabled_ = 1;
   HTREEITEM hoverItem_ = nullptr;
@@ -67,8 +73,8 @@ class CBMTreeCtrl : public CWnd {
 
 class CBMTreeView : public CWnd {
  public:
-  explicit CBMTreeView(CBMDocView* owner) : owner_(owner), tree_(this) {}
-  ~CBMTreeView() override = default;
+  explicit CBMTreeView(CBMDocView* owner);
+  ~CBMTreeView() override;
 
   BOOL CreateView(HWND parent);
   CBMTreeCtrl& Tree() { return tree_; }
@@ -90,6 +96,8 @@ class CBMTreeView : public CWnd {
   int DeleteSelectedItem();
   int SetDestination();
   int RenameItem(HTREEITEM item, const WCHAR* text);
+  // Writes the style flags and colour into the item's bookmark.
+  void ApplyAppearance(HTREEITEM item, int flags, uint32_t color);
   int EditProperties();
   int UseAppearanceAsDefault();
   // Marks the item as the one last gone to.
@@ -112,10 +120,15 @@ class CBMTreeView : public CWnd {
   LRESULT OnNotify(NMHDR* header);
   LRESULT OnCustomDraw(NMTVCUSTOMDRAW* draw);
   HTREEITEM InsertItem(HTREEITEM parent, HTREEITEM after, CPDF_Dictionary* dict);
+  void Layout(int width, int height);
+  void UpdateToolBar();
 
   CBMDocView* owner_;
   CBMTreeCtrl tree_;
-  int showToolBar_ = 0;
+  CBMToolBar toolBar_;
+  CPropSheet_BM_Properties propertiesSheet_;
+  HIMAGELIST imageList_ = nullptr;
+  int showToolBar_ = 1;
   CPDF_Dictionary* rootDict_ = nullptr;
   std::map<HTREEITEM, CBMItemRecord> records_;
 };

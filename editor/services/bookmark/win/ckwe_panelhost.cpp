@@ -3,9 +3,11 @@
 #include "classlib/afx_globals.h"
 #include "pdf/object/cpdf_array.h"
 #include "editor/services/bookmark/win/cbm_panel.h"
+#include "editor/services/modres/ckwe_moduleresources.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/document/ikwe_documenteditor.h"
 #include "editor/shell/frame/win/cchildframe.h"
 #include "editor/shell/frame/win/cmainframe.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
@@ -74,8 +76,14 @@ CQZ_String16 CKWE_PanelToolMgr::GetNewItemTitle() {
   return fixed ? CQZ_String16(kNewItemTitle) : CQZ_String16();
 }
 
-CQZ_String8 CKWE_PanelToolMgr::LoadString(CKWE_ModuleResources*, int id) {
-  return CQZ_String8(BM_ModuleText(id));
+void CKWE_PanelToolMgr::OnDocumentModified() {
+  IKWE_DocumentEditor* editor = toolMgr_ ? toolMgr_->GetActiveEditor() : nullptr;
+  if (CKWE_PDFDocument* document = editor ? editor->GetDocument() : nullptr)
+    document->SetModified(true);
+}
+
+CQZ_String8 CKWE_PanelToolMgr::LoadString(CKWE_ModuleResources* resources, int id) {
+  return resources ? resources->LoadModuleString(static_cast<uint32_t>(id)) : CQZ_String8();
 }
 
 // The host window.

@@ -19,7 +19,9 @@ class CKWE_PanelToolMgr : public IQZ_PanelToolMgr {
   CPDF_Document* GetActiveDocument() override;
   // The editor changes no document's bookmarks.
   int IsDocumentEditable(CPDF_Document*) override { return 0; }
-  void OnDocumentModified() override {}
+  // The active document is marked modified (a bookmark's appearance
+  // changed), so that closing it asks to save the change.
+  void OnDocumentModified() override;
   void GoToDest(CPDF_Dest dest) override;
   void GoToAction(CPDF_Action action) override;
   int GetViewPosition(int* pageIndex, CQZ_ViewDestination* dest) override;

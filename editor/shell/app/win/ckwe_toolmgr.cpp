@@ -32,6 +32,8 @@
 #if KWE_HAVE_IMAGE_WIN
 #include "editor/image/win/ckwe_imagetool.h"
 #endif
+#include "editor/services/optimize/ckwe_docoptimizer.h"
+#include "editor/services/optimize/kwe_keptobjects.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
@@ -367,6 +369,11 @@ void CKWE_ToolMgr::AddToRecentFiles(const CQZ_String8& path) {
   KWE_AddToRecentFiles(CStringFromUtf8(path));
 }
 
-// The optimiser comes with the document services; until then the document
-// is left as it is.
-int CKWE_ToolMgr::OptimizeDocument(CPDF_Document*) { return -1; }
+// Everything the document's undo stacks and font list still hold is kept.
+int CKWE_ToolMgr::OptimizeDocument(CKWE_PDFDocument* document) {
+  if (!document) return KWE_OPTIMIZE_RESULT_FAILED;
+  CQZ_TypedArray<uint32_t> keep;
+  KWE_CollectKeptObjects(document, keep);
+  CKWE_DocOptimizer optimizer;
+  return optimizer.Optimize(document->GetPDFDocument(), &keep);
+}

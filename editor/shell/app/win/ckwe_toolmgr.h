@@ -129,7 +129,7 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
                                       const CKWE_PDFDocument* except) override;
   void RebindDocumentPath(const CQZ_String8& path, CKWE_PDFDocument* document) override;
   void AddToRecentFiles(const CQZ_String8& path) override;
-  int OptimizeDocument(CPDF_Document* document) override;
+  int OptimizeDocument(CKWE_PDFDocument* document) override;
 
   // The editor of a canvas, null without one.
   static IKWE_Editor* EditorOf(CKWE_PageCanvas* canvas);

@@ -10,6 +10,10 @@
 #include "editor/shell/frame/ikwe_tool.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 #include "editor/services/print/win/kwe_fileprint.h"
+#if KWE_HAVE_PAGES_WIN
+#include "editor/objedit/win/ckwe_pageeditor.h"
+#include "editor/services/pages/win/kwe_pagecommands.h"
+#endif
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -41,6 +45,8 @@ ON_COMMAND_RANGE(ID_LAYOUT_PAGE_SIZE, ID_LAYOUT_EXIT, OnLayoutCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_LAYOUT_PAGE_SIZE, ID_LAYOUT_EXIT, OnUpdateLayoutCommand)
 ON_COMMAND_RANGE(ID_IMAGE_FILTER_DODGE, ID_IMAGE_FILTER_DECEPTIVE, OnImageFilter)
 ON_UPDATE_COMMAND_UI_RANGE(ID_IMAGE_FILTER_DODGE, ID_IMAGE_FILTER_DECEPTIVE, OnUpdateImageFilter)
+ON_COMMAND(ID_IMPORT_PAGES, OnImportPages)
+ON_COMMAND(ID_EXPORT_PAGES, OnExportPages)
 END_MESSAGE_MAP()
 
 namespace {
@@ -279,4 +285,29 @@ void CChildFrame::OnImageFilter(UINT nID) {
 void CChildFrame::OnUpdateImageFilter(CCmdUI* pCmdUI) {
   CKWE_ToolMgr* mgr = ToolMgr();
   pCmdUI->Enable(mgr && mgr->GetToolMode() == KWE_TOOL_IMAGE);
+}
+
+// Import and Export Pages are carried out by the active page editor.
+#if KWE_HAVE_PAGES_WIN
+namespace {
+
+CKWE_PageEditor* ActivePageEditor() {
+  IKWE_Editor* editor = ActiveObjectEditor();
+  if (!editor || editor->m_nKind != KWE_EDITOR_PAGE) return nullptr;
+  return dynamic_cast<CKWE_PageEditor*>(editor);
+}
+
+}  // namespace
+#endif
+
+void CChildFrame::OnImportPages() {
+#if KWE_HAVE_PAGES_WIN
+  KWE_RunImportPages(ActivePageEditor(), this);
+#endif
+}
+
+void CChildFrame::OnExportPages() {
+#if KWE_HAVE_PAGES_WIN
+  KWE_RunExportPages(ActivePageEditor(), this);
+#endif
 }

@@ -48,6 +48,8 @@ class CChildFrame : public CMDIChildWnd {
   // The image editor's filters, enabled while an image is edited.
   afx_msg void OnImageFilter(UINT nID);
   afx_msg void OnUpdateImageFilter(CCmdUI* pCmdUI);
+  afx_msg void OnImportPages();
+  afx_msg void OnExportPages();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -14,6 +14,7 @@ IMPLEMENT_DYNCREATE(CKWEMFCDoc, CDocument)
 BEGIN_MESSAGE_MAP(CKWEMFCDoc, CDocument)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_OPTIMIZE, OnOptimize)
 END_MESSAGE_MAP()
 
 BOOL CKWEMFCDoc::OnOpenDocument(const WCHAR* pszPathName) {
@@ -83,4 +84,8 @@ void CKWEMFCDoc::OnFileSaveAs() {
 
 void CKWEMFCDoc::OnFileSave() {
   if (CKWE_ToolMgr* mgr = KWE_GetToolMgr()) mgr->SaveActiveDocument(0);
+}
+
+void CKWEMFCDoc::OnOptimize() {
+  if (m_pPDFDocument) m_pPDFDocument->Optimize();
 }

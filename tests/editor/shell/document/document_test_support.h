@@ -105,7 +105,7 @@ class FakeHost : public IKWE_DocumentHost {
     rebound.push_back(path.c_str());
   }
   void AddToRecentFiles(const CQZ_String8& path) override { recent.push_back(path.c_str()); }
-  int OptimizeDocument(CPDF_Document*) override { return optimizeResult; }
+  int OptimizeDocument(CKWE_PDFDocument*) override { return optimizeResult; }
 
   FakeUI ui;
   IKWE_DocumentEditor* activeEditor = nullptr;

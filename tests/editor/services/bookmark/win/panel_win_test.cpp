@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/cqz_codecregistry.h"
 #include "editor/services/bookmark/cbm_outlineitem.h"
 #include "editor/services/bookmark/win/cbm_panel.h"
+#include "editor/services/modres/ckwe_moduleresources.h"
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
@@ -16,6 +19,24 @@
 #include "support/win_gtest.h"
 
 namespace {
+
+// The codecs the module's resource table is decoded with, as the program
+// registers them at start-up.
+class Engine : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    registry_ = CQZ_CodecRegistry::Create();
+    CPDF_ModuleManager::Create()->SetCodecRegistry(registry_);
+  }
+  void TearDown() override {
+    CPDF_ModuleManager::Destroy();
+    CQZ_CodecRegistry::Destroy(registry_);
+  }
+
+ private:
+  CQZ_CodecRegistry* registry_ = nullptr;
+};
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
 
 constexpr DWORD kPumpMs = 2000;
 
@@ -56,8 +77,15 @@ class TestHost : public IQZ_PanelToolMgr {
     return 1;
   }
   CQZ_String16 GetNewItemTitle() override { return CQZ_String16(); }
-  CQZ_String8 LoadString(CKWE_ModuleResources*, int id) override {
-    return CQZ_String8(BM_ModuleText(id));
+  // The module's texts are ASCII: their UTF-16 form narrowed, without the
+  // code-page seam the program installs.
+  CQZ_String8 LoadString(CKWE_ModuleResources* resources, int id) override {
+    std::string text;
+    if (resources) {
+      CQZ_String16 wide = resources->LoadModuleText(static_cast<uint32_t>(id));
+      for (int32_t i = 0; i < wide.GetLength(); ++i) text += static_cast<char>(wide[i]);
+    }
+    return CQZ_String8(text.c_str());
   }
 
   IQZ_Panel* panel = nullptr;
@@ -169,6 +197,34 @@ TEST_P(BookmarkPanel, DeleteAndRenameChangeTheOutlineOnlyWhenTheHostAllows) {
     Pump();
   }
   EXPECT_EQ(TopTitles()[0], editable ? "Renamed" : "A");
+}
+
+// The tool strip above the tree: adding needs an editable document,
+// deleting also a selected bookmark; its delete button deletes it.
+TEST_P(BookmarkPanel, ToolStripButtonsFollowTheHostAndTheSelection) {
+  bool editable = GetParam() != 0;
+  HWND strip = ::GetDlgItem(view_->GetWindow(), 19502);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(strip));
+  HWND remove = ::GetDlgItem(strip, 19661), add = ::GetDlgItem(strip, 19662);
+  ASSERT_TRUE(remove && add);
+  EXPECT_EQ(::IsWindowEnabled(add) != 0, editable);
+  TreeView_SelectItem(tree_, Top(1));
+  Pump();
+  EXPECT_EQ(::IsWindowEnabled(remove) != 0, editable);
+  ::SendMessageW(remove, BM_CLICK, 0, 0);
+  Pump();
+  using Titles = std::vector<std::string>;
+  EXPECT_EQ(TopTitles(), editable ? Titles{"A"} : Titles({"A", "B"}));
+  // The tree's pictures come from the module's image strip.
+  EXPECT_NE(::SendMessageW(tree_, TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0);
+  // Without the strip the tree takes the whole view.
+  view_->ShowToolBar(0);
+  RECT rect;
+  ::GetWindowRect(tree_, &rect);
+  POINT corner = {rect.left, rect.top};
+  ::ScreenToClient(view_->GetWindow(), &corner);
+  EXPECT_EQ(corner.y, 0);
 }
 
 TEST_P(BookmarkPanel, AddAndDragMoveBookmarksInTheDocument) {

@@ -43,7 +43,7 @@ class Host : public IKWE_DocumentHost {
   }
   void RebindDocumentPath(const CQZ_String8&, CKWE_PDFDocument*) override {}
   void AddToRecentFiles(const CQZ_String8&) override {}
-  int OptimizeDocument(CPDF_Document*) override { return 0; }
+  int OptimizeDocument(CKWE_PDFDocument*) override { return 0; }
   CKWE_Win32DocumentUI ui;
 };
 

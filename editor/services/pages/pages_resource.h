@@ -1,0 +1,36 @@
+// Resource ids of Export Pages and Import Pages.
+#pragma once
+
+#define IDD_KWE_IMPORT_PAGES 8300
+#define IDC_IMPORT_BEFORE 8301
+#define IDC_IMPORT_AFTER 8302
+#define IDC_IMPORT_SOURCE 8303
+#define IDC_IMPORT_BROWSE 8304
+#define IDC_IMPORT_TOTAL 8305
+#define IDC_IMPORT_ALL 8306
+#define IDC_IMPORT_LISTED 8307
+#define IDC_IMPORT_LIST 8308
+#define IDC_IMPORT_PREVIEW 8309
+#define IDC_IMPORT_FIRST 8310
+#define IDC_IMPORT_PREVIOUS 8311
+#define IDC_IMPORT_NEXT 8312
+#define IDC_IMPORT_LAST 8313
+#define IDC_IMPORT_PAGE 8314
+
+#define IDD_KWE_EXPORT_PAGES 8400
+#define IDC_EXPORT_DEST 8401
+#define IDC_EXPORT_BROWSE 8402
+#define IDC_EXPORT_TOTAL 8403
+#define IDC_EXPORT_CURRENT 8404
+#define IDC_EXPORT_LISTED 8405
+#define IDC_EXPORT_LIST 8406
+#define IDC_EXPORT_PREVIEW 8407
+#define IDC_EXPORT_FIRST 8410
+#define IDC_EXPORT_PREVIOUS 8411
+#define IDC_EXPORT_NEXT 8412
+#define IDC_EXPORT_LAST 8413
+#define IDC_EXPORT_PAGE 8414
+
+// The browse button's folder icon (drawn at build time); the navigation
+// icons 8351 to 8358 are the status bar's.
+#define IDI_KWE_BROWSE 8359
