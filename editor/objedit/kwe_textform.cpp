@@ -1,0 +1,207 @@
+#include "editor/objedit/kwe_textform.h"
+
+#include <cstdlib>
+
+#include "base/iqz_os.h"
+#include "pdf/font/cpdf_font.h"
+#include "pdf/page/cpdf_textobject.h"
+
+namespace {
+
+// The ANSI bytes of one UTF-16 unit, false when the code page has no
+// character for it (the conversion would need its default character).
+bool UnitToAnsi(char16_t unit, CQZ_String8* bytes) {
+  IQZ_OS* os = QZ_GetOS();
+  const uint32_t codePage = QZ_GetAnsiCodePage();
+  if (!os->EncodeCodePage(codePage, CQZ_String16(unit), bytes) || bytes->IsEmpty()) return false;
+  CQZ_String16 back;
+  return os->DecodeCodePage(codePage, bytes->AsView(), &back) && back.GetLength() == 1 &&
+         back[0] == unit;
+}
+
+bool NeedsHexEscape(char16_t unit) {
+  return unit <= 31 || (unit >= 127 && unit <= 159) || unit == 255;
+}
+
+int HexValue(char16_t unit) {
+  if (unit >= '0' && unit <= '9') return unit - '0';
+  if (unit >= 'A' && unit <= 'F') return unit - 'A' + 10;
+  if (unit >= 'a' && unit <= 'f') return unit - 'a' + 10;
+  return -1;
+}
+
+bool IsNumberUnit(char16_t unit) {
+  return (unit >= '0' && unit <= '9') || unit == '+' || unit == '-' || unit == '.';
+}
+
+}  // namespace
+
+int KWE_CharCodeToText(uint32_t code, CQZ_String8* out, CPDF_Font* font, bool escape) {
+  CQZ_String16 unicode = font ? font->UnicodeFromCharCode(code) : CQZ_String16();
+  CQZ_String8 bytes;
+  if (!unicode.IsEmpty() && UnitToAnsi(unicode[0], &bytes)) {
+    const char16_t unit = unicode[0];
+    if (escape && unicode.GetLength() == 1 && (unit == '\\' || unit == '[' || unit == '<')) {
+      *out += '\\';
+    } else if (escape && NeedsHexEscape(unit)) {
+      bytes.Format("\\x%02X", static_cast<unsigned>(unit));
+    }
+    *out += bytes;
+    return 1;
+  }
+  CQZ_String8 hex;
+  hex.Format("<%04X>", code);
+  *out += hex;
+  return 0;
+}
+
+CQZ_String8 KWE_TextObjectToString(bool withKerning, const CPDF_TextObject* text) {
+  CQZ_String8 out;
+  if (!text) return out;
+  CPDF_Font* font = text->text_state ? text->text_state->font : nullptr;
+  for (int32_t i = 0; i < text->CountItems(); ++i) {
+    uint32_t code = 0;
+    float x = 0, y = 0;
+    text->GetItemInfo(i, code, x, y);
+    if (code != PDF_KERNING_CODE) {
+      KWE_CharCodeToText(code, &out, font, true);
+    } else if (withKerning) {
+      CQZ_String8 number;
+      number.Format("[%.2f]", static_cast<double>(x));
+      out += number;
+    }
+  }
+  return out;
+}
+
+int KWE_CountTextChars(const CPDF_TextObject* text) { return text ? text->CountChars() : 0; }
+
+bool KWE_IsCodeInFontSpace(const CPDF_Font* font, uint32_t code) {
+  if (!font || code == PDF_KERNING_CODE) return false;
+  CQZ_String8 bytes;
+  if (font->AppendCharBytes(&bytes, code) <= 0) return false;
+  int32_t offset = 0;
+  const uint32_t back = font->GetNextChar(bytes.raw_str(), bytes.GetLength(), offset);
+  return back == code && offset == bytes.GetLength();
+}
+
+CKWE_TextStringParser::CKWE_TextStringParser(const CQZ_String8& text, int32_t start,
+                                             int32_t length, CPDF_Font* font)
+    : m_nPosition(start), m_pFont(font) {
+  if (length < 0 || length > text.GetLength()) length = text.GetLength();
+  if (length == 0) return;
+  CQZ_String8 bytes = text.Left(length);
+  if (!QZ_GetOS()->DecodeCodePage(QZ_GetAnsiCodePage(), bytes.AsView(), &m_text) ||
+      m_text.IsEmpty()) {
+    m_nPosition = -1;
+    return;
+  }
+  m_nLength = m_text.GetLength();
+}
+
+int CKWE_TextStringParser::Parse() {
+  if (m_nPosition < 0 || !m_pFont) return 0;
+  if (m_nLength == 0) return 1;
+  if (!NextToken()) return 0;
+  while (true) {
+    if (!AppendRun()) return 0;
+    if (m_token == kEnd) return 1;
+    if (m_token != kKerning || !ParseKerning()) return 0;
+  }
+}
+
+bool CKWE_TextStringParser::NextToken() {
+  if (m_nPosition >= m_nLength) {
+    m_token = kEnd;
+    return true;
+  }
+  const char16_t unit = m_text[m_nPosition];
+  if (unit == '[') {
+    m_token = kKerning;
+    ++m_nPosition;
+    return true;
+  }
+  if (unit == '<') return ReadHexCode();
+  m_token = kChar;
+  if (unit == '\\') return ReadEscape();
+  m_nCode = m_pFont->CharCodeFromUnicode(unit);
+  ++m_nPosition;
+  return true;
+}
+
+bool CKWE_TextStringParser::ReadHexCode() {
+  m_token = kHexCode;
+  ++m_nPosition;
+  uint32_t value = 0;
+  int32_t digits = 0;
+  while (m_nPosition < m_nLength && m_text[m_nPosition] != '>') {
+    const int digit = HexValue(m_text[m_nPosition++]);
+    value = value << 4 | static_cast<uint32_t>(digit < 0 ? 0 : digit);
+    ++digits;
+  }
+  if (m_nPosition < m_nLength) ++m_nPosition;  // the closing ">"
+  const bool fits = digits <= KWE_MAX_HEX_CODE_DIGITS && KWE_IsCodeInFontSpace(m_pFont, value);
+  m_nCode = fits ? static_cast<int64_t>(value) : -1;
+  return true;
+}
+
+bool CKWE_TextStringParser::ReadEscape() {
+  if (m_nPosition + 1 >= m_nLength) return false;
+  const char16_t next = m_text[m_nPosition + 1];
+  if (next == '<' || next == '[' || next == '\\') {
+    m_nCode = m_pFont->CharCodeFromUnicode(next);
+    m_nPosition += 2;
+    return true;
+  }
+  if (next != 'x' || m_nPosition + 3 >= m_nLength) return false;
+  const int high = HexValue(m_text[m_nPosition + 2]);
+  const int low = HexValue(m_text[m_nPosition + 3]);
+  if (high < 0 || low < 0) return false;
+  const uint32_t value = static_cast<uint32_t>(high << 4 | low);
+  m_nCode = KWE_IsCodeInFontSpace(m_pFont, value) ? static_cast<int64_t>(value) : -1;
+  m_nPosition += 4;
+  return true;
+}
+
+bool CKWE_TextStringParser::AppendRun() {
+  if (m_token != kChar && m_token != kHexCode) return false;
+  CQZ_String8 run;
+  while (m_token == kChar || m_token == kHexCode) {
+    if (m_nCode < 0) return false;
+    m_pFont->AppendChar(&run, static_cast<uint32_t>(m_nCode));
+    if (!NextToken()) return false;
+  }
+  m_segments.push_back(run);
+  return true;
+}
+
+bool CKWE_TextStringParser::ParseKerning() {
+  CQZ_String8 number;
+  while (m_nPosition < m_nLength && IsNumberUnit(m_text[m_nPosition]))
+    number += static_cast<char>(m_text[m_nPosition++]);
+  if (m_nPosition >= m_nLength || m_text[m_nPosition] != ']') return false;
+  ++m_nPosition;
+  if (!NextToken()) return false;
+  m_kernings.push_back(number);
+  return true;
+}
+
+std::vector<float> CKWE_TextStringParser::GetKerningValues() const {
+  std::vector<float> values(m_segments.size(), 0.0f);
+  for (size_t i = 0; i < m_kernings.size() && i < values.size(); ++i)
+    values[i] = static_cast<float>(std::atof(m_kernings[i].c_str()));
+  return values;
+}
+
+bool CKWE_TextStringParser::HasChars() const {
+  for (const CQZ_String8& segment : m_segments)
+    if (!segment.IsEmpty()) return true;
+  return false;
+}
+
+bool CKWE_TextStringParser::ApplyTo(CPDF_TextObject* text) const {
+  if (!text || m_segments.empty()) return false;
+  std::vector<float> kernings = GetKerningValues();
+  return text->SetSegments(m_segments.data(), kernings.data(),
+                           static_cast<int32_t>(m_segments.size()));
+}
