@@ -18,6 +18,8 @@ constexpr int kBoundsGrow = 2;
 constexpr int kThinBoundsGrow = 4;
 // The factor the frame's percentages are given in.
 constexpr float kPercent = 0.01f;
+// Degrees to radians, as the rotation and shear commands convert them.
+constexpr double kRadiansPerDegree = 0.017453292520277778;
 
 CQZ_RectI Grown(CQZ_RectI r, int by) {
   return {r.left - by, r.top - by, r.right + by, r.bottom + by};
@@ -286,6 +288,14 @@ int CKWE_Selection::CountOfType(int kind) const {
   return count;
 }
 
+int CKWE_Selection::OwnerClipAction() const {
+  return m_pOwner ? m_pOwner->GetClipAction() : KWE_CLIP_TRANSFORM;
+}
+
+IPDF_ResourceLoader* CKWE_Selection::Loader() const {
+  return m_pOwner ? m_pOwner->GetResourceLoader() : nullptr;
+}
+
 void CKWE_Selection::TransformItems(const CQZ_AffineMatrix& matrix, int clipAction, int filter) {
   for (CKWE_SelectionItem* item : m_items) {
     if (filter && item->GetObjectType() != filter) continue;
@@ -323,7 +333,7 @@ void CKWE_Selection::RotateRadians(double angle, bool useCurrentCorner, int filt
       py = static_cast<float>(m_pivotY);
     }
   }
-  const int clipAction = m_pOwner ? m_pOwner->GetClipAction() : KWE_CLIP_TRANSFORM;
+  const int clipAction = OwnerClipAction();
   const float c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
   const CQZ_AffineMatrix clip = About(px, py, c, s, -s, c);
   for (CKWE_SelectionItem* item : m_items) {
@@ -336,17 +346,41 @@ void CKWE_Selection::RotateRadians(double angle, bool useCurrentCorner, int filt
 
 void CKWE_Selection::Shear(float kx, float ky, int filter) {
   const CQZ_RectF before = m_bounds;
-  const int clipAction = m_pOwner ? m_pOwner->GetClipAction() : KWE_CLIP_TRANSFORM;
-  TransformItems(About(m_bounds.left, m_bounds.bottom, 1, kx, ky, 1), clipAction, filter);
+  TransformItems(About(m_bounds.left, m_bounds.bottom, 1, kx, ky, 1), OwnerClipAction(), filter);
   Repaint(before);
 }
 
-void CKWE_Selection::ScalePercent(float px, float py, int filter) {
+void CKWE_Selection::ScalePercent(float px, float py, bool scalePathMatrices, int filter) {
   const CQZ_RectF before = m_bounds;
-  const int clipAction = m_pOwner ? m_pOwner->GetClipAction() : KWE_CLIP_TRANSFORM;
-  TransformItems(About(m_bounds.left, m_bounds.bottom, px * kPercent, 0, 0, py * kPercent),
-                 clipAction, filter);
+  const CQZ_AffineMatrix scale =
+      About(m_bounds.left, m_bounds.bottom, px * kPercent, 0, 0, py * kPercent);
+  const int clipAction = OwnerClipAction();
+  for (CKWE_SelectionItem* item : m_items) {
+    if (filter && item->GetObjectType() != filter) continue;
+    if (!scalePathMatrices) {
+      KWE_TransformObject(item->m_pObject, scale);
+    } else if (item->GetObjectType() == PDF_PAGEOBJ_PATH) {
+      auto* path = static_cast<CPDF_PathObject*>(item->m_pObject);
+      path->matrix.Concat(scale);
+      path->CalcBoundingBox();
+    }
+    item->ApplyClipAction(clipAction, scale);
+  }
   Repaint(before);
+}
+
+void CKWE_Selection::MoveTo(float x, float y, int filter) {
+  const float dx = x == m_bounds.left ? 0 : x - m_bounds.left;
+  const float dy = y == m_bounds.bottom ? 0 : y - m_bounds.bottom;
+  Move(dx, dy, OwnerClipAction(), filter);
+}
+
+void CKWE_Selection::RotateDegrees(double degrees, bool useCurrentCorner, int filter) {
+  RotateRadians(degrees * kRadiansPerDegree, useCurrentCorner, filter);
+}
+
+void CKWE_Selection::ShearDegrees(float degrees, int filter) {
+  Shear(0, static_cast<float>(degrees * kRadiansPerDegree), filter);
 }
 
 void CKWE_Selection::ApplyFrameTransform(int result) {
@@ -371,7 +405,7 @@ void CKWE_Selection::ApplyFrameTransform(int result) {
       float fx = 1, fy = 1;
       m_frame.GetScaleFactors(&fx, &fy);
       if (quarter) std::swap(fx, fy);
-      ScalePercent(fx * 100, fy * 100, 0);
+      ScalePercent(fx * 100, fy * 100, false, 0);
       break;
     }
     case KWE_FRAME_ROTATED:

@@ -17,6 +17,23 @@
 
 class CPDF_PageObject;
 class CPDF_PageObjectHolder;
+class CPDF_TextObject;
+class IPDF_ResourceLoader;
+
+// The capability queries of one item (Query), which the property layers
+// enable their rows by; 0 answers no.
+enum : int {
+  KWE_QUERY_FILL_COLOR = 1,
+  KWE_QUERY_STROKE_COLOR = 2,
+  KWE_QUERY_CLIP = 3,
+  KWE_QUERY_NOT_IMAGE = 4,
+  KWE_QUERY_TEXT = 5,
+  KWE_QUERY_TEXT_ALSO = 6,
+  KWE_QUERY_PATH = 7,
+  KWE_QUERY_PATH_ALSO = 8,
+  KWE_QUERY_IMAGE = 9,
+  KWE_QUERY_GENERAL_STATE = 10,
+};
 
 // What the clip path of a transformed object undergoes (ClipAction).
 enum : int {
@@ -45,6 +62,35 @@ class CKWE_SelectionItem : public KWE_ListEntry, public CQZ_Allocated {
   void ReleaseObject();
   // Clip path handling after the object was transformed by matrix.
   void ApplyClipAction(int clipAction, const CQZ_AffineMatrix& matrix);
+  // The answer of a capability query (KWE_QUERY_*), 0 for no.
+  int Query(int query) const;
+
+  // Colours: fill chooses the fill colour and fill alpha, else the stroke
+  // colour and stroke alpha. A shading ignores every colour setter. The
+  // loader sets the colours (null: the stock spaces').
+  // The family of that colour's space: 2 without a colour state, 0 for a
+  // shading or a colour without a space.
+  int GetColorFamily(bool fill) const;
+  // The component count of that colour's space; 0 without one.
+  int GetColorComponents(bool fill) const;
+  // DeviceRGB, or ICCBased with 3 components; DeviceCMYK, or ICCBased with 4.
+  bool IsRGBSpace(bool fill, int family) const;
+  bool IsCMYKSpace(bool fill, int family) const;
+  // The components in the colour's own space and the matching alpha.
+  int SetColor(bool fill, const float* components, int count, float alpha,
+               IPDF_ResourceLoader* loader);
+  // The colour in the stock DeviceRGB (3 components) or DeviceCMYK (4).
+  void SetRGB(bool fill, const float* components, float alpha, IPDF_ResourceLoader* loader);
+  void SetCMYK(bool fill, const float* components, float alpha, IPDF_ResourceLoader* loader);
+  // 0 when the object has no such colour; otherwise the colour keeps an
+  // RGB-like (CMYK-like) space and takes the components, or moves to the
+  // stock space; 1.
+  int ApplyRGB(bool fill, const float* components, float alpha, IPDF_ResourceLoader* loader);
+  int ApplyCMYK(bool fill, const float* components, float alpha, IPDF_ResourceLoader* loader);
+  void SetAlpha(bool fill, float value);
+  // -1 without a general state.
+  float GetFillAlpha() const;
+  float GetStrokeAlpha() const;
 
   void* m_pEditingWindow = nullptr;
 
@@ -65,6 +111,8 @@ class IKWE_SelectionOwner {
   virtual void ClientToPagePoint(int x, int y, float* px, float* py) = 0;
   // Nothing without a canvas window.
   virtual void InvalidateClient(const CQZ_RectI& rect, bool erase) = 0;
+  // Sets the colours of the objects (null: the stock spaces').
+  virtual IPDF_ResourceLoader* GetResourceLoader() { return nullptr; }
   // Repaints the same page area (or the selection bounds) in the other
   // views of the document.
   virtual void PropagatePageRect(const CQZ_RectF&, bool) {}
@@ -132,13 +180,37 @@ class CKWE_Selection {
   int GetCommonObjectType() const;
   const char* GetTypeName() const;
   int CountOfType(int kind) const;
+  // The first nonzero answer of a capability query over the items (0 when
+  // none), and the first item that gives one (null when none).
+  int AnyItemHas(int query) const;
+  CKWE_SelectionItem* FirstItemWith(int query) const;
 
   // Transforms of the selected objects (type filter 0: all), each ending
-  // with the old and the new area repainted.
+  // with the old and the new area repainted. Scale, shear and turns act
+  // about the bounds' (left, bottom) corner; consecutive turns without
+  // useCurrentCorner keep the corner of the first (truncated to whole
+  // units), so the selection does not wander.
   void Move(float dx, float dy, int clipAction, int filter);
+  // Moves the bounds' (left, bottom) corner onto the point.
+  void MoveTo(float x, float y, int filter);
+  void RotateDegrees(double degrees, bool useCurrentCorner, int filter);
   void RotateRadians(double angle, bool useCurrentCorner, int filter);
   void Shear(float kx, float ky, int filter);
-  void ScalePercent(float px, float py, int filter);
+  // The horizontal factor is the angle in radians, not its tangent.
+  void ShearDegrees(float degrees, int filter);
+  // With scalePathMatrices a path keeps its points and its matrix takes the
+  // scale (its line width scales too); other kinds are then left alone.
+  void ScalePercent(float px, float py, bool scalePathMatrices, int filter);
+
+  // Colours of the items that pass the filter (components 0 to 1, alpha 0
+  // to 1); each returns 1. SetColorInSpace touches only objects whose space
+  // for that colour has exactly count components, which keep their space.
+  int SetRGBColor(bool fill, const float* components, float alpha, int filter);
+  int SetCMYKColor(bool fill, const float* components, float alpha, int filter);
+  int SetColorInSpace(bool fill, const float* components, int count, float alpha, int filter);
+  // The fill alpha of the first object with a general state, else the
+  // stroke alpha of the first object with a stroke colour; -1 when none.
+  float GetAlpha(bool fill) const;
   // Applies a finished frame drag and re-centres the objects where the
   // outline was left.
   void ApplyFrameTransform(int result);
@@ -154,6 +226,8 @@ class CKWE_Selection {
  private:
   void Repaint(const CQZ_RectF& before);
   void TransformItems(const CQZ_AffineMatrix& matrix, int clipAction, int filter);
+  int OwnerClipAction() const;
+  IPDF_ResourceLoader* Loader() const;
   CQZ_RectI ClientBox(const CQZ_RectF& box, int grow) const;
   int ItemPosition(const CKWE_SelectionItem* item) const;
   bool IsLoneSpace(const CPDF_PageObject* object) const;

@@ -3,7 +3,53 @@
 #include <cmath>
 
 #include "base/cqz_affinematrix.h"
+#include "base/cqz_codepageconverter.h"
+#include "pdf/colour/cpdf_colorspace.h"
+#include "pdf/font/cpdf_font.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_pageobject.h"
+
+namespace {
+
+// The longest ANSI form of one UTF-16 unit (double-byte code pages need 2;
+// the room of the longest multi-byte form).
+constexpr int32_t kMaxAnsiBytes = 5;
+
+// The ANSI bytes of one unit; false when the code page has no such
+// character (the conversion would put its default character there).
+bool UnitToAnsi(char16_t unit, CQZ_String8* bytes) {
+  if (unit >= 0xD800 && unit <= 0xDFFF) return false;  // half of a pair
+  *bytes = QZ_WideToLocal(nullptr, CQZ_String16(unit));
+  if (bytes->IsEmpty() || bytes->GetLength() > kMaxAnsiBytes) return false;
+  return !(unit != u'?' && bytes->GetLength() == 1 && (*bytes)[0] == '?');
+}
+
+bool IsControlUnit(char16_t unit) {
+  return unit <= 31 || (unit >= 127 && unit <= 159) || unit == 255;
+}
+
+void ConvertColor(CPDF_ColorState* state, bool fill, int family, IPDF_ResourceLoader* loader) {
+  const CPDF_StateColor& color = fill ? (*state)->fill : (*state)->stroke;
+  const CPDF_ColorSpace* space = color.space;
+  if (!space || space->GetFamily() == family) return;
+  CPDF_ColorSpace* target = CPDF_ColorSpace::GetStockCS(family);
+  if (!target) return;
+  float values[4] = {0, 0, 0, 0};
+  int32_t n = 0;
+  if (family == PDF_CS_DEVICERGB) {
+    if (!space->GetRGB(color.values, values[0], values[1], values[2])) return;
+    n = 3;
+  } else {
+    if (!space->GetCMYK(color.values, values[0], values[1], values[2], values[3])) return;
+    n = 4;
+  }
+  if (fill)
+    state->SetFillColor(loader, target, values, n);
+  else
+    state->SetStrokeColor(loader, target, values, n);
+}
+
+}  // namespace
 
 int KWE_ComparePositions(const KWE_PositionPair& a, const KWE_PositionPair& b) {
   return a.position - b.position;
@@ -101,4 +147,47 @@ int KWE_IsValidNumberText(const char* text, bool allowDecimal, bool allowNegativ
     return 0;
   }
   return 1;
+}
+
+int KWE_PtrArrayContains(const CQZ_PtrArray& array, const void* pointer) {
+  for (int32_t i = 0; i < array.GetSize(); ++i) {
+    if (array[i] == pointer) return 1;
+  }
+  return 0;
+}
+
+int KWE_CharCodeToText(uint32_t code, CQZ_String8* out, CPDF_Font* font, bool escape) {
+  const CQZ_String16 unicode = font ? font->UnicodeFromCharCode(code) : CQZ_String16();
+  CQZ_String8 bytes;
+  if (unicode.IsEmpty() || !UnitToAnsi(unicode[0], &bytes)) {
+    CQZ_String8 hex;
+    hex.Format("<%04X>", code);
+    *out += hex;
+    return 0;
+  }
+  const char16_t unit = unicode[0];
+  if (escape && unicode.GetLength() == 1 && (unit == u'\\' || unit == u'[' || unit == u'<')) {
+    CQZ_String8 escaped("\\");
+    escaped += bytes;
+    bytes = escaped;
+  }
+  if (escape && IsControlUnit(unit)) bytes.Format("\\x%02X", unsigned(unit));
+  *out += bytes;
+  return 1;
+}
+
+int32_t KWE_CharCodeFromMultiByte(const CQZ_String8& character, CPDF_Font* font) {
+  if (!font || character.IsEmpty()) return -1;
+  const CQZ_String16 wide = QZ_LocalToWide(nullptr, character);
+  if (wide.IsEmpty()) return -1;
+  return font->CharCodeFromUnicode(wide[0]);
+}
+
+void KWE_ConvertColorState(CPDF_ColorState* state, int family, IPDF_ResourceLoader* loader) {
+  if (!state || state->IsNull()) return;
+  if (family != PDF_CS_DEVICERGB && family != PDF_CS_DEVICECMYK) return;
+  CPDF_DocumentResourceLoader stock(nullptr);
+  if (!loader) loader = &stock;
+  ConvertColor(state, true, family, loader);
+  ConvertColor(state, false, family, loader);
 }

@@ -8,10 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/cqz_growarray.h"
 #include "base/cqz_rect.h"
+#include "base/cqz_string8.h"
 #include "pdf/page/cpdf_pageobjectholder.h"
 
+class CPDF_ColorState;
+class CPDF_Font;
 class CPDF_PageObject;
+class IPDF_ResourceLoader;
 
 // A list position with the object that stands there.
 struct KWE_PositionPair {
@@ -53,3 +58,22 @@ void KWE_DeleteObjects(std::vector<CPDF_PageObject*>* objects);
 // place (only "+" without negatives) and at most one decimal point when
 // decimals are allowed. An empty text is not a number.
 int KWE_IsValidNumberText(const char* text, bool allowDecimal, bool allowNegative);
+
+// 1 when the array holds the pointer, else 0.
+int KWE_PtrArrayContains(const CQZ_PtrArray& array, const void* pointer);
+
+// Appends the text of a char code as the user sees it: its character in the
+// ANSI code page, or "<XXXX>" (the code in upper-case hexadecimal) when it
+// has none (then 0 is returned). With escape, a backslash, "[" or "<" is
+// preceded by a backslash and a control character becomes "\xNN", so that
+// the text form of a text object reads back unambiguously.
+int KWE_CharCodeToText(uint32_t code, CQZ_String8* out, CPDF_Font* font, bool escape);
+// The font's char code of the one character that the bytes hold in the ANSI
+// code page; -1 (or the font's own 0) when the font has no code for it.
+int32_t KWE_CharCodeFromMultiByte(const CQZ_String8& character, CPDF_Font* font);
+
+// Brings the fill and stroke colours into DeviceRGB (family 2) or
+// DeviceCMYK (family 3) with the components their own spaces convert to;
+// a colour already of that family, and any other family asked for, stay
+// as they are. The loader sets the colours (null: the stock spaces').
+void KWE_ConvertColorState(CPDF_ColorState* state, int family, IPDF_ResourceLoader* loader);
