@@ -3,25 +3,11 @@
 #include <cstdlib>
 
 #include "base/iqz_os.h"
+#include "editor/objedit/kwe_editorutils.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_textobject.h"
 
 namespace {
-
-// The ANSI bytes of one UTF-16 unit, false when the code page has no
-// character for it (the conversion would need its default character).
-bool UnitToAnsi(char16_t unit, CQZ_String8* bytes) {
-  IQZ_OS* os = QZ_GetOS();
-  const uint32_t codePage = QZ_GetAnsiCodePage();
-  if (!os->EncodeCodePage(codePage, CQZ_String16(unit), bytes) || bytes->IsEmpty()) return false;
-  CQZ_String16 back;
-  return os->DecodeCodePage(codePage, bytes->AsView(), &back) && back.GetLength() == 1 &&
-         back[0] == unit;
-}
-
-bool NeedsHexEscape(char16_t unit) {
-  return unit <= 31 || (unit >= 127 && unit <= 159) || unit == 255;
-}
 
 int HexValue(char16_t unit) {
   if (unit >= '0' && unit <= '9') return unit - '0';
@@ -35,25 +21,6 @@ bool IsNumberUnit(char16_t unit) {
 }
 
 }  // namespace
-
-int KWE_CharCodeToText(uint32_t code, CQZ_String8* out, CPDF_Font* font, bool escape) {
-  CQZ_String16 unicode = font ? font->UnicodeFromCharCode(code) : CQZ_String16();
-  CQZ_String8 bytes;
-  if (!unicode.IsEmpty() && UnitToAnsi(unicode[0], &bytes)) {
-    const char16_t unit = unicode[0];
-    if (escape && unicode.GetLength() == 1 && (unit == '\\' || unit == '[' || unit == '<')) {
-      *out += '\\';
-    } else if (escape && NeedsHexEscape(unit)) {
-      bytes.Format("\\x%02X", static_cast<unsigned>(unit));
-    }
-    *out += bytes;
-    return 1;
-  }
-  CQZ_String8 hex;
-  hex.Format("<%04X>", code);
-  *out += hex;
-  return 0;
-}
 
 CQZ_String8 KWE_TextObjectToString(bool withKerning, const CPDF_TextObject* text) {
   CQZ_String8 out;

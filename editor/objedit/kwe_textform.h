@@ -21,12 +21,6 @@
 class CPDF_Font;
 class CPDF_TextObject;
 
-// Appends the char's text: its ANSI character when the font's Unicode value
-// has one (with escape, "\", "[" and "<" get a backslash and control
-// characters the form "\xHH"), else "<XXXX>" of the code. 1 when the char
-// had an ANSI form, 0 otherwise. A null font gives the hexadecimal form.
-int KWE_CharCodeToText(uint32_t code, CQZ_String8* out, CPDF_Font* font, bool escape);
-
 // The object's text form; kerning items become "[%.2f]" with kerning and
 // are left out without. Empty for null.
 CQZ_String8 KWE_TextObjectToString(bool withKerning, const CPDF_TextObject* text);

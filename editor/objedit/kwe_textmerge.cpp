@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/cqz_string8.h"
+#include "editor/objedit/kwe_editorutils.h"
 #include "editor/objedit/kwe_textform.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_textobject.h"

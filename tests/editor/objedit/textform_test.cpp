@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/objedit/kwe_editorutils.h"
 #include "editor/objedit/kwe_textform.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_textobject.h"
