@@ -17,6 +17,9 @@
 
 class CPDF_PageObject;
 class CPDF_PageObjectHolder;
+class CKWE_PropertyRows;
+class IKWE_PropertyLayers;
+struct KWE_PropertyChange;
 class CPDF_TextObject;
 class IPDF_ResourceLoader;
 
@@ -140,6 +143,23 @@ class IKWE_SelectionOwner {
   // An item whose object is open in a window of its own: the owner keeps it
   // when the selection lets it go (true), so it is not deleted.
   virtual bool KeepEditedItem(CKWE_SelectionItem*) { return false; }
+
+  // Property edits. Copies of the selected objects and their list
+  // positions, taken before a change; nothing without an editor that keeps
+  // an undo stack.
+  virtual void CollectSelection(std::vector<int>*, std::vector<CPDF_PageObject*>*) {}
+  // One modify step from those copies (the owner takes them; the default
+  // deletes them); the document is marked modified.
+  virtual void RecordModifyUndo(std::vector<int> positions, std::vector<CPDF_PageObject*> copies);
+  // Deletes the selected objects as one undo step of its own.
+  virtual void DeleteSelection() {}
+  // The property window's object layers; null without one.
+  virtual IKWE_PropertyLayers* GetPropertyLayers() { return nullptr; }
+  // Opens the clip-path editor on the item with one clip path (0 or more)
+  // or all of them (-1); 0 when refused.
+  virtual int EditClipPaths(CKWE_SelectionItem*, int) { return 0; }
+  // The modal help of the text rows.
+  virtual void ShowTextHelp() {}
 };
 
 class CKWE_Selection {
@@ -222,6 +242,40 @@ class CKWE_Selection {
   // Applies a finished frame drag and re-centres the objects where the
   // outline was left.
   void ApplyFrameTransform(int result);
+
+  IKWE_SelectionOwner* GetOwner() const { return m_pOwner; }
+
+  // The property layers: shows, hides and fills the object layers for the
+  // selection (always 0); fills the counts and the shared rows of one
+  // layer and binds it to this selection (1); the shared rows alone (0 for
+  // an empty selection, else 1).
+  int UpdatePropertyLayers(IKWE_PropertyLayers* layers);
+  int FillSelectionRows(const char* layerName, IKWE_PropertyLayers* layers);
+  int FillGeneralLayer(CKWE_PropertyRows* rows, IKWE_PropertyLayers* layers);
+  // The value-changed callback of the object layers; the user data is the
+  // selection. Nonzero accepts the edit.
+  static int32_t OnPropertyChanged(KWE_PropertyChange* change, void* selection, int32_t* spare);
+  int ApplyTransformRow(const KWE_PropertyChange& change, CKWE_PropertyRows* rows,
+                        const char* layerName, int type, bool transformPath);
+  // Fill (nonzero) or stroke alpha of the objects of the type; 1.
+  int SetAlpha(int fill, float alpha, int type);
+  int EditClip(int clipIndex);
+  // Removes one clip path (0 or more) or all (-1) as one undo step; 0 when
+  // there was nothing to remove.
+  int ClearClip(int clipIndex);
+  // Refills the shared rows of the named layer.
+  void RefreshLayer(const char* name);
+  // Sets each item's list position from the entry of the same index; the
+  // item count.
+  int SetPositions(const std::vector<int>& positions);
+
+  // Path style of the selected path objects.
+  void SetFillType(int fillType);
+  void SetStroke(int stroke);
+  void SetLineCap(int cap);
+  void SetLineJoin(int join);
+  void SetLineWidth(float width);
+  void SetMiterLimit(float limit);
 
   // The body drag: the start point, the rectangle to draw for a pointer
   // position, and the page offset of a finished drag (false when it ends

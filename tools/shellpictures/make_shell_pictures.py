@@ -6,6 +6,7 @@ usage: make_shell_pictures.py SET OUTDIR
   SET bars:   the status bar's page-navigation icons.
   SET tests:  a small tiled background for the credits control's tests.
   SET dialogs: the Options dialog's category pictures (options_pictures.py).
+  SET panes:  the apply button of the colour panes.
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
 does not recompile the resources for nothing.
@@ -176,6 +177,22 @@ def make_bars(outdir):
                              icon_file(nav_icon(direction, bar, enabled)))
 
 
+def apply_icon():
+    """A green tick on a clear ground."""
+    ink = (20, 130, 40, 255)
+    px = [[(0, 0, 0, 0)] * 16 for _ in range(16)]
+    stroke = [(3, 8), (4, 9), (5, 10), (6, 11), (7, 10), (8, 9), (9, 8), (10, 7), (11, 6),
+              (12, 5), (13, 4)]
+    for x, y in stroke:
+        for dy in (-1, 0, 1):
+            px[y + dy][x] = ink
+    return px
+
+
+def make_panes(outdir):
+    write_if_changed(os.path.join(outdir, "kwe_pane_apply.ico"), icon_file(apply_icon()))
+
+
 def make_dialogs(outdir):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import options_pictures
@@ -184,7 +201,7 @@ def make_dialogs(outdir):
 
 def main():
     makers = {"canvas": make_canvas, "bars": make_bars, "tests": make_tests,
-              "dialogs": make_dialogs}
+              "dialogs": make_dialogs, "panes": make_panes}
     if len(sys.argv) != 3 or sys.argv[1] not in makers:
         sys.stderr.write(__doc__)
         return 2

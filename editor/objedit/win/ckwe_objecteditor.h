@@ -13,6 +13,7 @@
 #include "base/cqz_string16.h"
 #include "editor/objedit/win/ckwe_shapetracker.h"
 #include "editor/objedit/win/ckwe_subeditor.h"
+#include "editor/objedit/win/ckwe_windowlayers.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 
 class CKWE_ObjectUndo;
@@ -88,6 +89,7 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   bool SnapClientPoint(int* x, int* y) override;
   void RefreshPropertyLayers() override;
   IPDF_ResourceLoader* GetResourceLoader() override;
+  IKWE_PropertyLayers* GetPropertyLayers() override;
 
   // IKWE_FrameSurface: XOR outline, cursors, grid snapping of the frame.
   void DrawOutline(const float (*points)[2]) override;
@@ -115,7 +117,7 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   void MoveSelection(int distance, bool vertical);
   // Deletes the selected objects as one step; refused with a message while
   // one of them is being edited in a window of its own.
-  void DeleteSelection();
+  void DeleteSelection() override;
   // List operations and new objects, each one undo step.
   int CanSendToBack();
   int CanBringToFront();
@@ -146,14 +148,20 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   void PasteTextLines(const CQZ_String16& text, float x, float y, bool recordUndo);
   CPDF_Image* CreateImageFromBitmap(const CQZ_Bitmap* bitmap);
   // Copies of the selected objects with their positions.
-  void CollectSelection(std::vector<int>* positions, std::vector<CPDF_PageObject*>* copies);
+  void CollectSelection(std::vector<int>* positions,
+                        std::vector<CPDF_PageObject*>* copies) override;
   // One modify step from the copies taken before the change; the document
   // is marked modified. Nothing is recorded for an empty selection.
-  void RecordModifyUndo(std::vector<int> positions, std::vector<CPDF_PageObject*> copies);
+  void RecordModifyUndo(std::vector<int> positions,
+                        std::vector<CPDF_PageObject*> copies) override;
   CKWE_Selection& Selection() { return m_selection; }
   const KWE_ViewMapping& View() { return SyncScroll(); }
   CKWE_PageCanvas* GetCanvas() const { return m_pCanvas; }
   CKWE_ToolMgr* GetToolMgr() const { return m_pMgr; }
+  // The client point of the last right-button release.
+  CPoint GetContextPoint() const { return m_ptGesture; }
+  // The frame around the page and the white page, as the background.
+  void PaintPageFrame(CDC* dc) { DrawPageFrame(dc); }
 
  protected:
   bool HasWindow() const;
@@ -194,4 +202,5 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   KWE_PageLayout m_layout;
   int m_nSavedZoomIndex = 0;
   CKWE_Page* m_pPage = nullptr;
+  CKWE_WindowLayers m_layers{nullptr, nullptr};
 };

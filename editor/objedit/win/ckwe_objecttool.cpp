@@ -4,6 +4,7 @@
 
 #include "base/cqz_memorymanager.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
+#include "editor/objedit/win/ckwe_windowlayers.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
@@ -44,8 +45,10 @@ IKWE_Tool* KWE_CreateObjectTool() {
 int CKWE_ObjectTool::Init(CKWE_ToolMgr* mgr) {
   m_bInitialised = true;
   m_pMgr = mgr;
-  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr ? mgr->m_pPropertyWnd : nullptr))
+  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr ? mgr->m_pPropertyWnd : nullptr)) {
     CreatePageLayer(window->m_layerTab);
+    KWE_CreateObjectLayers(window);
+  }
   return 0;
 }
 
@@ -62,7 +65,7 @@ int CKWE_ObjectTool::ShowToolBars(int show) {
 
 int CKWE_ObjectTool::Deactivate() {
   if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr ? m_pMgr->m_pPropertyWnd : nullptr)) {
-    for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"General", L"Page"})
+    for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"Shading", L"General", L"Page"})
       window->m_layerTab.HideLayer(layer);
   }
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->ResetPageControls();
@@ -97,4 +100,9 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
   editor->RefreshPropertyLayers();
   editor->FillPageLayer();
   return 1;
+}
+
+void CKWE_ObjectTool::Exit() {
+  m_bInitialised = false;
+  KWE_DestroyColorPanel();
 }

@@ -8,7 +8,7 @@
 class CKWE_ObjectTool : public IKWE_Tool {
  public:
   int Init(CKWE_ToolMgr* mgr) override;
-  void Exit() override { m_bInitialised = false; }
+  void Exit() override;
   int ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page* page, int flag, int value) override;
   // Shows or hides the bars of object editing: Edit, Text, Page, Insert
   // Object, Object, Zoom and the Search bar.

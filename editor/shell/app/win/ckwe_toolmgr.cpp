@@ -16,6 +16,7 @@
 #include "editor/shell/frame/win/ikwe_editor.h"
 #if KWE_HAVE_OBJEDIT_WIN
 #include "editor/objedit/win/ckwe_objecttool.h"
+#include "editor/objedit/win/ckwe_windowlayers.h"
 #endif
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
@@ -50,6 +51,9 @@ HWND CKWE_ToolMgr::GetMainWindowHandle() { return m_pMainFrame ? m_pMainFrame->m
 int CKWE_ToolMgr::RefreshProperties() {
   // The selection's property layers belong to the page editor; the status
   // bar's comment box follows the setting.
+#if KWE_HAVE_OBJEDIT_WIN
+  KWE_RefreshObjectLayers(this);
+#endif
   if (m_pMainFrame) m_pMainFrame->ShowComments(m_bShowComments);
   return 0;
 }

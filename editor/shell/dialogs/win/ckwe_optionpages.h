@@ -6,6 +6,8 @@
 // change; its store step in the dialog does nothing while it is not.
 #pragma once
 
+#include "editor/objedit/panes/ckwe_colorpanel.h"
+
 #include <vector>
 
 #include "classlib/cdialog.h"
@@ -141,31 +143,6 @@ class CKWE_PageOptionsPage : public CKWE_NewPageDlg {
   // The boxes as the edits give them; the content box follows the media
   // box while the content size is not set apart.
   void GetBoxes(CQZ_RectF* media, CQZ_RectF* content);
-};
-
-// One colour being edited, as RGB (0..255) or CMYK (0..100 percent) values
-// with its alpha (0..100 percent). It holds a reference to the colour
-// state; the colour space of the pane is the mode's.
-class CKWE_ColorPanel : public CDialog {
- public:
-  CKWE_ColorPanel();
-  void SetColor(const CPDF_ColorState& state, BOOL fill, float fillAlpha, float strokeAlpha,
-                int mode, BOOL originalCS, BOOL paneChoice);
-  // Shows the values of the held colour in the pane of the mode.
-  void ShowPaneForColorSpace();
-  // The pane's components and alpha; false when no pane is shown.
-  bool GetPaneColor(std::vector<float>* components, float* alpha);
-  BOOL OnInitDialog() override;
-
- private:
-  void ShowComponents(const float* values, int count, float alpha);
-  CPDF_ColorState m_colorState;
-  BOOL m_bFill = TRUE;
-  float m_fFillAlpha = 1;
-  float m_fStrokeAlpha = 1;
-  int m_nMode = 2;
-  BOOL m_bOriginalCS = FALSE;
-  int m_nPane = 0;  // 0 none, else the family shown
 };
 
 // The Color page.

@@ -100,6 +100,8 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
   }
   int GetItemCount() const { return m_rows.GetCount(); }
   const CKWE_PropertyRows& GetRows() const { return m_rows; }
+  // The rows themselves, for the owners that fill them; repaint afterwards.
+  CKWE_PropertyRows& Rows() { return m_rows; }
 
   // Hit test in client coordinates; false when no row is hit.
   bool HitTest(int x, int y, BOOL* pbHeader, int* pnRow, int* pnColumn) const;

@@ -10,6 +10,8 @@
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/dialogs/dialogs_resource.h"
+#include "editor/objedit/panes/ckwe_colorpane.h"
+#include "editor/objedit/panes/panes_resource.h"
 #include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
 #include "shell_test_app.h"
 #include "support/win_gtest.h"
@@ -266,7 +268,7 @@ TEST_F(Options, CmykColourSpaceConvertsTheDefaultColours) {
 TEST_F(Options, ColourPageStoresTheTypedFill) {
   CKWE_OptionsDlg*& d = dialog_;
   ASSERT_EQ(Run({Pick(2),
-                 [&] { Type(&d->m_pageColor.m_panelFill, IDC_COLOR_VALUE1, L"255")(); },
+                 [&] { Type(d->m_pageColor.m_panelFill.GetCurrentPane(), IDC_PANE_R_EDIT, L"100")(); },
                  Press(IDOK)}),
             IDOK);
   const CPDF_ColorStateData* colors = mgr_->m_colorState.GetObject();
