@@ -98,3 +98,27 @@ TEST_F(TextMergeTest, PieceThatCannotBeReadBackMergesNothing) {
 }
 
 }  // namespace
+
+#include "editor/objedit/kwe_textsplit.h"
+
+namespace {
+
+class TextSplitTest : public textedit_test::TextObjectsTest {};
+
+TEST_F(TextSplitTest, PiecesStandWhereTheirCharactersStood) {
+  auto texts = Load("BT /F1 12 Tf 100 700 Td [(Hel) -100 (lo World)] TJ ET");
+  std::vector<CPDF_TextObject*> pieces = KWE_SplitTextAt(texts[0], {2, 5, 5, 99, 0});
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(KWE_TextObjectToString(true, pieces[0]), CQZ_String8("He"));
+  EXPECT_EQ(KWE_TextObjectToString(true, pieces[1]), CQZ_String8("l[-100.00]lo"));
+  EXPECT_EQ(KWE_TextObjectToString(true, pieces[2]), CQZ_String8(" World"));
+  EXPECT_FLOAT_EQ(pieces[0]->GetPosX(), 100);
+  // "He" is 722 + 556 thousandths of 12 wide.
+  EXPECT_NEAR(pieces[1]->GetPosX(), 100 + 1.278 * 12, 0.01);
+  EXPECT_NEAR(pieces[2]->bbox.right, texts[0]->bbox.right, 0.01);
+  EXPECT_TRUE(pieces[2]->text_state == texts[0]->text_state);
+  for (CPDF_TextObject* piece : pieces) delete piece;
+  EXPECT_TRUE(KWE_SplitTextAt(texts[0], {0, 11}).empty());
+}
+
+}  // namespace
