@@ -348,7 +348,13 @@ int CKWE_ObjectEditor::SelectInRect(const CQZ_RectI& rect, bool add) {
 }
 
 void CKWE_ObjectEditor::OnLButtonDblClk(UINT flags, CPoint point) {
-  if (m_pSubEditor) m_pSubEditor->OnLButtonDblClk(flags, point);
+  if (m_pSubEditor) return m_pSubEditor->OnLButtonDblClk(flags, point);
+  // The first click has selected the object; a double click on one object
+  // opens the editor of its kind.
+  CPDF_PageObjectHolder* holder = GetObjectHolder();
+  if (!holder) return;
+  if (KWE_CollectObjectsAtPoint(*holder, SyncScroll(), point.x, point.y, GetSelectionMode()).size() == 1)
+    EditSelectedObject();
 }
 
 void CKWE_ObjectEditor::OnMButtonDblClk(UINT flags, CPoint point) {

@@ -5,12 +5,14 @@
 #include <new>
 
 #include "base/cqz_memorymanager.h"
+#include "editor/objedit/ckwe_texttopath.h"
 #include "editor/objedit/textedit_resource.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/objedit/win/ckwe_texteditor.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/document/kwe_texttopath.h"
 #include "pdf/page/cpdf_pageobject.h"
 
 namespace {
@@ -40,6 +42,8 @@ IKWE_Tool* KWE_CreateTextTool() {
 
 int CKWE_TextTool::Init(CKWE_ToolMgr* mgr) {
   m_pMgr = mgr;
+  // The document's save with text as paths converts through this module.
+  KWE_SetTextToPathConverter(KWE_ConvertFileTextToPaths);
   if (!mgr || m_bBarMade) return 0;
   if (!mgr->CreateDockedToolBar(&m_bar, IDR_TOOLBAR_TEXT_TOOL, TBSTYLE_FLAT,
                                 WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY))

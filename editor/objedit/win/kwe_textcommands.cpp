@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "classlib/afx_globals.h"
+
 #include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/ckwe_texttopath.h"
@@ -10,6 +12,7 @@
 #include "editor/objedit/kwe_textform.h"
 #include "editor/objedit/kwe_textmerge.h"
 #include "editor/objedit/kwe_textsetters.h"
+#include "editor/objedit/kwe_textsplit.h"
 #include "editor/objedit/objedit_resource.h"
 #include "editor/objedit/textedit_resource.h"
 #include "editor/objedit/win/ckwe_addtextdlg.h"

@@ -16,6 +16,7 @@
 #include "editor/shell/frame/win/ikwe_editor.h"
 #if KWE_HAVE_OBJEDIT_WIN
 #include "editor/objedit/win/ckwe_objecttool.h"
+#include "editor/objedit/win/ckwe_texttool.h"
 #include "editor/objedit/win/ckwe_windowlayers.h"
 #endif
 #include "pdf/cpdf_modulemanager.h"
@@ -87,6 +88,7 @@ int CKWE_ToolMgr::SaveActiveDocument(int) { return m_pActiveDocument ? m_pActive
 int CKWE_ToolMgr::CreateTools() {
 #if KWE_HAVE_OBJEDIT_WIN
   if (!m_tools[KWE_TOOL_OBJECT]) m_tools[KWE_TOOL_OBJECT] = KWE_CreateObjectTool();
+  if (!m_tools[KWE_TOOL_TEXT]) m_tools[KWE_TOOL_TEXT] = KWE_CreateTextTool();
 #endif
   for (int mode = 0; mode < KWE_TOOL_COUNT; ++mode) {
     if (m_tools[mode]) m_tools[mode]->Init(this);
