@@ -234,8 +234,10 @@ int CKWE_ObjectEditor::CanEditSelectedObject() {
     case PDF_PAGEOBJ_IMAGE:
       return 1;
     case PDF_PAGEOBJ_SHADING: {
-      const CPDF_Pattern* shading = static_cast<const CPDF_ShadingObject*>(object)->shading;
-      const int type = shading ? shading->GetShadingType() : 0;
+      const CPDF_Pattern* pattern = static_cast<const CPDF_ShadingObject*>(object)->shading;
+      const int type = pattern && pattern->GetKind() == PDF_PATTERN_SHADING
+                           ? static_cast<const CPDF_ShadingPattern*>(pattern)->GetShadingType()
+                           : 0;
       return type == kAxialShading || type == kRadialShading;
     }
     default:
