@@ -108,7 +108,7 @@ void CKWE_TextEditor::MoveObjectTo(int position) {
   CKWE_Page* page = m_pEditor ? m_pEditor->GetPage() : nullptr;
   if (!page || !m_pItem || !m_pItem->m_pos) return;
   KWE_POSITION after = page->GetTailPosition();
-  int index = page->GetObjectHolder() ? page->GetObjectHolder()->CountObjects() - 1 : 0;
+  int index = page->GetCount() - 1;
   if (position >= 0) {
     // Behind the object that stands before the old place; the edited object
     // itself is at the tail, past it.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/cqz_memorymanager.h"
+#include "classlib/afx_globals.h"
 #include "editor/objedit/ckwe_texttopath.h"
 #include "editor/objedit/textedit_resource.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"

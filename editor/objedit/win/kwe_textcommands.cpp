@@ -22,6 +22,7 @@
 #include "editor/objedit/win/kwe_textdialogs.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/frame/ikwe_tool.h"

@@ -9,6 +9,7 @@
 #include "editor/objedit/kwe_textsplit.h"
 
 class CKWE_PageCanvas;
+class CWnd;
 class CPDF_TextObject;
 
 // The marked cuts as character counts, ascending; false on Cancel.

@@ -862,6 +862,147 @@ int ForgedClipboard(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+
+// Text editing. The fixture's page holds "Hello" in Helvetica 24 with its
+// baseline at (100, 600) and, for the merge, "World" on the same line at
+// (200, 600); points below are from the page's top-left corner.
+constexpr UINT kAddText = 5140;
+constexpr UINT kMergeText = 5054;
+constexpr UINT kTextToPath = 5236;
+constexpr int kAddTextEdit = 1013;
+constexpr int kAddTextFont = 1038;
+constexpr int kAddTextSize = 1096;
+constexpr int kPaneRedSlider = 1069;
+// "Hello": 100 to 156 points across, its middle 12 points above the baseline.
+constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
+
+void Click(HWND canvas, POINT p) {
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  Mouse(canvas, WM_LBUTTONUP, 0, p);
+}
+
+void Char(HWND canvas, WCHAR c) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(canvas, WM_CHAR, c, 1, SMTO_NORMAL, kWindowMs, &result);
+}
+
+// Saves, answering Yes to whatever the program asks on the way.
+bool SaveAnswering(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+}
+
+// 10. A double click opens the in-place editor over "Hello"; End, "X" and
+// Escape keep the edit; Save writes it.
+int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT hello = g.ToClient(kHelloX, kHelloY);
+  Click(g.canvas, hello);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, hello);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, hello);
+  // The editor hides the side panels: the canvas grows and the page moves.
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);
+  // The edited text stands in a tinted box: white becomes (213, 254, 254).
+  // The point lies between "H" and "e", above the "e".
+  const POINT inBox = g.ToClient(117.6, 792 - 600 - 15);
+  COLORREF tint = 0;
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              POINT p = inBox;
+              ::ClientToScreen(g.canvas, &p);
+              HDC dc = ::GetDC(nullptr);
+              COLORREF c = ::GetPixel(dc, p.x, p.y);
+              ::ReleaseDC(nullptr, dc);
+              tint = c;
+              return GetRValue(c) < 230 && GetGValue(c) > 240 && GetBValue(c) > 240;
+            },
+            kWindowMs),
+        "the text shows in the tinted edit box");
+  std::printf("  colour in the box: %d %d %d\n", GetRValue(tint), GetGValue(tint), GetBValue(tint));
+  e2e::SaveScreen(screen);  // for a person to look at
+  Key(g.canvas, VK_END);
+  Char(g.canvas, L'X');
+  Key(g.canvas, VK_ESCAPE);
+  Check(SaveAnswering(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 11. Add Text with a typed string, Courier, size 24 and red; Save.
+int AddText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kAddText);
+  HWND dialog = nullptr;
+  auto shown = [&] {
+    dialog = kwe.AnyDialog();
+    return dialog && ::GetDlgItem(dialog, kAddTextEdit);
+  };
+  if (!Check(e2e::WaitFor(shown, kWindowMs), "the Add Text dialog appears")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  e2e::SetItemText(dialog, kAddTextEdit, u"Added words");
+  e2e::SetItemText(dialog, kAddTextSize, u"24");
+  HWND fonts = ::GetDlgItem(dialog, kAddTextFont);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(fonts, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(L"Standard Font: Courier"), SMTO_NORMAL, kWindowMs,
+                        &result);
+  Check(ControlText(fonts) == u"Standard Font: Courier", "Courier is chosen");
+  // Red at 100 % through the pane's slider, as a drag of it tells the pane.
+  HWND red = FindDescendant(dialog, kPaneRedSlider);
+  Check(red != nullptr, "the colour panel shows its RGB pane");
+  if (red) {
+    ::SendMessageTimeoutW(red, TBM_SETPOS, TRUE, 100, SMTO_NORMAL, kWindowMs, &result);
+    ::SendMessageTimeoutW(::GetParent(red), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100),
+                          reinterpret_cast<LPARAM>(red), SMTO_NORMAL, kWindowMs, &result);
+  }
+  Repaint(kwe);
+  e2e::SaveScreen(screen);  // for a person to look at
+  e2e::PressButton(dialog, IDOK);
+  Check(e2e::WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the dialog closes");
+  Check(SaveAnswering(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 12. The text selected and converted to paths, or the two words selected
+// with a band and merged; Save.
+int TextCommand(Editor& kwe, const WString& program, const WString& file, UINT command,
+                bool both) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  if (both) {
+    Band(g.canvas, g.ToClient(90, 792 - 640), g.ToClient(300, 792 - 580));
+  } else {
+    Click(g.canvas, g.ToClient(kHelloX, kHelloY));
+  }
+  RunCommand(kwe, command);
+  if (HWND box = kwe.AnyDialog()) {
+    ReportDialog(kwe);
+    e2e::PressButton(box, IDOK);
+    Check(false, "the command runs without a message");
+  }
+  Check(SaveAnswering(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -896,6 +1037,10 @@ int main() {
                        Number(arg(7)));
   if (scenario == u"align-order") code = AlignOrder(kwe, program, arg(3));
   if (scenario == u"forged-clipboard") code = ForgedClipboard(kwe, program, arg(3));
+  if (scenario == u"edit-text") code = EditText(kwe, program, arg(3), arg(4));
+  if (scenario == u"add-text") code = AddText(kwe, program, arg(3), arg(4));
+  if (scenario == u"text-to-path") code = TextCommand(kwe, program, arg(3), kTextToPath, false);
+  if (scenario == u"merge-text") code = TextCommand(kwe, program, arg(3), kMergeText, true);
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));
