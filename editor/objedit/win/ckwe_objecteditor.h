@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/objedit/ckwe_selection.h"
+#include "editor/objedit/kwe_textrows.h"
 #include "editor/objedit/kwe_viewmapping.h"
 #include "base/cqz_string16.h"
 #include "editor/objedit/win/ckwe_shapetracker.h"
@@ -24,7 +25,10 @@ class CPDF_PageObject;
 class CQZ_Bitmap;
 class IKWE_Tool;
 
-class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public IKWE_FrameSurface {
+class CKWE_ObjectEditor : public IKWE_Editor,
+                          public IKWE_SelectionOwner,
+                          public IKWE_FrameSurface,
+                          public IKWE_TextRowsHost {
  public:
   CKWE_ObjectEditor();
   ~CKWE_ObjectEditor() override;
@@ -90,6 +94,12 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   void RefreshPropertyLayers() override;
   IPDF_ResourceLoader* GetResourceLoader() override;
   IKWE_PropertyLayers* GetPropertyLayers() override;
+
+  // IKWE_TextRowsHost: the document of the "Text" rows.
+  CKWE_PDFDocument* GetTextDocument() override { return m_pDocument; }
+  CKWE_ObjectList* GetTextPage() override;
+  void ShowTextMessage(uint32_t stringId) override;
+  void ShowTextHelp() override;
 
   // IKWE_FrameSurface: XOR outline, cursors, grid snapping of the frame.
   void DrawOutline(const float (*points)[2]) override;

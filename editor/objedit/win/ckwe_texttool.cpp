@@ -7,6 +7,7 @@
 #include "base/cqz_memorymanager.h"
 #include "classlib/afx_globals.h"
 #include "editor/objedit/ckwe_texttopath.h"
+#include "editor/objedit/kwe_textrows.h"
 #include "editor/objedit/textedit_resource.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/objedit/win/ckwe_texteditor.h"
@@ -45,6 +46,7 @@ int CKWE_TextTool::Init(CKWE_ToolMgr* mgr) {
   m_pMgr = mgr;
   // The document's save with text as paths converts through this module.
   KWE_SetTextToPathConverter(KWE_ConvertFileTextToPaths);
+  KWE_InstallTextRows();
   if (!mgr || m_bBarMade) return 0;
   if (!mgr->CreateDockedToolBar(&m_bar, IDR_TOOLBAR_TEXT_TOOL, TBSTYLE_FLAT,
                                 WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY))

@@ -333,3 +333,11 @@ BOOL KWE_RunTextCommand(CKWE_ObjectEditor* editor, UINT id) {
   if (changed) editor->UpdateView(true, true);
   return TRUE;
 }
+
+CKWE_ObjectList* CKWE_ObjectEditor::GetTextPage() { return m_pPage; }
+
+void CKWE_ObjectEditor::ShowTextMessage(uint32_t stringId) {
+  AfxMessageBox(stringId, MB_OK | MB_ICONINFORMATION);
+}
+
+void CKWE_ObjectEditor::ShowTextHelp() { KWE_ShowTextHelp(m_pCanvas); }
