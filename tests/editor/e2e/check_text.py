@@ -12,6 +12,8 @@
                                                 stand there and the page
                                                 looks as before at 72 dpi
     check_text.py merged SOURCE SAVED           one text object, the same text
+    check_text.py split SAVED FIRST SECOND      two text objects showing the
+                                                two pieces, side by side
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -144,9 +146,24 @@ def merged(source, saved):
     qpdf_clean(saved)
 
 
+def split(saved, first, second):
+    pdf, ops = page_ops(saved)
+    shown = []
+    for operands in shows(ops):
+        for operand in operands:
+            if isinstance(operand, pikepdf.Array):
+                shown.append("".join(bytes(x).decode("latin-1") for x in operand
+                                     if isinstance(x, pikepdf.String)))
+            elif isinstance(operand, pikepdf.String):
+                shown.append(bytes(operand).decode("latin-1"))
+    check(shown == [first, second], f"the pieces {shown} are {[first, second]}")
+    check("".join(words(saved)) == first + second, "together they read as before")
+    qpdf_clean(saved)
+
+
 def main():
     kind, args = sys.argv[1], sys.argv[2:]
-    {"edited": edited, "added": added, "paths": paths, "merged": merged}[kind](*args)
+    {"edited": edited, "added": added, "paths": paths, "merged": merged, "split": split}[kind](*args)
     return 1 if failures else 0
 
 

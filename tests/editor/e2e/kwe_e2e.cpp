@@ -1003,6 +1003,61 @@ int TextCommand(Editor& kwe, const WString& program, const WString& file, UINT c
   return 0;
 }
 
+
+// 13. Split Text cuts "Hello" after "He"; the graphic keyboard opens over
+// the first piece and is cancelled; Save. Screens of both dialogs are
+// written for a person to look at.
+constexpr UINT kSplitText = 5067;
+constexpr UINT kGraphicKeyboard = 5065;
+constexpr int kSplitRow = 1001;
+constexpr int kKeyboardGrid = 8901;
+
+HWND WaitForDialogWith(Editor& kwe, int child) {
+  HWND dialog = nullptr;
+  e2e::WaitFor(
+      [&] {
+        dialog = kwe.AnyDialog();
+        return dialog && FindDescendant(dialog, child);
+      },
+      kWindowMs);
+  return dialog && FindDescendant(dialog, child) ? dialog : nullptr;
+}
+
+int SplitText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Click(g.canvas, g.ToClient(kHelloX, kHelloY));
+  kwe.Command(kSplitText);
+  HWND dialog = WaitForDialogWith(kwe, kSplitRow);
+  if (!Check(dialog != nullptr, "the Split Text dialog appears")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  // "H" and "e" are 15 and 12 pixels wide from x 5: the gap after "e"
+  // lies at 32.
+  HWND row = FindDescendant(dialog, kSplitRow);
+  Mouse(row, WM_LBUTTONDOWN, MK_LBUTTON, POINT{31, 20});
+  Mouse(row, WM_LBUTTONUP, 0, POINT{31, 20});
+  Repaint(kwe);
+  e2e::SaveScreen(screen + u".split.bmp");
+  e2e::PressButton(dialog, IDOK);
+  Check(e2e::WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the dialog closes");
+  Click(g.canvas, g.ToClient(105, kHelloY));
+  kwe.Command(kGraphicKeyboard);
+  dialog = WaitForDialogWith(kwe, kKeyboardGrid);
+  Check(dialog != nullptr, "the graphic keyboard appears");
+  if (dialog) {
+    Repaint(kwe);
+    e2e::SaveScreen(screen + u".keyboard.bmp");
+    e2e::PressButton(dialog, IDCANCEL);
+    Check(e2e::WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the keyboard closes");
+  }
+  Check(SaveAnswering(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -1041,6 +1096,7 @@ int main() {
   if (scenario == u"add-text") code = AddText(kwe, program, arg(3), arg(4));
   if (scenario == u"text-to-path") code = TextCommand(kwe, program, arg(3), kTextToPath, false);
   if (scenario == u"merge-text") code = TextCommand(kwe, program, arg(3), kMergeText, true);
+  if (scenario == u"split-text") code = SplitText(kwe, program, arg(3), arg(4));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));
