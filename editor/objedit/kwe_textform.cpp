@@ -22,7 +22,10 @@ bool IsNumberUnit(char16_t unit) {
 
 }  // namespace
 
-CQZ_String8 KWE_TextObjectToString(bool withKerning, const CPDF_TextObject* text) {
+namespace {
+
+CQZ_String8 TextForm(const CPDF_TextObject* text, bool withKerning,
+                     std::vector<CQZ_String8>* kernings) {
   CQZ_String8 out;
   if (!text) return out;
   CPDF_Font* font = text->text_state ? text->text_state->font : nullptr;
@@ -32,13 +35,28 @@ CQZ_String8 KWE_TextObjectToString(bool withKerning, const CPDF_TextObject* text
     text->GetItemInfo(i, code, x, y);
     if (code != PDF_KERNING_CODE) {
       KWE_CharCodeToText(code, &out, font, true);
-    } else if (withKerning) {
-      CQZ_String8 number;
-      number.Format("[%.2f]", static_cast<double>(x));
-      out += number;
+      continue;
+    }
+    if (!withKerning) continue;
+    CQZ_String8 number;
+    number.Format("[%.2f]", static_cast<double>(x));
+    out += number;
+    if (kernings) {
+      number.Format("%f", static_cast<double>(x));
+      kernings->push_back(number);
     }
   }
   return out;
+}
+
+}  // namespace
+
+CQZ_String8 KWE_TextObjectToString(bool withKerning, const CPDF_TextObject* text) {
+  return TextForm(text, withKerning, nullptr);
+}
+
+CQZ_String8 KWE_TextObjectToForm(const CPDF_TextObject* text, std::vector<CQZ_String8>* kernings) {
+  return TextForm(text, true, kernings);
 }
 
 int KWE_CountTextChars(const CPDF_TextObject* text) { return text ? text->CountChars() : 0; }

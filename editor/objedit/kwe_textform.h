@@ -24,6 +24,9 @@ class CPDF_TextObject;
 // The object's text form; kerning items become "[%.2f]" with kerning and
 // are left out without. Empty for null.
 CQZ_String8 KWE_TextObjectToString(bool withKerning, const CPDF_TextObject* text);
+// The same with kerning, the value of each kerning item also appended to
+// kernings as "%f".
+CQZ_String8 KWE_TextObjectToForm(const CPDF_TextObject* text, std::vector<CQZ_String8>* kernings);
 // Character items of the object (kerning items not counted); 0 for null.
 int KWE_CountTextChars(const CPDF_TextObject* text);
 // Whether a code is one the font writes as bytes and reads back unchanged.

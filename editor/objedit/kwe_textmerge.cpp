@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "base/cqz_string8.h"
-#include "editor/objedit/kwe_editorutils.h"
 #include "editor/objedit/kwe_textform.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_textobject.h"
@@ -24,28 +23,6 @@ const CPDF_TextObject* AsText(const CPDF_PageObject* object) {
 
 CPDF_Font* FontOf(const CPDF_TextObject* text) {
   return text && text->text_state ? text->text_state->font : nullptr;
-}
-
-// The text form of one object: characters escaped, kerning items as
-// "[%.2f]"; their values are appended to kernings as "%f".
-CQZ_String8 MemberText(const CPDF_TextObject* text, std::vector<CQZ_String8>* kernings) {
-  CQZ_String8 out;
-  CPDF_Font* font = FontOf(text);
-  for (int32_t i = 0; i < text->CountItems(); ++i) {
-    uint32_t code = 0;
-    float x = 0, y = 0;
-    text->GetItemInfo(i, code, x, y);
-    if (code != PDF_KERNING_CODE) {
-      KWE_CharCodeToText(code, &out, font, true);
-      continue;
-    }
-    CQZ_String8 shown, value;
-    shown.Format("[%.2f]", static_cast<double>(x));
-    value.Format("%f", static_cast<double>(x));
-    out += shown;
-    kernings->push_back(value);
-  }
-  return out;
 }
 
 }  // namespace
@@ -134,7 +111,7 @@ CPDF_TextObject* KWE_BuildMergedText(const std::vector<CPDF_TextObject*>& member
       text.Format("%.2f", gap);
       kernings.push_back(text);
     }
-    CKWE_TextStringParser parser(MemberText(member, &kernings), 0, -1, FontOf(member));
+    CKWE_TextStringParser parser(KWE_TextObjectToForm(member, &kernings), 0, -1, FontOf(member));
     // A piece that does not read back would be lost or garbled: nothing
     // of this line is joined then.
     if (!parser.Parse() || parser.GetSegments().empty()) return nullptr;

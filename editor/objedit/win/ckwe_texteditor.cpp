@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/win/ckwe_objecteditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_page.h"
+#include "editor/shell/dialogs/win/kwe_tint.h"
 #include "editor/shell/document/ckwe_undomanager.h"
 #include "editor/shell/frame/ikwe_tool.h"
 #include "pdf/font/cpdf_font.h"
@@ -31,42 +33,6 @@ CPDF_TextObject* TextOf(CKWE_SelectionItem* item) {
   return item && item->m_pObject && item->m_pObject->GetType() == PDF_PAGEOBJ_TEXT
              ? static_cast<CPDF_TextObject*>(item->m_pObject)
              : nullptr;
-}
-
-// Tints the pixels of the rectangle toward cyan: each channel halved and
-// lifted, so white becomes (213, 254, 254).
-void TintRect(HDC dc, const RECT& rect) {
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (width <= 0 || height <= 0) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // bottom-up rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) return;
-  HDC memory = ::CreateCompatibleDC(dc);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, width, height, dc, rect.left, rect.top, SRCCOPY);
-  ::GdiFlush();
-  const int stride = (width * 3 + 3) & ~3;
-  auto* row = static_cast<BYTE*>(bits);
-  for (int y = 0; y < height; ++y, row += stride) {
-    for (int x = 0; x < width; ++x) {
-      BYTE* pixel = row + 3 * x;  // blue, green, red
-      pixel[0] = static_cast<BYTE>(127 + pixel[0] / 2);
-      pixel[1] = static_cast<BYTE>(127 + pixel[1] / 2);
-      pixel[2] = static_cast<BYTE>(86 + pixel[2] / 2);
-    }
-  }
-  ::SetDIBitsToDevice(dc, rect.left, rect.top, width, height, 0, 0, 0, height, bits, &info,
-                      DIB_RGB_COLORS);
-  ::SelectObject(memory, old);
-  ::DeleteDC(memory);
-  ::DeleteObject(bitmap);
 }
 
 }  // namespace
@@ -193,7 +159,7 @@ void CKWE_TextEditor::OnPaint(CDC* dc) {
   }
   const CQZ_RectI box = m_pEditor->PageRectToClientRect(bounds);
   const RECT rect{box.left, box.top, box.right, box.bottom};
-  TintRect(dc->m_hDC, rect);
+  KWE_TintRect(dc->m_hDC, rect);
   HPEN pen = ::CreatePen(PS_SOLID, 1, kBoxOutline);
   HGDIOBJ old = ::SelectObject(dc->m_hDC, pen);
   const POINT outline[] = {{rect.left, rect.top},
@@ -266,13 +232,13 @@ void CKWE_TextEditor::RecordPageStep(std::vector<int> positions,
   if (page) m_nUndoAdded += page->GetUndoManager()->GetCount() - before;
 }
 
-void CKWE_TextEditor::TypeCode(uint32_t code) {
+void CKWE_TextEditor::ChangeText(const std::function<bool()>& change) {
   std::vector<int> positions;
   std::vector<CPDF_PageObject*> copies;
   m_pEditor->CollectSelection(&positions, &copies);
   HideCaret();
   const CQZ_RectF before = m_pEditor->Selection().GetBounds();
-  if (!m_buffer->InsertChar(code)) {
+  if (!change()) {
     for (CPDF_PageObject* copy : copies) CPDF_PageObject::Destroy(copy);
     return;
   }
@@ -283,21 +249,12 @@ void CKWE_TextEditor::TypeCode(uint32_t code) {
   UpdateCaret();
 }
 
+void CKWE_TextEditor::TypeCode(uint32_t code) {
+  ChangeText([&] { return m_buffer->InsertChar(code); });
+}
+
 void CKWE_TextEditor::DeleteChar(bool backwards) {
-  std::vector<int> positions;
-  std::vector<CPDF_PageObject*> copies;
-  m_pEditor->CollectSelection(&positions, &copies);
-  HideCaret();
-  const CQZ_RectF before = m_pEditor->Selection().GetBounds();
-  if (!m_buffer->DeleteChar(backwards)) {
-    for (CPDF_PageObject* copy : copies) CPDF_PageObject::Destroy(copy);
-    return;
-  }
-  RecordPageStep(std::move(positions), std::move(copies));
-  m_pEditor->Selection().InvalidatePageRect(before, true, false);
-  RefreshBounds();
-  RefreshPropertyLayers();
-  UpdateCaret();
+  ChangeText([&] { return m_buffer->DeleteChar(backwards); });
 }
 
 void CKWE_TextEditor::OnKeyDown(UINT key, UINT, UINT) {

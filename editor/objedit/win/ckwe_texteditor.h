@@ -7,7 +7,9 @@
 // deleted when no text is left.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "editor/objedit/ckwe_texteditbuffer.h"
 #include "editor/objedit/win/ckwe_subeditor.h"
@@ -65,7 +67,9 @@ class CKWE_TextEditor : public CKWE_SubEditor {
   // The selection's area grows to the cells of the text.
   void RefreshBounds();
   void RefreshPropertyLayers();
-  // Typing and deleting through the buffer with the page step of each.
+  // Typing and deleting through the buffer with the page step of each: the
+  // change runs between the copies taken before and the step recorded.
+  void ChangeText(const std::function<bool()>& change);
   void TypeCode(uint32_t code);
   void DeleteChar(bool backwards);
   void RecordPageStep(std::vector<int> positions, std::vector<CPDF_PageObject*> copies);

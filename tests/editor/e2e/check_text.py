@@ -14,28 +14,27 @@
     check_text.py merged SOURCE SAVED           one text object, the same text
     check_text.py split SAVED FIRST SECOND      two text objects showing the
                                                 two pieces, side by side
+    check_text.py document SOURCE CONVERTED     no page has text or fonts left,
+                                                and page 1 looks as before
 
 Every check prints one line; the exit code is 1 when one failed."""
+import os
 import subprocess
 import sys
 
 import pikepdf
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_objects as common  # noqa: E402  the checks' shared verdicts
+
+check = common.check
+qpdf_clean = common.qpdf_clean
 
 # Rendered pages compared at 72 dpi: a pixel counts as changed beyond this
 # difference of grey, and this share of the page's pixels may change
 # (edges of glyphs drawn as text or as paths are anti-aliased apart).
 PIXEL_DIFFERENCE = 96
 CHANGED_SHARE = 0.002
-
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok: " if ok else "FAILED: ") + what)
-    if not ok:
-        failures += 1
-    return ok
 
 
 def run(*command):
@@ -48,11 +47,6 @@ def text_of(path):
 
 def words(path):
     return text_of(path).split()
-
-
-def qpdf_clean(path):
-    result = run("qpdf", "--check", path)
-    check(result.returncode == 0, f"qpdf --check passes ({result.returncode})")
 
 
 def page_ops(path):
@@ -121,6 +115,11 @@ def paths(source, saved, word):
     check(not text_objects(ops), "no text object is left on the page")
     fills = [o for _, o in ops if str(o) in ("f", "f*", "B", "b")]
     check(bool(fills), "filled paths stand where the text was")
+    compare_page(source, saved)
+    qpdf_clean(saved)
+
+
+def compare_page(source, saved):
     w1, h1, a = grey_pixels(source)
     w2, h2, b = grey_pixels(saved)
     if not check((w1, h1) == (w2, h2) and len(a) == len(b), "both pages render the same size"):
@@ -128,7 +127,6 @@ def paths(source, saved, word):
     changed = sum(1 for x, y in zip(a, b) if abs(x - y) > PIXEL_DIFFERENCE)
     check(changed <= CHANGED_SHARE * len(a),
           f"the page looks as before ({changed} of {len(a)} pixels differ)")
-    qpdf_clean(saved)
 
 
 def shows(ops):
@@ -161,10 +159,22 @@ def split(saved, first, second):
     qpdf_clean(saved)
 
 
+def document(source, converted):
+    check(bool(words(source)), "the source has text")
+    check(not words(converted), "pdftotext finds no text in the converted file")
+    fonts = run("pdffonts", converted).stdout.splitlines()
+    check(len(fonts) <= 2, f"pdffonts lists no font ({len(fonts) - 2} found)")
+    pages = len(pikepdf.open(source).pages)
+    check(len(pikepdf.open(converted).pages) == pages, f"all {pages} pages are there")
+    compare_page(source, converted)
+    qpdf_clean(converted)
+
+
 def main():
     kind, args = sys.argv[1], sys.argv[2:]
-    {"edited": edited, "added": added, "paths": paths, "merged": merged, "split": split}[kind](*args)
-    return 1 if failures else 0
+    {"edited": edited, "added": added, "paths": paths, "merged": merged, "split": split,
+     "document": document}[kind](*args)
+    return 1 if common.failures else 0
 
 
 if __name__ == "__main__":

@@ -1058,6 +1058,29 @@ int SplitText(Editor& kwe, const WString& program, const WString& file, const WS
   return 0;
 }
 
+
+// 14. The whole document saved as a new file with its text as paths.
+constexpr UINT kSaveTextAsPaths = 5235;
+constexpr int kProgressCancel = IDCANCEL;
+
+int SaveTextAsPaths(Editor& kwe, const WString& program, const WString& file,
+                    const WString& target) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kSaveTextAsPaths);
+  if (!Check(AnswerFileDialog(kwe, target), "the save dialog takes the new name")) return 1;
+  Check(e2e::WaitFor(
+            [&] {
+              if (HWND box = kwe.AnyDialog()) {
+                if (!FindDescendant(box, kProgressCancel)) e2e::PressButton(box, IDOK);
+              }
+              return FileExists(target) && !kwe.AnyDialog();
+            },
+            kStartMs),
+        "the converted file is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -1097,6 +1120,7 @@ int main() {
   if (scenario == u"text-to-path") code = TextCommand(kwe, program, arg(3), kTextToPath, false);
   if (scenario == u"merge-text") code = TextCommand(kwe, program, arg(3), kMergeText, true);
   if (scenario == u"split-text") code = SplitText(kwe, program, arg(3), arg(4));
+  if (scenario == u"save-as-paths") code = SaveTextAsPaths(kwe, program, arg(3), arg(4));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));

@@ -6,6 +6,7 @@
 #include "classlib/afx_globals.h"
 #include "classlib/cdc.h"
 #include "editor/shell/dialogs/textdialogs_resource.h"
+#include "editor/shell/dialogs/win/kwe_tint.h"
 #include "base/cqz_affinematrix.h"
 #include "pdf/font/cpdf_font.h"
 #include "render/pdfrender/cpdf_textrenderer.h"
@@ -31,43 +32,6 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000;
 // The smallest keyboard: narrower or lower client areas are widened.
 constexpr int kMinKeyboardWidth = 100, kKeyboardWidth = 200;
 constexpr int kMinKeyboardHeight = 150, kKeyboardHeight = 250;
-
-// Tints the pixels of the cell on the screen toward cyan, as the page
-// editor shows a text under edit.
-void TintCell(HWND window, const RECT& cell) {
-  HDC dc = ::GetDC(window);
-  const int w = cell.right - cell.left, h = cell.bottom - cell.top;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap && bits) {
-    HDC memory = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, w, h, dc, cell.left, cell.top, SRCCOPY);
-    ::GdiFlush();
-    const int stride = (w * 3 + 3) & ~3;
-    auto* row = static_cast<BYTE*>(bits);
-    for (int y = 0; y < h; ++y, row += stride) {
-      for (int x = 0; x < w; ++x) {
-        BYTE* p = row + 3 * x;
-        p[0] = static_cast<BYTE>(127 + p[0] / 2);
-        p[1] = static_cast<BYTE>(127 + p[1] / 2);
-        p[2] = static_cast<BYTE>(86 + p[2] / 2);
-      }
-    }
-    ::SetDIBitsToDevice(dc, cell.left, cell.top, w, h, 0, 0, 0, h, bits, &info, DIB_RGB_COLORS);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-  }
-  if (bitmap) ::DeleteObject(bitmap);
-  ::ReleaseDC(window, dc);
-}
 
 }  // namespace
 
@@ -246,7 +210,9 @@ void CKWE_CharGridWnd::OnMouseMove(UINT, CPoint point) {
                   point.x / KWE_CHAR_CELL * KWE_CHAR_CELL + KWE_CHAR_CELL,
                   point.y / KWE_CHAR_CELL * KWE_CHAR_CELL + KWE_CHAR_CELL};
   if (::EqualRect(&cell, &m_rcHover)) return;
-  TintCell(m_hWnd, cell);
+  HDC dc = ::GetDC(m_hWnd);
+  KWE_TintRect(dc, cell);
+  ::ReleaseDC(m_hWnd, dc);
   if (!::IsRectEmpty(&m_rcHover)) InvalidateRect(&m_rcHover);
   m_rcHover = cell;
   Default();
