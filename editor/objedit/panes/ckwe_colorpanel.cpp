@@ -10,6 +10,7 @@
 
 BEGIN_MESSAGE_MAP(CKWE_ColorPanel, CKWE_PaneDlg)
 ON_WM_SHOWWINDOW()
+ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 CKWE_ColorPanel::CKWE_ColorPanel(CWnd* pParentWnd)
@@ -146,6 +147,10 @@ bool CKWE_ColorPanel::IsPaneModified() const { return m_pCurrent && m_pCurrent->
 
 void CKWE_ColorPanel::OnShowWindow(BOOL bShow, UINT nStatus) {
   CKWE_PaneDlg::OnShowWindow(bShow, nStatus);
+  Shown(bShow);
+}
+
+void CKWE_ColorPanel::Shown(BOOL bShow) {
   auto* selection = static_cast<CKWE_Selection*>(GetOwner());
   if (!m_hWnd || (selection && selection->GetCount() == 0)) return;
   if (m_pCurrent && m_pCurrent->m_hWnd) m_pCurrent->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
@@ -162,4 +167,10 @@ void CKWE_ColorPanel::OnShowWindow(BOOL bShow, UINT nStatus) {
     if (row == kKWE_RowStrokeColor) SetMode(FALSE);
   }
   ShowPaneForColorSpace();
+}
+
+void CKWE_ColorPanel::OnWindowPosChanged(WINDOWPOS* pPos) {
+  CKWE_PaneDlg::OnWindowPosChanged(pPos);
+  if (pPos && (pPos->flags & SWP_SHOWWINDOW)) Shown(TRUE);
+  if (pPos && (pPos->flags & SWP_HIDEWINDOW)) Shown(FALSE);
 }

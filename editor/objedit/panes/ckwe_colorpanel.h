@@ -45,9 +45,15 @@ class CKWE_ColorPanel : public CKWE_PaneDlg, public IKWE_ColorPanelHost {
   CKWE_ColorPane* PaneFor(int kind);
   const CPDF_StateColor* EditedColor() const;
   void SetMode(BOOL bFill);
+  // The panel shown or hidden: the pane follows; a bound panel takes the
+  // mode of the row it drops from, an unbound one commits.
+  void Shown(BOOL bShow);
   float ShownAlpha() const { return m_bFill ? m_fFillAlpha : m_fStrokeAlpha; }
 
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  // The grid shows its popup with SetWindowPos, which sends no
+  // WM_SHOWWINDOW: a show or hide there runs the same steps.
+  afx_msg void OnWindowPosChanged(WINDOWPOS* pPos);
   DECLARE_MESSAGE_MAP()
 
   CPDF_ColorState m_colorState;

@@ -8,6 +8,7 @@
 #include "editor/shell/bars/bars_resource.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/frame/ikwe_tool.h"
 #include "editor/shell/widgets/win/ckwe_inplaceedit.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
 
@@ -18,6 +19,18 @@ constexpr int kNameColumn = 100;
 constexpr int kValueColumn = 200;
 
 CKWE_ColorPanel* g_pColorPanel = nullptr;
+
+// What an object layer asks for after an accepted edit: the controller's
+// property refresh, which refills the layers from the selection.
+class ControllerRefresher : public IKWE_PropertyRefresher {
+ public:
+  void RefreshProperties() override {
+    if (m_pMgr) m_pMgr->RefreshProperties();
+  }
+  CKWE_ToolMgr* m_pMgr = nullptr;
+};
+
+ControllerRefresher g_refresher;
 
 CString Wide(const char* name) { return KWE_FromUtf8(name); }
 
@@ -95,6 +108,7 @@ void CKWE_WindowLayers::FocusEditor() {
 
 void KWE_CreateObjectLayers(CKWE_PropertyWnd* window) {
   if (!window) return;
+  g_refresher.m_pMgr = window->GetController();
   CKWE_PropertyLayerTab& tab = window->m_layerTab;
   const struct {
     UINT nameId;
@@ -109,6 +123,7 @@ void KWE_CreateObjectLayers(CKWE_PropertyWnd* window) {
                  FALSE, FALSE);
     auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(layer.name));
     if (!grid) continue;
+    if (!grid->m_pRefresher) grid->m_pRefresher = &g_refresher;
     CKWE_PropertyRows& rows = grid->Rows();
     if (layer.nameId == IDS_KWE_LAYER_PATH)
       rows.AddListItem(KWE_PROPERTY_CHOICE, kKWE_RowTransformPath, "No]%%[Yes", 0, 1, nullptr, 0,
@@ -144,4 +159,12 @@ IKWE_PropertyLayers* CKWE_ObjectEditor::GetPropertyLayers() {
   if (!m_pMgr) return nullptr;
   m_layers = CKWE_WindowLayers(m_pMgr, m_pCanvas);
   return &m_layers;
+}
+
+int CKWE_ObjectEditor::EditClipPaths(CKWE_SelectionItem* item, int) {
+  CKWE_PageCanvas* view = m_pMgr ? m_pMgr->GetActiveView() : nullptr;
+  if (!view || !item) return 0;
+  // The clipping tool opens the clip-path editor on the item; which clip
+  // paths it loads is that editor's.
+  return m_pMgr->SetToolMode(KWE_TOOL_CLIP, view, item) ? 1 : 0;
 }

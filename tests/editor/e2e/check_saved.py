@@ -12,6 +12,9 @@
                                            only the word moved, DX points right
     check_saved.py shapes SAVED RED(L T R B) BLUE(L T R B)
                                            where the red and blue paths lie
+    check_saved.py inks SAVED COLOUR L T R B ... | COLOUR none ...
+                                           where the red, green or blue ink
+                                           lies, or that there is none
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -217,11 +220,13 @@ def ink_boxes(path):
         with open(sorted(glob.glob(f"{folder}/p*.ppm"))[0], "rb") as f:
             parts = f.read().split(maxsplit=4)
     width, height, samples = int(parts[1]), int(parts[2]), parts[4]
-    boxes = {"red": None, "blue": None}
+    boxes = {"red": None, "green": None, "blue": None}
     for y in range(height):
         for x in range(width):
             r, g, b = samples[(y * width + x) * 3:(y * width + x) * 3 + 3]
-            colour = "red" if r > 200 and b < 80 else "blue" if b > 200 and r < 80 else None
+            colour = ("red" if r > 200 and g < 80 and b < 80 else
+                      "green" if g > 200 and r < 80 and b < 80 else
+                      "blue" if b > 200 and r < 80 and g < 80 else None)
             if colour:
                 old = boxes[colour] or (x, y, x + 1, y + 1)
                 boxes[colour] = (min(old[0], x), min(old[1], y), max(old[2], x + 1), max(old[3], y + 1))
@@ -239,6 +244,25 @@ def shapes(saved, *expected):
         check(ok, f"the {colour} path fills {got}, expected {want[colour]}")
 
 
+def inks(saved, *expected):
+    """Each named colour's ink fills the box (points, y from the top), or
+    there is none of it."""
+    qpdf_clean(saved)
+    boxes = ink_boxes(saved)
+    i = 0
+    while i < len(expected):
+        colour = expected[i]
+        if expected[i + 1] == "none":
+            check(boxes[colour] is None, f"no {colour} ink ({boxes[colour]})")
+            i += 2
+            continue
+        want = [float(v) for v in expected[i + 1:i + 5]]
+        got = boxes[colour]
+        ok = got is not None and all(abs(a - b) <= 1.5 for a, b in zip(got, want))
+        check(ok, f"the {colour} ink fills {got}, expected {want}")
+        i += 5
+
+
 def main():
     mode = sys.argv[1]
     if mode == "same":
@@ -251,6 +275,8 @@ def main():
         view(*sys.argv[2:10])
     elif mode == "shapes":
         shapes(sys.argv[2], *sys.argv[3:11])
+    elif mode == "inks":
+        inks(sys.argv[2], *sys.argv[3:])
     elif mode == "moved":
         moved(*sys.argv[2:6])
     else:

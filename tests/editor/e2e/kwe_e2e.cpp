@@ -1081,6 +1081,207 @@ int SaveTextAsPaths(Editor& kwe, const WString& program, const WString& file,
   return 0;
 }
 
+// The property window's object layers. A layer is a grid of 20-pixel rows
+// under no header, names in the first 100 pixels; a click on a row opens its
+// in-place edit (control 8002) with the row buttons (8004 the first).
+constexpr int kGridEdit = 8002;
+constexpr int kGridEditButton = 8004;
+constexpr int kGridRowHeight = 20;
+constexpr int kGridNameWidth = 100;
+// The RGB pane of the colour panel: its R, G and B edits and apply button.
+constexpr int kPaneRedEdit = 1072;
+constexpr int kPaneApply = 1094;
+
+struct ChildSearch {
+  int childId;
+  HWND found;
+};
+
+// The first visible window at or under the parent with a child of the id.
+void SearchVisibleParent(HWND parent, ChildSearch* search) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w && !search->found;
+       w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, search->childId)) {
+      search->found = w;
+      return;
+    }
+    SearchVisibleParent(w, search);
+  }
+}
+
+BOOL CALLBACK SearchTopLevel(HWND top, LPARAM data) {
+  auto* search = reinterpret_cast<ChildSearch*>(data);
+  SearchVisibleParent(top, search);
+  return search->found ? FALSE : TRUE;
+}
+
+// A visible window of the program (searched from its top-level windows)
+// with a child of the id.
+HWND FindVisibleParentOf(Editor& kwe, int childId) {
+  ChildSearch search{childId, nullptr};
+  const DWORD thread = ::GetWindowThreadProcessId(kwe.MainWindow(), nullptr);
+  ::EnumThreadWindows(thread, SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
+
+void ClickRow(HWND grid, int row) {
+  const POINT p{kGridNameWidth + 40, row * kGridRowHeight + kGridRowHeight / 2};
+  Mouse(grid, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  Mouse(grid, WM_LBUTTONUP, 0, p);
+}
+
+// The text a row shows, read from its in-place edit (an edit's text of
+// another process is asked for with WM_GETTEXT).
+WString RowText(HWND grid, int row) {
+  ClickRow(grid, row);
+  WCHAR text[512] = {};
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEdit), WM_GETTEXT, 512,
+                        reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kWindowMs, &result);
+  return e2e::FromW(text);
+}
+
+// Replaces an edit's text by typing, as a user would; each character goes
+// to the end of the first line (a numeric edit rewrites its text, and with
+// it the caret, after every change).
+void TypeInto(HWND edit, const char* value) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, kWindowMs, &result);
+  for (const char* c = value; *c; ++c) {
+    if (c != value) {
+      DWORD_PTR end = 0;
+      ::SendMessageTimeoutW(edit, EM_LINELENGTH, 0, 0, SMTO_NORMAL, kWindowMs, &end);
+      ::SendMessageTimeoutW(edit, EM_SETSEL, end, end, SMTO_NORMAL, kWindowMs, &result);
+    }
+    ::SendMessageTimeoutW(edit, WM_CHAR, WPARAM(*c), 1, SMTO_NORMAL, kWindowMs, &result);
+  }
+}
+
+// Fills a numeric edit of a dialog: a multi-line edit tells no change of a
+// text set from outside, so the change is told as the edit would.
+void FillNumber(HWND dialog, int id, const char* value) {
+  HWND edit = ::GetDlgItem(dialog, id);
+  e2e::SetItemText(dialog, id, e2e::Widen(value));
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                        reinterpret_cast<LPARAM>(edit), SMTO_NORMAL, kWindowMs, &result);
+}
+
+// Types a value into a text row; a click on another row commits it.
+void EnterRow(HWND grid, int row, const char* value, int commitRow) {
+  ClickRow(grid, row);
+  TypeInto(::GetDlgItem(grid, kGridEdit), value);
+  ClickRow(grid, commitRow);
+}
+
+bool SaveAndWait(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+}
+
+// 9. A click selects the red path (75 x 30 points at (100, 402)); its "Path"
+// layer shows its fill colour. The colour panel of "Fill Color" takes a
+// typed green and applies it; "Position X(points)" takes 200; Save. Then
+// two Undo steps and a Save under a second name bring the file's values back.
+int Properties(Editor& kwe, const WString& program, const WString& file, const WString& undone) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT red = g.ToClient(137.5, 375);
+  HWND grid = nullptr;
+  Check(e2e::WaitFor(
+            [&] {
+              Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, red);
+              Mouse(g.canvas, WM_LBUTTONUP, 0, red);
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the path shows its layer");
+  if (!grid) return 1;
+  // The "Path" layer: Transform Path, then the shared rows.
+  const int positionX = 1, fillColor = 7, rotate = 3;
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".layer.bmp");  // for a person to look at
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", e2e::Narrow(fill).c_str());
+  Check(fill == u"R :100%, G :0%, B :0%, a:100%", "\"Fill Color\" shows the path's red");
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEditButton), BM_CLICK, 0, 0, SMTO_NORMAL,
+                        kWindowMs, &result);
+  HWND pane = nullptr;
+  Check(e2e::WaitFor([&] { return (pane = FindVisibleParentOf(kwe, kPaneRedEdit)) != nullptr; },
+                     kWindowMs),
+        "the colour panel shows the RGB pane");
+  if (!pane) {
+    e2e::SaveScreen(file + u".nopanel.bmp");
+    return 1;
+  }
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".panel.bmp");  // for a person to look at
+  const struct {
+    int id;
+    const char* value;
+  } green[] = {{kPaneRedEdit, "0"}, {kPaneRedEdit + 1, "100"}, {kPaneRedEdit + 2, "0"}};
+  for (const auto& edit : green) FillNumber(pane, edit.id, edit.value);
+  Check(::IsWindowEnabled(::GetDlgItem(pane, kPaneApply)) != FALSE,
+        "typing a value enables the pane's apply button");
+  ::SendMessageTimeoutW(::GetDlgItem(pane, kPaneApply), BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs,
+                        &result);
+  grid = VisibleGrid(kwe);
+  if (!Check(grid != nullptr, "the layer still shows after the apply")) return 1;
+  EnterRow(grid, positionX, "200", rotate);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".grid.bmp");  // for a person to look at
+  const WString moved = RowText(grid, positionX);
+  std::printf("  Position X reads \"%s\"\n", e2e::Narrow(moved).c_str());
+  Check(moved == u"200.00", "\"Position X(points)\" shows the new position");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  kwe.Command(kEditUndo);
+  kwe.Command(kEditUndo);
+  kwe.Command(kFileSaveAs);
+  Check(AnswerFileDialog(kwe, undone), "Save As takes the second name");
+  Check(e2e::WaitFor([&] { return FileExists(undone); }, kWindowMs), "Save As writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 10. A band selects a text and the blue path: "General" shows "Mixed" for
+// their fill colours, and "Position X(points)" moves both by the same
+// amount (their bounds' left edge, the path's at 300, goes to 350).
+int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Band(g.canvas, g.ToClient(290, 340), g.ToClient(420, 490));
+  HWND grid = nullptr;
+  Check(e2e::WaitFor([&] { return (grid = VisibleGrid(kwe)) != nullptr; }, kWindowMs),
+        "a property layer shows");
+  if (!grid) return 1;
+  const int positionX = 0, fillColor = 6, selected = 9, rotate = 2;
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", e2e::Narrow(fill).c_str());
+  Check(fill == u"Mixed", "\"General\" shows Mixed for the two fill colours");
+  ClickRow(grid, selected);  // read-only: no editor opens
+  EnterRow(grid, positionX, "350", rotate);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".general.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+
 }  // namespace
 
 int main() {
@@ -1124,6 +1325,8 @@ int main() {
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));
+  if (scenario == u"properties") code = Properties(kwe, program, arg(3), arg(4));
+  if (scenario == u"properties-mixed") code = PropertiesMixed(kwe, program, arg(3));
   if (kwe.IsRunning()) {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();
