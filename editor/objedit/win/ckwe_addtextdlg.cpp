@@ -172,8 +172,12 @@ CQZ_String16 CKWE_AddTextDlg::GetText() const {
 }
 
 void CKWE_AddTextDlg::OnOtherProperties() {
-  // Changes go into the controller's defaults; the fields stay as they are.
-  KWE_RunOptionsDialog(m_pToolMgr, this);
+  // The Options dialog in text-object mode: changes go into the
+  // controller's defaults; the fields here stay as they are.
+  if (!m_pToolMgr) return;
+  CKWE_OptionsDlg dialog(this);
+  dialog.SetToolMgr(m_pToolMgr, TRUE);
+  dialog.DoModal();
 }
 
 void CKWE_AddTextDlg::OnImportFont() {
