@@ -85,10 +85,12 @@ void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory) {
   if (kind >= PDF_PAGEOBJ_TEXT && kind <= PDF_PAGEOBJ_FORM) g_newItemFactories[kind] = factory;
 }
 
+bool KWE_HasNewObjectItemFactory(int kind) {
+  return kind >= PDF_PAGEOBJ_TEXT && kind <= PDF_PAGEOBJ_FORM && g_newItemFactories[kind];
+}
+
 CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source) {
-  if (kind < PDF_PAGEOBJ_TEXT || kind > PDF_PAGEOBJ_FORM || !g_newItemFactories[kind])
-    return nullptr;
-  return g_newItemFactories[kind](source);
+  return KWE_HasNewObjectItemFactory(kind) ? g_newItemFactories[kind](source) : nullptr;
 }
 
 CKWE_Selection::~CKWE_Selection() {

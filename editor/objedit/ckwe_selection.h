@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/cqz_rect.h"
+#include "base/cqz_string8.h"
 #include "editor/objedit/ckwe_transformframe.h"
 #include "editor/shell/document/ckwe_objectlist.h"
 
@@ -112,6 +113,7 @@ CKWE_SelectionItem* KWE_CreateSelectionItem(CPDF_PageObject* object, KWE_POSITIO
 using KWE_NewObjectItemFactory = CKWE_SelectionItem* (*)(int source);
 void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory);
 CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source);
+bool KWE_HasNewObjectItemFactory(int kind);
 
 class IKWE_SelectionOwner {
  public:
@@ -160,6 +162,16 @@ class IKWE_SelectionOwner {
   virtual int EditClipPaths(CKWE_SelectionItem*, int) { return 0; }
   // The modal help of the text rows.
   virtual void ShowTextHelp() {}
+  // The item of an object (the owner's own item while the object is edited
+  // elsewhere).
+  virtual CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
+                                                int position) {
+    return KWE_CreateSelectionItem(object, node, position);
+  }
+  // Inserts the item's object after the object at the item's position (on
+  // top for -1) and binds the item to it; false when the list cannot take
+  // it (the object is then still the item's).
+  virtual bool InsertItemObject(CKWE_SelectionItem* item);
 };
 
 class CKWE_Selection {
@@ -239,6 +251,26 @@ class CKWE_Selection {
   // The fill alpha of the first object with a general state, else the
   // stroke alpha of the first object with a stroke colour; -1 when none.
   float GetAlpha(bool fill) const;
+
+  // The content of a selection of text objects (nothing otherwise). Each
+  // string is a run of char codes; a kerning value follows its string.
+  // SetTextSegments gives the first item's object the segments.
+  void SetTextSegments(const CQZ_String8* strings, const float* kernings, int count);
+  // No strings delete the selection; kerning texts are read as numbers
+  // (missing or unreadable ones as 0).
+  void ReplaceTextSegments(const std::vector<CQZ_String8>& strings,
+                           const std::vector<CQZ_String8>& kernings);
+  // A new text object with the source's data and states and the segments
+  // as content, inserted on top with its origin at (x, y) and selected;
+  // both lists are emptied.
+  void AddTextPiece(std::vector<CQZ_String8>* strings, std::vector<CQZ_String8>* kernings,
+                    const CPDF_TextObject* source, float x, float y);
+  // Splits the item's text object after each of the ascending character
+  // counts into new text objects, each at the place its first character
+  // had; a split that falls on a character without width moves to the next
+  // character that has one, so no character is lost. The caller removes
+  // the source object. The number of new objects.
+  int SplitText(CKWE_SelectionItem* item, const int64_t* splits, int count);
   // Applies a finished frame drag and re-centres the objects where the
   // outline was left.
   void ApplyFrameTransform(int result);

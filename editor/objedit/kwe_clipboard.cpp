@@ -88,10 +88,12 @@ KWE_DibResult ParseDib(const uint8_t* data, size_t size, DibLayout* layout) {
   if (int64_t(layout->width) * layout->height > KWE_MAX_PASTE_PIXELS) return KWE_DIB_TOO_LARGE;
   size_t offset = headerBytes;
   if (bitfields) {
-    // A plain header is followed by the three masks; larger ones hold them.
+    // Headers with room for them hold the three masks; a shorter header is
+    // followed by them.
     const uint8_t* masks = data + kDibHeaderBytes;
-    if (headerBytes == kDibHeaderBytes) {
+    if (headerBytes < kDibHeaderBytes + kBitfieldMaskBytes) {
       if (size - offset < kBitfieldMaskBytes) return KWE_DIB_DAMAGED;
+      masks = data + offset;
       offset += kBitfieldMaskBytes;
     }
     for (int i = 0; i < 3; ++i) layout->masks[i] = Read32(masks + 4 * i);

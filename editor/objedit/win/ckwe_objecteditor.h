@@ -142,7 +142,8 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   // The same for a new object of the editor's (the shape tracker's).
   void AddObjectOnTop(CPDF_PageObject* object);
   // The item of an object, or the item of it being edited elsewhere.
-  CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node, int position);
+  CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
+                                        int position) override;
   void InsertNewImage(int source);
   void InsertNewPath();
   void InsertNewShading();
@@ -186,6 +187,7 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   void EndFrameDrag(CPoint point);
   void EndBodyDrag(CPoint point);
   void RecordInsertUndo();
+  void Reorder(bool toFront);
   void RunContextCommand(UINT command);
   bool IsAnyItemEdited() const;
   bool PasteExchangeBlock(float x, float y, bool keepPositions);

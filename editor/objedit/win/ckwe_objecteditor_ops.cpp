@@ -110,20 +110,15 @@ int CKWE_ObjectEditor::CanBringToFront() {
   return holder ? KWE_CanBringToFront(m_selection, *holder) : 0;
 }
 
-void CKWE_ObjectEditor::SendToBack() {
-  CPDF_PageObjectHolder* holder = GetObjectHolder();
-  if (!holder || !CanSendToBack()) return;
-  std::vector<int> old = KWE_SendToBack(holder, &m_selection);
-  AddUndo(new CKWE_ObjectUndo(KWE_UNDO_REORDER, true, old, m_selection.GetPositions(), {}, {},
-                              holder, &m_selection));
-  MarkModified();
-  UpdateView(true, true);
-}
+void CKWE_ObjectEditor::SendToBack() { Reorder(false); }
 
-void CKWE_ObjectEditor::BringToFront() {
+void CKWE_ObjectEditor::BringToFront() { Reorder(true); }
+
+void CKWE_ObjectEditor::Reorder(bool toFront) {
   CPDF_PageObjectHolder* holder = GetObjectHolder();
-  if (!holder || !CanBringToFront()) return;
-  std::vector<int> old = KWE_BringToFront(holder, &m_selection);
+  if (!holder || !(toFront ? CanBringToFront() : CanSendToBack())) return;
+  std::vector<int> old =
+      toFront ? KWE_BringToFront(holder, &m_selection) : KWE_SendToBack(holder, &m_selection);
   AddUndo(new CKWE_ObjectUndo(KWE_UNDO_REORDER, true, old, m_selection.GetPositions(), {}, {},
                               holder, &m_selection));
   MarkModified();
@@ -313,11 +308,8 @@ int CKWE_ObjectEditor::GetObjectCommandState(UINT id) {
     case ID_ADD_SHADING:
       return 1;
     case ID_NEW_IMAGE:
-    case ID_IMAGE_FROM_FILE: {
-      CKWE_SelectionItem* probe = KWE_CreateNewObjectItem(PDF_PAGEOBJ_IMAGE, 1);
-      delete probe;
-      return probe != nullptr;
-    }
+    case ID_IMAGE_FROM_FILE:
+      return KWE_HasNewObjectItemFactory(PDF_PAGEOBJ_IMAGE);
     case ID_IMPORT_FONT:
       return m_pDocument != nullptr;
     default:

@@ -1,6 +1,5 @@
 #include "editor/objedit/win/ckwe_objecttool.h"
 
-#include <cstdio>
 #include <new>
 
 #include "base/cqz_memorymanager.h"
@@ -25,10 +24,8 @@ constexpr int kValueColumn = 200;
 // The "Page" layer: the page's boxes and its rotation, filled by the page
 // editor; editing them belongs to the page layout.
 void CreatePageLayer(CKWE_PropertyLayerTab& tab) {
-  void* made = tab.AddLayer(IDS_KWE_LAYER_PAGE, KWE_LAYER_GRID, kNameColumn, kValueColumn, nullptr, nullptr,
+  tab.AddLayer(IDS_KWE_LAYER_PAGE, KWE_LAYER_GRID, kNameColumn, kValueColumn, nullptr, nullptr,
                FALSE, FALSE, FALSE);
-  FILE* dbg = fopen("/tmp/objops_dbg.txt", "a");
-  if (dbg) { fprintf(dbg, "add %p hwnd=%p\n", made, (void*)tab.m_hWnd); fclose(dbg); }
   auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(L"Page"));
   if (!grid) return;
   for (const char* row : {"Left (Page Size)", "Bottom (Page Size)", "Width (Page Size)",
@@ -67,7 +64,6 @@ int CKWE_ObjectTool::ShowToolBars(int show) {
 }
 
 int CKWE_ObjectTool::Deactivate() {
-  { FILE* dbg = fopen("/tmp/objops_dbg.txt", "a"); if (dbg) { fprintf(dbg, "deactivate\n"); fclose(dbg); } }
   if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr ? m_pMgr->m_pPropertyWnd : nullptr)) {
     for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"Shading", L"General", L"Page"})
       window->m_layerTab.HideLayer(layer);

@@ -95,8 +95,6 @@ void CKWE_PageEditor::LoadPage(bool clearSelection) {
 
 void CKWE_PageEditor::FillPageLayer() {
   auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr ? m_pMgr->m_pPropertyWnd : nullptr);
-  FILE* dbg = fopen("/tmp/objops_dbg.txt", "a");
-  if (dbg) { fprintf(dbg, "fill window=%p layer=%p tabs=%d\n", (void*)window, window ? (void*)window->m_layerTab.FindLayer(L"Page") : nullptr, window ? window->m_layerTab.GetItemCount() : -1); fclose(dbg); }
   if (!window) return;
   auto* grid = dynamic_cast<CKWE_PropertyGrid*>(window->m_layerTab.FindLayer(L"Page"));
   if (!grid) return;
@@ -127,7 +125,6 @@ void CKWE_PageEditor::FillPageLayer() {
                     uint32_t(-1), nullptr, FALSE);
   window->m_layerTab.SelectLayer(L"Page");
   grid->Invalidate(TRUE);
-  { FILE* dbg = fopen("/tmp/objops_dbg.txt", "a"); if (dbg) { RECT r{}; ::GetWindowRect(window->m_layerTab.m_hWnd, &r); fprintf(dbg, "after select tabs=%d cur=%d vis=%d rect=%ld,%ld,%ld,%ld grid=%p vis=%d\n", window->m_layerTab.GetItemCount(), window->m_layerTab.GetCurSel(), ::IsWindowVisible(window->m_layerTab.m_hWnd), r.left, r.top, r.right, r.bottom, (void*)grid->m_hWnd, grid->m_hWnd ? ::IsWindowVisible(grid->m_hWnd) : -1); fclose(dbg); } }
 }
 
 void CKWE_PageEditor::UpdateStatusBar() {

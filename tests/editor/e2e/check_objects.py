@@ -7,36 +7,30 @@ content with an independent parser (pikepdf).
                                                 SAVED, in the same font
     check_objects.py ellipse SAVED L B R T      one stroked, unfilled path on
                                                 top of the page spans the box
+    check_objects.py lines SAVED WORD...         the words stand one under the
+                                                other, near the top-left
+                                                corner, in that order
+    check_objects.py picture SAVED W H X Y       one image drawn W x H points
+                                                with its lower-left corner at
+                                                (X, Y)
     check_objects.py aligned SAVED X1 Y1 ...    after the first (background)
                                                 path the paths' lower-left
                                                 corners are these, in order
 
 Every check prints one line; the exit code is 1 when one failed."""
-import re
+import os
 import subprocess
 import sys
 
 import pikepdf
 
-BOX_TOLERANCE = 0.5
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_saved import BOX_TOLERANCE, check, qpdf_clean, words  # noqa: E402
+import check_saved  # noqa: E402
+
 # Curves are compared by their points; an ellipse of eight arcs touches its
 # box at the on-curve points.
 SHAPE_TOLERANCE = 1.5
-
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok: " if ok else "FAILED: ") + what)
-    if not ok:
-        failures += 1
-    return ok
-
-
-def qpdf_clean(path):
-    result = subprocess.run(["qpdf", "--check", path], capture_output=True, text=True)
-    check(result.returncode == 0, f"qpdf --check passes ({result.returncode})")
 
 
 def multiply(m, n):
@@ -97,14 +91,6 @@ def painted_paths(path):
     return found
 
 
-def words(path):
-    result = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", path, "-"],
-                            capture_output=True, text=True, check=True)
-    return [(m.group(5), [float(m.group(i)) for i in range(1, 5)]) for m in re.finditer(
-        r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>',
-        result.stdout)]
-
-
 def fonts(path):
     result = subprocess.run(["pdffonts", "-f", "1", "-l", "1", path], capture_output=True,
                             text=True, check=True)
@@ -150,18 +136,71 @@ def aligned(saved, *corners):
     check(ok, f"the squares' corners are {got}, expected {want}")
 
 
+# Pasted text lines start this far from the page's top-left corner (points),
+# the first baseline one font size lower.
+PASTE_INSET = 10
+
+
+def lines(saved, *expected):
+    qpdf_clean(saved)
+    found = dict(words(saved))
+    tops = []
+    for word in expected:
+        box = found.get(word)
+        if not check(box is not None, f"{word!r} is on the page"):
+            return
+        check(abs(box[0] - PASTE_INSET) <= 2, f"{word!r} starts {box[0]:.2f} points from the left")
+        tops.append(box[1])
+    check(tops == sorted(tops) and len(set(tops)) == len(tops) and tops[0] >= PASTE_INSET - 2,
+          f"each line stands below the one before ({tops})")
+
+
+def images_drawn(path):
+    """The CTM of every image XObject drawn on page 1."""
+    drawn = []
+    with pikepdf.open(path) as pdf:
+        page = pdf.pages[0]
+        ctm, stack = (1, 0, 0, 1, 0, 0), []
+        xobjects = page.Resources.get("/XObject", {})
+        for operands, op in pikepdf.parse_content_stream(page):
+            op = str(op)
+            if op == "q":
+                stack.append(ctm)
+            elif op == "Q" and stack:
+                ctm = stack.pop()
+            elif op == "cm":
+                ctm = multiply(tuple(numbers(operands)), ctm)
+            elif op == "Do" and xobjects.get(operands[0]) is not None and \
+                    xobjects[operands[0]].get("/Subtype") == "/Image":
+                drawn.append(ctm)
+    return drawn
+
+
+def picture(saved, width, height, x, y):
+    qpdf_clean(saved)
+    drawn = images_drawn(saved)
+    check(len(drawn) == 1, f"one image drawn ({len(drawn)})")
+    want = (float(width), 0, 0, float(height), float(x), float(y))
+    ok = len(drawn) == 1 and all(abs(a - b) <= BOX_TOLERANCE for a, b in zip(drawn[0], want))
+    check(ok, f"drawn with {drawn[0] if drawn else None}, expected {want}")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "pasted":
         pasted(*sys.argv[2:5])
     elif mode == "ellipse":
         ellipse(*sys.argv[2:7])
+    elif mode == "picture":
+        picture(*sys.argv[2:7])
+    elif mode == "lines":
+        lines(sys.argv[2], *sys.argv[3:])
     elif mode == "aligned":
         aligned(sys.argv[2], *sys.argv[3:])
     else:
         print(__doc__)
         return 2
-    return 1 if failures else 0
+    return 1 if check_saved.failures else 0
 
 
 if __name__ == "__main__":

@@ -747,6 +747,10 @@ int CopyPaste(Editor& kwe, const WString& program, const WString& file, const WS
     Check(e2e::WaitFor([&] { return VisibleMenu(kwe) == nullptr; }, kWindowMs),
           "Escape closes the context menu");
   }
+  HWND tabs = e2e::FindVisibleChild(kwe.MainWindow(), u"SysTabControl32");
+  Check(tabs && ::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) >= 1 &&
+            ::IsWindowVisible(::GetWindow(tabs, GW_CHILD)),
+        "the property window shows a layer tab with its rows (the Page layer)");
   RunCommand(kwe, kEditCopy);
   kwe.Command(kFileOpen);
   if (!Check(AnswerFileDialog(kwe, target), "the open dialog takes the second file")) return 1;
@@ -1282,6 +1286,72 @@ int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
 }
 
 
+// 14. Plain text on the clipboard (two lines and a line break after the
+// last) pastes as two text lines near the top-left corner; a picture (a
+// 20 x 10 DIB) as an image of 20 x 10 points there. Save.
+HGLOBAL TextBlock() {
+  const char16_t text[] = u"Hello\r\nWorld\r\n";
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  std::memcpy(::GlobalLock(memory), text, sizeof text);
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+HGLOBAL PictureBlock() {
+  constexpr LONG kWidth = 20, kHeight = 10;
+  constexpr DWORD kRow = (kWidth * 3 + 3) & ~3;
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                 sizeof(BITMAPINFOHEADER) + kRow * kHeight);
+  auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(memory));
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = kWidth;
+  header->biHeight = kHeight;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  auto* bits = reinterpret_cast<unsigned char*>(header + 1);
+  for (DWORD i = 0; i < kRow * kHeight; i += 3) bits[i + 2] = 255;  // red
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UINT format) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HGLOBAL memory = format == CF_DIB ? PictureBlock() : TextBlock();
+  bool offered = ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
+                 ::SetClipboardData(format, memory) != nullptr;
+  ::CloseClipboard();
+  if (!Check(offered, "the clipboard holds the data")) return 1;
+  const POINT empty = g.ToClient(500, 700);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, empty);  // the canvas takes the focus
+  Mouse(g.canvas, WM_LBUTTONUP, 0, empty);
+  RunCommand(kwe, kEditPaste);
+  if (format == CF_DIB) {
+    // The pasted image is selected: Copy offers it to other programs too.
+    RunCommand(kwe, kEditCopy);
+    LONG width = 0, height = 0;
+    bool offered = false;
+    if (::OpenClipboard(nullptr)) {
+      offered = ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(L"Zelto KWE Exchange")) &&
+                ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+      if (HGLOBAL dib = ::GetClipboardData(CF_DIB)) {
+        if (auto* header = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(dib))) {
+          width = header->biWidth;
+          height = header->biHeight;
+          ::GlobalUnlock(dib);
+        }
+      }
+      ::CloseClipboard();
+    }
+    Check(offered && width == 20 && height == 10,
+          "Copy puts the objects, their text and a 20 x 10 picture on the clipboard");
+  }
+  Check(SaveDocument(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -1316,6 +1386,8 @@ int main() {
                        Number(arg(7)));
   if (scenario == u"align-order") code = AlignOrder(kwe, program, arg(3));
   if (scenario == u"forged-clipboard") code = ForgedClipboard(kwe, program, arg(3));
+  if (scenario == u"paste-text") code = PasteClipboard(kwe, program, arg(3), CF_UNICODETEXT);
+  if (scenario == u"paste-picture") code = PasteClipboard(kwe, program, arg(3), CF_DIB);
   if (scenario == u"edit-text") code = EditText(kwe, program, arg(3), arg(4));
   if (scenario == u"add-text") code = AddText(kwe, program, arg(3), arg(4));
   if (scenario == u"text-to-path") code = TextCommand(kwe, program, arg(3), kTextToPath, false);

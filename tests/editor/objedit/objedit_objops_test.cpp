@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_clipboard.h"
 #include "editor/objedit/kwe_editorutils.h"
@@ -373,6 +374,14 @@ TEST(ClipboardDib, PicturesRoundTripAndBadHeadersAreRefused) {
     EXPECT_EQ(KWE_BitmapFromDib(bad.data(), bad.size(), &back), c.result);
   }
   EXPECT_EQ(KWE_BitmapFromDib(dib.data(), 39, &back), KWE_DIB_DAMAGED);
+
+  // A 32-bit BI_BITFIELDS picture whose header is too short to hold the
+  // masks and whose block ends before them (a fuzzer's find).
+  std::vector<uint8_t> fields(dib.begin(), dib.begin() + 41);
+  fields[0] = 41;
+  fields[14] = 32;
+  fields[16] = 3;
+  EXPECT_EQ(KWE_BitmapFromDib(fields.data(), fields.size(), &back), KWE_DIB_DAMAGED);
 }
 
 TEST(EditorUtils, PointerArrayContains) {
@@ -381,4 +390,78 @@ TEST(EditorUtils, PointerArrayContains) {
   array.Add(&a);
   EXPECT_EQ(KWE_PtrArrayContains(array, &a), 1);
   EXPECT_EQ(KWE_PtrArrayContains(array, &b), 0);
+}
+
+TEST_F(ClipboardBlock, SplitTextPlacesEachPieceWhereItsFirstCharacterWas) {
+  Extract("BT /F1 10 Tf 72 700 Td [(AB) -200 (CD)] TJ ET");
+  FakeOwner owner;
+  CKWE_Selection selection;
+  selection.SetOwner(&owner);
+  auto* text = static_cast<CPDF_TextObject*>(
+      owner.Add(CPDF_PageObjectHolder::GetObjectAt(page_->page().GetObjectList().GetHead())->Clone()));
+  ASSERT_EQ(text->CountChars(), 4);
+  std::vector<float> extents(8);
+  text->GetCharExtents(extents.data());
+  owner.Select(selection, 0);
+  const int64_t splits[] = {2};
+  EXPECT_EQ(selection.SplitText(selection.GetItem(0), splits, 1), 2);
+  ASSERT_EQ(owner.holder.CountObjects(), 3);
+  auto* first = static_cast<CPDF_TextObject*>(owner.At(1));
+  auto* second = static_cast<CPDF_TextObject*>(owner.At(2));
+  EXPECT_EQ(first->CountChars(), 2);
+  EXPECT_EQ(second->CountChars(), 2);
+  EXPECT_FLOAT_EQ(first->GetPosX(), text->GetPosX());
+  EXPECT_NEAR(second->GetPosX(), text->GetPosX() + extents[4], 0.01);
+  EXPECT_FLOAT_EQ(second->GetPosY(), text->GetPosY());
+  EXPECT_EQ(selection.GetCount(), 3);  // the pieces join the source in the selection
+
+  // Splits past the end keep the text whole.
+  const int64_t late[] = {9};
+  CKWE_Selection again;
+  again.SetOwner(&owner);
+  owner.Select(again, 0);
+  EXPECT_EQ(again.SplitText(again.GetItem(0), late, 1), 1);
+  EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(3))->CountChars(), 4);
+}
+
+TEST_F(ClipboardBlock, ASplitOnACharacterWithoutWidthKeepsEveryCharacter) {
+  // A font whose C has no width.
+  writer_test::OpenedPdf pdf(writer_test::BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+       "/Resources << /Font << /F1 5 0 R >> >> >>",
+       textpage_test::StreamObject("BT /F1 10 Tf 72 700 Td (ABCDE) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 69 "
+       "/Widths [600 600 0 600 600] >>"},
+      "/Root 1 0 R"));
+  ASSERT_NE(pdf.document(), nullptr);
+  CPDF_DocumentResourceLoader loader(pdf.document());
+  CPDF_Page page;
+  page.Load(pdf.document(), pdf.document()->GetPage(0), false, &loader);
+  page.ParseContent(nullptr);
+  FakeOwner owner;
+  CKWE_Selection selection;
+  selection.SetOwner(&owner);
+  auto* text = static_cast<CPDF_TextObject*>(
+      owner.Add(CPDF_PageObjectHolder::GetObjectAt(page.GetObjectList().GetHead())->Clone()));
+  ASSERT_EQ(text->CountChars(), 5);
+  owner.Select(selection, 0);
+  const int64_t splits[] = {3};  // right after the C
+  selection.SplitText(selection.GetItem(0), splits, 1);
+  ASSERT_EQ(owner.holder.CountObjects(), 3);  // the split moved after the D
+  EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(1))->CountChars(), 4);
+  EXPECT_EQ(static_cast<CPDF_TextObject*>(owner.At(2))->CountChars(), 1);
+}
+
+TEST(ListOps, UndoingASendToBackRestoresTheOrderAndTheSelection) {
+  Squares f(4);
+  std::vector<CPDF_PageObject*> before = f.Order();
+  for (int i = 1; i < 4; ++i) f.owner.Select(f.selection, i);
+  std::vector<int> old = KWE_SendToBack(&f.owner.holder, &f.selection);
+  CKWE_ObjectUndo undo(KWE_UNDO_REORDER, true, old, f.selection.GetPositions(), {}, {},
+                       &f.owner.holder, &f.selection);
+  f.selection.Clear(false, true);
+  undo.Undo();
+  EXPECT_EQ(f.Order(), before);
+  EXPECT_EQ(f.selection.GetPositions(), (std::vector<int>{1, 2, 3}));
 }
