@@ -300,6 +300,11 @@ int KWE_ApplyPathRow(const KWE_PropertyChange& change, int type, CKWE_Selection*
     selection->SetLineWidth(std::fabs(KWE_RowNumber(value)));
     return kApplied;
   }
+  if (Is(name, kKWE_RowTransformPath)) {
+    // The choice stays in the row, which every scale edit reads; the
+    // objects do not change, so no undo step is recorded.
+    return change.option >= 0 ? kAppliedAndRecorded : kNotMine;
+  }
   if (Is(name, "Miter Limit")) {
     const float limit = KWE_RowNumber(value);
     if (limit == 0) return kNotMine;
