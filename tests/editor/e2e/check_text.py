@@ -25,7 +25,7 @@ import sys
 import pikepdf
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import check_objects as common  # noqa: E402  the checks' shared verdicts
+import check_saved as common  # noqa: E402  the checks' shared verdicts
 
 check = common.check
 qpdf_clean = common.qpdf_clean
