@@ -300,6 +300,11 @@ int KWE_ApplyPathRow(const KWE_PropertyChange& change, int type, CKWE_Selection*
     selection->SetLineWidth(std::fabs(KWE_RowNumber(value)));
     return kApplied;
   }
+  if (Is(name, kKWE_RowTransformPath)) {
+    // The choice stays in the row, which every scale edit reads; the
+    // objects do not change, so no undo step is recorded.
+    return change.option >= 0 ? kAppliedAndRecorded : kNotMine;
+  }
   if (Is(name, "Miter Limit")) {
     const float limit = KWE_RowNumber(value);
     if (limit == 0) return kNotMine;
@@ -309,20 +314,26 @@ int KWE_ApplyPathRow(const KWE_PropertyChange& change, int type, CKWE_Selection*
   return kNotMine;
 }
 
-int KWE_ApplyImageRow(const KWE_PropertyChange& change, int type, CKWE_Selection* selection,
-                      IKWE_PropertyLayers*) {
-  if (type != KWE_LAYER_IMAGE || !Is(change.name, kKWE_RowAlpha)) return kNotMine;
+namespace {
+
+// "Alpha(%)" of the layer of an object kind without colour rows.
+int ApplyAlphaRow(const KWE_PropertyChange& change, int type, int kind,
+                  CKWE_Selection* selection) {
+  if (type != kind || !Is(change.name, kKWE_RowAlpha)) return kNotMine;
   float alpha = 0;
   if (!AlphaOfRow(change.value, &alpha)) return kNotMine;
-  selection->SetAlpha(1, alpha, KWE_LAYER_IMAGE);
+  selection->SetAlpha(1, alpha, kind);
   return kApplied;
+}
+
+}  // namespace
+
+int KWE_ApplyImageRow(const KWE_PropertyChange& change, int type, CKWE_Selection* selection,
+                      IKWE_PropertyLayers*) {
+  return ApplyAlphaRow(change, type, KWE_LAYER_IMAGE, selection);
 }
 
 int KWE_ApplyShadingRow(const KWE_PropertyChange& change, int type, CKWE_Selection* selection,
                         IKWE_PropertyLayers*) {
-  if (type != KWE_LAYER_SHADING || !Is(change.name, kKWE_RowAlpha)) return kNotMine;
-  float alpha = 0;
-  if (!AlphaOfRow(change.value, &alpha)) return kNotMine;
-  selection->SetAlpha(1, alpha, KWE_LAYER_SHADING);
-  return kApplied;
+  return ApplyAlphaRow(change, type, KWE_LAYER_SHADING, selection);
 }

@@ -46,8 +46,10 @@ constexpr int32_t kReadOnly = -1;
 constexpr uint32_t kEditButton = 0x1;
 constexpr uint32_t kClipButtons = 0x11;
 constexpr uint32_t kRemoveButton = 0x10;
-// The "Alpha(%)" row takes whole percents from 0 to 100.
-const KWE_PropertyLimits kAlphaLimits{KWE_LIMIT_UNSIGNED_INTEGER, 0, 100};
+// The "Alpha(%)" row's numeric data {2, 100.0, 0}: the grid takes unsigned
+// whole numbers there and checks no range (its maximum is not above its
+// minimum); the row's applier keeps the value within 0 to 100.
+const KWE_PropertyLimits kAlphaLimits{KWE_LIMIT_UNSIGNED_INTEGER, 100.0, 0};
 
 void SetText(CKWE_PropertyRows* rows, const char* name, const char* value, int32_t state,
              const char* tip, uint32_t buttons, CKWE_PaneDlg* pane) {

@@ -7,6 +7,8 @@ usage: make_shell_pictures.py SET OUTDIR
   SET tests:  a small tiled background for the credits control's tests.
   SET dialogs: the Options dialog's category pictures (options_pictures.py).
   SET print:  the Print dialog's image buttons (print_pictures.py).
+  SET textdialogs: the text tool's bar and the text dialogs' pictures
+               (text_pictures.py).
   SET panes:  the apply button of the colour panes.
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
@@ -206,9 +208,16 @@ def make_print(outdir):
     print_pictures.make(outdir, write_if_changed)
 
 
+def make_text_dialogs(outdir):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import text_pictures
+    text_pictures.make(outdir)
+
+
 def main():
     makers = {"canvas": make_canvas, "bars": make_bars, "tests": make_tests,
-              "dialogs": make_dialogs, "print": make_print, "panes": make_panes}
+              "dialogs": make_dialogs, "print": make_print, "panes": make_panes,
+              "textdialogs": make_text_dialogs}
     if len(sys.argv) != 3 or sys.argv[1] not in makers:
         sys.stderr.write(__doc__)
         return 2

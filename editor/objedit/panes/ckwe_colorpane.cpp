@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "classlib/afx_globals.h"
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_colorpanes.h"
 #include "editor/objedit/kwe_colortext.h"
@@ -145,9 +146,7 @@ LRESULT CKWE_ColorPane::OnEditChanged(WPARAM wParam, LPARAM) {
     if (control.edit != edit) continue;
     int value = EditValue(edit);
     if (control.component < 0 && ChecksAlphaRange() && value > kPercentMax) {
-      CString message;
-      message.LoadString(IDS_KWE_PANE_ALPHA_RANGE);
-      ::MessageBoxW(m_hWnd, message, L"Pagewright", MB_OK);
+      AfxMessageBox(IDS_KWE_PANE_ALPHA_RANGE, MB_OK);
       value = 0;
       SetEditRange(edit, 0, kIndexedAlphaLimit, 0);
     }

@@ -113,12 +113,17 @@ void CKWE_ColorPanel::CommitPane() {
   float alpha = 1;
   m_pCurrent->GetColor(&components, &alpha);
   const CPDF_StateColor* color = EditedColor();
-  CPDF_ColorSpace* space =
-      m_bOwnSpace && color ? color->space
-                           : CPDF_ColorSpace::GetStockCS(m_nDisplayFamily == PDF_CS_DEVICERGB
-                                                             ? PDF_CS_DEVICERGB
-                                                             : PDF_CS_DEVICECMYK);
   const int count = static_cast<int>(components.size());
+  // The colour's own space only when the pane's components are of its kind:
+  // a CMYK pane shown for a gray colour never writes four components into
+  // the gray space.
+  CPDF_ColorSpace* space = nullptr;
+  if (m_bOwnSpace && color && color->space && color->space->CountComponents() == count)
+    space = color->space;
+  else if (count == 1 || count == 3 || count == 4)
+    space = CPDF_ColorSpace::GetStockCS(count == 1   ? PDF_CS_DEVICEGRAY
+                                        : count == 3 ? PDF_CS_DEVICERGB
+                                                     : PDF_CS_DEVICECMYK);
   if (m_pCurrent->IsFillMode() && count) {
     m_colorState.SetFillColor(KWE_StockColorLoader(), space, components.data(), count);
     m_fFillAlpha = alpha;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/objedit/ckwe_selection.h"
+#include "editor/objedit/kwe_textrows.h"
 #include "editor/objedit/kwe_viewmapping.h"
 #include "base/cqz_string16.h"
 #include "editor/objedit/win/ckwe_shapetracker.h"
@@ -24,7 +25,10 @@ class CPDF_PageObject;
 class CQZ_Bitmap;
 class IKWE_Tool;
 
-class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public IKWE_FrameSurface {
+class CKWE_ObjectEditor : public IKWE_Editor,
+                          public IKWE_SelectionOwner,
+                          public IKWE_FrameSurface,
+                          public IKWE_TextRowsHost {
  public:
   CKWE_ObjectEditor();
   ~CKWE_ObjectEditor() override;
@@ -96,6 +100,12 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   // Switches the active view to the clipping tool on the item.
   int EditClipPaths(CKWE_SelectionItem* item, int clipIndex) override;
 
+  // IKWE_TextRowsHost: the document of the "Text" rows.
+  CKWE_PDFDocument* GetTextDocument() override { return m_pDocument; }
+  CKWE_ObjectList* GetTextPage() override;
+  void ShowTextMessage(uint32_t stringId) override;
+  void ShowTextHelp() override;
+
   // IKWE_FrameSurface: XOR outline, cursors, grid snapping of the frame.
   void DrawOutline(const float (*points)[2]) override;
   void SetCursor(int cursorId) override;
@@ -163,6 +173,10 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   CKWE_ToolMgr* GetToolMgr() const { return m_pMgr; }
   // Where the page lies in the canvas at the current zoom.
   const KWE_PageLayout& GetLayout() const { return m_layout; }
+  // The client point of the last right-button release.
+  CPoint GetContextPoint() const { return m_ptGesture; }
+  // The frame around the page and the white page, as the background.
+  void PaintPageFrame(CDC* dc) { DrawPageFrame(dc); }
 
  protected:
   bool HasWindow() const;

@@ -12,6 +12,7 @@
 #include "editor/objedit/kwe_listops.h"
 #include "editor/objedit/kwe_viewmapping.h"
 #include "editor/objedit/objedit_resource.h"
+#include "editor/objedit/win/kwe_textcommands.h"
 #include "editor/objedit/win/ckwe_objecteditor.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -271,6 +272,8 @@ void CKWE_ObjectEditor::DisplayPointToPage(float* x, float* y) {
 
 // The object commands of the frames.
 int CKWE_ObjectEditor::GetObjectCommandState(UINT id) {
+  const int text = KWE_TextCommandState(this, id);
+  if (text >= 0) return text;
   if (m_pSubEditor && id != ID_EDIT_OBJECT && id != ID_EDIT_OBJECT_KEY) return -1;
   const int count = m_selection.GetCount();
   if (IsShapeCommand(id)) return GetMode() == KWE_EDITOR_PAGE || GetMode() == KWE_EDITOR_FORM;
@@ -307,6 +310,7 @@ int CKWE_ObjectEditor::GetObjectCommandState(UINT id) {
 }
 
 BOOL CKWE_ObjectEditor::OnObjectCommand(UINT id) {
+  if (KWE_RunTextCommand(this, id)) return TRUE;
   if (GetObjectCommandState(id) < 0) return FALSE;
   if (id >= ID_ALIGN_LEFT && id <= ID_ALIGN_MIDDLE) {
     Align(AlignmentOf(id));

@@ -1,3 +1,4 @@
+#include "editor/objedit/kwe_textrows.h"
 #include "editor/objedit/win/ckwe_windowlayers.h"
 
 #include "editor/objedit/panes/ckwe_colorpanel.h"
@@ -127,6 +128,7 @@ void KWE_CreateObjectLayers(CKWE_PropertyWnd* window) {
     if (layer.nameId == IDS_KWE_LAYER_PATH)
       rows.AddListItem(KWE_PROPERTY_CHOICE, kKWE_RowTransformPath, "No]%%[Yes", 0, 1, nullptr, 0,
                        nullptr);
+    if (layer.nameId == IDS_KWE_LAYER_TEXT) KWE_AddTextRows(&rows);
     KWE_AddTransformRows(&rows, layer.colors);
     if (layer.nameId == IDS_KWE_LAYER_GENERAL) {
       for (const char* row : {kKWE_RowObjectsSelected, kKWE_RowObjectsType})

@@ -1029,6 +1029,426 @@ int ForgedClipboard(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+
+// Text editing. The fixture's page holds "Hello" in Helvetica 24 with its
+// baseline at (100, 600) and, for the merge, "World" on the same line at
+// (200, 600); points below are from the page's top-left corner.
+constexpr UINT kAddText = 5140;
+constexpr UINT kMergeText = 5054;
+constexpr UINT kTextToPath = 5236;
+constexpr int kAddTextEdit = 1013;
+constexpr int kAddTextFont = 1038;
+constexpr int kAddTextSize = 1096;
+constexpr int kPaneRedSlider = 1069;
+// "Hello": 100 to 156 points across, its middle 12 points above the baseline.
+constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
+
+void Click(HWND canvas, POINT p) {
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  Mouse(canvas, WM_LBUTTONUP, 0, p);
+}
+
+void Char(HWND canvas, WCHAR c) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(canvas, WM_CHAR, c, 1, SMTO_NORMAL, kWindowMs, &result);
+}
+
+// Saves, answering Yes to whatever the program asks on the way.
+bool SaveAnswering(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) e2e::PressButton(box, IDYES);
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+}
+
+// 10. A double click opens the in-place editor over "Hello"; End, "X" and
+// Escape keep the edit; Save writes it.
+int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT hello = g.ToClient(kHelloX, kHelloY);
+  Click(g.canvas, hello);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, hello);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, hello);
+  // The editor hides the side panels: the canvas grows and the page moves.
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);
+  // The edited text stands in a tinted box: white becomes (213, 254, 254).
+  // The point lies between "H" and "e", above the "e".
+  const POINT inBox = g.ToClient(117.6, 792 - 600 - 15);
+  COLORREF tint = 0;
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              POINT p = inBox;
+              ::ClientToScreen(g.canvas, &p);
+              HDC dc = ::GetDC(nullptr);
+              COLORREF c = ::GetPixel(dc, p.x, p.y);
+              ::ReleaseDC(nullptr, dc);
+              tint = c;
+              return GetRValue(c) < 230 && GetGValue(c) > 240 && GetBValue(c) > 240;
+            },
+            kWindowMs),
+        "the text shows in the tinted edit box");
+  std::printf("  colour in the box: %d %d %d\n", GetRValue(tint), GetGValue(tint), GetBValue(tint));
+  e2e::SaveScreen(screen);  // for a person to look at
+  Key(g.canvas, VK_END);
+  Char(g.canvas, L'X');
+  Key(g.canvas, VK_ESCAPE);
+  Check(SaveAnswering(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 11. Add Text with a typed string, Courier, size 24 and red; Save.
+int AddText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kAddText);
+  HWND dialog = nullptr;
+  auto shown = [&] {
+    dialog = kwe.AnyDialog();
+    return dialog && ::GetDlgItem(dialog, kAddTextEdit);
+  };
+  if (!Check(e2e::WaitFor(shown, kWindowMs), "the Add Text dialog appears")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  e2e::SetItemText(dialog, kAddTextEdit, u"Added words");
+  e2e::SetItemText(dialog, kAddTextSize, u"24");
+  HWND fonts = ::GetDlgItem(dialog, kAddTextFont);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(fonts, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(L"Standard Font: Courier"), SMTO_NORMAL, kWindowMs,
+                        &result);
+  Check(ControlText(fonts) == u"Standard Font: Courier", "Courier is chosen");
+  // Red at 100 % through the pane's slider, as a drag of it tells the pane.
+  HWND red = FindDescendant(dialog, kPaneRedSlider);
+  Check(red != nullptr, "the colour panel shows its RGB pane");
+  if (red) {
+    ::SendMessageTimeoutW(red, TBM_SETPOS, TRUE, 100, SMTO_NORMAL, kWindowMs, &result);
+    ::SendMessageTimeoutW(::GetParent(red), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100),
+                          reinterpret_cast<LPARAM>(red), SMTO_NORMAL, kWindowMs, &result);
+  }
+  Repaint(kwe);
+  e2e::SaveScreen(screen);  // for a person to look at
+  e2e::PressButton(dialog, IDOK);
+  Check(e2e::WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the dialog closes");
+  Check(SaveAnswering(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 12. The text selected and converted to paths, or the two words selected
+// with a band and merged; Save.
+int TextCommand(Editor& kwe, const WString& program, const WString& file, UINT command,
+                bool both) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  if (both) {
+    Band(g.canvas, g.ToClient(90, 792 - 640), g.ToClient(300, 792 - 580));
+  } else {
+    Click(g.canvas, g.ToClient(kHelloX, kHelloY));
+  }
+  RunCommand(kwe, command);
+  if (HWND box = kwe.AnyDialog()) {
+    ReportDialog(kwe);
+    e2e::PressButton(box, IDOK);
+    Check(false, "the command runs without a message");
+  }
+  Check(SaveAnswering(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+
+// 13. Split Text cuts "Hello" after "He"; the graphic keyboard opens over
+// the first piece and is cancelled; Save. Screens of both dialogs are
+// written for a person to look at.
+constexpr UINT kSplitText = 5067;
+constexpr UINT kGraphicKeyboard = 5065;
+constexpr int kSplitRow = 1001;
+constexpr int kKeyboardGrid = 8901;
+
+HWND WaitForDialogWith(Editor& kwe, int child) {
+  HWND dialog = nullptr;
+  e2e::WaitFor(
+      [&] {
+        dialog = kwe.AnyDialog();
+        return dialog && FindDescendant(dialog, child);
+      },
+      kWindowMs);
+  return dialog && FindDescendant(dialog, child) ? dialog : nullptr;
+}
+
+int SplitText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Click(g.canvas, g.ToClient(kHelloX, kHelloY));
+  kwe.Command(kSplitText);
+  HWND dialog = WaitForDialogWith(kwe, kSplitRow);
+  if (!Check(dialog != nullptr, "the Split Text dialog appears")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  // "H" and "e" are 15 and 12 pixels wide from x 5: the gap after "e"
+  // lies at 32.
+  HWND row = FindDescendant(dialog, kSplitRow);
+  Mouse(row, WM_LBUTTONDOWN, MK_LBUTTON, POINT{31, 20});
+  Mouse(row, WM_LBUTTONUP, 0, POINT{31, 20});
+  Repaint(kwe);
+  e2e::SaveScreen(screen + u".split.bmp");
+  e2e::PressButton(dialog, IDOK);
+  Check(e2e::WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the dialog closes");
+  Click(g.canvas, g.ToClient(105, kHelloY));
+  kwe.Command(kGraphicKeyboard);
+  dialog = WaitForDialogWith(kwe, kKeyboardGrid);
+  Check(dialog != nullptr, "the graphic keyboard appears");
+  if (dialog) {
+    Repaint(kwe);
+    e2e::SaveScreen(screen + u".keyboard.bmp");
+    e2e::PressButton(dialog, IDCANCEL);
+    Check(e2e::WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the keyboard closes");
+  }
+  Check(SaveAnswering(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+
+// 14. The whole document saved as a new file with its text as paths.
+constexpr UINT kSaveTextAsPaths = 5235;
+constexpr int kProgressCancel = IDCANCEL;
+
+int SaveTextAsPaths(Editor& kwe, const WString& program, const WString& file,
+                    const WString& target) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kSaveTextAsPaths);
+  if (!Check(AnswerFileDialog(kwe, target), "the save dialog takes the new name")) return 1;
+  Check(e2e::WaitFor(
+            [&] {
+              if (HWND box = kwe.AnyDialog()) {
+                if (!FindDescendant(box, kProgressCancel)) e2e::PressButton(box, IDOK);
+              }
+              return FileExists(target) && !kwe.AnyDialog();
+            },
+            kStartMs),
+        "the converted file is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The property window's object layers. A layer is a grid of 20-pixel rows
+// under no header, names in the first 100 pixels; a click on a row opens its
+// in-place edit (control 8002) with the row buttons (8004 the first).
+constexpr int kGridEdit = 8002;
+constexpr int kGridEditButton = 8004;
+constexpr int kGridRowHeight = 20;
+constexpr int kGridNameWidth = 100;
+// The RGB pane of the colour panel: its R, G and B edits and apply button.
+constexpr int kPaneRedEdit = 1072;
+constexpr int kPaneApply = 1094;
+
+struct ChildSearch {
+  int childId;
+  HWND found;
+};
+
+// The first visible window at or under the parent with a child of the id.
+void SearchVisibleParent(HWND parent, ChildSearch* search) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w && !search->found;
+       w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, search->childId)) {
+      search->found = w;
+      return;
+    }
+    SearchVisibleParent(w, search);
+  }
+}
+
+BOOL CALLBACK SearchTopLevel(HWND top, LPARAM data) {
+  auto* search = reinterpret_cast<ChildSearch*>(data);
+  SearchVisibleParent(top, search);
+  return search->found ? FALSE : TRUE;
+}
+
+// A visible window of the program (searched from its top-level windows)
+// with a child of the id.
+HWND FindVisibleParentOf(Editor& kwe, int childId) {
+  ChildSearch search{childId, nullptr};
+  const DWORD thread = ::GetWindowThreadProcessId(kwe.MainWindow(), nullptr);
+  ::EnumThreadWindows(thread, SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
+
+void ClickRow(HWND grid, int row) {
+  const POINT p{kGridNameWidth + 40, row * kGridRowHeight + kGridRowHeight / 2};
+  Mouse(grid, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  Mouse(grid, WM_LBUTTONUP, 0, p);
+}
+
+// The text a row shows, read from its in-place edit (an edit's text of
+// another process is asked for with WM_GETTEXT).
+WString RowText(HWND grid, int row) {
+  ClickRow(grid, row);
+  WCHAR text[512] = {};
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEdit), WM_GETTEXT, 512,
+                        reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kWindowMs, &result);
+  return e2e::FromW(text);
+}
+
+// Replaces an edit's text by typing, as a user would; each character goes
+// to the end of the first line (a numeric edit rewrites its text, and with
+// it the caret, after every change).
+void TypeInto(HWND edit, const char* value) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, kWindowMs, &result);
+  for (const char* c = value; *c; ++c) {
+    if (c != value) {
+      DWORD_PTR end = 0;
+      ::SendMessageTimeoutW(edit, EM_LINELENGTH, 0, 0, SMTO_NORMAL, kWindowMs, &end);
+      ::SendMessageTimeoutW(edit, EM_SETSEL, end, end, SMTO_NORMAL, kWindowMs, &result);
+    }
+    ::SendMessageTimeoutW(edit, WM_CHAR, WPARAM(*c), 1, SMTO_NORMAL, kWindowMs, &result);
+  }
+}
+
+// Fills a numeric edit of a dialog: a multi-line edit tells no change of a
+// text set from outside, so the change is told as the edit would.
+void FillNumber(HWND dialog, int id, const char* value) {
+  HWND edit = ::GetDlgItem(dialog, id);
+  e2e::SetItemText(dialog, id, e2e::Widen(value));
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                        reinterpret_cast<LPARAM>(edit), SMTO_NORMAL, kWindowMs, &result);
+}
+
+// Types a value into a text row; a click on another row commits it.
+void EnterRow(HWND grid, int row, const char* value, int commitRow) {
+  ClickRow(grid, row);
+  TypeInto(::GetDlgItem(grid, kGridEdit), value);
+  ClickRow(grid, commitRow);
+}
+
+bool SaveAndWait(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+}
+
+// 9. A click selects the red path (75 x 30 points at (100, 402)); its "Path"
+// layer shows its fill colour. The colour panel of "Fill Color" takes a
+// typed green and applies it; "Position X(points)" takes 200; Save. Then
+// two Undo steps and a Save under a second name bring the file's values back.
+int Properties(Editor& kwe, const WString& program, const WString& file, const WString& undone) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT red = g.ToClient(137.5, 375);
+  HWND grid = nullptr;
+  Check(e2e::WaitFor(
+            [&] {
+              Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, red);
+              Mouse(g.canvas, WM_LBUTTONUP, 0, red);
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the path shows its layer");
+  if (!grid) return 1;
+  // The "Path" layer: Transform Path, then the shared rows.
+  const int positionX = 1, fillColor = 7, rotate = 3;
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".layer.bmp");  // for a person to look at
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", e2e::Narrow(fill).c_str());
+  Check(fill == u"R :100%, G :0%, B :0%, a:100%", "\"Fill Color\" shows the path's red");
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEditButton), BM_CLICK, 0, 0, SMTO_NORMAL,
+                        kWindowMs, &result);
+  HWND pane = nullptr;
+  Check(e2e::WaitFor([&] { return (pane = FindVisibleParentOf(kwe, kPaneRedEdit)) != nullptr; },
+                     kWindowMs),
+        "the colour panel shows the RGB pane");
+  if (!pane) {
+    e2e::SaveScreen(file + u".nopanel.bmp");
+    return 1;
+  }
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".panel.bmp");  // for a person to look at
+  const struct {
+    int id;
+    const char* value;
+  } green[] = {{kPaneRedEdit, "0"}, {kPaneRedEdit + 1, "100"}, {kPaneRedEdit + 2, "0"}};
+  for (const auto& edit : green) FillNumber(pane, edit.id, edit.value);
+  Check(::IsWindowEnabled(::GetDlgItem(pane, kPaneApply)) != FALSE,
+        "typing a value enables the pane's apply button");
+  ::SendMessageTimeoutW(::GetDlgItem(pane, kPaneApply), BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs,
+                        &result);
+  grid = VisibleGrid(kwe);
+  if (!Check(grid != nullptr, "the layer still shows after the apply")) return 1;
+  EnterRow(grid, positionX, "200", rotate);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".grid.bmp");  // for a person to look at
+  const WString moved = RowText(grid, positionX);
+  std::printf("  Position X reads \"%s\"\n", e2e::Narrow(moved).c_str());
+  Check(moved == u"200.00", "\"Position X(points)\" shows the new position");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  kwe.Command(kEditUndo);
+  kwe.Command(kEditUndo);
+  kwe.Command(kFileSaveAs);
+  Check(AnswerFileDialog(kwe, undone), "Save As takes the second name");
+  Check(e2e::WaitFor([&] { return FileExists(undone); }, kWindowMs), "Save As writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 10. A band selects a text and the blue path: "General" shows "Mixed" for
+// their fill colours, and "Position X(points)" moves both by the same
+// amount (their bounds' left edge, the path's at 300, goes to 350).
+int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Band(g.canvas, g.ToClient(290, 340), g.ToClient(420, 490));
+  HWND grid = nullptr;
+  Check(e2e::WaitFor([&] { return (grid = VisibleGrid(kwe)) != nullptr; }, kWindowMs),
+        "a property layer shows");
+  if (!grid) return 1;
+  const int positionX = 0, fillColor = 6, selected = 9, rotate = 2;
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", e2e::Narrow(fill).c_str());
+  Check(fill == u"Mixed", "\"General\" shows Mixed for the two fill colours");
+  ClickRow(grid, selected);  // read-only: no editor opens
+  EnterRow(grid, positionX, "350", rotate);
+  Repaint(kwe);
+  e2e::SaveScreen(file + u".general.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+
 // 14. Plain text on the clipboard (two lines and a line break after the
 // last) pastes as two text lines near the top-left corner; a picture (a
 // 20 x 10 DIB) as an image of 20 x 10 points there. Save.
@@ -2124,6 +2544,12 @@ int main() {
   if (scenario == u"find")
     code = Find(kwe, program, arg(3), arg(4), Number(arg(5)), Number(arg(6)), Number(arg(7)),
                 Number(arg(8)));
+  if (scenario == u"edit-text") code = EditText(kwe, program, arg(3), arg(4));
+  if (scenario == u"add-text") code = AddText(kwe, program, arg(3), arg(4));
+  if (scenario == u"text-to-path") code = TextCommand(kwe, program, arg(3), kTextToPath, false);
+  if (scenario == u"merge-text") code = TextCommand(kwe, program, arg(3), kMergeText, true);
+  if (scenario == u"split-text") code = SplitText(kwe, program, arg(3), arg(4));
+  if (scenario == u"save-as-paths") code = SaveTextAsPaths(kwe, program, arg(3), arg(4));
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));

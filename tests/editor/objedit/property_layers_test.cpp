@@ -363,7 +363,7 @@ TEST_F(PropertyLayers, PathAndAlphaRowsTakeOnlyValidValues) {
       {"Path", "Miter Limit", "4", -1, 1},     {"Path", "Fill Type", "Winding", 2, 1},
       {"Path", "Line Cap Style", "Round end", 1, 1}, {"Path", "Line Join Style", "Sharp", 3, 0},
       {"General", "Line Width", "5", -1, 0},   {"Image", kKWE_RowAlpha, "250", -1, 1},
-      {"Image", kKWE_RowAlpha, "abc", -1, 0},
+      {"Image", kKWE_RowAlpha, "abc", -1, 0},  {"Path", kKWE_RowTransformPath, "Yes", 1, 2},
   };
   for (const auto& c : cases)
     EXPECT_EQ(e.Commit(c.layer, c.row, c.value, c.option), c.accepted) << c.row << " " << c.value;

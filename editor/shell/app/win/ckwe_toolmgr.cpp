@@ -24,6 +24,7 @@
 #include "editor/objedit/win/ckwe_formtool.h"
 #include "editor/objedit/win/ckwe_layouttool.h"
 #include "editor/objedit/win/ckwe_objecttool.h"
+#include "editor/objedit/win/ckwe_texttool.h"
 #include "editor/objedit/win/ckwe_windowlayers.h"
 #endif
 #if KWE_HAVE_PATHSHADE_WIN
@@ -110,6 +111,7 @@ int CKWE_ToolMgr::CreateTools() {
   if (!m_tools[KWE_TOOL_OBJECT]) m_tools[KWE_TOOL_OBJECT] = KWE_CreateObjectTool();
   if (!m_tools[KWE_TOOL_LAYOUT]) m_tools[KWE_TOOL_LAYOUT] = KWE_CreateLayoutTool();
   if (!m_tools[KWE_TOOL_FORM]) m_tools[KWE_TOOL_FORM] = KWE_CreateFormTool();
+  if (!m_tools[KWE_TOOL_TEXT]) m_tools[KWE_TOOL_TEXT] = KWE_CreateTextTool();
 #endif
 #if KWE_HAVE_PATHSHADE_WIN
   if (!m_tools[KWE_TOOL_PATH]) m_tools[KWE_TOOL_PATH] = KWE_CreatePathTool();

@@ -268,7 +268,16 @@ TEST_F(Options, CmykColourSpaceConvertsTheDefaultColours) {
 TEST_F(Options, ColourPageStoresTheTypedFill) {
   CKWE_OptionsDlg*& d = dialog_;
   ASSERT_EQ(Run({Pick(2),
-                 [&] { Type(d->m_pageColor.m_panelFill.GetCurrentPane(), IDC_PANE_R_EDIT, L"100")(); },
+                 [&] {
+                   // The panel's RGB pane; its multi-line edit tells no change of
+                   // a text set from outside, so the change is told as typing would.
+                   CKWE_ColorPane* pane = d->m_pageColor.m_panelFill.GetCurrentPane();
+                   ASSERT_NE(pane, nullptr);
+                   HWND edit = ::GetDlgItem(pane->m_hWnd, IDC_PANE_R_EDIT);
+                   ::SetWindowTextW(edit, L"100");
+                   ::SendMessageW(pane->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_PANE_R_EDIT, EN_CHANGE),
+                                  reinterpret_cast<LPARAM>(edit));
+                 },
                  Press(IDOK)}),
             IDOK);
   const CPDF_ColorStateData* colors = mgr_->m_colorState.GetObject();

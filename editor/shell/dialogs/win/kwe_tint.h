@@ -1,0 +1,9 @@
+// The highlight of the text editing windows: the pixels already on a DC
+// tinted toward cyan (each channel halved and lifted, white becoming
+// RGB 213, 254, 254), as the edited text and the hovered character cell
+// show.
+#pragma once
+
+#include <windows.h>
+
+void KWE_TintRect(HDC dc, const RECT& rect);

@@ -1,0 +1,127 @@
+// The colour panel and its panes under wine, mostly unbound as the dialogs
+// embed them: the pane the colour's family picks, the values the pane shows, a
+// typed value read back, and the Indexed pane's palette and alpha check.
+#include <memory>
+
+#include "classlib/cframewnd.h"
+// After windows.h, which the class library brings.
+#include <commctrl.h>
+
+#include "editor/objedit/panes/ckwe_colorpane.h"
+#include "editor/objedit/panes/ckwe_colorpanel.h"
+#include "editor/objedit/panes/panes_resource.h"
+#include "pdf/colour/cpdf_colorspace.h"
+#include "support/engine_root.h"
+#include "support/win_gtest.h"
+#include "tests/classlib/test_app.h"
+#include "tests/pdf/pdf_test_support.h"
+#include "widget_test_support.h"
+
+namespace {
+
+class ColorPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_.Start(true);
+    frame_ = MakeActiveFrame(CRect(0, 0, 400, 300));
+    ASSERT_TRUE(panel_.Create(IDD_KWE_COLOR_PANEL, frame_));
+    panel_.ShowWindow(SW_SHOW);
+    TheTestApp().messageBoxTexts.clear();
+  }
+  void TearDown() override {
+    panel_.DestroyWindow();
+    if (frame_) frame_->DestroyWindow();
+    engine_.Stop();
+  }
+
+  // A colour state whose fill is the colour.
+  CPDF_ColorState State(CPDF_ColorSpace* space, std::vector<float> values) {
+    CPDF_ColorState state;
+    CPDF_ColorStateData* data = state.GetWritable();
+    data->fill.space = data->stroke.space = space;
+    data->fill.count = data->stroke.count = static_cast<int>(values.size());
+    for (size_t i = 0; i < values.size(); ++i) data->fill.values[i] = values[i];
+    return state;
+  }
+  int EditValue(int id) {
+    CKWE_ColorPane* pane = panel_.GetCurrentPane();
+    return pane ? static_cast<int>(::GetDlgItemInt(pane->m_hWnd, id, nullptr, TRUE)) : -1;
+  }
+  int SliderValue(int id) {
+    CKWE_ColorPane* pane = panel_.GetCurrentPane();
+    return static_cast<int>(::SendDlgItemMessageW(pane->m_hWnd, id, TBM_GETPOS, 0, 0));
+  }
+  CString Text(int id) {
+    CString text;
+    if (CKWE_ColorPane* pane = panel_.GetCurrentPane()) pane->GetDlgItemText(id, text);
+    return text;
+  }
+  // A number typed into a pane's edit; the edit's change is told as typing does.
+  void Type(int id, const WCHAR* text) {
+    CKWE_ColorPane* pane = panel_.GetCurrentPane();
+    HWND edit = ::GetDlgItem(pane->m_hWnd, id);
+    ::SetWindowTextW(edit, text);
+    ::SendMessageW(pane->m_hWnd, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                   reinterpret_cast<LPARAM>(edit));
+  }
+
+  test_support::EngineRoot engine_;
+  CFrameWnd* frame_ = nullptr;
+  CKWE_ColorPanel panel_;
+};
+
+TEST_F(ColorPanel, RgbFillShowsPercentsAndAlpha) {
+  panel_.SetColor(State(CPDF_ColorSpace::GetStockCS(2), {1, 0.5f, 0}), TRUE, 0.5f, 1, 2, FALSE,
+                  FALSE);
+  ASSERT_NE(dynamic_cast<CKWE_RGBPane*>(panel_.GetCurrentPane()), nullptr);
+  EXPECT_EQ(EditValue(IDC_PANE_R_EDIT), 100);
+  EXPECT_EQ(EditValue(IDC_PANE_G_EDIT), 50);
+  EXPECT_EQ(EditValue(IDC_PANE_B_EDIT), 0);
+  EXPECT_EQ(EditValue(IDC_PANE_ALPHA_EDIT), 50);
+  EXPECT_EQ(Text(IDC_PANE_RGB_GROUP), CString(L"RGB"));
+  // Unbound: no apply button.
+  EXPECT_FALSE(::IsWindowVisible(panel_.GetCurrentPane()->GetDlgItem(IDC_PANE_APPLY)->m_hWnd));
+}
+
+TEST_F(ColorPanel, FamilyPicksThePaneAndTypedValuesAreCommitted) {
+  // DeviceGray in RGB display mode: the gray pane only with own space;
+  // without it the display family's pane.
+  panel_.SetColor(State(CPDF_ColorSpace::GetStockCS(1), {0.5f}), TRUE, -1, -1, 3, TRUE, FALSE);
+  ASSERT_NE(dynamic_cast<CKWE_CMYKPane*>(panel_.GetCurrentPane()), nullptr);
+  // No general state shows 100 in the edit and the slider.
+  EXPECT_EQ(EditValue(IDC_PANE_ALPHA_EDIT), 100);
+  EXPECT_EQ(SliderValue(IDC_PANE_ALPHA_SLIDER), 100);
+  EXPECT_EQ(EditValue(IDC_PANE_CMYK_K_EDIT), 50);
+  Type(IDC_PANE_CMYK_C_EDIT, L"40");
+  EXPECT_EQ(SliderValue(IDC_PANE_CMYK_C_SLIDER), 40);
+  EXPECT_TRUE(panel_.IsPaneModified());
+  CPDF_ColorState state;
+  float fill = 0, stroke = 0;
+  panel_.GetColor(&state, &fill, &stroke);
+  ASSERT_TRUE(state.GetObject());
+  EXPECT_EQ(state->fill.space->GetFamily(), PDF_CS_DEVICECMYK);
+  EXPECT_NEAR(state->fill.values[0], 0.4f, 0.01f);
+  EXPECT_FALSE(panel_.IsPaneModified());
+}
+
+TEST_F(ColorPanel, IndexedPaneShowsThePaletteAndRefusesAlphaAbove100) {
+  pdf_test::ObjectPtr array = pdf_test::Parse("[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]");
+  CPDF_ColorSpace* indexed = CPDF_ColorSpace::Load(nullptr, array.get());
+  ASSERT_NE(indexed, nullptr);
+  // The colour's own family is shown by a bound panel only.
+  panel_.SetColor(State(indexed, {1}), TRUE, 1, 1, 2, TRUE, TRUE);
+  auto* pane = dynamic_cast<CKWE_IndexedPane*>(panel_.GetCurrentPane());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_NE(pane->GetDlgItem(IDC_PANE_PALETTE), nullptr);
+  std::vector<float> components;
+  float alpha = 0;
+  ASSERT_TRUE(panel_.GetPaneColor(&components, &alpha));
+  EXPECT_EQ(components, std::vector<float>{1.0f});
+  Type(IDC_PANE_ALPHA_EDIT, L"150");
+  ASSERT_EQ(TheTestApp().messageBoxTexts.size(), 1u);
+  EXPECT_EQ(EditValue(IDC_PANE_ALPHA_EDIT), 0);
+  panel_.DestroyWindow();
+  CPDF_ColorSpace::ReleaseCS(indexed);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "editor/shell/dialogs/kwe_glyphrow.h"
+
+namespace {
+
+KWE_GlyphRow Row(const std::vector<int>& widths) {
+  KWE_GlyphRow row;
+  for (int width : widths) {
+    KWE_GlyphItem item;
+    item.width = width;
+    row.Items().push_back(item);
+  }
+  row.Layout();
+  return row;
+}
+
+TEST(GlyphRowTest, EmptyRowIsTenWideWithTheCaretAtItsEnd) {
+  KWE_GlyphRow row = Row({});
+  EXPECT_EQ(row.RowWidth(), 10);
+  EXPECT_EQ(row.CaretX(0, 0), 10);
+  EXPECT_EQ(row.HitTest(50, 0), 0);
+}
+
+TEST(GlyphRowTest, ClicksFallIntoTheNearestGap) {
+  KWE_GlyphRow row = Row({10, 20});  // items at 5..15 and 15..35, row 40
+  EXPECT_EQ(row.RowWidth(), 40);
+  struct Case {
+    int x, scroll, gap;
+  } cases[] = {{5, 0, 0},  {9, 0, 0},  {10, 0, 1}, {16, 0, 1}, {25, 0, 2},
+               {35, 0, 2}, {60, 0, 2}, {0, 9, 0},  {1, 9, 1}};
+  for (const Case& c : cases) EXPECT_EQ(row.HitTest(c.x, c.scroll), c.gap) << c.x << " " << c.scroll;
+  EXPECT_EQ(row.CaretX(1, 0), 14);
+  EXPECT_EQ(row.CaretX(2, 3), 37);
+}
+
+TEST(GlyphRowTest, InsertAndDeleteMoveTheItemsAndTheCaret) {
+  KWE_GlyphRow row = Row({10, 10});
+  row.SetCaret(1);
+  KWE_GlyphItem wide;
+  wide.width = 30;
+  row.Insert(wide);
+  EXPECT_EQ(row.Caret(), 2);
+  EXPECT_EQ(row.Items()[2].x, 45);
+  EXPECT_FALSE(row.DeleteAt(3));
+  EXPECT_TRUE(row.DeleteAt(2));
+  EXPECT_EQ(row.RowWidth(), 50);
+  EXPECT_FALSE(row.DeleteAt(-1));
+}
+
+TEST(GlyphRowTest, CutMarksOnlyBetweenTwoItems) {
+  KWE_GlyphRow row = Row({10, 10, 10});
+  for (int gap : {0, 1, 2, 3}) row.ToggleMark(gap);
+  EXPECT_EQ(row.Marks(), (std::vector<int>{1, 2}));
+  row.ToggleMark(1);
+  EXPECT_EQ(row.Marks(), (std::vector<int>{2}));
+}
+
+TEST(GlyphRowTest, GridArithmeticNeverDividesByZeroColumns) {
+  EXPECT_EQ(KWE_GridColumns(29), 0);
+  EXPECT_EQ(KWE_GridColumns(95), 3);
+  EXPECT_EQ(KWE_GridScrollMax(100, 0, 300), 0);
+  EXPECT_EQ(KWE_GridCellAt(10, 10, 0, 0, 300), -1);
+  // 255 codes in 10 columns: 26 rows, of which a 300 pixel grid shows 10.
+  EXPECT_EQ(KWE_GridScrollMax(255, 10, 300), 16);
+  EXPECT_EQ(KWE_GridCellAt(65, 35, 2, 10, 300), 32);
+  EXPECT_EQ(KWE_GridCellAt(305, 35, 0, 10, 300), -1);  // past the last column
+  EXPECT_EQ(KWE_GridCellAt(5, 305, 0, 10, 300), -1);   // below the shown rows
+}
+
+}  // namespace
