@@ -194,11 +194,21 @@ void CKWE_ObjectUndo::RestoreOrder(bool undo) {
   }
   std::stable_sort(moves.begin(), moves.end(),
                    [](const Move& a, const Move& b) { return a.target < b.target; });
+  std::vector<CPDF_PageObject*> movedObjects;
   for (const Move& move : moves) {
     const int target = std::min<int>(std::max(move.target, 0), static_cast<int>(nodes.size()));
     CPDF_PageObjectHolder::Position after = target > 0 ? nodes[target - 1] : nullptr;
     CPDF_PageObjectHolder::Position moved = m_pList->MoveObject(move.node, after);
     nodes.insert(nodes.begin() + target, moved);
-    SelectObject(CPDF_PageObjectHolder::GetObjectAt(moved), target);
+    movedObjects.push_back(CPDF_PageObjectHolder::GetObjectAt(moved));
+  }
+  // Selected once every object stands where it belongs: positions taken in
+  // between would be stale and make the selection refuse the items.
+  for (CPDF_PageObject* object : movedObjects) {
+    CPDF_PageObjectHolder::Position node = nullptr;
+    int position = 0;
+    for (node = m_pList->GetObjectList().GetHead(); node && node->data != object; node = node->next)
+      ++position;
+    if (node) SelectObject(object, position);
   }
 }

@@ -75,6 +75,24 @@ CKWE_SelectionItem* KWE_CreateSelectionItem(CPDF_PageObject* object, KWE_POSITIO
   return item;
 }
 
+namespace {
+
+KWE_NewObjectItemFactory g_newItemFactories[PDF_PAGEOBJ_FORM + 1] = {};
+
+}  // namespace
+
+void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory) {
+  if (kind >= PDF_PAGEOBJ_TEXT && kind <= PDF_PAGEOBJ_FORM) g_newItemFactories[kind] = factory;
+}
+
+bool KWE_HasNewObjectItemFactory(int kind) {
+  return kind >= PDF_PAGEOBJ_TEXT && kind <= PDF_PAGEOBJ_FORM && g_newItemFactories[kind];
+}
+
+CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source) {
+  return KWE_HasNewObjectItemFactory(kind) ? g_newItemFactories[kind](source) : nullptr;
+}
+
 CKWE_Selection::~CKWE_Selection() {
   Clear(false, true);
   m_frame.Hide();

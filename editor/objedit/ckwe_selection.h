@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/cqz_rect.h"
+#include "base/cqz_string8.h"
 #include "editor/objedit/ckwe_transformframe.h"
 #include "editor/shell/document/ckwe_objectlist.h"
 
@@ -105,6 +106,15 @@ class CKWE_SelectionItem : public KWE_ListEntry, public CQZ_Allocated {
 CKWE_SelectionItem* KWE_CreateSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
                                             int position);
 
+// A new item, bound to no object, of the kind's own class, for the tool
+// that creates the object (source: 1 a new blank image, 2 an image from a
+// file). The module that edits the kind registers its factory; null when
+// none is registered.
+using KWE_NewObjectItemFactory = CKWE_SelectionItem* (*)(int source);
+void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory);
+CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source);
+bool KWE_HasNewObjectItemFactory(int kind);
+
 class IKWE_SelectionOwner {
  public:
   virtual ~IKWE_SelectionOwner() = default;
@@ -143,8 +153,6 @@ class IKWE_SelectionOwner {
   // One modify step from those copies (the owner takes them; the default
   // deletes them); the document is marked modified.
   virtual void RecordModifyUndo(std::vector<int> positions, std::vector<CPDF_PageObject*> copies);
-  // Deletes the selected objects as one undo step of its own.
-  virtual void DeleteSelection() {}
   // The property window's object layers; null without one.
   virtual IKWE_PropertyLayers* GetPropertyLayers() { return nullptr; }
   // Opens the clip-path editor on the item with one clip path (0 or more)
@@ -152,6 +160,18 @@ class IKWE_SelectionOwner {
   virtual int EditClipPaths(CKWE_SelectionItem*, int) { return 0; }
   // The modal help of the text rows.
   virtual void ShowTextHelp() {}
+  // The item of an object (the owner's own item while the object is edited
+  // elsewhere).
+  virtual CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
+                                                int position) {
+    return KWE_CreateSelectionItem(object, node, position);
+  }
+  // Inserts the item's object after the object at the item's position (on
+  // top for -1) and binds the item to it; false when the list cannot take
+  // it (the object is then still the item's).
+  virtual bool InsertItemObject(CKWE_SelectionItem* item);
+  // Deletes the selected objects as one undo step.
+  virtual void DeleteSelection() {}
 };
 
 class CKWE_Selection {
@@ -231,6 +251,26 @@ class CKWE_Selection {
   // The fill alpha of the first object with a general state, else the
   // stroke alpha of the first object with a stroke colour; -1 when none.
   float GetAlpha(bool fill) const;
+
+  // The content of a selection of text objects (nothing otherwise). Each
+  // string is a run of char codes; a kerning value follows its string.
+  // SetTextSegments gives the first item's object the segments.
+  void SetTextSegments(const CQZ_String8* strings, const float* kernings, int count);
+  // No strings delete the selection; kerning texts are read as numbers
+  // (missing or unreadable ones as 0).
+  void ReplaceTextSegments(const std::vector<CQZ_String8>& strings,
+                           const std::vector<CQZ_String8>& kernings);
+  // A new text object with the source's data and states and the segments
+  // as content, inserted on top with its origin at (x, y) and selected;
+  // both lists are emptied.
+  void AddTextPiece(std::vector<CQZ_String8>* strings, std::vector<CQZ_String8>* kernings,
+                    const CPDF_TextObject* source, float x, float y);
+  // Splits the item's text object after each of the ascending character
+  // counts into new text objects, each at the place its first character
+  // had; a split that falls on a character without width moves to the next
+  // character that has one, so no character is lost. The caller removes
+  // the source object. The number of new objects.
+  int SplitText(CKWE_SelectionItem* item, const int64_t* splits, int count);
   // Applies a finished frame drag and re-centres the objects where the
   // outline was left.
   void ApplyFrameTransform(int result);

@@ -38,7 +38,10 @@ void CKWE_SubEditor::GetDisplayMatrix(CKWE_ObjectEditor* editor, CQZ_AffineMatri
   *out = editor->View().PageToDeviceMatrix();
 }
 
-CKWE_ObjectEditor::CKWE_ObjectEditor() { m_selection.SetOwner(this); }
+CKWE_ObjectEditor::CKWE_ObjectEditor() {
+  m_selection.SetOwner(this);
+  m_shapeTracker.SetOwner(this);
+}
 
 CKWE_ObjectEditor::~CKWE_ObjectEditor() {
   delete m_pSubEditor;
@@ -155,6 +158,11 @@ void CKWE_ObjectEditor::RefreshPropertyLayers() {
   if (m_pMgr) m_pMgr->RefreshProperties();
 }
 
+IPDF_ResourceLoader* CKWE_ObjectEditor::GetResourceLoader() {
+  CPDF_PageObjectHolder* holder = GetObjectHolder();
+  return holder ? holder->GetLoader() : nullptr;
+}
+
 void CKWE_ObjectEditor::DrawOutline(const float (*points)[2]) {
   if (!HasWindow()) return;
   HDC dc = ::GetDC(m_pCanvas->m_hWnd);
@@ -210,6 +218,7 @@ void CKWE_ObjectEditor::EraseDragRect(int rop, int penStyle, int width) {
 void CKWE_ObjectEditor::OnLButtonDown(UINT flags, CPoint point) {
   if (!HasWindow()) return;
   if (m_pSubEditor) return m_pSubEditor->OnLButtonDown(flags, point);
+  if (m_shapeTracker.OnButtonDown(point.x, point.y)) return;
   if (m_selection.Frame().OnButtonDown(point.x, point.y)) {
     ::SetCapture(m_pCanvas->m_hWnd);
     return;
@@ -224,6 +233,7 @@ void CKWE_ObjectEditor::OnLButtonDown(UINT flags, CPoint point) {
 void CKWE_ObjectEditor::OnMouseMove(UINT flags, CPoint point) {
   if (!HasWindow()) return;
   if (m_pSubEditor) return m_pSubEditor->OnMouseMove(flags, point);
+  if (m_shapeTracker.GetState() && m_shapeTracker.OnMouseMove(point.x, point.y)) return;
   if (m_selection.Frame().IsDragging()) {
     m_selection.Frame().OnMouseMove(point.x, point.y);
     return;
@@ -258,6 +268,7 @@ void CKWE_ObjectEditor::OnLButtonUp(UINT flags, CPoint point) {
   ::ReleaseCapture();
   if (m_pSubEditor) m_pSubEditor->OnLButtonUp(flags, point);
   if (!HasWindow()) return;
+  if (m_shapeTracker.OnButtonUp(point.x, point.y)) return;
   if (m_selection.Frame().IsDragging()) return EndFrameDrag(point);
   if (!m_bPending) return;
   m_bPending = false;
@@ -436,25 +447,6 @@ void CKWE_ObjectEditor::MoveSelection(int distance, bool vertical) {
   UpdateView(true, true);
 }
 
-void CKWE_ObjectEditor::DeleteSelection() {
-  CPDF_PageObjectHolder* holder = GetObjectHolder();
-  if (!holder || m_selection.GetCount() == 0) return;
-  std::vector<int> positions;
-  std::vector<CPDF_PageObject*> copies;
-  CollectSelection(&positions, &copies);
-  m_selection.Invalidate(true, 1);
-  std::vector<KWE_POSITION> nodes;
-  for (int position : positions) nodes.push_back(KWE_GetListNodeAt(*holder, position));
-  m_selection.Clear(true, true);
-  for (size_t i = nodes.size(); i-- > 0;) {
-    if (nodes[i]) holder->RemoveObject(nodes[i]);
-  }
-  AddUndo(
-      new CKWE_ObjectUndo(KWE_UNDO_DELETE, true, positions, {}, copies, {}, holder, &m_selection));
-  MarkModified();
-  UpdateView(true, true);
-}
-
 void CKWE_ObjectEditor::CollectSelection(std::vector<int>* positions,
                                          std::vector<CPDF_PageObject*>* copies) {
   for (int i = 0; i < m_selection.GetCount(); ++i) {
@@ -484,13 +476,17 @@ void CKWE_ObjectEditor::RecordModifyUndo(std::vector<int> positions,
   MarkModified();
 }
 
+// The document compares its count of changes with the count at its last
+// save, so undoing everything on this page shows it unmodified only when no
+// other page (or an earlier save) differs.
 void CKWE_ObjectEditor::MarkModified() {
-  if (m_pDocument) m_pDocument->SetModified(true);
+  if (m_pDocument) m_pDocument->RefreshModified();
 }
 
 void CKWE_ObjectEditor::OnEditUndo() {
   if (m_pSubEditor) return m_pSubEditor->Undo();
   if (!CanUndo()) return;
+  m_selection.Invalidate(false, 1);
   m_selection.Clear(true, true);
   UndoStep();
   MarkModified();
@@ -498,8 +494,13 @@ void CKWE_ObjectEditor::OnEditUndo() {
 }
 
 void CKWE_ObjectEditor::OnEditRedo() {
-  if (m_pSubEditor) return m_pSubEditor->Redo();
+  if (m_pSubEditor) {
+    m_pSubEditor->Redo();
+    UpdateView(true, true);
+    return;
+  }
   if (!CanRedo()) return;
+  m_selection.Invalidate(false, 1);
   m_selection.Clear(true, true);
   RedoStep();
   MarkModified();

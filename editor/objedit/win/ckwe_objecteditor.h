@@ -10,6 +10,8 @@
 
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_viewmapping.h"
+#include "base/cqz_string16.h"
+#include "editor/objedit/win/ckwe_shapetracker.h"
 #include "editor/objedit/win/ckwe_subeditor.h"
 #include "editor/objedit/win/ckwe_windowlayers.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
@@ -17,7 +19,9 @@
 class CKWE_ObjectUndo;
 class CKWE_PageCanvas;
 class CKWE_ToolMgr;
+class CPDF_Image;
 class CPDF_PageObject;
+class CQZ_Bitmap;
 class IKWE_Tool;
 
 class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public IKWE_FrameSurface {
@@ -47,9 +51,17 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   int GetMode() override { return m_pSubEditor ? m_pSubEditor->m_nKind : m_nKind; }
   void OnEditUndo() override;
   void OnEditRedo() override;
-  int CanCopy() override { return m_pSubEditor ? m_pSubEditor->CanCopy() : 0; }
-  int CanCut() override { return m_pSubEditor ? m_pSubEditor->CanCut() : 0; }
-  int CanPaste() override { return m_pSubEditor ? m_pSubEditor->CanPaste() : 0; }
+  void OnEditCopy() override;
+  void OnEditCut() override;
+  void OnEditPaste() override;
+  int CanCopy() override;
+  int CanCut() override;
+  int CanPaste() override;
+  void OnContextMenu(CWnd* wnd, CPoint point) override;
+  void OnInitMenuPopup(CMenu* menu, UINT index, BOOL sysMenu) override;
+  void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) override;
+  BOOL OnObjectCommand(UINT id) override;
+  int GetObjectCommandState(UINT id) override;
   int ClientToPage(int x, int y, float* px, float* py) override;
   int PageToClient(float px, float py, int* x, int* y) override;
   int PageToDevice(float px, float py, int* x, int* y) override;
@@ -79,6 +91,7 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   IKWE_PropertyLayers* GetPropertyLayers() override;
   // Switches the active view to the clipping tool on the item.
   int EditClipPaths(CKWE_SelectionItem* item, int clipIndex) override;
+  IPDF_ResourceLoader* GetResourceLoader() override;
 
   // IKWE_FrameSurface: XOR outline, cursors, grid snapping of the frame.
   void DrawOutline(const float (*points)[2]) override;
@@ -104,7 +117,39 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   // Moves the selection by a distance along the screen (1 unit: one point at
   // 100 %), as one undo step; nothing is recorded when nothing is selected.
   void MoveSelection(int distance, bool vertical);
+  // Deletes the selected objects as one step; refused with a message while
+  // one of them is being edited in a window of its own.
   void DeleteSelection() override;
+  // List operations and new objects, each one undo step.
+  int CanSendToBack();
+  int CanBringToFront();
+  void SendToBack();
+  void BringToFront();
+  void Align(int alignment);
+  // Inserts the item's object on top, selects it alone and records the
+  // insert; an item the selection refuses is deleted.
+  void AddNewObject(CKWE_SelectionItem* item);
+  // The same for a new object of the editor's (the shape tracker's).
+  void AddObjectOnTop(CPDF_PageObject* object);
+  // The item of an object, or the item of it being edited elsewhere.
+  CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
+                                        int position) override;
+  void InsertNewImage(int source);
+  void InsertNewPath();
+  void InsertNewShading();
+  int CanEditSelectedObject();
+  void EditSelectedObject();
+  int ImportFont();
+  // A point in points from the displayed page's top-left corner, to page
+  // space.
+  void DisplayPointToPage(float* x, float* y);
+  // Clipboard.
+  void PasteAtContextPoint();
+  void PasteAt(float x, float y, bool keepPositions);
+  // Plain text as text objects in the default text state, one per line,
+  // the first baseline one font size below the point.
+  void PasteTextLines(const CQZ_String16& text, float x, float y, bool recordUndo);
+  CPDF_Image* CreateImageFromBitmap(const CQZ_Bitmap* bitmap);
   // Copies of the selected objects with their positions.
   void CollectSelection(std::vector<int>* positions,
                         std::vector<CPDF_PageObject*>* copies) override;
@@ -127,11 +172,21 @@ class CKWE_ObjectEditor : public IKWE_Editor, public IKWE_SelectionOwner, public
   void MarkModified();
   void EndFrameDrag(CPoint point);
   void EndBodyDrag(CPoint point);
+  void RecordInsertUndo();
+  void Reorder(bool toFront);
+  void RunContextCommand(UINT command);
+  bool IsAnyItemEdited() const;
+  bool PasteExchangeBlock(float x, float y, bool keepPositions);
+  bool PasteClipboardText(float x, float y);
+  bool PasteBitmap(float x, float y);
+  void InsertPastedObject(CPDF_PageObject* object);
+  bool CopyToClipboard();
 
   CKWE_PageCanvas* m_pCanvas = nullptr;
   IKWE_Tool* m_pTool = nullptr;
   CKWE_ToolMgr* m_pMgr = nullptr;
   CKWE_Selection m_selection;
+  CKWE_ShapeTracker m_shapeTracker;
   int m_nZoomIndex = 4;
   int m_nZoomPercent = 100;
   KWE_ViewMapping m_view;

@@ -324,11 +324,15 @@ void CKWE_PageEditor::AddUndo(CKWE_ObjectUndo* record) {
 }
 
 void CKWE_PageEditor::UndoStep() {
-  if (m_pPage) m_pPage->GetUndoManager()->Undo();
+  if (!m_pPage || !m_pPage->GetUndoManager()->CanUndo()) return;
+  m_pPage->GetUndoManager()->Undo();
+  if (m_pDocument) m_pDocument->NoteUndo();
 }
 
 void CKWE_PageEditor::RedoStep() {
-  if (m_pPage) m_pPage->GetUndoManager()->Redo();
+  if (!m_pPage || !m_pPage->GetUndoManager()->CanRedo()) return;
+  m_pPage->GetUndoManager()->Redo();
+  if (m_pDocument) m_pDocument->NoteRedo();
 }
 
 // The document's view of the editor.

@@ -148,6 +148,7 @@ void CKWE_Page::SetMediaBox(const CQZ_RectI* box) { SetBox("MediaBox", box); }
 
 bool CKWE_Page::AddObjectUndo(uint32_t undoLimit, CKWE_UndoItem* record) {
   m_undo.m_nLimit = undoLimit;
+  if (m_pDocument) m_pDocument->NoteNewChange();
   return m_undo.Push(record, 0);
 }
 

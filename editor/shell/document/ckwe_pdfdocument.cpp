@@ -304,6 +304,31 @@ void CKWE_PDFDocument::BindViewDocuments() {
 }
 
 void CKWE_PDFDocument::SetModified(bool modified) {
+  if (modified) {
+    m_bSavedOutOfReach = true;
+  } else {
+    m_nSavedChanges = m_nChanges;
+    m_bSavedOutOfReach = false;
+  }
+  for (int i = 0; i < m_editors.GetSize(); ++i) m_editors[i]->SetViewModified(modified);
+  SetModifiedFlag(modified);
+}
+
+void CKWE_PDFDocument::NoteNewChange() {
+  if (m_nChanges < m_nSavedChanges) m_bSavedOutOfReach = true;
+  ++m_nChanges;
+}
+
+void CKWE_PDFDocument::NoteUndo() { --m_nChanges; }
+
+void CKWE_PDFDocument::NoteRedo() { ++m_nChanges; }
+
+bool CKWE_PDFDocument::DiffersFromSaved() const {
+  return m_bSavedOutOfReach || m_nChanges != m_nSavedChanges;
+}
+
+void CKWE_PDFDocument::RefreshModified() {
+  const bool modified = DiffersFromSaved();
   for (int i = 0; i < m_editors.GetSize(); ++i) m_editors[i]->SetViewModified(modified);
   SetModifiedFlag(modified);
 }

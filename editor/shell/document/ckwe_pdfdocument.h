@@ -123,8 +123,21 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   int GetEditorCount() const { return m_editors.GetSize(); }
   IKWE_DocumentEditor* GetEditorAt(int index) const { return m_editors[index]; }
   // The modified flag of the document and of every registered editor's
-  // document shell.
+  // document shell. Clearing it (a save) takes the present state as the
+  // saved one; setting it marks a change no undo takes back.
   void SetModified(bool modified);
+  // The undoable changes of all pages: a new change, an undo and a redo
+  // move one count, which is compared with the count at the last save, so
+  // undoing on one page never hides a change on another. A new change made
+  // while changes after the save are undone leaves the saved state out of
+  // reach (their redo is gone).
+  void NoteNewChange();
+  void NoteUndo();
+  void NoteRedo();
+  // Whether the document differs from its saved (or opened) state.
+  bool DiffersFromSaved() const;
+  // The modified flags follow DiffersFromSaved.
+  void RefreshModified();
   // Every editor's document shell gets the title (UTF-8); empty: the file
   // name of the path name.
   void UpdateTitles(const CQZ_String8& title);
@@ -213,6 +226,9 @@ class CKWE_PDFDocument : public CQZ_Allocated {
 
   CQZ_String8 m_strPathName;
   bool m_bModified = false;
+  int m_nChanges = 0;
+  int m_nSavedChanges = 0;
+  bool m_bSavedOutOfReach = false;
   // The convert worker's result, read after the progress dialog ends.
   uint32_t m_nConvertResult = 0;
 };

@@ -846,6 +846,295 @@ int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// Object operations. Commands of the menus and the context menu.
+constexpr UINT kEditCopy = 0xE122;
+constexpr UINT kEditPaste = 0xE125;
+constexpr UINT kSelectAll = 5039;
+constexpr UINT kSendToBack = 5045;
+constexpr UINT kAlignLeft = 5229;
+constexpr UINT kAddEllipse = 7902;
+// The colour of the marching ants around a selected object.
+constexpr COLORREF kAntsColour = RGB(100, 120, 120);
+
+COLORREF ScreenPixel(HWND canvas, POINT p) {
+  ::ClientToScreen(canvas, &p);
+  HDC screen = ::GetDC(nullptr);
+  COLORREF c = ::GetPixel(screen, p.x, p.y);
+  ::ReleaseDC(nullptr, screen);
+  return c;
+}
+
+bool IsRed(HWND canvas, POINT p) {
+  COLORREF c = ScreenPixel(canvas, p);
+  return c != CLR_INVALID && GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+}
+
+// Whether a pixel of exactly the colour lies in the client rectangle.
+bool AnyPixelOf(HWND canvas, COLORREF colour, RECT area) {
+  POINT origin{0, 0};
+  ::ClientToScreen(canvas, &origin);
+  HDC screen = ::GetDC(nullptr);
+  bool found = false;
+  for (LONG y = area.top; y < area.bottom && !found; ++y) {
+    for (LONG x = area.left; x < area.right && !found; ++x)
+      found = ::GetPixel(screen, origin.x + x, origin.y + y) == colour;
+  }
+  ::ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// A command that opens no dialog, run before the next message is sent (a
+// posted command would come after messages sent later).
+void RunCommand(Editor& kwe, UINT id) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(kwe.MainWindow(), WM_COMMAND, id, 0, SMTO_NORMAL, kWindowMs, &result);
+}
+
+bool SaveDocument(Editor& kwe, const WString& file) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &before);
+  kwe.Command(kFileSave);
+  return e2e::WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA now{};
+        ::GetFileAttributesExW(e2e::W(file), GetFileExInfoStandard, &now);
+        return ::CompareFileTime(&now.ftLastWriteTime, &before.ftLastWriteTime) != 0 ||
+               now.nFileSizeLow != before.nFileSizeLow;
+      },
+      kWindowMs);
+}
+
+// A visible pop-up menu of the process, or null.
+HWND VisibleMenu(Editor& kwe) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(kwe.MainWindow(), &pid);
+  HWND found = nullptr;
+  for (HWND w = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w && !found;
+       w = ::FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(w, &owner);
+    if (owner == pid && ::IsWindowVisible(w)) found = w;
+  }
+  return found;
+}
+
+// 10. A click selects a text object and the marching ants run around it;
+// its context menu opens (the screen is written) and Escape closes it; Copy,
+// then Paste into a second document and Save put the text there.
+int CopyPaste(Editor& kwe, const WString& program, const WString& file, const WString& target,
+              const WString& screen, double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT centre = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, centre);
+  const POINT topLeft = g.ToClient(left, top), bottomRight = g.ToClient(right, bottom);
+  const RECT antsArea{topLeft.x - 16, topLeft.y - 16, bottomRight.x + 16, bottomRight.y + 16};
+  Check(e2e::WaitFor([&] { return AnyPixelOf(g.canvas, kAntsColour, antsArea); }, kWindowMs),
+        "the marching ants run around the selected object");
+  POINT screenPoint = centre;
+  ::ClientToScreen(g.canvas, &screenPoint);
+  ::PostMessageW(g.canvas, WM_RBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+  ::PostMessageW(g.canvas, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(g.canvas),
+                 MAKELPARAM(screenPoint.x, screenPoint.y));
+  HWND menu = nullptr;
+  if (Check(e2e::WaitFor([&] { return (menu = VisibleMenu(kwe)) != nullptr; }, kWindowMs),
+            "the object context menu opens")) {
+    ::Sleep(300);  // its items are drawn
+    e2e::SaveScreen(screen);  // for a person to look at
+    ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    Check(e2e::WaitFor([&] { return VisibleMenu(kwe) == nullptr; }, kWindowMs),
+          "Escape closes the context menu");
+  }
+  HWND tabs = e2e::FindVisibleChild(kwe.MainWindow(), u"SysTabControl32");
+  bool rowsShown = false;
+  for (HWND layer = tabs ? ::GetWindow(tabs, GW_CHILD) : nullptr; layer && !rowsShown;
+       layer = ::GetWindow(layer, GW_HWNDNEXT))
+    rowsShown = ::IsWindowVisible(layer) != FALSE;
+  Check(tabs && ::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) >= 1 && rowsShown,
+        "the property window shows a layer tab with its rows");
+  RunCommand(kwe, kEditCopy);
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, target), "the open dialog takes the second file")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  Repaint(kwe);
+  PageGeometry second = Geometry(kwe, 612, 792);
+  const POINT empty = second.ToClient(500, 700);
+  Mouse(second.canvas, WM_LBUTTONDOWN, MK_LBUTTON, empty);  // the canvas takes the focus
+  Mouse(second.canvas, WM_LBUTTONUP, 0, empty);
+  RunCommand(kwe, kEditPaste);
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return AnyDarkPixel(second.canvas, RECT{topLeft.x, topLeft.y, bottomRight.x,
+                                                      bottomRight.y});
+            },
+            kWindowMs),
+        "the pasted text shows where it lay in the first document");
+  Check(SaveDocument(kwe, target), "Save writes the second document");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+void Drag(HWND canvas, POINT from, POINT to) {
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (int step = 1; step <= 4; ++step)
+    Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON,
+          POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+  Mouse(canvas, WM_LBUTTONUP, 0, to);
+}
+
+// 11. The ellipse tool draws a stroked ellipse in the dragged box; Save.
+int DrawEllipse(Editor& kwe, const WString& program, const WString& file, double left, double top,
+                double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  RunCommand(kwe, kAddEllipse);
+  Drag(g.canvas, g.ToClient(left, top), g.ToClient(right, bottom));
+  Repaint(kwe);
+  Check(AnyDarkPixel(g.canvas, RECT{g.ToClient(left, top).x - 2, g.ToClient(left, (top + bottom) / 2).y - 2,
+                                    g.ToClient(left, top).x + 3, g.ToClient(left, (top + bottom) / 2).y + 3}),
+        "the ellipse's left end shows");
+  Check(SaveDocument(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 12. Select All, align left, send to back (the grey background then hides
+// the red square), Undo twice, Redo once, Save. The red square lies at
+// (100, 162) in points from the top-left corner.
+int AlignOrder(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Band(g.canvas, g.ToClient(90, 150), g.ToClient(360, 400));
+  RunCommand(kwe, kAlignLeft);
+  RunCommand(kwe, kSendToBack);
+  const POINT red = g.ToClient(108, 168);  // off the frame's centre mark
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return !IsRed(g.canvas, red);
+            },
+            kWindowMs),
+        "sent to back, the red square is hidden by the background");
+  RunCommand(kwe, kEditUndo);
+  Check(e2e::WaitFor(
+            [&] {
+              Repaint(kwe);
+              return IsRed(g.canvas, red);
+            },
+            kWindowMs),
+        "Undo brings it back on top");
+  RunCommand(kwe, kEditUndo);
+  RunCommand(kwe, kEditRedo);
+  Check(SaveDocument(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 13. A block of the private format with a forged object count on the
+// clipboard: Paste says it cannot read it, inserts nothing and the editor
+// keeps running (the window then closes without a question).
+int ForgedClipboard(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const UINT format = ::RegisterClipboardFormatW(L"Zelto KWE Exchange");
+  unsigned char block[64] = {};
+  const int32_t forged = 1000000;
+  std::memcpy(block, &forged, sizeof forged);
+  for (size_t i = 12; i < sizeof block; ++i) block[i] = static_cast<unsigned char>(i * 7);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof block);
+  std::memcpy(::GlobalLock(memory), block, sizeof block);
+  ::GlobalUnlock(memory);
+  bool offered = ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
+                 ::SetClipboardData(format, memory) != nullptr;
+  ::CloseClipboard();
+  if (!Check(offered, "the forged block is on the clipboard")) return 1;
+  kwe.Command(kEditPaste);
+  HWND box = nullptr;
+  Check(e2e::WaitFor([&] { return (box = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+        "Paste says the block cannot be read");
+  if (box) {
+    ReportDialog(kwe);
+    e2e::PressButton(box, IDOK);
+  }
+  Check(e2e::WaitFor([&] { return kwe.AnyDialog() == nullptr; }, kWindowMs), "the message closes");
+  Check(kwe.IsRunning(), "the editor keeps running");
+  Check(ClosesWithoutQuestion(kwe), "nothing was inserted: the document is unmodified");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 14. Plain text on the clipboard (two lines and a line break after the
+// last) pastes as two text lines near the top-left corner; a picture (a
+// 20 x 10 DIB) as an image of 20 x 10 points there. Save.
+HGLOBAL TextBlock() {
+  const char16_t text[] = u"Hello\r\nWorld\r\n";
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  std::memcpy(::GlobalLock(memory), text, sizeof text);
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+HGLOBAL PictureBlock() {
+  constexpr LONG kWidth = 20, kHeight = 10;
+  constexpr DWORD kRow = (kWidth * 3 + 3) & ~3;
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                 sizeof(BITMAPINFOHEADER) + kRow * kHeight);
+  auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(memory));
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = kWidth;
+  header->biHeight = kHeight;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  auto* bits = reinterpret_cast<unsigned char*>(header + 1);
+  for (DWORD i = 0; i < kRow * kHeight; i += 3) bits[i + 2] = 255;  // red
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UINT format) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HGLOBAL memory = format == CF_DIB ? PictureBlock() : TextBlock();
+  bool offered = ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
+                 ::SetClipboardData(format, memory) != nullptr;
+  ::CloseClipboard();
+  if (!Check(offered, "the clipboard holds the data")) return 1;
+  const POINT empty = g.ToClient(500, 700);
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, empty);  // the canvas takes the focus
+  Mouse(g.canvas, WM_LBUTTONUP, 0, empty);
+  RunCommand(kwe, kEditPaste);
+  if (format == CF_DIB) {
+    // The pasted image is selected: Copy offers it to other programs too.
+    RunCommand(kwe, kEditCopy);
+    LONG width = 0, height = 0;
+    bool offered = false;
+    if (::OpenClipboard(nullptr)) {
+      offered = ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(L"Zelto KWE Exchange")) &&
+                ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+      if (HGLOBAL dib = ::GetClipboardData(CF_DIB)) {
+        if (auto* header = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(dib))) {
+          width = header->biWidth;
+          height = header->biHeight;
+          ::GlobalUnlock(dib);
+        }
+      }
+      ::CloseClipboard();
+    }
+    Check(offered && width == 20 && height == 10,
+          "Copy puts the objects, their text and a 20 x 10 picture on the clipboard");
+  }
+  Check(SaveDocument(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -874,6 +1163,16 @@ int main() {
   if (scenario == u"rotate-undo") code = RotateUndo(kwe, program, arg(3));
   if (scenario == u"properties") code = Properties(kwe, program, arg(3), arg(4));
   if (scenario == u"properties-mixed") code = PropertiesMixed(kwe, program, arg(3));
+  if (scenario == u"copy-paste")
+    code = CopyPaste(kwe, program, arg(3), arg(4), arg(5), Number(arg(6)), Number(arg(7)),
+                     Number(arg(8)), Number(arg(9)));
+  if (scenario == u"ellipse")
+    code = DrawEllipse(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
+                       Number(arg(7)));
+  if (scenario == u"align-order") code = AlignOrder(kwe, program, arg(3));
+  if (scenario == u"forged-clipboard") code = ForgedClipboard(kwe, program, arg(3));
+  if (scenario == u"paste-text") code = PasteClipboard(kwe, program, arg(3), CF_UNICODETEXT);
+  if (scenario == u"paste-picture") code = PasteClipboard(kwe, program, arg(3), CF_DIB);
   if (scenario == u"select-drag")
     code = SelectAndDrag(kwe, program, arg(3), Number(arg(4)), Number(arg(5)), Number(arg(6)),
                          Number(arg(7)), Number(arg(8)), Number(arg(9)));

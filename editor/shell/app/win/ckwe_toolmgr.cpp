@@ -19,6 +19,7 @@
 #include "editor/objedit/win/ckwe_windowlayers.h"
 #endif
 #include "pdf/cpdf_modulemanager.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "render/win/cqz_winplatformdata.h"
@@ -270,8 +271,10 @@ void CKWE_ToolMgr::LoadSettings() {
     const float black_rgb[3] = {0, 0, 0};
     const float black_cmyk[4] = {1, 1, 1, 0};
     CPDF_ColorSpace* space = CPDF_ColorSpace::GetStockCS(rgb ? KWE_CS_DEVICE_RGB : KWE_CS_DEVICE_CMYK);
-    m_colorState.SetFillColor(nullptr, space, rgb ? black_rgb : black_cmyk, rgb ? 3 : 4);
-    m_colorState.SetStrokeColor(nullptr, space, rgb ? black_rgb : black_cmyk, rgb ? 3 : 4);
+    // The stock spaces' loader gives the colours their component counts.
+    CPDF_DocumentResourceLoader stock(nullptr);
+    m_colorState.SetFillColor(&stock, space, rgb ? black_rgb : black_cmyk, rgb ? 3 : 4);
+    m_colorState.SetStrokeColor(&stock, space, rgb ? black_rgb : black_cmyk, rgb ? 3 : 4);
   }
   m_textState.GetWritable();
   CPDF_GeneralStateData* general = m_generalState.GetWritable();

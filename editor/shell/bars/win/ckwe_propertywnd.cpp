@@ -206,11 +206,14 @@ void CKWE_PropertyLayerTab::PlaceCurrentLayer() {
     }
     if (!layer->Create(m_rcPage, this, static_cast<UINT>(nID))) return;
   }
-  if (IsWindowVisible()) layer->ShowWindow(SW_SHOW);
+  // A layer shows with the tabs; the tabs themselves may still be inside a
+  // hidden container, which shows them all later.
+  if (GetStyle() & WS_VISIBLE) layer->ShowWindow(SW_SHOW);
 }
 
-void CKWE_PropertyLayerTab::OnSize(UINT nType, int, int) {
-  if (nType != SIZE_RESTORED) Default();
+void CKWE_PropertyLayerTab::OnSize(UINT, int, int) {
+  // The control lays its tabs out anew for the new size first.
+  Default();
   PlaceCurrentLayer();
 }
 

@@ -154,4 +154,18 @@ void CChildFrame::OnUpdateEditCommand(CCmdUI* pCmdUI) {
   }
 }
 
+BOOL CChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  IKWE_Editor* editor = ActiveObjectEditor();
+  if (!editor || (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI)) return FALSE;
+  const int state = editor->GetObjectCommandState(nID);
+  if (state < 0) return FALSE;
+  if (nCode == CN_UPDATE_COMMAND_UI) {
+    static_cast<CCmdUI*>(pExtra)->Enable(state > 0);
+    return TRUE;
+  }
+  // A query for a handler runs nothing.
+  return pHandlerInfo ? TRUE : editor->OnObjectCommand(nID);
+}
+
 void CChildFrame::OnOptions() { KWE_RunOptionsDialog(ToolMgr(), this); }

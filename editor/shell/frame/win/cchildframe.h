@@ -20,6 +20,9 @@ class CChildFrame : public CMDIChildWnd {
               const RECT& rect, CMDIFrameWnd* pParentWnd, CCreateContext* pContext) override;
   // The canvas of the frame's active view, or null.
   CKWE_PageCanvas* GetCanvas() const;
+  // Commands no handler of the frame takes go to the object editor of the
+  // active canvas.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   int m_nAddShapeChoice = 0;
   int m_nAlignmentChoice = 0;

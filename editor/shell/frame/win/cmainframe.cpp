@@ -199,6 +199,11 @@ void CMainFrame::LoadMenuImages(UINT bitmapId, CImageList* normal, CImageList* g
   }
 }
 
+const UINT* CMainFrame::GetMenuImageCommands(int* count) {
+  *count = static_cast<int>(std::size(kMenuImageCommands));
+  return kMenuImageCommands;
+}
+
 HMENU CMainFrame::BuildMenu(CMenuEx* menu, UINT resourceId) {
   if (!menu->LoadMenu(resourceId)) return nullptr;
   menu->SetImageList(&m_menuImages[0]);

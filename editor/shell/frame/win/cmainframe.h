@@ -38,6 +38,8 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   int IsPropertyWindowClosedByUser();
   // The status bar's show-comments box.
   void ShowComments(BOOL show);
+  // The commands the menus' images stand for, image i for entry i.
+  static const UINT* GetMenuImageCommands(int* count);
   // Creates the three 20 x 20 lists of the menu pictures from the bitmap
   // (normal pictures) and the greyed and selected pictures.
   static void LoadMenuImages(UINT bitmapId, CImageList* normal, CImageList* grayed,

@@ -109,6 +109,12 @@ class IKWE_Editor {
   virtual void GoToPage(int) {}
   virtual void SetZoomPercent(float) {}
   virtual void SetRenderPage(BOOL) {}
+  // The object commands of the menus, toolbars and accelerators (delete,
+  // z-order, alignment, nudges, new objects, edit object, import font):
+  // TRUE when the editor ran the command. Its state: -1 when the command is
+  // not the editor's, else 1 enabled or 0 disabled.
+  virtual BOOL OnObjectCommand(UINT) { return FALSE; }
+  virtual int GetObjectCommandState(UINT) { return -1; }
 
   // The editor's own kind (KWE_EDITOR_*), read directly by the frames; an
   // open sub-editor does not change it.

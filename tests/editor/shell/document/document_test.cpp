@@ -281,3 +281,44 @@ TEST_F(DocumentTest, EditorsShareFlagsTitlesAndRepaints) {
 }
 
 }  // namespace
+
+// The modified flag follows the document's count of changes against the
+// count at the last save, over all pages.
+TEST_F(DocumentTest, UndoingOnePageLeavesTheDocumentModifiedWhileAnotherPageDiffers) {
+  CKWE_PDFDocument doc;
+  ASSERT_TRUE(doc.OpenFile(MakeFile("a.pdf", doctest::ThreePagePdf()).c_str(), &host));
+  FakeEditor editor;
+  editor.document = &doc;
+  doc.AddEditor(&editor);
+  auto change = [&] {
+    doc.NoteNewChange();
+    doc.RefreshModified();
+  };
+  auto undo = [&] {
+    doc.NoteUndo();
+    doc.RefreshModified();
+  };
+  change();  // page 1
+  change();  // page 2
+  undo();    // page 2 undone: page 1 still differs
+  EXPECT_TRUE(doc.IsModified() && editor.viewModified);
+  undo();
+  EXPECT_FALSE(doc.IsModified() || editor.viewModified);
+
+  change();
+  doc.SetModified(false);  // saved here
+  undo();
+  EXPECT_TRUE(doc.IsModified());  // before the save
+  doc.NoteRedo();
+  doc.RefreshModified();
+  EXPECT_FALSE(doc.IsModified());
+
+  // A new change after undoing past the save: the saved state is gone.
+  undo();
+  change();
+  EXPECT_TRUE(doc.DiffersFromSaved());
+  // A change no undo takes back keeps the document modified after any undo.
+  doc.SetModified(false);
+  doc.SetModified(true);
+  EXPECT_TRUE(doc.DiffersFromSaved());
+}
