@@ -126,6 +126,15 @@ void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory);
 CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source);
 bool KWE_HasNewObjectItemFactory(int kind);
 
+// A new item, bound to no object, of the kind's own class, for the tool
+// that creates the object (source: 1 a new blank image, 2 an image from a
+// file). The module that edits the kind registers its factory; null when
+// none is registered.
+using KWE_NewObjectItemFactory = CKWE_SelectionItem* (*)(int source);
+void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory);
+CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source);
+bool KWE_HasNewObjectItemFactory(int kind);
+
 class IKWE_SelectionOwner {
  public:
   virtual ~IKWE_SelectionOwner() = default;
@@ -183,6 +192,18 @@ class IKWE_SelectionOwner {
   virtual int EditClipPaths(CKWE_SelectionItem*, int) { return 0; }
   // The modal help of the text rows.
   virtual void ShowTextHelp() {}
+  // The item of an object (the owner's own item while the object is edited
+  // elsewhere).
+  virtual CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
+                                                int position) {
+    return KWE_CreateSelectionItem(object, node, position);
+  }
+  // Inserts the item's object after the object at the item's position (on
+  // top for -1) and binds the item to it; false when the list cannot take
+  // it (the object is then still the item's).
+  virtual bool InsertItemObject(CKWE_SelectionItem* item);
+  // Deletes the selected objects as one undo step.
+  virtual void DeleteSelection() {}
 };
 
 class CKWE_Selection {
