@@ -192,18 +192,6 @@ class IKWE_SelectionOwner {
   virtual int EditClipPaths(CKWE_SelectionItem*, int) { return 0; }
   // The modal help of the text rows.
   virtual void ShowTextHelp() {}
-  // The item of an object (the owner's own item while the object is edited
-  // elsewhere).
-  virtual CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
-                                                int position) {
-    return KWE_CreateSelectionItem(object, node, position);
-  }
-  // Inserts the item's object after the object at the item's position (on
-  // top for -1) and binds the item to it; false when the list cannot take
-  // it (the object is then still the item's).
-  virtual bool InsertItemObject(CKWE_SelectionItem* item);
-  // Deletes the selected objects as one undo step.
-  virtual void DeleteSelection() {}
 };
 
 class CKWE_Selection {

@@ -99,7 +99,6 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   IKWE_PropertyLayers* GetPropertyLayers() override;
   // Switches the active view to the clipping tool on the item.
   int EditClipPaths(CKWE_SelectionItem* item, int clipIndex) override;
-  IPDF_ResourceLoader* GetResourceLoader() override;
 
   // IKWE_TextRowsHost: the document of the "Text" rows.
   CKWE_PDFDocument* GetTextDocument() override { return m_pDocument; }
