@@ -70,7 +70,9 @@ CKWE_ImageTool::~CKWE_ImageTool() { Exit(); }
 int CKWE_ImageTool::Init(CKWE_ToolMgr* mgr) {
   m_pMgr = mgr;
   m_bInitialised = true;
-  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr ? mgr->m_pPropertyWnd : nullptr)) {
+  // The object tool may have made the "Image" layer already.
+  auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr ? mgr->m_pPropertyWnd : nullptr);
+  if (window && !window->m_layerTab.FindLayer(L"Image")) {
     window->m_layerTab.AddLayer(IDS_KWE_LAYER_IMAGE, KWE_LAYER_GRID, 100, 200, nullptr, nullptr,
                                 FALSE, FALSE, FALSE);
   }
