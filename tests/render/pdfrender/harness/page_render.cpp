@@ -247,8 +247,8 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   if (ppm_path.size() <= suffix.size() ||
       ppm_path.compare(ppm_path.size() - suffix.size(), suffix.size(), suffix) != 0)
     return RunResult();
-  std::vector<std::string> arguments = {"pdftoppm", "-r", resolution, "-f", page, "-l", page,
-                                        "-singlefile"};
+  std::vector<std::string> arguments = {"pdftoppm", "-r", resolution, "-f",
+                                        page,       "-l", page,       "-singlefile"};
   if (!annotations) arguments.push_back("-hide-annotations");
   arguments.push_back(pdf_path);
   arguments.push_back(ppm_path.substr(0, ppm_path.size() - suffix.size()));
@@ -261,8 +261,9 @@ void ViewTally::Add(double closer, double between, const std::string& what) {
   references_sum += between;
   if (closer <= kApartFloor || closer <= kApartRatio * between) return;
   char text[64];
-  std::snprintf(text, sizeof text, "%5.1f %% from the closer, %5.1f %% between the references: ",
-                100 * closer, 100 * between);
+  std::snprintf(text, sizeof text,
+                "%5.1f %% from the closer, %5.1f %% between the references: ", 100 * closer,
+                100 * between);
   apart.push_back(text + what);
 }
 
