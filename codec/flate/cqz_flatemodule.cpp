@@ -34,7 +34,7 @@ class CQZ_FlateScanlineDecoder : public CQZ_ScanlineDecoder {
               int32_t bitsPerComponent, const QZ_PredictorParams& predictor);
 
   int32_t GetSrcOffset() override {
-    return streamOpen_ ? static_cast<int32_t>(stream_.total_in) : -1;
+    return streamOpen_ ? static_cast<int32_t>(stream_.total_in) : consumed_;
   }
 
  protected:
@@ -43,6 +43,7 @@ class CQZ_FlateScanlineDecoder : public CQZ_ScanlineDecoder {
   void v_DownScale(int32_t, int32_t) override {}
 
  private:
+  const uint8_t* DecodeNextLine();
   void Inflate(uint8_t* buffer, uint32_t size);
   void DecodePredictorRow(uint8_t* row);
 
@@ -56,6 +57,7 @@ class CQZ_FlateScanlineDecoder : public CQZ_ScanlineDecoder {
   uint8_t* rawPredictorRow_ = nullptr;
   QZ_PredictorParams predictor_;
   int32_t leftOver_ = 0;
+  int32_t consumed_ = -1;  // input bytes read, once the last row closed the stream
 };
 
 CQZ_FlateScanlineDecoder::~CQZ_FlateScanlineDecoder() {
@@ -90,6 +92,7 @@ bool CQZ_FlateScanlineDecoder::Create(const uint8_t* src, uint32_t srcSize, int3
 
 bool CQZ_FlateScanlineDecoder::v_Rewind() {
   if (streamOpen_) inflateEnd(&stream_);
+  consumed_ = -1;
   streamOpen_ = QZ_InflateBegin(&stream_, src_, srcSize_);
   if (lastPredictorRow_) memset(lastPredictorRow_, 0, predictor_.rowBytes);
   leftOver_ = 0;
@@ -115,7 +118,19 @@ void CQZ_FlateScanlineDecoder::DecodePredictorRow(uint8_t* row) {
   }
 }
 
+// After the last row the inflate state (its 32 KB window among it) is
+// freed: a page of many image strips would otherwise hold one per strip.
 const uint8_t* CQZ_FlateScanlineDecoder::v_GetNextLine() {
+  const uint8_t* row = DecodeNextLine();
+  if (row && streamOpen_ && nextLine + 1 >= origHeight) {
+    consumed_ = static_cast<int32_t>(stream_.total_in);
+    inflateEnd(&stream_);
+    streamOpen_ = false;
+  }
+  return row;
+}
+
+const uint8_t* CQZ_FlateScanlineDecoder::DecodeNextLine() {
   if (!streamOpen_) return nullptr;
   if (predictor_.kind == QZ_PredictorKind::kNone) {
     Inflate(scanline_, pitch);

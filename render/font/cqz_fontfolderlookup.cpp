@@ -289,19 +289,34 @@ bool CQZ_FontFolderLookup::AddFace(Face* face) {
   return true;
 }
 
+// The first face is opened once: it tells the file's face count too (a
+// separate probe would read every single-face file twice).
 void CQZ_FontFolderLookup::ScanFile(FT_Library library, const CQZ_String8& path) {
-  FT_Face probe = nullptr;
-  if (FT_New_Face(library, path.c_str(), -1, &probe) != 0) return;
-  const FT_Long count = std::min<FT_Long>(probe->num_faces, QZ_MAX_FOLDER_COLLECTION_FACES);
-  FT_Done_Face(probe);
+  FT_Face first = nullptr;
+  FT_Long faces = 0;
+  if (FT_New_Face(library, path.c_str(), 0, &first) == 0) {
+    faces = first->num_faces;
+  } else {
+    // The first face does not load: a probe still tells whether others follow.
+    first = nullptr;
+    FT_Face probe = nullptr;
+    if (FT_New_Face(library, path.c_str(), -1, &probe) != 0) return;
+    faces = probe->num_faces;
+    FT_Done_Face(probe);
+  }
+  const FT_Long count = std::min<FT_Long>(faces, QZ_MAX_FOLDER_COLLECTION_FACES);
   IQZ_OSFile* file = QZ_GetOS()->OpenFile(path, QZ_FILE_READ);
   const int64_t file_size = file ? file->GetSize() : -1;
   delete file;
-  if (file_size <= 0) return;
+  if (file_size <= 0 || count < 1) {
+    if (first) FT_Done_Face(first);
+    return;
+  }
   const bool collection = IsCollectionFile(path);
   for (FT_Long index = 0; index < count; ++index) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, path.c_str(), index, &face) != 0) continue;
+    FT_Face face = index == 0 ? first : nullptr;
+    if (index == 0 && !face) continue;
+    if (index > 0 && FT_New_Face(library, path.c_str(), index, &face) != 0) continue;
     Face* record = FT_IS_SFNT(face) ? new Face : nullptr;
     if (record) {
       record->path = path;

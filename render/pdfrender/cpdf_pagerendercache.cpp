@@ -70,8 +70,12 @@ void CPDF_PageRenderCache::GetCachedBitmap(const CPDF_Stream* stream,
                                            const CQZ_BitmapSource*& mask, int32_t& matte) {
   image = mask = nullptr;
   matte = PDF_NO_MATTE;
-  if (CPDF_ImageCacheEntry* entry = FindEntry(stream, true))
-    entry->Fetch(image, mask, matte, budget_);
+  if (CPDF_ImageCacheEntry* entry = FindEntry(stream, true)) {
+    int64_t budget = limit_ - used_;
+    const int64_t before = budget;
+    entry->Fetch(image, mask, matte, budget);
+    used_ += before - budget;
+  }
 }
 
 void CPDF_PageRenderCache::ResetBitmap(const CPDF_Stream* stream, const CQZ_Bitmap* bitmap) {
@@ -86,5 +90,15 @@ void CPDF_PageRenderCache::ClearAll() {
     delete static_cast<CPDF_ImageCacheEntry*>(value);
   }
   entries_.RemoveAll();
-  budget_ = PDF_PAGE_IMAGE_CACHE_BYTES;
+  limit_ = PDF_PAGE_IMAGE_CACHE_MIN_BYTES;
+  used_ = 0;
+}
+
+void CPDF_PageRenderCache::FollowOutput(int64_t output_bytes) {
+  if (output_bytes <= 0) return;
+  const int64_t wanted =
+      output_bytes > PDF_PAGE_IMAGE_CACHE_BYTES / PDF_PAGE_IMAGE_CACHE_OUTPUT_FACTOR
+          ? PDF_PAGE_IMAGE_CACHE_BYTES
+          : output_bytes * PDF_PAGE_IMAGE_CACHE_OUTPUT_FACTOR;
+  if (wanted > limit_) limit_ = wanted;
 }

@@ -17,9 +17,16 @@ class CQZ_BitmapSource;
 // Images of at least this many decoded bytes stay decoded on demand: a
 // copy would double the memory of the largest pictures.
 constexpr int64_t PDF_IMAGE_CACHE_ENTRY_BYTES = 40000000;
-// Decoded copies one page keeps; beyond it further images stay decoded on
-// demand, so a page of many large images cannot exhaust memory.
+// Decoded copies one page keeps at most; beyond it further images stay
+// decoded on demand, so a page of many large images cannot exhaust memory.
 constexpr int64_t PDF_PAGE_IMAGE_CACHE_BYTES = int64_t(256) << 20;
+// The copies' budget before any output is known, and its least: small
+// outputs such as thumbnails still keep their page's common images.
+constexpr int64_t PDF_PAGE_IMAGE_CACHE_MIN_BYTES = int64_t(8) << 20;
+// The budget grows to this many times the largest output the page was
+// drawn on: copies of images far beyond what the output shows cost more to
+// make and hold than decoding them again.
+constexpr int64_t PDF_PAGE_IMAGE_CACHE_OUTPUT_FACTOR = 2;
 
 class CPDF_ImageCacheEntry : public CQZ_Allocated {
  public:
@@ -64,11 +71,15 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
   // null is decoded again on the next fetch.
   void ResetBitmap(const CPDF_Stream* stream, const CQZ_Bitmap* bitmap);
   void ClearAll();
+  // The page is being drawn on an output of that many bytes: the budget of
+  // decoded copies follows the largest such output (never shrinking).
+  void FollowOutput(int64_t output_bytes);
 
  private:
   CPDF_ImageCacheEntry* FindEntry(const CPDF_Stream* stream, bool create);
 
   CPDF_Page* page_;
   CQZ_PtrMap entries_;  // image stream -> CPDF_ImageCacheEntry*
-  int64_t budget_ = PDF_PAGE_IMAGE_CACHE_BYTES;
+  int64_t limit_ = PDF_PAGE_IMAGE_CACHE_MIN_BYTES;
+  int64_t used_ = 0;  // bytes of the decoded copies kept
 };

@@ -6,6 +6,7 @@
 #include "pdf/page/cpdf_pageobject.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
 
 void CPDF_RenderContext::Create(CPDF_Document* document, CPDF_PageRenderCache* page_cache,
@@ -38,6 +39,9 @@ void CPDF_RenderContext::Render(CQZ_OutputDevice* device, const CPDF_RenderOptio
 void CPDF_RenderContext::RenderLayers(CQZ_OutputDevice* device, const CPDF_PageObject* stop_object,
                                       const CPDF_RenderOptions* options,
                                       const CQZ_AffineMatrix* extra_matrix) {
+  if (page_cache_)
+    page_cache_->FollowOutput(int64_t(device->GetWidth()) * device->GetHeight() *
+                              ((device->GetBPP() + 7) / 8));
   for (int32_t i = 0; i < layers_.GetSize(); ++i) {
     const Layer& layer = layers_[i];
     device->SaveState();

@@ -1,10 +1,13 @@
 // Page 1 of the corpus's most content-heavy large files rendered at 150 dpi
 // to PPM by our renderer, mutool and pdftoppm: best wall time of three runs
 // and peak resident memory, each run a fresh process; per-file and total
-// ratios (theirs / ours, above 1 when we are faster).
+// ratios (theirs / ours, above 1 when we are faster); then the figures the
+// renderer is held to: the geometric mean of ours / the faster reader, the
+// worst such page, and peak memory against the smaller reader's.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +94,47 @@ int RenderFirstPage(const char* path, const char* dpi, const char* output) {
 struct Totals {
   double ours = 0, mutool = 0, pdftoppm = 0;
   long ours_kb = 0, mutool_kb = 0, pdftoppm_kb = 0;
+  double log_ratio_sum = 0;  // of ours / the faster reader, per page
+  double worst_ratio = 0;
+  std::string worst_page;
+  double worst_memory_ratio = 0;  // ours / the smaller reader's peak, per page
+  std::string worst_memory_page;
 };
+
+void AddPage(Totals& totals, const std::string& name, const bench_support::Measure& ours,
+             const bench_support::Measure& mutool, const bench_support::Measure& pdftoppm) {
+  totals.ours += ours.seconds;
+  totals.mutool += mutool.seconds;
+  totals.pdftoppm += pdftoppm.seconds;
+  totals.ours_kb = std::max(totals.ours_kb, ours.peak_kb);
+  totals.mutool_kb = std::max(totals.mutool_kb, mutool.peak_kb);
+  totals.pdftoppm_kb = std::max(totals.pdftoppm_kb, pdftoppm.peak_kb);
+  const double ratio = ours.seconds / std::max(1e-6, std::min(mutool.seconds, pdftoppm.seconds));
+  totals.log_ratio_sum += std::log(ratio);
+  if (ratio > totals.worst_ratio) {
+    totals.worst_ratio = ratio;
+    totals.worst_page = name;
+  }
+  const double memory =
+      double(ours.peak_kb) / std::max(1L, std::min(mutool.peak_kb, pdftoppm.peak_kb));
+  if (memory > totals.worst_memory_ratio) {
+    totals.worst_memory_ratio = memory;
+    totals.worst_memory_page = name;
+  }
+}
+
+void PrintFigures(const Totals& totals, int pages) {
+  const long smaller_kb = std::min(totals.mutool_kb, totals.pdftoppm_kb);
+  std::printf("geometric mean of ours / faster reader: %.3f (goal at most 0.8)\n",
+              std::exp(totals.log_ratio_sum / pages));
+  std::printf("worst page ours / faster reader: %.2f, %s (goal at most 2)\n", totals.worst_ratio,
+              totals.worst_page.c_str());
+  std::printf(
+      "peak memory ours %ld KB / smaller reader's %ld KB: %.2f (goal at most 1); worst page "
+      "%.2f, %s\n",
+      totals.ours_kb, smaller_kb, double(totals.ours_kb) / std::max(1L, smaller_kb),
+      totals.worst_memory_ratio, totals.worst_memory_page.c_str());
+}
 
 }  // namespace
 
@@ -122,12 +165,7 @@ int main(int argc, char** argv) {
                 all_ran ? "" : "  (a tool failed: left out of the totals)");
     if (!all_ran) continue;
     ++timed;
-    totals.ours += ours.seconds;
-    totals.mutool += mutool.seconds;
-    totals.pdftoppm += pdftoppm.seconds;
-    totals.ours_kb = std::max(totals.ours_kb, ours.peak_kb);
-    totals.mutool_kb = std::max(totals.mutool_kb, mutool.peak_kb);
-    totals.pdftoppm_kb = std::max(totals.pdftoppm_kb, pdftoppm.peak_kb);
+    AddPage(totals, name, ours, mutool, pdftoppm);
   }
   std::remove(kOutput);
   if (timed == 0) return 1;
@@ -137,5 +175,6 @@ int main(int argc, char** argv) {
       timed, totals.ours, totals.mutool, totals.pdftoppm, totals.mutool / totals.ours,
       totals.pdftoppm / totals.ours, totals.ours / timed, totals.ours_kb, totals.mutool_kb,
       totals.pdftoppm_kb);
+  PrintFigures(totals, timed);
   return 0;
 }

@@ -199,6 +199,25 @@ TEST(Flate, PngPredictorRoundTripAndRewind) {
   EXPECT_TRUE(std::equal(row0.begin(), row0.end(), image.begin()));
 }
 
+TEST(Flate, LastRowEndsTheStreamButKeepsRowsAndInputCount) {
+  const Bytes image = Pattern(6 * 4, 9);  // 4 rows of 6 bytes
+  Bytes stream = Deflate(image);
+  const size_t deflated = stream.size();
+  stream.insert(stream.end(), {'E', 'I'});  // what follows an inline image's data
+  CQZ_FlateModule module;
+  std::unique_ptr<CQZ_ScanlineDecoder> decoder(
+      module.CreateDecoder(stream.data(), stream.size(), 6, 4, 1, 8, 1, 1, 8, 1));
+  ASSERT_NE(decoder, nullptr);
+  const uint8_t* last = decoder->GetScanline(3);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(std::equal(last, last + 6, image.begin() + 18));
+  EXPECT_EQ(decoder->GetSrcOffset(), int32_t(deflated));
+  EXPECT_EQ(decoder->GetScanline(3), last);
+  const uint8_t* first = decoder->GetScanline(0);  // rewinds a closed stream
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(std::equal(first, first + 6, image.begin()));
+}
+
 TEST(Flate, PngLastRowOneByteShortReadsZero) {
   const Bytes filtered = {0, 1, 2, 3, 4, 2, 5, 5, 5};  // the Up row lacks its last byte
   const Decoded decoded = DecodeBuffer(false, Deflate(filtered), false, 10, 1, 8, 4);

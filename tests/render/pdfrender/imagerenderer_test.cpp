@@ -181,6 +181,35 @@ TEST_F(ImageRendering, PagesKeepDecodedImagesUntilReset) {
   EXPECT_EQ(cache->CountEntries(), 0);
 }
 
+TEST_F(ImageRendering, DecodedCopiesFitTheBudgetOfTheLargestOutput) {
+  // 9 MB decoded: above the budget before any output is known.
+  constexpr int kSide = 3000;
+  std::unique_ptr<ContentPage> parsed =
+      ImagePage("q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(size_t(kSide) * kSide, '\x80'),
+                "/Subtype /Image /Width 3000 /Height 3000 /ColorSpace /DeviceGray "
+                "/BitsPerComponent 8");
+  CPDF_Page page;
+  page.Load(nullptr, parsed->dict(), true, &parsed->loader());
+  page.ParseContent(nullptr);
+  CPDF_PageRenderCache* cache = page.GetRenderCache();
+  ASSERT_NE(cache, nullptr);
+  const CPDF_Stream* stream = static_cast<CPDF_ImageObject*>(CPDF_PageObjectHolder::GetObjectAt(
+                                                                 page.GetObjectList().GetHead()))
+                                  ->image->GetStream();
+  const CQZ_BitmapSource *image, *mask;
+  int32_t matte;
+  cache->GetCachedBitmap(stream, image, mask, matte);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(dynamic_cast<const CQZ_Bitmap*>(image), nullptr);  // decoded on demand
+
+  cache->ClearAll();
+  cache->FollowOutput(int64_t(6) << 20);
+  cache->FollowOutput(1000);  // a smaller output later keeps the larger budget
+  cache->GetCachedBitmap(stream, image, mask, matte);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(dynamic_cast<const CQZ_Bitmap*>(image), nullptr);
+}
+
 TEST_F(ImageRendering, TransferFunctionsMapImagePixels) {
   std::unique_ptr<ContentPage> page =
       ImagePage("/GS0 gs q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);

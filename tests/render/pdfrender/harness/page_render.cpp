@@ -95,6 +95,31 @@ RenderFileStatus RenderFilePage(const std::string& path, int page_index, float d
   return RenderPage(page, dpi, bitmap) ? kRendered : kNoBitmap;
 }
 
+namespace {
+
+// One bitmap row as R, G, B bytes into out (3 bytes a pixel).
+void RowToRgb(const CQZ_Bitmap& bitmap, int y, uint8_t* out) {
+  const int width = bitmap.GetWidth();
+  if (bitmap.GetFormat() == QZ_FMT_RGB) {
+    // The rendered pages' own format: B, G, R rows, read directly.
+    const uint8_t* in = bitmap.GetScanline(y);
+    for (int x = 0; x < width; ++x, in += 3, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x, out += 3) {
+    const uint32_t argb = bitmap.GetPixel(x, y);
+    out[0] = uint8_t(QZ_ARGBRed(argb));
+    out[1] = uint8_t(QZ_ARGBGreen(argb));
+    out[2] = uint8_t(QZ_ARGBBlue(argb));
+  }
+}
+
+}  // namespace
+
 test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap) {
   test_support::Pnm image;
   image.width = bitmap.GetWidth();
@@ -102,37 +127,24 @@ test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap) {
   image.channels = 3;
   image.maxval = 255;
   image.pixels.resize(size_t(image.width) * image.height * 3);
-  uint8_t* out = image.pixels.data();
-  if (bitmap.GetFormat() == QZ_FMT_RGB) {
-    // The rendered pages' own format: B, G, R rows, read directly.
-    for (int y = 0; y < image.height; ++y) {
-      const uint8_t* in = bitmap.GetScanline(y);
-      for (int x = 0; x < image.width; ++x, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-      }
-    }
-    return image;
-  }
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x, out += 3) {
-      const uint32_t argb = bitmap.GetPixel(x, y);
-      out[0] = uint8_t(QZ_ARGBRed(argb));
-      out[1] = uint8_t(QZ_ARGBGreen(argb));
-      out[2] = uint8_t(QZ_ARGBBlue(argb));
-    }
-  }
+  const size_t row_bytes = size_t(image.width) * 3;
+  for (int y = 0; y < image.height; ++y) RowToRgb(bitmap, y, &image.pixels[y * row_bytes]);
   return image;
 }
 
+// Written a row at a time: no second whole-page buffer.
 bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path) {
-  const test_support::Pnm image = ToPnm(bitmap);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
-  const bool written =
-      std::fwrite(image.pixels.data(), 1, image.pixels.size(), file) == image.pixels.size();
+  const int width = bitmap.GetWidth();
+  const int height = bitmap.GetHeight();
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  bool written = true;
+  for (int y = 0; y < height && written; ++y) {
+    RowToRgb(bitmap, y, row.data());
+    written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+  }
   return std::fclose(file) == 0 && written;
 }
 
@@ -235,8 +247,8 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   if (ppm_path.size() <= suffix.size() ||
       ppm_path.compare(ppm_path.size() - suffix.size(), suffix.size(), suffix) != 0)
     return RunResult();
-  std::vector<std::string> arguments = {"pdftoppm", "-r", resolution, "-f", page, "-l", page,
-                                        "-singlefile"};
+  std::vector<std::string> arguments = {"pdftoppm", "-r", resolution, "-f",
+                                        page,       "-l", page,       "-singlefile"};
   if (!annotations) arguments.push_back("-hide-annotations");
   arguments.push_back(pdf_path);
   arguments.push_back(ppm_path.substr(0, ppm_path.size() - suffix.size()));
@@ -249,8 +261,9 @@ void ViewTally::Add(double closer, double between, const std::string& what) {
   references_sum += between;
   if (closer <= kApartFloor || closer <= kApartRatio * between) return;
   char text[64];
-  std::snprintf(text, sizeof text, "%5.1f %% from the closer, %5.1f %% between the references: ",
-                100 * closer, 100 * between);
+  std::snprintf(text, sizeof text,
+                "%5.1f %% from the closer, %5.1f %% between the references: ", 100 * closer,
+                100 * between);
   apart.push_back(text + what);
 }
 
