@@ -351,12 +351,14 @@ int CKWE_ObjectEditor::SelectInRect(const CQZ_RectI& rect, bool add) {
 
 void CKWE_ObjectEditor::OnLButtonDblClk(UINT flags, CPoint point) {
   if (m_pSubEditor) return m_pSubEditor->OnLButtonDblClk(flags, point);
-  // One object under the pointer (the first click selected it) opens in
-  // the tool of its kind.
+  // The first click selected the object under the pointer; a double click
+  // on it opens it in the tool of its kind.
   CPDF_PageObjectHolder* holder = GetObjectHolder();
-  if (!holder || !HasWindow()) return;
-  if (KWE_CollectObjectsAtPoint(*holder, SyncScroll(), point.x, point.y, GetSelectionMode())
-          .size() == 1)
+  if (!holder || !HasWindow() || m_selection.GetCount() != 1) return;
+  const std::vector<int> under =
+      KWE_CollectObjectsAtPoint(*holder, SyncScroll(), point.x, point.y, GetSelectionMode());
+  const std::vector<int> selected = m_selection.GetPositions();
+  if (!selected.empty() && std::find(under.begin(), under.end(), selected[0]) != under.end())
     EditSelectedObject();
 }
 

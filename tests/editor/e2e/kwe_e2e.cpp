@@ -1600,8 +1600,18 @@ int PathDrag(Editor& kwe, const WString& program, const WString& file, double x,
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   const POINT onPath = g.ToClient(x, y);
-  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, onPath);
-  Mouse(g.canvas, WM_LBUTTONUP, 0, onPath);
+  // The click selects the path once the page is laid out: the marching ants
+  // show round it (a click before that finds nothing).
+  const RECT around{onPath.x - 80, onPath.y - 80, onPath.x + 80, onPath.y + 80};
+  Check(e2e::WaitFor(
+            [&] {
+              Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, onPath);
+              Mouse(g.canvas, WM_LBUTTONUP, 0, onPath);
+              ::Sleep(300);
+              return AnyPixelOf(g.canvas, kAntsColour, around);
+            },
+            kWindowMs),
+        "a click selects the path");
   kwe.Command(kEditObject);
   POINT outline{};
   bool opened = e2e::WaitFor(
