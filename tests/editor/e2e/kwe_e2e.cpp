@@ -400,6 +400,21 @@ double Number(const WString& text) { return std::strtod(e2e::Narrow(text).c_str(
 bool OpenForEditing(Editor& kwe, const WString& program, const WString& file) {
   if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return false;
   if (!Check(WaitForChildren(kwe, 1, kStartMs), "the document window opens")) return false;
+  // The window is maximised and the docking bars placed after it opens:
+  // points are taken once its place stays the same for a moment.
+  RECT last{}, now{};
+  int steady = 0;
+  e2e::WaitFor(
+      [&] {
+        const auto frames = kwe.ChildFrames();
+        if (frames.empty()) return false;
+        ::Sleep(150);
+        ::GetWindowRect(frames[0], &now);
+        steady = ::EqualRect(&now, &last) ? steady + 1 : 0;
+        last = now;
+        return steady >= 2;
+      },
+      kStartMs);
   Repaint(kwe);
   return true;
 }
