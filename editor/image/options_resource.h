@@ -84,9 +84,9 @@
 #define IDC_CLONE_STAMP_BUTTON 6173
 #define IDC_CLONE_STAMP_ALIGNED 6174
 
-// The brush buttons' pictures: at rest, and while the pop-up is open.
-#define IDI_BRUSH_BUTTON 6184
-#define IDI_BRUSH_BUTTON_OPEN 6185
+// The brush buttons' pictures: under the mouse, and at rest.
+#define IDI_BRUSH_BUTTON_HOT 6184
+#define IDI_BRUSH_BUTTON 6185
 
 // Layer panel.
 #define IDD_IMAGE_LAYER_BAR 6190
@@ -111,7 +111,5 @@
 #define IDC_NEW_IMAGE_COLOR_MODE 6810
 #define IDC_NEW_IMAGE_RESOLUTION 6812
 #define IDC_NEW_IMAGE_COMPRESS 6813
-#define IDS_NEW_IMAGE_COMPRESS_WARNING 6968
-#define IDS_NEW_IMAGE_WARNING_CAPTION 6969
 
 #endif  // KWE_IMAGE_OPTIONS_RESOURCE_H

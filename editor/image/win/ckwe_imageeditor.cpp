@@ -281,7 +281,9 @@ void CKWE_ImageEditor::PickColorAt(CPoint layerPoint) {
 void CKWE_ImageEditor::SwitchTool(int tool) {
   KWE_ImageSettings& s = Settings();
   s.current_tool = tool;
-  if (m_pTool) m_pTool->PressToolButton(tool);
+  if (!m_pTool) return;
+  m_pTool->PressToolButton(tool);
+  m_pTool->ShowToolOptions(tool);
 }
 
 // Mouse.
