@@ -125,6 +125,7 @@ int NewImage(Editor& kwe, const WString& program, const WString& file, const WSt
   HWND frame = kwe.ChildFrames()[0];
   HWND canvas = FindCanvas(frame);
   OpenBrushSize(kwe);
+  Repaint(kwe);
   SaveScreen(screen);  // for a person to look at
   HalfTransparentLayer(kwe, canvas);
   ::PostMessageW(frame, WM_CLOSE, 0, 0);
