@@ -16,8 +16,9 @@ CString Wide(const char* text) {
 
 void FillList(CWnd* dialog, int id, const KWE_ChoiceList& choices) {
   for (int i = 0; i < choices.count; ++i)
-    dialog->SendDlgItemMessage(id, CB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(static_cast<const WCHAR*>(Wide(choices.entries[i].name))));
+    dialog->SendDlgItemMessage(
+        id, CB_ADDSTRING, 0,
+        reinterpret_cast<LPARAM>(static_cast<const WCHAR*>(Wide(choices.entries[i].name))));
   dialog->SendDlgItemMessage(id, CB_SETCURSEL, WPARAM(choices.initial), 0);
 }
 
@@ -106,7 +107,8 @@ BOOL CKWE_NewImageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     SizeEdited(id == IDC_NEW_IMAGE_WIDTH);
   } else if (code == EN_VSCROLL && id == IDC_NEW_IMAGE_RESOLUTION) {
     if (m_resolution.m_hWnd) m_form.resolution = m_resolution.GetValue();
-  } else if (code == CBN_SELCHANGE && (id == IDC_NEW_IMAGE_WIDTH_UNIT || id == IDC_NEW_IMAGE_HEIGHT_UNIT)) {
+  } else if (code == CBN_SELCHANGE &&
+             (id == IDC_NEW_IMAGE_WIDTH_UNIT || id == IDC_NEW_IMAGE_HEIGHT_UNIT)) {
     UnitChosen(id == IDC_NEW_IMAGE_WIDTH_UNIT);
   } else if (code == CBN_SELCHANGE && id == IDC_NEW_IMAGE_COLOR_MODE) {
     // The list's one entry, "RGB Color", asks for the grey background.

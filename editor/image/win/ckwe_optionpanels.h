@@ -43,10 +43,10 @@ struct KWE_PanelTable {
   int tool;
   KWE_NumberSetting numbers[KWE_PANEL_MAX_NUMBERS];
   int number_count;
-  KWE_ListSetting list;  // list 0: none
+  KWE_ListSetting list;    // list 0: none
   KWE_CheckSetting check;  // check 0: none
-  UINT brush_button;  // 0: none
-  UINT hidden[3];  // controls hidden at start (0 ends)
+  UINT brush_button;       // 0: none
+  UINT hidden[3];          // controls hidden at start (0 ends)
 };
 
 class CKWE_ImageOptionPanel : public CDialog {

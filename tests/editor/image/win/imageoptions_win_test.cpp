@@ -23,7 +23,8 @@ class OptionsBar : public ::testing::Test {
     ASSERT_TRUE(frame_->Create(nullptr, L"options", WS_OVERLAPPEDWINDOW, CRect(40, 40, 500, 400)));
     frame_->ShowWindow(SW_SHOW);
     bar_ = new CKWE_ImageOptionsBar;
-    ASSERT_TRUE(bar_->Create(frame_, IDD_IMAGE_OPTIONS_BAR, WS_CHILD | WS_VISIBLE, KWE_IDW_IMAGE_OPTIONS));
+    ASSERT_TRUE(
+        bar_->Create(frame_, IDD_IMAGE_OPTIONS_BAR, WS_CHILD | WS_VISIBLE, KWE_IDW_IMAGE_OPTIONS));
     ASSERT_TRUE(bar_->Create(&tool_));
   }
   void TearDown() override {
@@ -43,7 +44,9 @@ class OptionsBar : public ::testing::Test {
     ::SendMessageW(slider, TBM_SETPOS, TRUE, position);
     ::SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), LPARAM(slider));
   }
-  static int Number(HWND dialog, int id) { return int(::GetDlgItemInt(dialog, id, nullptr, FALSE)); }
+  static int Number(HWND dialog, int id) {
+    return int(::GetDlgItemInt(dialog, id, nullptr, FALSE));
+  }
   // A value typed over an edit's number.
   static void Type(HWND edit, const WCHAR* text) {
     ::SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -62,9 +65,9 @@ class OptionsBar : public ::testing::Test {
 };
 
 TEST_F(OptionsBar, EachToolShowsItsOwnPanelAndSelectionToolsNone) {
-  const int templates[] = {IDD_BRUSH_OPTIONS, IDD_BUCKET_OPTIONS, IDD_EYEDROPPER_OPTIONS,
-                           IDD_ERASER_OPTIONS, IDD_DODGE_OPTIONS, IDD_BURN_OPTIONS,
-                           IDD_WAND_OPTIONS, IDD_CLONE_BRUSH_OPTIONS, IDD_CLONE_STAMP_OPTIONS};
+  const int templates[] = {IDD_BRUSH_OPTIONS,  IDD_BUCKET_OPTIONS,      IDD_EYEDROPPER_OPTIONS,
+                           IDD_ERASER_OPTIONS, IDD_DODGE_OPTIONS,       IDD_BURN_OPTIONS,
+                           IDD_WAND_OPTIONS,   IDD_CLONE_BRUSH_OPTIONS, IDD_CLONE_STAMP_OPTIONS};
   auto shown = [&] {
     int templ = -1, count = 0;
     for (int t : templates) {
@@ -73,9 +76,12 @@ TEST_F(OptionsBar, EachToolShowsItsOwnPanelAndSelectionToolsNone) {
     return count == 1 ? templ : count ? -2 : -1;
   };
   EXPECT_EQ(IDD_BRUSH_OPTIONS, shown());  // the first tool is the brush
-  const int tools[][2] = {{KWE_ITOOL_ERASER, IDD_ERASER_OPTIONS}, {KWE_ITOOL_MARQUEE, -1},
-                          {KWE_ITOOL_EYEDROPPER, IDD_EYEDROPPER_OPTIONS}, {KWE_ITOOL_LASSO, -1},
-                          {KWE_ITOOL_BURN, IDD_BURN_OPTIONS}, {KWE_ITOOL_ZOOM, -1},
+  const int tools[][2] = {{KWE_ITOOL_ERASER, IDD_ERASER_OPTIONS},
+                          {KWE_ITOOL_MARQUEE, -1},
+                          {KWE_ITOOL_EYEDROPPER, IDD_EYEDROPPER_OPTIONS},
+                          {KWE_ITOOL_LASSO, -1},
+                          {KWE_ITOOL_BURN, IDD_BURN_OPTIONS},
+                          {KWE_ITOOL_ZOOM, -1},
                           {KWE_ITOOL_CLONE_BRUSH, IDD_CLONE_BRUSH_OPTIONS}};
   for (const auto& t : tools) {
     bar_->ShowToolOptions(t[0]);
@@ -176,7 +182,8 @@ class NewImage : public ::testing::Test {
   }
   void Choose(int id, int position) {
     dialog_.SendDlgItemMessage(id, CB_SETCURSEL, position, 0);
-    dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(dialog_.GetDlgItem(id)->m_hWnd));
+    dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                        LPARAM(dialog_.GetDlgItem(id)->m_hWnd));
   }
   CKWE_NewImageDlg dialog_;
 };
