@@ -141,13 +141,22 @@ const KWE_PanelTable kLayerBlend = {
     0,
     {}};
 
-CString Wide(const char* text) {
+}  // namespace
+
+CString KWE_AsciiText(const char* text) {
   CString wide;
   for (const char* p = text; *p; ++p) wide += WCHAR(static_cast<unsigned char>(*p));
   return wide;
 }
 
-}  // namespace
+void KWE_FillChoiceList(HWND dialog, int id, const KWE_ChoiceList& choices) {
+  for (int i = 0; i < choices.count; ++i) {
+    const CString name = KWE_AsciiText(choices.entries[i].name);
+    ::SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0,
+                          reinterpret_cast<LPARAM>(static_cast<const WCHAR*>(name)));
+  }
+  ::SendDlgItemMessageW(dialog, id, CB_SETCURSEL, WPARAM(choices.initial), 0);
+}
 
 BEGIN_MESSAGE_MAP(CKWE_ImageOptionPanel, CDialog)
 ON_WM_HSCROLL()
@@ -183,13 +192,8 @@ BOOL CKWE_ImageOptionPanel::OnInitDialog() {
     m_edits[i].SubclassDlgItem(n.edit, this);
     m_edits[i].SetRange(n.min, n.max, n.initial, 0);
   }
-  if (const KWE_ChoiceList* choices = m_table.list.choices) {
-    for (int i = 0; i < choices->count; ++i)
-      SendDlgItemMessage(
-          int(m_table.list.list), CB_ADDSTRING, 0,
-          reinterpret_cast<LPARAM>(static_cast<const WCHAR*>(Wide(choices->entries[i].name))));
-    SendDlgItemMessage(int(m_table.list.list), CB_SETCURSEL, WPARAM(choices->initial), 0);
-  }
+  if (m_table.list.choices)
+    KWE_FillChoiceList(m_hWnd, int(m_table.list.list), *m_table.list.choices);
   if (m_table.check.check)
     CheckDlgButton(int(m_table.check.check), m_table.check.initial ? BST_CHECKED : BST_UNCHECKED);
   if (m_table.brush_button && m_brushButton.SubclassDlgItem(m_table.brush_button, this)) {

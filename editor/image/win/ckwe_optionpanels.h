@@ -12,6 +12,12 @@
 
 class CKWE_ImageTool;
 
+// An ASCII text as the window text.
+CString KWE_AsciiText(const char* text);
+// Fills a sorted list box of a dialog with the list's names and selects
+// its initial entry.
+void KWE_FillChoiceList(HWND dialog, int id, const KWE_ChoiceList& choices);
+
 // What a setting does with a value (a number, a list position, a check
 // state) for the panel's tool.
 using KWE_ApplySetting = void (*)(KWE_ToolOptions& options, int tool, int value);
