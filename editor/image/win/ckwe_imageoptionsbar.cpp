@@ -115,7 +115,7 @@ CKWE_ImageOptionsBar::~CKWE_ImageOptionsBar() {
   delete m_pBrushSize;
 }
 
-BOOL CKWE_ImageOptionsBar::Create(CKWE_ImageTool* tool) {
+BOOL CKWE_ImageOptionsBar::Attach(CKWE_ImageTool* tool) {
   if (!m_hWnd || !tool || !m_panels.empty()) return FALSE;
   m_pTool = tool;
   m_nShown = 0;
@@ -191,7 +191,7 @@ void CKWE_ImageOptionsBar::ResetBrushButtons() {
 
 CKWE_LayerPanel::~CKWE_LayerPanel() { delete m_pBlend; }
 
-BOOL CKWE_LayerPanel::Create(CKWE_ImageTool* tool) {
+BOOL CKWE_LayerPanel::Attach(CKWE_ImageTool* tool) {
   if (!m_hWnd || !tool || m_pBlend) return FALSE;
   m_nShown = 0;
   m_pBlend = new CKWE_LayerBlendPanel(tool);

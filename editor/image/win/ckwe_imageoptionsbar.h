@@ -56,11 +56,10 @@ class CKWE_ImageOptionsBar : public CDialogBar {
  public:
   CKWE_ImageOptionsBar() = default;
   ~CKWE_ImageOptionsBar() override;
-  using CDialogBar::Create;
 
   // Makes the panels and the pop-up over the bar made from its template
   // and shows the brush panel.
-  BOOL Create(CKWE_ImageTool* tool);
+  BOOL Attach(CKWE_ImageTool* tool);
   void HideAllPanels();
   // Shows the panel of the template alone; other templates hide them all.
   void ShowPanel(int templ);
@@ -89,9 +88,8 @@ class CKWE_LayerPanel : public CDialogBar {
  public:
   CKWE_LayerPanel() = default;
   ~CKWE_LayerPanel() override;
-  using CDialogBar::Create;
 
-  BOOL Create(CKWE_ImageTool* tool);
+  BOOL Attach(CKWE_ImageTool* tool);
   void SetShownFlag(int shown) { m_nShown = shown; }
 
  private:

@@ -161,7 +161,7 @@ void CKWE_ImageTool::CreatePanels() {
     m_pOptionsBar = new CKWE_ImageOptionsBar;
     if (!FloatPanel(m_pMgr, m_pOptionsBar, IDD_IMAGE_OPTIONS_BAR, KWE_IDW_IMAGE_OPTIONS, right,
                     client.top + 80, L"Options") ||
-        !m_pOptionsBar->Create(this)) {
+        !m_pOptionsBar->Attach(this)) {
       delete m_pOptionsBar;
       m_pOptionsBar = nullptr;
     }
@@ -179,7 +179,7 @@ void CKWE_ImageTool::CreatePanels() {
     m_pLayerPanel = new CKWE_LayerPanel;
     if (!FloatPanel(m_pMgr, m_pLayerPanel, IDD_IMAGE_LAYER_BAR, KWE_IDW_IMAGE_LAYER, right,
                     client.top + 225, L"Layer") ||
-        !m_pLayerPanel->Create(this)) {
+        !m_pLayerPanel->Attach(this)) {
       delete m_pLayerPanel;
       m_pLayerPanel = nullptr;
     }

@@ -11,7 +11,6 @@
 #include "editor/image/win/ckwe_imagetool.h"
 #include "editor/image/win/ckwe_newimagedlg.h"
 #include "editor/image/win/ckwe_optionpanels.h"
-#include "shell_test_app.h"
 #include "support/win_gtest.h"
 
 namespace {
@@ -25,7 +24,7 @@ class OptionsBar : public ::testing::Test {
     bar_ = new CKWE_ImageOptionsBar;
     ASSERT_TRUE(
         bar_->Create(frame_, IDD_IMAGE_OPTIONS_BAR, WS_CHILD | WS_VISIBLE, KWE_IDW_IMAGE_OPTIONS));
-    ASSERT_TRUE(bar_->Create(&tool_));
+    ASSERT_TRUE(bar_->Attach(&tool_));
   }
   void TearDown() override {
     delete bar_;
