@@ -207,8 +207,13 @@ void CKWE_ImageTool::ShowPanels(int show) {
   }
 }
 
-void CKWE_ImageTool::ShowToolOptions(int tool) {
-  if (m_pOptionsBar) m_pOptionsBar->ShowToolOptions(tool);
+void CKWE_ImageTool::ShowToolOptions(int tool, bool panelOnly) {
+  if (!m_pOptionsBar) return;
+  if (panelOnly) {
+    m_pOptionsBar->ShowPanel(CKWE_ImageOptionsBar::GetTemplateForTool(tool));
+  } else {
+    m_pOptionsBar->ShowToolOptions(tool);
+  }
 }
 
 void CKWE_ImageTool::PressToolButton(int tool) {

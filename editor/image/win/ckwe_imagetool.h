@@ -41,9 +41,10 @@ class CKWE_ImageTool : public IKWE_Tool {
   int CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item);
   // The tool box shows the tool as chosen (the editor switches tools too).
   void PressToolButton(int tool);
-  // The Options bar shows the tool's panel and points the brush-size
+  // The Options bar shows the tool's panel and, unless only the panel is
+  // asked for (the editor switching tools itself), points the brush-size
   // pop-up at the tool's tip (the tool box calls it when a tool is chosen).
-  void ShowToolOptions(int tool);
+  void ShowToolOptions(int tool, bool panelOnly = false);
 
   // Open image editors, so that an object going away ends its edit.
   void AddEditor(CKWE_ImageEditor* editor);
