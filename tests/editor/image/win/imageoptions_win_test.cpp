@@ -170,6 +170,21 @@ TEST_F(OptionsBar, ThePopUpTakesTheChosenToolsTipAndConfiguresIt) {
   EXPECT_FALSE(::IsWindowVisible(popup));
 }
 
+// The compress warning's answer, given from a timer while the box runs
+// over the dialog.
+int g_warningAnswer = IDCANCEL;
+HWND g_warningOwner = nullptr;
+
+BOOL CALLBACK AnswerIfWarning(HWND window, LPARAM) {
+  if (::GetWindow(window, GW_OWNER) != g_warningOwner || !::IsWindowVisible(window)) return TRUE;
+  ::PostMessageW(window, WM_COMMAND, g_warningAnswer, 0);
+  return FALSE;
+}
+
+void CALLBACK AnswerWarning(HWND, UINT, UINT_PTR, DWORD) {
+  ::EnumThreadWindows(::GetCurrentThreadId(), AnswerIfWarning, 0);
+}
+
 class NewImage : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dialog_.Create(IDD_NEW_IMAGE, nullptr)); }
@@ -206,6 +221,23 @@ TEST_F(NewImage, UnitChangesRewriteTheSizesAndOkReadsThem) {
   EXPECT_EQ(1000, dialog_.m_form.height);
   Choose(IDC_NEW_IMAGE_COLOR_MODE, 0);
   EXPECT_EQ(1, dialog_.m_nGrayBackground);
+}
+
+TEST_F(NewImage, OnlyAConfirmedCompressTickIsKept) {
+  for (int answer : {IDCANCEL, IDOK}) {
+    g_warningAnswer = answer;
+    g_warningOwner = dialog_.m_hWnd;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, AnswerWarning);
+    dialog_.CheckDlgButton(IDC_NEW_IMAGE_COMPRESS, BST_CHECKED);
+    dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NEW_IMAGE_COMPRESS, BN_CLICKED),
+                        LPARAM(dialog_.GetDlgItem(IDC_NEW_IMAGE_COMPRESS)->m_hWnd));
+    ::KillTimer(nullptr, timer);
+    const bool confirmed = answer == IDOK;
+    EXPECT_EQ(confirmed ? BST_CHECKED : BST_UNCHECKED,
+              int(dialog_.IsDlgButtonChecked(IDC_NEW_IMAGE_COMPRESS)))
+        << answer;
+    EXPECT_EQ(confirmed ? 1 : 0, dialog_.m_nCompress) << answer;
+  }
 }
 
 }  // namespace
