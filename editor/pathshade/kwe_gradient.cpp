@@ -167,6 +167,10 @@ std::vector<uint8_t> KWE_RenderPresetThumbnail(const KWE_GradientSegments& segme
   return pixels;
 }
 
+int KWE_PresetListHeight(int count) { return count / 3 * KWE_PRESET_CELL + 63; }
+
+int KWE_PresetScrollMax(int count) { return (count - 1) / 3 * KWE_PRESET_CELL - 70; }
+
 void KWE_FillGradientSpan(uint8_t* pixels, int pitch, int width, int height, int x0, int x1,
                           KWE_ColorRef from, KWE_ColorRef to) {
   x0 = std::max(x0, 0);

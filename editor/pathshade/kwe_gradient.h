@@ -47,6 +47,14 @@ constexpr int KWE_THUMBNAIL_PITCH = KWE_THUMBNAIL_SIZE * 3;
 // to the bottom-right corner (position 1).
 std::vector<uint8_t> KWE_RenderPresetThumbnail(const KWE_GradientSegments& segments);
 
+// The preset list: cells of 65 pixels, three a row; the list bitmap is
+// 260 pixels wide.
+constexpr int KWE_PRESET_CELL = 65;
+constexpr int KWE_PRESET_LIST_WIDTH = 260;
+int KWE_PresetListHeight(int count);
+// The scroll range of the list is 0 to this.
+int KWE_PresetScrollMax(int count);
+
 // Fills the columns x0 <= x < x1 of every row of a blue, green, red pixel
 // buffer with the blend from one colour to the other (a single column takes
 // the first colour).

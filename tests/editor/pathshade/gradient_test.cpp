@@ -51,6 +51,9 @@ TEST(GradientPresets, FifteenPresetsWithTheirStopCounts) {
   EXPECT_EQ(presets[1][1].start, 0.3f);
   EXPECT_EQ(presets[1][1].startColor, KWE_RGB(202, 227, 204));
   EXPECT_EQ(presets[4][3].start, 0.47f);
+  // Three a row: the list bitmap is 388 pixels high and scrolls 0 to 190.
+  EXPECT_EQ(KWE_PresetListHeight(KWE_GRADIENT_PRESET_COUNT), 388);
+  EXPECT_EQ(KWE_PresetScrollMax(KWE_GRADIENT_PRESET_COUNT), 190);
 }
 
 TEST(GradientPresets, ThumbnailRunsFromTopLeftToBottomRight) {
