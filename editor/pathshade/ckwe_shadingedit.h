@@ -69,7 +69,7 @@ class CKWE_ShadingEdit {
   void OpenNew();
 
   // Null before a new shading is made and after its creation was undone.
-  CPDF_ShadingObject* GetObject() const { return m_pObject; }
+  CPDF_ShadingObject* GetShadingObject() const { return m_pObject; }
   bool IsNew() const { return m_bNew; }
   // The dictionary the object shows now; null without an object.
   CPDF_Dictionary* GetDictionary() const;

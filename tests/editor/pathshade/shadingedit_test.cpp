@@ -344,7 +344,7 @@ TEST(ShadingEdit, CreatingAndUndoingANewShading) {
   EXPECT_EQ(e.edit.Geometry().type, -1);
   EXPECT_FALSE(e.edit.ApplyStyle()) << "nothing to style yet";
   ASSERT_TRUE(e.edit.CreateShading(KWE_SHADING_AXIAL, 100, 200, 300, 200, 400, 500, defaults));
-  CPDF_ShadingObject* made = e.edit.GetObject();
+  CPDF_ShadingObject* made = e.edit.GetShadingObject();
   ASSERT_TRUE(made);
   EXPECT_EQ(page.holder()->CountObjects(), count + 1);
   const CPDF_Dictionary* dict = DictOf(made);
@@ -366,15 +366,15 @@ TEST(ShadingEdit, CreatingAndUndoingANewShading) {
   auto* onTop = new CPDF_PathObject;
   ASSERT_TRUE(page.holder()->AppendObject(onTop));
   e.edit.Undo();
-  EXPECT_EQ(e.edit.GetObject(), nullptr);
+  EXPECT_EQ(e.edit.GetShadingObject(), nullptr);
   EXPECT_EQ(page.holder()->CountObjects(), count + 1);
   EXPECT_TRUE(page.holder()->GetObjectList().Find(onTop));
   EXPECT_TRUE(e.core.Figures().empty());
   e.edit.Redo();
-  ASSERT_TRUE(e.edit.GetObject());
-  EXPECT_EQ(Numbers(DictOf(e.edit.GetObject())->GetArray("Coords")),
+  ASSERT_TRUE(e.edit.GetShadingObject());
+  EXPECT_EQ(Numbers(DictOf(e.edit.GetShadingObject())->GetArray("Coords")),
             (std::vector<float>{100, 200, 300, 200}));
-  EXPECT_EQ(e.edit.GetObject()->clip_path.GetPathCount(), 1);
+  EXPECT_EQ(e.edit.GetShadingObject()->clip_path.GetPathCount(), 1);
   EXPECT_EQ(page.holder()->CountObjects(), count + 2);
 
   const KWE_ShadingEndResult end = e.edit.End(1);
@@ -406,7 +406,7 @@ TEST(ShadingEdit, NewRadialShadingWithTwoOutlines) {
   EXPECT_EQ(page.holder()->CountObjects(), count);
   gradient.on = true;
   ASSERT_TRUE(e.edit.CreateShading(KWE_SHADING_RADIAL, 100, 100, 300, 400, 400, 500, defaults));
-  CPDF_ShadingObject* made = e.edit.GetObject();
+  CPDF_ShadingObject* made = e.edit.GetShadingObject();
   EXPECT_EQ(Numbers(DictOf(made)->GetArray("Coords")),
             (std::vector<float>{200, 250, 0, 200, 250, 100}));
   EXPECT_EQ(made->clip_path.GetPathCount(), 2);
