@@ -332,6 +332,25 @@ TEST(ShadingEdit, OnlyTheDictionaryInUseStays) {
   EXPECT_EQ(pattern->GetShadingObject(), fresh);
 }
 
+// An edit torn down without an end (the window closed) leaves the object
+// with the dictionary it shows and with its own alpha.
+TEST(ShadingEdit, TornDownWithoutEndingKeepsWhatTheObjectShows) {
+  Page page;
+  CPDF_ShadingObject* object = page.Shading(0);
+  uint32_t shown = 0;
+  {
+    Edit e(page);
+    ASSERT_TRUE(e.edit.Open(object));
+    ASSERT_TRUE(e.edit.Redefine(KWE_SHADING_AXIAL, 1, 2, 3, 4));
+    ASSERT_TRUE(e.edit.Redefine(KWE_SHADING_AXIAL, 5, 6, 7, 8));
+    shown = DictOf(object)->GetObjNum();
+  }
+  EXPECT_TRUE(page.doc()->GetStore()->IsLoaded(shown));
+  EXPECT_EQ(DictOf(object)->GetObjNum(), shown);
+  EXPECT_EQ(Numbers(DictOf(object)->GetArray("Coords")), (std::vector<float>{5, 6, 7, 8}));
+  EXPECT_FLOAT_EQ(object->general_state->fill_alpha, 0.5f);
+}
+
 // A new shading from a drag: the dictionary's entries, the page rectangle
 // as the outline when none was drawn, undo removing the object it made
 // (not whatever is last), redo bringing it back, and one insert step.
