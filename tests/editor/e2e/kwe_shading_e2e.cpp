@@ -64,7 +64,25 @@ int ShadingExtend(Editor& kwe, const WString& program, const WString& file, doub
   Check(SaveAndWait(kwe, file), "Save writes the file");
   // The shading tool's bars, for a person to look at.
   RunCommand(kwe, kAddShading);
+  HWND styleBar = nullptr;
+  Check(WaitFor(
+            [&] {
+              styleBar = ::FindWindowW(nullptr, W(WString(u"Select Shading Style")));
+              return styleBar && ::IsWindowVisible(styleBar);
+            },
+            kWindowMs),
+        "Insert Shading shows the Select Shading Style bar");
+  RECT r{};
+  ::GetWindowRect(styleBar, &r);
+  std::printf("  the style bar at %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+  // With no window manager the X server may keep the floating frame under
+  // the main window; raise it for the picture.
+  ::SetWindowPos(styleBar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   Repaint(kwe);
+  ::RedrawWindow(styleBar, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  DWORD_PTR done = 0;
+  ::SendMessageTimeoutW(styleBar, WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &done);
   ::Sleep(500);
   SaveScreen(file + u".tool.bmp");
   Check(CloseProgram(kwe), "the program ends");
