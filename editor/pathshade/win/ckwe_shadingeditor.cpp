@@ -432,6 +432,7 @@ int CKWE_ShadingEditor::QueryEndEdit() {
 
 int CKWE_ShadingEditor::EndEdit() {
   if (!m_pEditor) return 1;
+  CKWE_PageEditor* page = m_pEditor;
   const bool discardedNew = m_edit.IsNew() && m_nSaveDecision == KWE_DECIDE_DISCARD;
   m_pEditor->Selection().Clear(false, true);
   const KWE_ShadingEndResult end = m_edit.End(m_nSaveDecision);
@@ -450,6 +451,8 @@ int CKWE_ShadingEditor::EndEdit() {
       break;
   }
   SyncSelection();
+  // The page editor deletes this editor: nothing may follow.
+  page->EndSubEditor();
   return discardedNew ? 0 : 1;
 }
 

@@ -18,7 +18,7 @@
 int main() {
   using namespace e2e;
   constexpr ScenarioRunner kModules[] = {
-      RunShellScenario, RunObjEditScenario, RunPathShadeScenario,
+      RunShellScenario, RunObjEditScenario, RunPathShadeScenario, RunShadingScenario,
       RunImageScenario, RunPrintScenario,   RunServicesScenario,
   };
   int argc = 0;

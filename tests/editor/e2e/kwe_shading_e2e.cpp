@@ -1,0 +1,117 @@
+// The end-to-end scenarios of the shading editor: a new axial shading made
+// from a preset and its end handle dragged, then saved.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "kwe_e2e_common.h"
+#include "kwe_e2e_scenarios.h"
+
+namespace e2e {
+namespace {
+
+constexpr UINT kAddShading = 7504;
+constexpr UINT kLinearShading = 7507;
+constexpr UINT kShadingSaveAndExit = 7027;
+// The style dialog's preset list; its cells are 65 pixels, three a row.
+constexpr int kPresetList = 7524;
+constexpr int kPresetCell = 65;
+// The handles are drawn opaque red.
+constexpr COLORREF kHandleColour = RGB(255, 0, 0);
+// The second preset's colour at 10 % and 90 % of the axis: a blend of its
+// stops at 0 and 0.3, and at 0.8 and 1.
+constexpr COLORREF kNearStart = RGB(231, 236, 187);
+constexpr COLORREF kNearEnd = RGB(87, 168, 190);
+constexpr int kColourTolerance = 14;
+
+bool Near(COLORREF a, COLORREF b) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= kColourTolerance &&
+         std::abs(GetGValue(a) - GetGValue(b)) <= kColourTolerance &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= kColourTolerance;
+}
+
+// Clicks the preset's thumbnail in the style dialog of the shading bar.
+bool ChoosePreset(Editor& kwe, int index) {
+  HWND dialog = nullptr;
+  WaitFor([&] { return (dialog = FindVisibleParentOf(kwe, kPresetList)) != nullptr; }, kWindowMs);
+  if (!dialog) return false;
+  // The dialog places its thumbnails when it paints.
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  HWND list = ::GetDlgItem(dialog, kPresetList);
+  RECT r{};
+  ::GetWindowRect(list, &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  Click(dialog, POINT{r.left + kPresetCell * (index % 3) + 30, r.top + kPresetCell * (index / 3) + 30});
+  return true;
+}
+
+// The colour on the canvas at a share of the way from one point to the
+// other, a few pixels off the axis (an axial shading is the same across it)
+// so that the handles' line does not cover it.
+COLORREF AlongAxis(HWND canvas, POINT from, POINT to, double share) {
+  const LONG x = LONG(from.x + (to.x - from.x) * share);
+  const LONG y = LONG(from.y + (to.y - from.y) * share);
+  return ScreenPixel(canvas, POINT{x, y + 12});
+}
+
+// 1. A new shading: Add Shading, the second preset, the Linear mode, a drag
+// from (x0, y0) to (x1, y1) (points from the top) over a page without an
+// outline, the end handle dragged to (mx, my), Undo and Redo of the drag,
+// the editor's save command and Save.
+int ShadingNew(Editor& kwe, const WString& program, const WString& file, double x0, double y0,
+               double x1, double y1, double mx, double my) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  kwe.Command(kAddShading);
+  if (!Check(ChoosePreset(kwe, 1), "the shading bar shows the presets")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  kwe.Command(kLinearShading);
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);  // the property window made room
+  const POINT start = g.ToClient(x0, y0), end = g.ToClient(x1, y1);
+  Drag(g.canvas, start, end, 8);
+  bool made = RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, end) == kHandleColour; });
+  if (!Check(made, "the drag makes a shading with its end handle where it ended")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Check(Near(AlongAxis(g.canvas, start, end, 0.1), kNearStart) &&
+            Near(AlongAxis(g.canvas, start, end, 0.9), kNearEnd),
+        "the canvas shows the preset's colours along the axis");
+  SaveScreen(file + u".created.bmp");  // for a person to look at
+  const POINT moved = g.ToClient(mx, my);
+  Drag(g.canvas, end, moved, 6);
+  bool dragged = RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, moved) == kHandleColour; });
+  Check(dragged, "the end handle follows the drag");
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, end) == kHandleColour; }),
+        "Undo puts the end handle back");
+  RunCommand(kwe, kEditRedo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, moved) == kHandleColour; }),
+        "Redo moves it again");
+  Check(Near(AlongAxis(g.canvas, start, moved, 0.9), kNearEnd),
+        "the canvas shows the gradient along the new axis");
+  SaveScreen(file + u".moved.bmp");
+  kwe.Command(kShadingSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+}  // namespace
+
+int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
+                       const std::vector<WString>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
+  if (scenario == u"shading-new")
+    return ShadingNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                      Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  return -1;
+}
+
+}  // namespace e2e
