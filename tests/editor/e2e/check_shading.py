@@ -5,6 +5,13 @@
         the page paints one axial shading whose Coords are X0 Y0 X1 Y1 (page
         space), whose function stitches the second preset's four blends, and
         which another renderer draws in the preset's colours along the axis
+    check_shading.py make-radial PATH
+        a page where two clipped objects paint one radial shading, Coords
+        150 400 20 200 400 90
+    check_shading.py radial SAVED DRIVER_OUTPUT
+        the first object's start circle grew by 30 pixels at the scale the
+        driver printed, nothing else of its Coords changed, and the second
+        object still paints the shading as it was
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -103,9 +110,62 @@ def axial(saved, x0, y0, x1, y1):
                   f"rendered at {int(t * 100)} % of the axis: {pixel}, the preset's {[int(v) for v in want]}")
 
 
+RADIAL = [150, 400, 20, 200, 400, 90]
+
+
+def make_radial(path):
+    pdf = pikepdf.new()
+    page = pdf.add_blank_page(page_size=(612, 792))
+    function = pikepdf.Dictionary(FunctionType=2, Domain=[0, 1], C0=[1, 1, 0], C1=[0, 0, 1], N=1)
+    shading = pdf.make_indirect(pikepdf.Dictionary(
+        ShadingType=3, ColorSpace=pikepdf.Name.DeviceRGB, Coords=RADIAL,
+        Extend=[True, True], Function=function))
+    page.Resources = pikepdf.Dictionary(Shading=pikepdf.Dictionary(Sh1=shading))
+    page.Contents = pdf.make_stream(
+        b"q 50 300 250 200 re W n /Sh1 sh Q q 320 300 250 200 re W n /Sh1 sh Q")
+    pdf.save(path)
+
+
+def painted_coords(pdf):
+    """The Coords of each shading the page paints, in content order."""
+    page = pdf.pages[0]
+    named = page.Resources.Shading
+    coords = []
+    for operands, operator in pikepdf.parse_content_stream(page):
+        if str(operator) == "sh":
+            coords.append([float(c) for c in named[str(operands[0])].Coords])
+    return coords
+
+
+def radial(saved, driver_output):
+    scale = None
+    with open(driver_output) as f:
+        for line in f:
+            if "scale " in line:
+                scale = float(line.split("scale ")[1])
+    if not check(scale is not None, "the driver printed its scale"):
+        return
+    result = subprocess.run(["qpdf", "--check", saved], capture_output=True, text=True)
+    check(result.returncode == 0, f"qpdf --check passes ({result.returncode})")
+    with pikepdf.open(saved) as pdf:
+        painted = painted_coords(pdf)
+    if not check(len(painted) == 2, f"the page paints two shadings ({len(painted)})"):
+        return
+    first, second = painted
+    want = RADIAL[2] + 30 / scale
+    check(abs(first[2] - want) <= 1.5 / scale, f"the start circle grew to {first[2]:.2f} ({want:.2f})")
+    check(all(abs(a - b) < 0.01 for i, (a, b) in enumerate(zip(first, RADIAL)) if i != 2) and
+          len(first) == 6, f"the rest of its Coords stayed ({first})")
+    check(second == [float(c) for c in RADIAL], f"the other object keeps the shading ({second})")
+
+
 def main():
     if len(sys.argv) == 7 and sys.argv[1] == "axial":
         axial(*sys.argv[2:7])
+    elif len(sys.argv) == 3 and sys.argv[1] == "make-radial":
+        make_radial(sys.argv[2])
+    elif len(sys.argv) == 4 and sys.argv[1] == "radial":
+        radial(sys.argv[2], sys.argv[3])
     else:
         print(__doc__)
         return 2

@@ -1,7 +1,9 @@
 // The end-to-end scenarios of the shading editor: a new axial shading made
-// from a preset and its end handle dragged, then saved.
+// from a preset and its end handle dragged, then saved; the start circle of
+// a radial shading two objects share dragged wider, then saved.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -13,6 +15,7 @@ namespace e2e {
 namespace {
 
 constexpr UINT kAddShading = 7504;
+constexpr UINT kEditObject = 5032;
 constexpr UINT kLinearShading = 7507;
 constexpr UINT kShadingSaveAndExit = 7027;
 // The style dialog's preset list; its cells are 65 pixels, three a row.
@@ -103,6 +106,84 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
   return 0;
 }
 
+// The centres of the handle discs: pixels whose 3 x 3 neighbourhood is all
+// handle red (the circles and the axis are a pixel wide), gathered into
+// blobs, left to right.
+std::vector<POINT> HandleDiscs(HWND canvas) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  auto red = [&](LONG x, LONG y) { return pixels.At(x, y) == kHandleColour; };
+  struct Blob {
+    long sx = 0, sy = 0, n = 0;
+  };
+  std::vector<Blob> blobs;
+  for (LONG y = 1; y + 1 < pixels.height; ++y) {
+    for (LONG x = 1; x + 1 < pixels.width; ++x) {
+      bool solid = true;
+      for (int dy = -1; dy <= 1 && solid; ++dy)
+        for (int dx = -1; dx <= 1 && solid; ++dx) solid = red(x + dx, y + dy);
+      if (!solid) continue;
+      Blob* blob = nullptr;
+      for (Blob& b : blobs) {
+        if (std::abs(b.sx / b.n - x) < 8 && std::abs(b.sy / b.n - y) < 8) blob = &b;
+      }
+      if (!blob) blob = &blobs.emplace_back();
+      blob->sx += x, blob->sy += y, ++blob->n;
+    }
+  }
+  std::vector<POINT> centres;
+  for (const Blob& b : blobs) centres.push_back(POINT{LONG(b.sx / b.n), LONG(b.sy / b.n)});
+  std::sort(centres.begin(), centres.end(), [](POINT a, POINT b) { return a.x < b.x; });
+  return centres;
+}
+
+// The zoom the status bar shows, in per cent; 0 when unreadable.
+double ShownZoom(Editor& kwe) {
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  return zoom ? Number(ControlText(zoom)) : 0;
+}
+
+// 2. An existing radial shading: the object at (x, y from the top) is
+// selected and opened with Edit Object; its start circle (radius r0
+// points) is dragged 30 pixels wider, then the editor's save command and
+// Save.
+int ShadingRadial(Editor& kwe, const WString& program, const WString& file, double x, double y,
+                  double r0) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT at = g.ToClient(x, y);
+  // The ants run round the object's clip, 100 points from the point.
+  const RECT around{at.x - 200, at.y - 200, at.x + 200, at.y + 200};
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, at);
+              ::Sleep(300);
+              return AnyPixelOf(g.canvas, kAntsColour, around);
+            },
+            kWindowMs),
+        "a click selects the shading");
+  kwe.Command(kEditObject);
+  std::vector<POINT> discs;
+  bool opened = RepaintUntil(kwe, [&] { return (discs = HandleDiscs(g.canvas)).size() == 2; });
+  if (!Check(opened, "Edit Object shows the start and end handles")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  SaveScreen(file + u".opened.bmp");  // for a person to look at
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
+  const double scale = g.dpi / 72 * zoom / 100;
+  const POINT rim{discs[0].x + LONG(std::lround(r0 * scale)), discs[0].y};
+  Drag(g.canvas, rim, POINT{rim.x + 30, rim.y}, 6);
+  std::printf("zoom %.0f%%, scale %.3f\n", zoom, scale);
+  Repaint(kwe);
+  SaveScreen(file + u".widened.bmp");
+  kwe.Command(kShadingSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -111,6 +192,8 @@ int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"shading-new")
     return ShadingNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                       Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"shading-radial")
+    return ShadingRadial(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)));
   return -1;
 }
 
