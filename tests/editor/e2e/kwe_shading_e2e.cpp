@@ -46,7 +46,8 @@ bool ChoosePreset(Editor& kwe, int index) {
   RECT r{};
   ::GetWindowRect(list, &r);
   ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  Click(dialog, POINT{r.left + kPresetCell * (index % 3) + 30, r.top + kPresetCell * (index / 3) + 30});
+  Click(dialog,
+        POINT{r.left + kPresetCell * (index % 3) + 30, r.top + kPresetCell * (index / 3) + 30});
   return true;
 }
 
