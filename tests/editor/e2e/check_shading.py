@@ -20,6 +20,9 @@ import tempfile
 
 import pikepdf
 
+from check_saved import check, qpdf_clean
+import check_saved
+
 # Coords come from pixels of a 96 dpi screen: three quarters of a point each.
 COORD_TOLERANCE = 1.0
 COLOUR_TOLERANCE = 14
@@ -28,17 +31,6 @@ BOUND_TOLERANCE = 0.005
 # The second preset's stops (position, red, green, blue).
 PRESET = [(0, 246, 241, 178), (0.3, 202, 227, 204), (0.6, 152, 216, 227),
           (0.8, 106, 182, 202), (1, 68, 153, 177)]
-
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok: " if ok else "FAILED: ") + what)
-    if not ok:
-        failures += 1
-    return ok
-
 
 def preset_colour(t):
     for (p0, *c0), (p1, *c1) in zip(PRESET, PRESET[1:]):
@@ -84,8 +76,7 @@ def rendered(path, folder):
 
 def axial(saved, x0, y0, x1, y1):
     x0, y0, x1, y1 = map(float, (x0, y0, x1, y1))
-    result = subprocess.run(["qpdf", "--check", saved], capture_output=True, text=True)
-    check(result.returncode == 0, f"qpdf --check passes ({result.returncode})")
+    qpdf_clean(saved)
     with pikepdf.open(saved) as pdf:
         found = shadings(pdf)
         if not check(len(found) == 1, f"the page has one shading ({len(found)})"):
@@ -145,8 +136,7 @@ def radial(saved, driver_output):
                 scale = float(line.split("scale ")[1])
     if not check(scale is not None, "the driver printed its scale"):
         return
-    result = subprocess.run(["qpdf", "--check", saved], capture_output=True, text=True)
-    check(result.returncode == 0, f"qpdf --check passes ({result.returncode})")
+    qpdf_clean(saved)
     with pikepdf.open(saved) as pdf:
         painted = painted_coords(pdf)
     if not check(len(painted) == 2, f"the page paints two shadings ({len(painted)})"):
@@ -169,7 +159,7 @@ def main():
     else:
         print(__doc__)
         return 2
-    return 1 if failures else 0
+    return 1 if check_saved.failures else 0
 
 
 if __name__ == "__main__":

@@ -422,6 +422,11 @@ void FillNumber(HWND dialog, int id, const char* value) {
                         reinterpret_cast<LPARAM>(edit), SMTO_NORMAL, kWindowMs, &result);
 }
 
+double ShownZoom(Editor& kwe) {
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  return zoom ? Number(ControlText(zoom)) : 0;
+}
+
 HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
 
 void ClickRow(HWND grid, int row) {

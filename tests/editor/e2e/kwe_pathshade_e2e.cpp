@@ -51,12 +51,6 @@ bool FindColourPixel(HWND canvas, COLORREF colour, POINT* at) {
   return false;
 }
 
-// The zoom the status bar shows, in per cent; 0 when unreadable.
-double ShownZoom(Editor& kwe) {
-  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
-  return zoom ? Number(ControlText(zoom)) : 0;
-}
-
 // Clicks the point of the canvas until the property window shows a layer;
 // the layer's grid, or null when none shows in time.
 HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at) {

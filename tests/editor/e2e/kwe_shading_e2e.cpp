@@ -137,12 +137,6 @@ std::vector<POINT> HandleDiscs(HWND canvas) {
   return centres;
 }
 
-// The zoom the status bar shows, in per cent; 0 when unreadable.
-double ShownZoom(Editor& kwe) {
-  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
-  return zoom ? Number(ControlText(zoom)) : 0;
-}
-
 // 2. An existing radial shading: the object at (x, y from the top) is
 // selected and opened with Edit Object; its start circle (radius r0
 // points) is dragged 30 pixels wider, then the editor's save command and
