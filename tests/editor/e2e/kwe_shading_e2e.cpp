@@ -146,17 +146,8 @@ int ShadingRadial(Editor& kwe, const WString& program, const WString& file, doub
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  const POINT at = g.ToClient(x, y);
   // The ants run round the object's clip, 100 points from the point.
-  const RECT around{at.x - 200, at.y - 200, at.x + 200, at.y + 200};
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, at);
-              ::Sleep(300);
-              return AnyPixelOf(g.canvas, kAntsColour, around);
-            },
-            kWindowMs),
-        "a click selects the shading");
+  Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), 200), "a click selects the shading");
   kwe.Command(kEditObject);
   std::vector<POINT> discs;
   bool opened = RepaintUntil(kwe, [&] { return (discs = HandleDiscs(g.canvas)).size() == 2; });
