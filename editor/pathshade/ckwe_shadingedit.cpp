@@ -52,14 +52,15 @@ CKWE_EditableSubpath* PageRectangleFigure(float width, float height, int tag) {
   return figure;
 }
 
-CPDF_PageObjectHolder::Position NodeOf(const CPDF_PageObjectHolder* holder, const CPDF_PageObject* object) {
+CPDF_PageObjectHolder::Position NodeOf(const CPDF_PageObjectHolder* holder,
+                                       const CPDF_PageObject* object) {
   return holder && object ? holder->GetObjectList().Find(object) : nullptr;
 }
 
 int IndexOf(const CPDF_PageObjectHolder* holder, const CPDF_PageObject* object) {
   int index = 0;
-  for (CPDF_PageObjectHolder::Position pos = holder ? holder->GetObjectList().GetHead() : nullptr; pos;
-       pos = pos->next, ++index) {
+  for (CPDF_PageObjectHolder::Position pos = holder ? holder->GetObjectList().GetHead() : nullptr;
+       pos; pos = pos->next, ++index) {
     if (pos->data == object) return index;
   }
   return -1;

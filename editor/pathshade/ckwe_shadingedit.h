@@ -116,6 +116,9 @@ class CKWE_ShadingEdit {
   // KWE_LEAST_SHADING_AREA keep the object; an edit without a change marks
   // nothing modified.
   KWE_ShadingEndResult End(int decision);
+  // The caller removed the object from the page (a delete step): the edit
+  // no longer refers to it.
+  void ForgetObject() { m_pObject = nullptr; }
   // Around a document save: the object's alpha is its own during the save.
   void Suspend();
   void Resume();
@@ -147,9 +150,9 @@ class CKWE_ShadingEdit {
   CPDF_PageObjectHolder* m_pHolder;
   CKWE_FigureEditor* m_pCore;
   IKWE_GradientSource* m_pGradient;
-  CPDF_ShadingObject* m_pObject = nullptr;    // the holder's
-  CPDF_PageObject* m_pOpened = nullptr;       // owned: the object as opened
-  CPDF_PageObject* m_pRemoved = nullptr;      // owned: a new object while its creation is undone
+  CPDF_ShadingObject* m_pObject = nullptr;  // the holder's
+  CPDF_PageObject* m_pOpened = nullptr;     // owned: the object as opened
+  CPDF_PageObject* m_pRemoved = nullptr;    // owned: a new object while its creation is undone
   bool m_bNew = false;
   bool m_bEnded = false;
   bool m_bSuspended = false;

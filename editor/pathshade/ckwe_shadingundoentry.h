@@ -21,9 +21,9 @@ class CKWE_ShadingUndoEntry : public CKWE_UndoItem {
  public:
   // Takes the two dictionary snapshots (direct copies or null); copies the
   // figure lists.
-  CKWE_ShadingUndoEntry(CKWE_ShadingEdit* edit, IKWE_FigureOwner* figures,
-                        CPDF_Dictionary* before, CPDF_Dictionary* after,
-                        const KWE_FigureList& beforeFigures, const KWE_FigureList& afterFigures);
+  CKWE_ShadingUndoEntry(CKWE_ShadingEdit* edit, IKWE_FigureOwner* figures, CPDF_Dictionary* before,
+                        CPDF_Dictionary* after, const KWE_FigureList& beforeFigures,
+                        const KWE_FigureList& afterFigures);
   ~CKWE_ShadingUndoEntry() override;
 
   void Undo() override;

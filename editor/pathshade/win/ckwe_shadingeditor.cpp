@@ -23,10 +23,10 @@ struct ModeEntry {
   int toolbarIndex;
 };
 const ModeEntry kShadingModes[] = {
-    {KWE_CMD_DRAW_LINE, 0},       {KWE_CMD_LINEAR_SHADING, 1},   {KWE_CMD_RADIAL_SHADING, 2},
-    {KWE_CMD_DRAW_RECTANGLE, 4},  {KWE_CMD_DRAW_ROUNDRECT, 5},   {KWE_CMD_DRAW_ELLIPSE, 6},
-    {KWE_CMD_DRAW_POLYLINE, 7},   {KWE_CMD_DRAW_POLYGON, 8},     {KWE_CMD_DRAW_POLYBEZIER, 9},
-    {KWE_CMD_DRAW_CURVE, 10},     {KWE_CMD_SELECT_SUBPATH, 11},  {KWE_CMD_SELECT_POINT, 12},
+    {KWE_CMD_DRAW_LINE, 0},      {KWE_CMD_LINEAR_SHADING, 1},  {KWE_CMD_RADIAL_SHADING, 2},
+    {KWE_CMD_DRAW_RECTANGLE, 4}, {KWE_CMD_DRAW_ROUNDRECT, 5},  {KWE_CMD_DRAW_ELLIPSE, 6},
+    {KWE_CMD_DRAW_POLYLINE, 7},  {KWE_CMD_DRAW_POLYGON, 8},    {KWE_CMD_DRAW_POLYBEZIER, 9},
+    {KWE_CMD_DRAW_CURVE, 10},    {KWE_CMD_SELECT_SUBPATH, 11}, {KWE_CMD_SELECT_POINT, 12},
 };
 
 // Handle cursors.
@@ -339,13 +339,19 @@ void CKWE_ShadingEditor::OnLButtonUp(UINT flags, CPoint point) {
   const StepMark before = Mark();
   CKWE_PathEditor::OnLButtonUp(flags, point);
   // A drawn outline shape: ready for the gradient drag.
-  if (AfterFigureStep(before) && shape) m_nMode = KWE_CMD_LINEAR_SHADING;
+  if (AfterFigureStep(before) && shape) ReadyForGradient();
 }
 
 void CKWE_ShadingEditor::OnLButtonDblClk(UINT flags, CPoint point) {
   const StepMark before = Mark();
   CKWE_PathEditor::OnLButtonDblClk(flags, point);
-  if (AfterFigureStep(before)) m_nMode = KWE_CMD_LINEAR_SHADING;
+  if (AfterFigureStep(before)) ReadyForGradient();
+}
+
+// The Linear mode as its button shows it: the drag makes an axial shading.
+void CKWE_ShadingEditor::ReadyForGradient() {
+  m_nMode = KWE_CMD_LINEAR_SHADING;
+  m_nNewType = KWE_SHADING_AXIAL;
 }
 
 void CKWE_ShadingEditor::OnKeyDown(UINT key, UINT repeat, UINT flags) {
@@ -411,8 +417,8 @@ void CKWE_ShadingEditor::CreateShading(CPoint start, CPoint end) {
     defaults.graph_state = mgr->m_graphState;
     defaults.general_state = mgr->m_generalState;
   }
-  if (!m_edit.CreateShading(m_nNewType, x0, y0, x1, y1, page->GetPageWidth(),
-                            page->GetPageHeight(), defaults))
+  if (!m_edit.CreateShading(m_nNewType, x0, y0, x1, y1, page->GetPageWidth(), page->GetPageHeight(),
+                            defaults))
     return;
   SyncSelection();
   if (CKWE_PDFDocument* document = m_pEditor->GetDocument()) document->SetModified(true);
@@ -421,7 +427,8 @@ void CKWE_ShadingEditor::CreateShading(CPoint start, CPoint end) {
 
 // Ending.
 int CKWE_ShadingEditor::QueryEndEdit() {
-  if (!m_core.HasChanges() || m_nSaveDecision != KWE_DECIDE_LATER || !m_edit.GetShadingObject()) return 1;
+  if (!m_core.HasChanges() || m_nSaveDecision != KWE_DECIDE_LATER || !m_edit.GetShadingObject())
+    return 1;
   if (!HasCanvas()) return 0;
   const int answer = ::MessageBoxW(CanvasWindow(), kChangedQuestion, L"Pagewright",
                                    MB_ICONINFORMATION | MB_YESNOCANCEL);
@@ -432,6 +439,7 @@ int CKWE_ShadingEditor::QueryEndEdit() {
 
 int CKWE_ShadingEditor::EndEdit() {
   if (!m_pEditor) return 1;
+  CKWE_PageEditor* page = m_pEditor;
   const bool discardedNew = m_edit.IsNew() && m_nSaveDecision == KWE_DECIDE_DISCARD;
   m_pEditor->Selection().Clear(false, true);
   const KWE_ShadingEndResult end = m_edit.End(m_nSaveDecision);
@@ -450,6 +458,8 @@ int CKWE_ShadingEditor::EndEdit() {
       break;
   }
   SyncSelection();
+  // The page editor deletes this editor: nothing may follow.
+  page->EndSubEditor();
   return discardedNew ? 0 : 1;
 }
 
@@ -459,8 +469,8 @@ void CKWE_ShadingEditor::RecordInsert(int position) {
   CPDF_PageObject* copy = object ? object->Clone() : nullptr;
   if (!copy || !holder) return;
   SyncSelection();
-  m_pEditor->AddUndo(new CKWE_ObjectUndo(KWE_UNDO_INSERT, true, {}, {position}, {}, {copy},
-                                         holder, &m_pEditor->Selection()));
+  m_pEditor->AddUndo(new CKWE_ObjectUndo(KWE_UNDO_INSERT, true, {}, {position}, {}, {copy}, holder,
+                                         &m_pEditor->Selection()));
   if (CKWE_PDFDocument* document = m_pEditor->GetDocument()) document->SetModified(true);
 }
 
@@ -468,7 +478,9 @@ void CKWE_ShadingEditor::RecordInsert(int position) {
 // step with it.
 void CKWE_ShadingEditor::RecordDelete(int) {
   SyncSelection();
-  if (m_pEditor->Selection().GetCount() == 1) m_pEditor->DeleteSelection();
+  if (m_pEditor->Selection().GetCount() != 1) return;
+  m_pEditor->DeleteSelection();
+  m_edit.ForgetObject();
 }
 
 // Painting: the page with the edited shading, the handles and the outline,
@@ -514,8 +526,7 @@ void CKWE_ShadingEditor::DrawHandles(HDC dc) {
 }
 
 IKWE_ShadingEditor* KWE_OpenShadingEditor(IKWE_Tool* tool, CKWE_PageEditor* page,
-                                          CKWE_SelectionItem* item,
-                                          IKWE_GradientSource* gradient) {
+                                          CKWE_SelectionItem* item, IKWE_GradientSource* gradient) {
   if (!page) return nullptr;
   auto* editor = new CKWE_ShadingEditor(tool, page, gradient);
   if (!editor) return nullptr;

@@ -71,6 +71,7 @@ class CKWE_ShadingEditor : public CKWE_PathEditor, public IKWE_ShadingEditor {
   bool AfterFigureStep(const StepMark& before);
 
   bool IsGradientMode() const;
+  void ReadyForGradient();
   CQZ_AffineMatrix ShadingToClient();
   KWE_ShadingHandles Handles();
   int HitTestHandles(CPoint point);

@@ -76,8 +76,8 @@ std::string SharedShadingPdf(const std::string& axialType = "2") {
 struct Page {
   explicit Page(const std::string& pdf = SharedShadingPdf()) : file(pdf) {
     CPDF_Dictionary* dict = file.document()->GetPage(0);
-    page.reset(new CKWE_Page(0, CKWE_Page::LoadPDFPage(file.document(), dict, false), dict,
-                             nullptr));
+    page.reset(
+        new CKWE_Page(0, CKWE_Page::LoadPDFPage(file.document(), dict, false), dict, nullptr));
   }
   CPDF_Document* doc() { return file.document(); }
   CPDF_PageObjectHolder* holder() { return page->GetPDFPage(); }
@@ -140,15 +140,21 @@ TEST(ShadingGeometry, CoordsAndExtendAreWrittenWhole) {
     const char* extend;
   };
   const Case cases[] = {
-      {"/ShadingType 2 /Coords [1 2 3 4] /Extend [true false]", {1, 2, 3, 4, 0, 0}, {1, 2, 3, 4},
+      {"/ShadingType 2 /Coords [1 2 3 4] /Extend [true false]",
+       {1, 2, 3, 4, 0, 0},
+       {1, 2, 3, 4},
        "TF"},
       {"/ShadingType 3 /Coords [1 2 3 4 5 6]", {1, 2, 4, 5, 3, 6}, {1, 2, 3, 4, 5, 6}, "FF"},
       {"/ShadingType 2 /Coords [1 2 3] /Extend [true]", {1, 2, 3, 0, 0, 0}, {1, 2, 3, 0}, "TF"},
-      {"/ShadingType 2 /Coords [/a (b) 3 4 9 9] /Extend [1 true]", {0, 0, 3, 4, 0, 0},
-       {0, 0, 3, 4}, "FT"},
+      {"/ShadingType 2 /Coords [/a (b) 3 4 9 9] /Extend [1 true]",
+       {0, 0, 3, 4, 0, 0},
+       {0, 0, 3, 4},
+       "FT"},
       {"/ShadingType 3 /Coords 7 /Extend /no", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, "FF"},
-      {"/ShadingType 2 /Coords 9 0 R /Extend [false true false]", {5, 6, 7, 8, 0, 0},
-       {5, 6, 7, 8}, "FT"},
+      {"/ShadingType 2 /Coords 9 0 R /Extend [false true false]",
+       {5, 6, 7, 8, 0, 0},
+       {5, 6, 7, 8},
+       "FT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
@@ -237,8 +243,8 @@ TEST(ShadingGeometry, HandleDrags) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    const KWE_ShadingGeometry m = KWE_MoveShadingHandle(g, c.code, c.x, c.y, c.lastX, c.lastY,
-                                                        toClient);
+    const KWE_ShadingGeometry m =
+        KWE_MoveShadingHandle(g, c.code, c.x, c.y, c.lastX, c.lastY, toClient);
     EXPECT_EQ((std::vector<float>{m.x0, m.y0, m.r0, m.x1, m.y1, m.r1}), c.after);
   }
   const std::vector<QZ_PathPoint> circle = KWE_HandleCirclePoints(5, 5, 2);
@@ -375,8 +381,8 @@ TEST(ShadingEdit, CreatingAndUndoingANewShading) {
   EXPECT_EQ(Numbers(dict->GetArray("BBox")), (std::vector<float>{0, 0, 400, 500}));
   EXPECT_EQ(dict->GetDict("Function")->GetInteger("FunctionType"), 2);
   ASSERT_EQ(e.core.Figures().size(), 1u);
-  EXPECT_EQ(Dump(Points(*e.core.Figures()[0])), Dump({{M, 0, 0}, {L, 0, 500}, {L, 400, 500},
-                                                      {LC, 400, 0}}));
+  EXPECT_EQ(Dump(Points(*e.core.Figures()[0])),
+            Dump({{M, 0, 0}, {L, 0, 500}, {L, 400, 500}, {LC, 400, 0}}));
   EXPECT_EQ(made->clip_path.GetPathCount(), 1);
   EXPECT_EQ(made->bbox.right, 400);
 
@@ -477,8 +483,11 @@ TEST(ShadingEdit, EndingAnExistingShading) {
     EXPECT_EQ(end.position, 0);
     EXPECT_EQ(DictOf(object), original);
     EXPECT_EQ(object->bbox.right, 100) << "back to the clip it was opened with";
+    // The caller deletes it; the edit then lets go of it.
+    page.holder()->RemoveObject(page.holder()->GetObjectList().Find(object));
+    e.edit.ForgetObject();
   }
-  EXPECT_EQ(page.Shading(0), object);
+  EXPECT_EQ(DictOf(page.Shading(0)), original) << "the object that shared it";
   // A shading that is neither axial nor radial is not opened.
   Page other(SharedShadingPdf("4"));
   Edit e(other);
