@@ -148,6 +148,15 @@ CPDF_Pattern* CPDF_DocResourceCache::LoadPattern(const CPDF_Object* object, bool
   return pattern;
 }
 
+void CPDF_DocResourceCache::DropPattern(const CPDF_Object* object) {
+  if (!object) return;
+  CQZ_LockGuard guard(lock_);
+  void* cached = nullptr;
+  if (!patterns_.Lookup(object, cached)) return;
+  patterns_.RemoveKey(object);
+  delete static_cast<CPDF_Pattern*>(cached);
+}
+
 CPDF_Pattern* CPDF_DocResourceCache::CreatePattern(const CPDF_Object* object, bool is_shading) {
   if (is_shading) return new CPDF_ShadingPattern(document_, object, true);
   const CPDF_Dictionary* dict = object->GetDict();

@@ -45,6 +45,12 @@ class CPDF_DocResourceCache : public CQZ_Allocated {
   // A pattern by its PatternType, or with is_shading a shading used
   // directly; one map serves both, so the first kind made wins.
   CPDF_Pattern* LoadPattern(const CPDF_Object* object, bool is_shading);
+  // Deletes the pattern made for the object, so that the object can be
+  // destroyed without a dangling key (a new object at the same address
+  // would otherwise find the old pattern); the next LoadPattern of the
+  // object makes a new one. Nothing when none was made. The caller sees to
+  // it that no page object still holds the pattern.
+  void DropPattern(const CPDF_Object* object);
   CPDF_IccProfile* LoadIccProfile(const CPDF_Stream* stream, int components);
   // An image XObject shared by object number; a stream without one (direct)
   // gives a new image that its image object releases.

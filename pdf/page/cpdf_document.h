@@ -65,6 +65,8 @@ class CPDF_Document : public CQZ_Allocated {
   CPDF_Font* LoadFont(CPDF_Dictionary* font_dict);
   CPDF_ColorSpace* LoadColorSpace(const CPDF_Object* object);
   CPDF_Pattern* LoadPattern(const CPDF_Object* object, bool is_shading);
+  // The cache's DropPattern; nothing without a cache.
+  void DropPattern(const CPDF_Object* object);
   CPDF_IccProfile* LoadIccProfile(const CPDF_Stream* stream, int components);
   CPDF_StreamReader* LoadFontFile(const CPDF_Stream* stream);
   CPDF_Image* LoadImage(CPDF_Stream* stream);

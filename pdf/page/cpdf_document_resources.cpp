@@ -14,6 +14,10 @@ CPDF_Pattern* CPDF_Document::LoadPattern(const CPDF_Object* object, bool is_shad
   return resource_cache_ ? resource_cache_->LoadPattern(object, is_shading) : nullptr;
 }
 
+void CPDF_Document::DropPattern(const CPDF_Object* object) {
+  if (resource_cache_) resource_cache_->DropPattern(object);
+}
+
 CPDF_IccProfile* CPDF_Document::LoadIccProfile(const CPDF_Stream* stream, int components) {
   return resource_cache_ ? resource_cache_->LoadIccProfile(stream, components) : nullptr;
 }

@@ -543,12 +543,28 @@ def p_exit_save(cv, o):
     cv.line(o + 7, o + 14, o + 15, o + 4, GREENISH, 2)
 
 
+# The shading tool's toolbar: a linear and a radial gradient.
+def p_linear_shading(cv, o):
+    for x in range(16):
+        v = int(30 + 210 * x / 15)
+        cv.line(o + 1 + x, o + 3, o + 1 + x, o + 15, (v, v // 2 + 60, 255 - v // 2))
+    cv.frame(o + 1, o + 3, o + 16, o + 15, NAVY)
+
+
+def p_radial_shading(cv, o):
+    for r in range(8, 0, -1):
+        v = int(40 + 200 * (8 - r) / 7)
+        cv.ellipse(o + 8.5, o + 9, r, r, (255, v, v // 3))
+    cv.ellipse(o + 8.5, o + 9, 8, 8, NAVY, False, 1)
+
+
 PATH_PICTURES = {
     7001: lambda cv, o: shape(cv, o, "line"), 7002: lambda cv, o: shape(cv, o, "rect"),
     7003: lambda cv, o: shape(cv, o, "ellipse"), 7004: p_roundrect,
     7005: lambda cv, o: p_polyline(cv, o, True), 4474: p_polyline, 7009: p_curve,
     7006: lambda cv, o: p_curve(cv, o, True), 7024: p_delete_figure, 7025: p_fit,
     7007: p_select_figure, 7008: p_select_point, 7026: p_exit_discard, 7027: p_exit_save,
+    7507: p_linear_shading, 7508: p_radial_shading,
 }
 
 
@@ -586,6 +602,7 @@ TOOLBARS = {
     (318, 319): [5054, 5065, 5066, 5067, 5236],
     (330, 331): [7001, 7002, 7003, 7004, 7005, 4474, 7009, 7006, 7024, 7025, 7007, 7008,
                  7026, 7027],
+    (378, 377): [7507, 7508],
 }
 # Single pictures: the Align button's for each choice (normal, disabled),
 # and the Add Shape button's for each shape.

@@ -232,8 +232,10 @@ void CKWE_PageEditor::ScrollToSelection() {
 
 // Painting.
 void CKWE_PageEditor::OnPaint(CDC* dc) {
-  // The layout editor paints the whole canvas while it is open.
-  if (m_pSubEditor && m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT) return m_pSubEditor->OnPaint(dc);
+  // The layout and shading editors paint the whole canvas while open.
+  if (m_pSubEditor &&
+      (m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT || m_pSubEditor->m_nKind == KWE_TOOL_SHADING))
+    return m_pSubEditor->OnPaint(dc);
   DrawPage(dc->m_hDC);
   if (m_bShowComments) DrawAnnotations(dc->m_hDC);
   KWE_HighlightRects(m_pMgr, m_pCanvas, dc->m_hDC);  // the find bar's match survives repaints

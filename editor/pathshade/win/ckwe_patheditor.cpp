@@ -75,6 +75,11 @@ CKWE_PathEditor::CKWE_PathEditor(IKWE_Tool* tool, CKWE_PageEditor* editor,
   Reset();
 }
 
+CKWE_PathEditor::CKWE_PathEditor(IKWE_Tool* tool, CKWE_PageEditor* editor, int kind)
+    : CKWE_SubEditor(tool, kind), m_pEditor(editor) {
+  Reset();
+}
+
 CKWE_PathEditor::~CKWE_PathEditor() {
   if (m_bSuspended) Resume();
   // An editor that ends without writing back leaves the object as it was.

@@ -133,7 +133,11 @@ class CKWE_PathEditor : public CKWE_SubEditor {
 
   CKWE_FigureEditor& Core() { return m_core; }
 
- private:
+ protected:
+  // A derived editor of another kind (the shading editor) that loads and
+  // writes its figures itself.
+  CKWE_PathEditor(IKWE_Tool* tool, CKWE_PageEditor* editor, int kind);
+
   bool HasCanvas() const;
   HWND CanvasWindow() const;
   int ScrollX() const;

@@ -4,10 +4,10 @@
 
 #include "base/cqz_memorymanager.h"
 #include "classlib/afx_globals.h"
+#include "editor/objedit/kwe_propertylayers.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/pathshade/win/ckwe_dasheditdlg.h"
 #include "editor/pathshade/win/ckwe_patheditor.h"
-#include "editor/objedit/kwe_propertylayers.h"
 #include "editor/pathshade/win/kwe_pathlayer.h"
 #include "editor/pathshade/win/pathshade_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -43,20 +43,31 @@ BOOL FillImageList(CImageList* list, UINT bitmapId) {
   return TRUE;
 }
 
-template <class Tool>
-IKWE_Tool* CreateTool() {
-  void* memory = QZ_Alloc(sizeof(Tool));
-  return memory ? new (memory) Tool : nullptr;
-}
-
 CKWE_PropertyWnd* PropertyWindow(CKWE_ToolMgr* mgr) {
   return dynamic_cast<CKWE_PropertyWnd*>(mgr ? mgr->m_pPropertyWnd : nullptr);
 }
 
 }  // namespace
 
-IKWE_Tool* KWE_CreatePathTool() { return CreateTool<CKWE_PathTool>(); }
-IKWE_Tool* KWE_CreateClipTool() { return CreateTool<CKWE_ClipTool>(); }
+IKWE_Tool* KWE_CreatePathTool() { return KWE_NewTool<CKWE_PathTool>(); }
+IKWE_Tool* KWE_CreateClipTool() { return KWE_NewTool<CKWE_ClipTool>(); }
+
+bool KWE_CreateToolBarWithImages(CKWE_ToolMgr* mgr, CKWE_ToolBar* bar, UINT resourceId,
+                                 UINT normalBitmap, UINT disabledBitmap, CImageList images[2],
+                                 const WCHAR* caption) {
+  if (!mgr || !mgr->CreateDockedToolBar(bar, resourceId, kToolbarCtrlStyle, kToolbarBarStyle))
+    return false;
+  CToolBarCtrl& ctrl = bar->GetToolBarCtrl();
+  if (FillImageList(&images[0], disabledBitmap))
+    ctrl.SendMessage(TB_SETDISABLEDIMAGELIST, 0,
+                     reinterpret_cast<LPARAM>(images[0].GetSafeHandle()));
+  if (FillImageList(&images[1], normalBitmap)) {
+    ctrl.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images[1].GetSafeHandle()));
+    ctrl.SendMessage(TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(images[1].GetSafeHandle()));
+  }
+  bar->SetWindowText(caption);
+  return true;
+}
 
 BEGIN_MESSAGE_MAP(CKWE_PathToolBase, CCmdTarget)
 ON_COMMAND_RANGE(KWE_CMD_DRAW_LINE, KWE_CMD_SAVE_AND_EXIT, OnPathCommand)
@@ -69,18 +80,8 @@ END_MESSAGE_MAP()
 
 int CKWE_PathToolBase::Init(CKWE_ToolMgr* mgr) {
   m_pMgr = mgr;
-  if (!mgr || !mgr->CreateDockedToolBar(&m_toolBar, IDR_KWE_PATH_TOOLBAR, kToolbarCtrlStyle,
-                                        kToolbarBarStyle))
-    return 1;
-  CToolBarCtrl& ctrl = m_toolBar.GetToolBarCtrl();
-  if (FillImageList(&m_images[0], IDB_KWE_PATH_TOOLBAR_DISABLED))
-    ctrl.SendMessage(TB_SETDISABLEDIMAGELIST, 0,
-                     reinterpret_cast<LPARAM>(m_images[0].GetSafeHandle()));
-  if (FillImageList(&m_images[1], IDB_KWE_PATH_TOOLBAR)) {
-    ctrl.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images[1].GetSafeHandle()));
-    ctrl.SendMessage(TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images[1].GetSafeHandle()));
-  }
-  m_toolBar.SetWindowText(m_pszCaption);
+  KWE_CreateToolBarWithImages(mgr, &m_toolBar, IDR_KWE_PATH_TOOLBAR, IDB_KWE_PATH_TOOLBAR,
+                              IDB_KWE_PATH_TOOLBAR_DISABLED, m_images, m_pszCaption);
   return 1;
 }
 
@@ -95,8 +96,8 @@ BOOL CKWE_PathToolBase::IsToolBarVisible() const {
 
 void CKWE_PathToolBase::ShowAndDockBars() {
   if (!m_pMgr) return;
-  for (CControlBar* bar : {static_cast<CControlBar*>(&m_toolBar),
-                           static_cast<CControlBar*>(&m_pMgr->m_barZoom)}) {
+  for (CControlBar* bar :
+       {static_cast<CControlBar*>(&m_toolBar), static_cast<CControlBar*>(&m_pMgr->m_barZoom)}) {
     if (bar->m_hWnd) m_pMgr->ShowBar(bar, TRUE);
   }
   if (CControlBar* main = m_pMgr->GetMainToolBar()) {
@@ -290,4 +291,3 @@ int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
   page->UpdateView(true, true);
   return 1;
 }
-

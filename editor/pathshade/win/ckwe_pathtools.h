@@ -7,6 +7,9 @@
 // the "Path" layer of the property window with its dash dialog.
 #pragma once
 
+#include <new>
+
+#include "base/cqz_memorymanager.h"
 #include "classlib/ccmdtarget.h"
 #include "classlib/cimagelist.h"
 #include "editor/shell/frame/ikwe_tool.h"
@@ -70,6 +73,20 @@ class CKWE_PathTool : public CKWE_PathToolBase {
   CKWE_DashEditDlg* m_pDashDlg = nullptr;  // owned
   BOOL m_bPropertyWndShown = FALSE;
 };
+
+// A tool allocated as the controller frees it.
+template <class Tool>
+IKWE_Tool* KWE_NewTool() {
+  void* memory = QZ_Alloc(sizeof(Tool));
+  return memory ? new (memory) Tool : nullptr;
+}
+
+// A docked flat toolbar from the toolbar resource, with its normal and
+// disabled pictures (24 x 23, pure green transparent) in images[1] and
+// images[0] and the caption; false when the bar cannot be made.
+bool KWE_CreateToolBarWithImages(CKWE_ToolMgr* mgr, CKWE_ToolBar* bar, UINT resourceId,
+                                 UINT normalBitmap, UINT disabledBitmap, CImageList images[2],
+                                 const WCHAR* caption);
 
 IKWE_Tool* KWE_CreatePathTool();
 IKWE_Tool* KWE_CreateClipTool();

@@ -422,6 +422,22 @@ void FillNumber(HWND dialog, int id, const char* value) {
                         reinterpret_cast<LPARAM>(edit), SMTO_NORMAL, kWindowMs, &result);
 }
 
+bool ClickUntilSelected(HWND canvas, POINT at, LONG reach) {
+  const RECT around{at.x - reach, at.y - reach, at.x + reach, at.y + reach};
+  return WaitFor(
+      [&] {
+        Click(canvas, at);
+        ::Sleep(300);
+        return AnyPixelOf(canvas, kAntsColour, around);
+      },
+      kWindowMs);
+}
+
+double ShownZoom(Editor& kwe) {
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  return zoom ? Number(ControlText(zoom)) : 0;
+}
+
 HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
 
 void ClickRow(HWND grid, int row) {

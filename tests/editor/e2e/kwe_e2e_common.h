@@ -154,6 +154,12 @@ void TypeInto(HWND edit, const char* value);
 // Fills a numeric edit of a dialog and tells the dialog of the change.
 void FillNumber(HWND dialog, int id, const char* value);
 
+// Clicks the point until the marching ants show within reach pixels of it
+// (a click before the page is laid out finds nothing); false when they do
+// not in time.
+bool ClickUntilSelected(HWND canvas, POINT at, LONG reach);
+// The zoom the status bar shows, in per cent; 0 when unreadable.
+double ShownZoom(Editor& kwe);
 // The grid of the property layer that shows, or null.
 HWND VisibleGrid(Editor& kwe);
 void ClickRow(HWND grid, int row);

@@ -25,6 +25,9 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
 // Path editing and clip paths.
 int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
                          const std::vector<WString>& args);
+// Shadings: the shading editor, its tool and the Shading rows.
+int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
+                       const std::vector<WString>& args);
 // The image editor.
 int RunImageScenario(Editor& kwe, const WString& scenario, const WString& program,
                      const std::vector<WString>& args);

@@ -51,12 +51,6 @@ bool FindColourPixel(HWND canvas, COLORREF colour, POINT* at) {
   return false;
 }
 
-// The zoom the status bar shows, in per cent; 0 when unreadable.
-double ShownZoom(Editor& kwe) {
-  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
-  return zoom ? Number(ControlText(zoom)) : 0;
-}
-
 // Clicks the point of the canvas until the property window shows a layer;
 // the layer's grid, or null when none shows in time.
 HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at) {
@@ -98,17 +92,7 @@ int PathDrag(Editor& kwe, const WString& program, const WString& file, double x,
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   const POINT onPath = g.ToClient(x, y);
-  // The click selects the path once the page is laid out: the marching ants
-  // show round it (a click before that finds nothing).
-  const RECT around{onPath.x - 80, onPath.y - 80, onPath.x + 80, onPath.y + 80};
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, onPath);
-              ::Sleep(300);
-              return AnyPixelOf(g.canvas, kAntsColour, around);
-            },
-            kWindowMs),
-        "a click selects the path");
+  Check(ClickUntilSelected(g.canvas, onPath, 80), "a click selects the path");
   kwe.Command(kEditObject);
   POINT outline{};
   bool opened =

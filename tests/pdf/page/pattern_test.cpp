@@ -58,6 +58,32 @@ TEST_F(PdfPattern, CacheMakesPatternsByType) {
   EXPECT_FALSE(doc->LoadPattern(nullptr, true));
 }
 
+// A dropped pattern is made afresh from the object as it now stands;
+// dropping what the cache never made changes nothing.
+TEST_F(PdfPattern, DroppedPatternIsMadeAgain) {
+  Document doc(Object(1, "<< /ShadingType 2 /ColorSpace /DeviceRGB >>") +
+               Object(2, "<< /ShadingType 3 /ColorSpace /DeviceRGB >>"));
+  auto* dict = doc.Get(1)->GetDict();
+  auto* first = static_cast<CPDF_ShadingPattern*>(doc->LoadPattern(dict, true));
+  ASSERT_TRUE(first && first->Load());
+  auto* other = static_cast<CPDF_ShadingPattern*>(doc->LoadPattern(doc.Get(2), true));
+  ASSERT_TRUE(other && other->Load());
+  dict->SetAtInteger("ShadingType", 3);
+  EXPECT_EQ(doc->LoadPattern(dict, true)->GetKind(), PDF_PATTERN_SHADING);
+  EXPECT_EQ(static_cast<CPDF_ShadingPattern*>(doc->LoadPattern(dict, true))->GetShadingType(), 2)
+      << "the cache keeps what it loaded";
+
+  doc->DropPattern(dict);
+  doc->DropPattern(dict);
+  doc->DropPattern(nullptr);
+  auto* again = static_cast<CPDF_ShadingPattern*>(doc->LoadPattern(dict, true));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetShadingType(), 0) << "a new record, not loaded yet";
+  ASSERT_TRUE(again->Load());
+  EXPECT_EQ(again->GetShadingType(), 3);
+  EXPECT_EQ(doc->LoadPattern(doc.Get(2), true), other) << "other patterns stay";
+}
+
 TEST_F(PdfPattern, ShadingLoadsFunctionsAndSpace) {
   const std::string f = "<< /FunctionType 2 /Domain [0 1] /N 1 >>";
   Document doc(Object(1, "<< /ShadingType 2 /ColorSpace /DeviceRGB /Function [" + f + " /Bad " + f +

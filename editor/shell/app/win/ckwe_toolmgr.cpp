@@ -29,6 +29,7 @@
 #endif
 #if KWE_HAVE_PATHSHADE_WIN
 #include "editor/pathshade/win/ckwe_pathtools.h"
+#include "editor/pathshade/win/ckwe_shadingtool.h"
 #endif
 #if KWE_HAVE_IMAGE_WIN
 #include "editor/image/win/ckwe_imagetool.h"
@@ -116,6 +117,7 @@ int CKWE_ToolMgr::CreateTools() {
 #if KWE_HAVE_PATHSHADE_WIN
   if (!m_tools[KWE_TOOL_PATH]) m_tools[KWE_TOOL_PATH] = KWE_CreatePathTool();
   if (!m_tools[KWE_TOOL_CLIP]) m_tools[KWE_TOOL_CLIP] = KWE_CreateClipTool();
+  if (!m_tools[KWE_TOOL_SHADING]) m_tools[KWE_TOOL_SHADING] = KWE_CreateShadingTool();
 #endif
 #if KWE_HAVE_IMAGE_WIN
   if (!m_tools[KWE_TOOL_IMAGE]) m_tools[KWE_TOOL_IMAGE] = KWE_CreateImageTool();

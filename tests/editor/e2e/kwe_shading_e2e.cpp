@@ -1,0 +1,265 @@
+// The end-to-end scenarios of the shading editor: a new axial shading made
+// from a preset and its end handle dragged, then saved; the start circle of
+// a radial shading two objects share dragged wider, then saved; the Shading
+// rows of the property window edit a selected shading.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "kwe_e2e_common.h"
+#include "kwe_e2e_scenarios.h"
+
+namespace e2e {
+namespace {
+
+// The rows of the "Shading" layer, in order.
+constexpr int kRowExtend = 1;
+constexpr int kRowStartX = 2;
+constexpr int kRowStartY = 3;
+// The options of "Extend"; "true false" is the last.
+constexpr int kExtendTrueFalse = 3;
+// The property grid's in-place choice box.
+constexpr int kGridCombo = 8003;
+// Insert > Shading starts the shading tool with its bars.
+constexpr UINT kAddShading = 7504;
+constexpr UINT kEditObject = 5032;
+constexpr UINT kLinearShading = 7507;
+constexpr UINT kShadingSaveAndExit = 7027;
+// The style dialog's preset list; its cells are 65 pixels, three a row.
+constexpr int kPresetList = 7524;
+constexpr int kPresetCell = 65;
+// The handles are drawn opaque red.
+constexpr COLORREF kHandleColour = RGB(255, 0, 0);
+// The second preset's colour at 10 % and 90 % of the axis: a blend of its
+// stops at 0 and 0.3, and at 0.8 and 1.
+constexpr COLORREF kNearStart = RGB(231, 236, 187);
+constexpr COLORREF kNearEnd = RGB(87, 168, 190);
+constexpr int kColourTolerance = 14;
+
+bool Near(COLORREF a, COLORREF b) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= kColourTolerance &&
+         std::abs(GetGValue(a) - GetGValue(b)) <= kColourTolerance &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= kColourTolerance;
+}
+
+// Clicks the preset's thumbnail in the style dialog of the shading bar.
+bool ChoosePreset(Editor& kwe, int index) {
+  HWND dialog = nullptr;
+  WaitFor([&] { return (dialog = FindVisibleParentOf(kwe, kPresetList)) != nullptr; }, kWindowMs);
+  if (!dialog) return false;
+  // The dialog places its thumbnails when it paints.
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  HWND list = ::GetDlgItem(dialog, kPresetList);
+  RECT r{};
+  ::GetWindowRect(list, &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  Click(dialog,
+        POINT{r.left + kPresetCell * (index % 3) + 30, r.top + kPresetCell * (index / 3) + 30});
+  return true;
+}
+
+// The colour on the canvas at a share of the way from one point to the
+// other, a few pixels off the axis (an axial shading is the same across it)
+// so that the handles' line does not cover it.
+COLORREF AlongAxis(HWND canvas, POINT from, POINT to, double share) {
+  const LONG x = LONG(from.x + (to.x - from.x) * share);
+  const LONG y = LONG(from.y + (to.y - from.y) * share);
+  return ScreenPixel(canvas, POINT{x, y + 12});
+}
+
+// 1. A new shading: Add Shading, the second preset, the Linear mode, a drag
+// from (x0, y0) to (x1, y1) (points from the top) over a page without an
+// outline, the end handle dragged to (mx, my), Undo and Redo of the drag,
+// the editor's save command and Save.
+int ShadingNew(Editor& kwe, const WString& program, const WString& file, double x0, double y0,
+               double x1, double y1, double mx, double my) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  kwe.Command(kAddShading);
+  if (!Check(ChoosePreset(kwe, 1), "the shading bar shows the presets")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  kwe.Command(kLinearShading);
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);  // the property window made room
+  const POINT start = g.ToClient(x0, y0), end = g.ToClient(x1, y1);
+  Drag(g.canvas, start, end, 8);
+  bool made = RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, end) == kHandleColour; });
+  if (!Check(made, "the drag makes a shading with its end handle where it ended")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Check(Near(AlongAxis(g.canvas, start, end, 0.1), kNearStart) &&
+            Near(AlongAxis(g.canvas, start, end, 0.9), kNearEnd),
+        "the canvas shows the preset's colours along the axis");
+  SaveScreen(file + u".created.bmp");  // for a person to look at
+  const POINT moved = g.ToClient(mx, my);
+  Drag(g.canvas, end, moved, 6);
+  bool dragged = RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, moved) == kHandleColour; });
+  Check(dragged, "the end handle follows the drag");
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, end) == kHandleColour; }),
+        "Undo puts the end handle back");
+  RunCommand(kwe, kEditRedo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, moved) == kHandleColour; }),
+        "Redo moves it again");
+  Check(Near(AlongAxis(g.canvas, start, moved, 0.9), kNearEnd),
+        "the canvas shows the gradient along the new axis");
+  SaveScreen(file + u".moved.bmp");
+  kwe.Command(kShadingSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The centres of the handle discs: pixels whose 3 x 3 neighbourhood is all
+// handle red (the circles and the axis are a pixel wide), gathered into
+// blobs, left to right.
+std::vector<POINT> HandleDiscs(HWND canvas) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  auto red = [&](LONG x, LONG y) { return pixels.At(x, y) == kHandleColour; };
+  struct Blob {
+    long sx = 0, sy = 0, n = 0;
+  };
+  std::vector<Blob> blobs;
+  for (LONG y = 1; y + 1 < pixels.height; ++y) {
+    for (LONG x = 1; x + 1 < pixels.width; ++x) {
+      bool solid = true;
+      for (int dy = -1; dy <= 1 && solid; ++dy)
+        for (int dx = -1; dx <= 1 && solid; ++dx) solid = red(x + dx, y + dy);
+      if (!solid) continue;
+      Blob* blob = nullptr;
+      for (Blob& b : blobs) {
+        if (std::abs(b.sx / b.n - x) < 8 && std::abs(b.sy / b.n - y) < 8) blob = &b;
+      }
+      if (!blob) blob = &blobs.emplace_back();
+      blob->sx += x, blob->sy += y, ++blob->n;
+    }
+  }
+  std::vector<POINT> centres;
+  for (const Blob& b : blobs) centres.push_back(POINT{LONG(b.sx / b.n), LONG(b.sy / b.n)});
+  std::sort(centres.begin(), centres.end(), [](POINT a, POINT b) { return a.x < b.x; });
+  return centres;
+}
+
+// 2. An existing radial shading: the object at (x, y from the top) is
+// selected and opened with Edit Object; its start circle (radius r0
+// points) is dragged 30 pixels wider, then the editor's save command and
+// Save.
+int ShadingRadial(Editor& kwe, const WString& program, const WString& file, double x, double y,
+                  double r0) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  // The ants run round the object's clip, 100 points from the point.
+  Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), 200), "a click selects the shading");
+  kwe.Command(kEditObject);
+  std::vector<POINT> discs;
+  bool opened = RepaintUntil(kwe, [&] { return (discs = HandleDiscs(g.canvas)).size() == 2; });
+  if (!Check(opened, "Edit Object shows the start and end handles")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  SaveScreen(file + u".opened.bmp");  // for a person to look at
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
+  const double scale = g.dpi / 72 * zoom / 100;
+  const POINT rim{discs[0].x + LONG(std::lround(r0 * scale)), discs[0].y};
+  Drag(g.canvas, rim, POINT{rim.x + 30, rim.y}, 6);
+  std::printf("zoom %.0f%%, scale %.3f\n", zoom, scale);
+  Repaint(kwe);
+  SaveScreen(file + u".widened.bmp");
+  kwe.Command(kShadingSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 3. A click on the radial shading (its centre at (x, y) points from the
+// top) shows the Shading layer; "Extend" becomes "true false" there; Save.
+int ShadingExtend(Editor& kwe, const WString& program, const WString& file, double x, double y,
+                  const WString& startX) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT centre = g.ToClient(x, y);
+  HWND grid = nullptr;
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, centre);
+              ::Sleep(200);
+              grid = VisibleGrid(kwe);
+              return grid && RowText(grid, kRowStartX) == startX;
+            },
+            kWindowMs),
+        "a click on the radial shading shows its centre in the Shading layer");
+  if (!grid) return 1;
+  std::printf("  Start Y reads \"%s\"\n", Narrow(RowText(grid, kRowStartY)).c_str());
+  Repaint(kwe);
+  SaveScreen(file + u".layer.bmp");  // for a person to look at
+  ClickRow(grid, kRowExtend);
+  HWND combo = nullptr;
+  WaitFor(
+      [&] {
+        combo = ::GetDlgItem(grid, kGridCombo);
+        return combo && ::IsWindowVisible(combo);
+      },
+      kWindowMs);
+  if (!Check(combo != nullptr, "the Extend row offers its choices")) return 1;
+  Check(ChooseEntry(combo, kExtendTrueFalse), "\"true false\" is one of them");
+  // Enter commits the choice.
+  ::PostMessageW(combo, WM_KEYDOWN, VK_RETURN, 0);
+  ::PostMessageW(combo, WM_KEYUP, VK_RETURN, 0);
+  Check(WaitFor([&] { return !::IsWindowVisible(combo); }, kWindowMs),
+        "Enter closes the choice box");
+  Repaint(kwe);
+  SaveScreen(file + u".extend.bmp");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  // The shading tool's bars, for a person to look at.
+  RunCommand(kwe, kAddShading);
+  HWND styleBar = nullptr;
+  Check(WaitFor(
+            [&] {
+              styleBar = ::FindWindowW(nullptr, W(WString(u"Select Shading Style")));
+              return styleBar && ::IsWindowVisible(styleBar);
+            },
+            kWindowMs),
+        "Insert Shading shows the Select Shading Style bar");
+  RECT r{};
+  ::GetWindowRect(styleBar, &r);
+  std::printf("  the style bar at %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+  // With no window manager the X server may keep the floating frame under
+  // the main window; raise it for the picture.
+  ::SetWindowPos(styleBar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Repaint(kwe);
+  ::RedrawWindow(styleBar, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  DWORD_PTR done = 0;
+  ::SendMessageTimeoutW(styleBar, WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &done);
+  ::Sleep(500);
+  SaveScreen(file + u".tool.bmp");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+}  // namespace
+
+int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
+                       const std::vector<WString>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
+  if (scenario == u"shading-new")
+    return ShadingNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                      Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"shading-radial")
+    return ShadingRadial(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)));
+  if (scenario == u"shading-extend")
+    return ShadingExtend(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), arg(3));
+  return -1;
+}
+
+}  // namespace e2e
