@@ -53,12 +53,12 @@ const KWE_CommandRule kRules[] = {
     Open(ID_FILE_MRU_FILE1, kAny, KWE_TARGET_NONE),
     Open(ID_APP_EXIT, kAny, KWE_TARGET_NONE),
 
-    // Edit.
-    Open(ID_EDIT_UNDO, kAny, KWE_TARGET_EDITOR),
-    Open(ID_EDIT_REDO, kAny, KWE_TARGET_EDITOR),
-    Open(ID_EDIT_CUT, kAny, KWE_TARGET_EDITOR),
-    Open(ID_EDIT_COPY, kAny, KWE_TARGET_EDITOR),
-    Open(ID_EDIT_PASTE, kAny, KWE_TARGET_EDITOR),
+    // Edit: the window with the focus takes the first five.
+    Open(ID_EDIT_UNDO, kAny, KWE_TARGET_NONE),
+    Open(ID_EDIT_REDO, kAny, KWE_TARGET_NONE),
+    Open(ID_EDIT_CUT, kAny, KWE_TARGET_NONE),
+    Open(ID_EDIT_COPY, kAny, KWE_TARGET_NONE),
+    Open(ID_EDIT_PASTE, kAny, KWE_TARGET_NONE),
     Open(ID_SELECT_ALL, kObject, KWE_TARGET_OBJECT_EDITOR),
     Open(ID_FIND, kAny, KWE_TARGET_NONE),
     Open(ID_IMPORT_FONT, kObject, KWE_TARGET_OBJECT_EDITOR),
@@ -181,16 +181,16 @@ const KWE_CommandRule kRules[] = {
     Open(ID_VIEW_PAGE_TOOLBAR, M(0), KWE_TARGET_NONE),
     Open(ID_VIEW_ZOOM_TOOLBAR, M(0) | M(4) | M(5) | M(7), KWE_TARGET_NONE),
     Open(ID_VIEW_FIND_TOOLBAR, M(0) | M(4) | M(5) | M(7), KWE_TARGET_NONE),
-    Open(5031, kPathModes, KWE_TARGET_NONE),  // the path tool's bar
-    Open(5030, M(5), KWE_TARGET_NONE),        // the layout tool's bar
-    Open(397, M(3), KWE_TARGET_NONE),         // the text tool's bar
-    Open(7512, M(7), KWE_TARGET_NONE),        // shading tools
-    Open(7516, M(7), KWE_TARGET_NONE),        // shading design
-    Open(6514, M(1), KWE_TARGET_NONE),        // image tools
-    Open(6521, M(1), KWE_TARGET_NONE),        // image layers
-    Open(6515, M(1), KWE_TARGET_NONE),        // image colour
-    Open(6516, M(1), KWE_TARGET_NONE),        // histogram
-    Open(6517, M(1), KWE_TARGET_NONE),        // function
+    Open(ID_VIEW_PATH_TOOLBAR, kPathModes, KWE_TARGET_NONE),
+    Open(ID_VIEW_LAYOUT_TOOLBAR, M(5), KWE_TARGET_NONE),
+    Open(ID_VIEW_TEXT_TOOL_TOOLBAR, M(3), KWE_TARGET_NONE),
+    Open(ID_VIEW_SHADING_TOOLS, M(7), KWE_TARGET_NONE),
+    Open(ID_VIEW_SHADING_DESIGN, M(7), KWE_TARGET_NONE),
+    Open(ID_VIEW_IMAGE_TOOLS, M(1), KWE_TARGET_NONE),
+    Open(ID_VIEW_IMAGE_LAYER, M(1), KWE_TARGET_NONE),
+    Open(ID_VIEW_IMAGE_COLOR, M(1), KWE_TARGET_NONE),
+    Open(ID_VIEW_IMAGE_HISTOGRAM, M(1), KWE_TARGET_NONE),
+    Open(ID_VIEW_IMAGE_FUNCTION, M(1), KWE_TARGET_NONE),
     Open(ID_VIEW_PROPERTIES, M(0), KWE_TARGET_NONE),
     Open(ID_VIEW_BOOKMARK, kAny & ~(M(1) | M(4) | M(6)), KWE_TARGET_NONE),
 
