@@ -1,0 +1,204 @@
+// The menu tour: on a corpus file, every item of each top-level menu of
+// the document menu (read from the program's compiled resources, linked
+// into the driver) is sent once, dialogs are answered with Cancel or their
+// default, and the editor must stay alive and answering after each; then
+// the document is saved. The list of commands sent is printed with the
+// result of each.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kwe_e2e_common.h"
+#include "kwe_e2e_scenarios.h"
+
+namespace e2e {
+namespace {
+
+constexpr UINT kDocumentMenu = 129;
+// Items the tour leaves out: closing the window or the program, the recent
+// file, the web pages and the update check (they leave the machine), and
+// Save, which ends the tour.
+constexpr UINT kLeftOut[] = {kFileClose, 0xE141 /* exit */, 0xE110 /* recent file */,
+                             5173 /* home page */, 32937 /* support */, 400 /* updates */,
+                             kFileSave};
+// Commands that enter another tool or window, and what brings the editor
+// back: the path and shading tools are left without saving (7026), the
+// layout tool likewise (8110), the image editor's window is closed.
+constexpr UINT kAddGraphics = 5068, kAddShading = 7504, kNewImage = 5191, kLayout = 8130;
+constexpr UINT kExitWithoutSaving = 7026, kExitLayout = 8110;
+// The answer to the editor: a sent message comes back within this time.
+constexpr DWORD kAnswerMs = 10000;
+// How long the tour looks for a dialog after a command was carried out.
+constexpr DWORD kDialogMs = 400;
+// Dialogs answered in a row before the tour gives up on a command.
+constexpr int kMaxAnswers = 6;
+
+struct MenuItem {
+  UINT id;
+  std::string text;
+};
+
+struct TopMenu {
+  std::string title;
+  std::vector<MenuItem> items;
+};
+
+std::string MenuText(HMENU menu, int index) {
+  WCHAR text[256] = {};
+  ::GetMenuStringW(menu, static_cast<UINT>(index), text, 255, MF_BYPOSITION);
+  std::string out = Narrow(FromW(text));
+  const size_t tab = out.find('\t');
+  return tab == std::string::npos ? out : out.substr(0, tab);
+}
+
+void CollectItems(HMENU menu, std::vector<MenuItem>* items) {
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    if (HMENU sub = ::GetSubMenu(menu, i)) {
+      CollectItems(sub, items);
+      continue;
+    }
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id == 0 || id == static_cast<UINT>(-1)) continue;
+    bool left = false;
+    for (UINT out : kLeftOut) left = left || out == id;
+    if (!left) items->push_back({id, MenuText(menu, i)});
+  }
+}
+
+std::vector<TopMenu> ReadDocumentMenu() {
+  std::vector<TopMenu> menus;
+  HMENU bar = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDocumentMenu));
+  if (!bar) return menus;
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+    TopMenu top{MenuText(bar, i), {}};
+    if (HMENU sub = ::GetSubMenu(bar, i)) CollectItems(sub, &top.items);
+    menus.push_back(top);
+  }
+  ::DestroyMenu(bar);
+  return menus;
+}
+
+// Whether the editor's interface thread takes a sent message in time: it
+// is between messages or inside a modal loop.
+bool Answers(Editor& kwe) {
+  DWORD_PTR result = 0;
+  return kwe.IsRunning() && ::SendMessageTimeoutW(kwe.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL,
+                                                  kAnswerMs, &result) != 0;
+}
+
+// Cancel where the dialog has it, else No, else its default (OK).
+void AnswerDialog(HWND dialog) {
+  for (int id : {IDCANCEL, IDNO, IDOK}) {
+    if (::GetDlgItem(dialog, id)) {
+      PressButton(dialog, id);
+      return;
+    }
+  }
+  ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+// Posts the command and answers what it shows until the editor is back in
+// its main loop; the answers given are counted.
+bool Send(Editor& kwe, UINT id, int* answers) {
+  kwe.Command(id);
+  *answers = 0;
+  for (;;) {
+    if (!Answers(kwe)) return false;
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kDialogMs);
+    if (!dialog) return true;
+    if (++*answers > kMaxAnswers) return false;
+    AnswerDialog(dialog);
+    WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, kWindowMs);
+  }
+}
+
+struct Tour {
+  Editor& kwe;
+  std::vector<std::string> log;
+  bool alive = true;
+
+  void Run(UINT id, const std::string& text) {
+    if (!alive) return;
+    int answers = 0;
+    const bool ok = Send(kwe, id, &answers);
+    std::string line = std::to_string(id) + " " + text;
+    if (answers) line += " (" + std::to_string(answers) + " dialog(s) answered)";
+    line += ok ? ": alive" : ": NOT ANSWERING";
+    std::printf("  %s\n", line.c_str());
+    log.push_back(line);
+    alive = ok;
+  }
+  // Closes the active document window when it is not the document's first
+  // (the image editor's window), answering its save question with No.
+  void CloseExtraWindows(size_t keep) {
+    if (!alive) return;
+    std::vector<HWND> frames = kwe.ChildFrames();
+    while (alive && frames.size() > keep) {
+      ::PostMessageW(frames.front(), WM_CLOSE, 0, 0);
+      int answers = 0;
+      for (;;) {
+        if (!Answers(kwe)) {
+          alive = false;
+          break;
+        }
+        HWND dialog = nullptr;
+        WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kDialogMs);
+        if (!dialog || ++answers > kMaxAnswers) break;
+        PressButton(dialog, ::GetDlgItem(dialog, IDNO) ? IDNO : IDCANCEL);
+        WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
+      }
+      std::printf("  closed an extra window: %s\n", alive ? "alive" : "NOT ANSWERING");
+      log.push_back("close extra window");
+      const size_t before = frames.size();
+      frames = kwe.ChildFrames();
+      if (frames.size() >= before) break;
+    }
+  }
+};
+
+int MenuTour(Editor& kwe, const WString& program, const WString& file) {
+  const std::vector<TopMenu> menus = ReadDocumentMenu();
+  if (!Check(menus.size() >= 7, "the document menu is read from the program's resources"))
+    return 1;
+  if (!Check(OpenForEditing(kwe, program, file), "the document opens")) return 1;
+  // A sensible order: the view first, the file commands (which ask most)
+  // last, the filters while the image editor is open.
+  const int order[] = {2, 1, 4, 3, 6, 7, 0};
+  const TopMenu& filters = menus[5];
+  Tour tour{kwe, {}, true};
+  for (int index : order) {
+    if (index >= static_cast<int>(menus.size())) continue;
+    const TopMenu& menu = menus[index];
+    std::printf("menu %d %s\n", index, menu.title.c_str());
+    for (const MenuItem& item : menu.items) {
+      tour.Run(item.id, item.text);
+      if (item.id == kAddGraphics || item.id == kAddShading) tour.Run(kExitWithoutSaving, "exit without saving");
+      if (item.id == kLayout) tour.Run(kExitLayout, "exit layout without saving");
+      if (item.id == kNewImage) {
+        std::printf("menu 5 %s (in the image editor)\n", filters.title.c_str());
+        for (const MenuItem& filter : filters.items) tour.Run(filter.id, filter.text);
+        tour.CloseExtraWindows(1);
+      }
+    }
+    Check(tour.alive, ("the editor answers after the menu " + menu.title).c_str());
+    if (!tour.alive) break;
+  }
+  std::printf("%zu commands sent\n", tour.log.size());
+  if (!Check(tour.alive, "the editor is alive after the tour")) return 1;
+  if (!Check(kwe.ChildFrames().size() == 1, "one document window is left")) return 1;
+  Check(SaveAndWait(kwe, file), "the document is saved after the tour");
+  Check(CloseProgram(kwe), "the editor closes");
+  return 0;
+}
+
+}  // namespace
+
+int RunCommandsScenario(Editor& kwe, const WString& scenario, const WString& program,
+                        const std::vector<WString>& args) {
+  if (scenario != u"menu-tour") return -1;
+  if (args.empty()) return 1;
+  return MenuTour(kwe, program, args[0]);
+}
+
+}  // namespace e2e
