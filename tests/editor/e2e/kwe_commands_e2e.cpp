@@ -125,6 +125,7 @@ struct Tour {
     std::string line = std::to_string(id) + " " + text;
     if (answers) line += " (" + std::to_string(answers) + " dialog(s) answered)";
     line += ok ? ": alive" : ": NOT ANSWERING";
+    line += ", " + std::to_string(kwe.ChildFrames().size()) + " window(s)";
     std::printf("  %s\n", line.c_str());
     log.push_back(line);
     alive = ok;

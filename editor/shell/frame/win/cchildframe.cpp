@@ -130,8 +130,9 @@ BOOL CChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
     static_cast<CCmdUI*>(pExtra)->Enable(state > 0);
     return TRUE;
   }
-  // A query for a handler runs nothing.
-  return pHandlerInfo ? TRUE : editor->OnObjectCommand(nID);
+  // A query for a handler runs nothing; a disabled command does not run.
+  if (!pHandlerInfo && state > 0) editor->OnObjectCommand(nID);
+  return TRUE;
 }
 
 BOOL CChildFrame::RouteToTool(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -354,9 +354,12 @@ void CChildFrame::OnExportPages() {
 
 BOOL CChildFrame::OnObjectCommand(UINT nID) {
   if (!KWE_CommandMayRun(nID)) return TRUE;
+  // The editor's own state decides as its update does: a disabled command
+  // does not run. The editor may be gone afterwards (a tool was entered or
+  // left).
   IKWE_Editor* editor = KWE_GetActiveObjectEditor();
-  // The editor may be gone afterwards (a tool was entered or left).
-  if (!editor || !editor->OnObjectCommand(nID)) return TRUE;
+  if (!editor || editor->GetObjectCommandState(nID) <= 0 || !editor->OnObjectCommand(nID))
+    return TRUE;
   if (const int alignment = AlignmentChoiceOf(nID)) SetAlignmentChoice(alignment);
   const int shape = ShapeChoiceOf(nID);
   if (shape >= 0) SetAddShapeChoice(shape);
@@ -389,13 +392,17 @@ void CChildFrame::OnUpdateSelectionFilter(CCmdUI* pCmdUI) {
 // the Add Shape button arms the stored shape.
 void CChildFrame::OnAlignDropDown() {
   IKWE_Editor* editor = KWE_GetActiveObjectEditor();
-  if (KWE_CommandMayRun(ID_ALIGN) && editor) editor->OnObjectCommand(AlignmentCommandOf(m_nAlignmentChoice));
+  const UINT command = AlignmentCommandOf(m_nAlignmentChoice);
+  if (KWE_CommandMayRun(ID_ALIGN) && editor && editor->GetObjectCommandState(command) > 0)
+    editor->OnObjectCommand(command);
 }
 
 void CChildFrame::OnAddShapeDropDown() {
   IKWE_Editor* editor = KWE_GetActiveObjectEditor();
-  if (!KWE_CommandMayRun(ID_ADD_SHAPE) || !editor) return;
-  if (editor->OnObjectCommand(ShapeCommandOf(m_nAddShapeChoice))) SetAddShapeChoice(m_nAddShapeChoice);
+  const UINT command = ShapeCommandOf(m_nAddShapeChoice);
+  if (!KWE_CommandMayRun(ID_ADD_SHAPE) || !editor || editor->GetObjectCommandState(command) <= 0)
+    return;
+  if (editor->OnObjectCommand(command)) SetAddShapeChoice(m_nAddShapeChoice);
 }
 
 void CChildFrame::OnUpdateDropDown(CCmdUI* pCmdUI) {
