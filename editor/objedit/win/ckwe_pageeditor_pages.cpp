@@ -30,26 +30,47 @@ int CKWE_PageEditor::AskPageNumber() {
 int CKWE_PageEditor::GetObjectCommandState(UINT id) {
   if (!IsPageCommand(id)) return CKWE_ObjectEditor::GetObjectCommandState(id);
   switch (id) {
-    case ID_PAGE_FIRST: return CanGoToFirstPage();
-    case ID_PAGE_PREV: return CanGoToPreviousPage();
-    case ID_PAGE_NEXT: return CanGoToNextPage();
-    case ID_PAGE_LAST: return CanGoToLastPage();
-    case ID_PAGE_GOTO: return CanGoToPage();
-    case ID_PAGE_DELETE: return CanDeletePage();
-    default: return m_pDocument != nullptr;  // insert
+    case ID_PAGE_FIRST:
+      return CanGoToFirstPage();
+    case ID_PAGE_PREV:
+      return CanGoToPreviousPage();
+    case ID_PAGE_NEXT:
+      return CanGoToNextPage();
+    case ID_PAGE_LAST:
+      return CanGoToLastPage();
+    case ID_PAGE_GOTO:
+      return CanGoToPage();
+    case ID_PAGE_DELETE:
+      return CanDeletePage();
+    default:
+      return m_pDocument != nullptr;  // insert
   }
 }
 
 BOOL CKWE_PageEditor::OnObjectCommand(UINT id) {
   if (!IsPageCommand(id)) return CKWE_ObjectEditor::OnObjectCommand(id);
   switch (id) {
-    case ID_PAGE_FIRST: GoToFirstPage(); break;
-    case ID_PAGE_PREV: GoToPreviousPage(); break;
-    case ID_PAGE_NEXT: GoToNextPage(); break;
-    case ID_PAGE_LAST: GoToLastPage(); break;
-    case ID_PAGE_GOTO: GoToPage(-1); break;
-    case ID_PAGE_INSERT: InsertPage(); break;
-    default: DeleteCurrentPage(); break;
+    case ID_PAGE_FIRST:
+      GoToFirstPage();
+      break;
+    case ID_PAGE_PREV:
+      GoToPreviousPage();
+      break;
+    case ID_PAGE_NEXT:
+      GoToNextPage();
+      break;
+    case ID_PAGE_LAST:
+      GoToLastPage();
+      break;
+    case ID_PAGE_GOTO:
+      GoToPage(-1);
+      break;
+    case ID_PAGE_INSERT:
+      InsertPage();
+      break;
+    default:
+      DeleteCurrentPage();
+      break;
   }
   return TRUE;
 }
@@ -66,8 +87,9 @@ void CKWE_PageEditor::InsertPage() {
   CQZ_RectI media;
   if (m_pPage && m_pPage->GetMediaBox(&media)) {
     const float left = static_cast<float>(media.left), bottom = static_cast<float>(media.bottom);
-    dialog.SetValues(left, left + m_pPage->GetPageWidth(), bottom, bottom + m_pPage->GetPageHeight(),
-                     content.left, content.right, content.bottom, content.top, 0);
+    dialog.SetValues(left, left + m_pPage->GetPageWidth(), bottom,
+                     bottom + m_pPage->GetPageHeight(), content.left, content.right, content.bottom,
+                     content.top, 0);
   } else {
     const CQZ_RectF& box = m_pMgr->m_rcNewMediaBox;
     dialog.SetValues(box.left, box.right, box.bottom, box.top, content.left, content.right,

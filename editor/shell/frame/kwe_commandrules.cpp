@@ -206,14 +206,22 @@ const KWE_CommandRule kRules[] = {
 
 bool HasTarget(int target, const KWE_CommandContext& c) {
   switch (target) {
-    case KWE_TARGET_NONE: return true;
-    case KWE_TARGET_DOCUMENT: return c.document;
-    case KWE_TARGET_EDITOR: return c.editorKind >= 0;
-    case KWE_TARGET_OBJECT_EDITOR: return c.editorKind == 0 || c.editorKind == 2;
-    case KWE_TARGET_PAGE_EDITOR: return c.editorKind == 0 && c.document;
-    case KWE_TARGET_IMAGE_EDITOR: return c.editorKind == 1;
-    case KWE_TARGET_SUB_EDITOR: return c.editorKind >= 0 && c.subEditor;
-    default: return false;
+    case KWE_TARGET_NONE:
+      return true;
+    case KWE_TARGET_DOCUMENT:
+      return c.document;
+    case KWE_TARGET_EDITOR:
+      return c.editorKind >= 0;
+    case KWE_TARGET_OBJECT_EDITOR:
+      return c.editorKind == 0 || c.editorKind == 2;
+    case KWE_TARGET_PAGE_EDITOR:
+      return c.editorKind == 0 && c.document;
+    case KWE_TARGET_IMAGE_EDITOR:
+      return c.editorKind == 1;
+    case KWE_TARGET_SUB_EDITOR:
+      return c.editorKind >= 0 && c.subEditor;
+    default:
+      return false;
   }
 }
 
@@ -231,7 +239,8 @@ const KWE_CommandRule* KWE_FindCommandRule(uint32_t id) {
   return nullptr;
 }
 
-KWE_CommandVerdict KWE_JudgeCommand(const KWE_CommandRule& rule, const KWE_CommandContext& context) {
+KWE_CommandVerdict KWE_JudgeCommand(const KWE_CommandRule& rule,
+                                    const KWE_CommandContext& context) {
   if (context.toolMode < -1 || context.toolMode > 7) return KWE_COMMAND_IGNORE;
   if (!(rule.modes & KWE_ModeBit(context.toolMode))) return KWE_COMMAND_IGNORE;
   if (!HasTarget(rule.target, context)) return KWE_COMMAND_IGNORE;

@@ -25,11 +25,11 @@ enum KWE_CommandTarget : int {
 
 struct KWE_CommandRule {
   uint32_t id;
-  uint32_t modes;     // KWE_ModeBit set
-  int target;         // KWE_CommandTarget
-  uint32_t needAll;   // permission bits that must all be granted
-  uint32_t needAny;   // permission bits of which one must be granted (0: none)
-  uint32_t refusal;   // the message of a refusal: 5005 or 5015
+  uint32_t modes;    // KWE_ModeBit set
+  int target;        // KWE_CommandTarget
+  uint32_t needAll;  // permission bits that must all be granted
+  uint32_t needAny;  // permission bits of which one must be granted (0: none)
+  uint32_t refusal;  // the message of a refusal: 5005 or 5015
 };
 
 // What the handler and the update see when they ask.

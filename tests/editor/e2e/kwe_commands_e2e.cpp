@@ -18,8 +18,12 @@ constexpr UINT kDocumentMenu = 129;
 // Items the tour leaves out: closing the window or the program, the recent
 // file, the web pages and the update check (they leave the machine), and
 // Save, which ends the tour.
-constexpr UINT kLeftOut[] = {kFileClose, 0xE141 /* exit */, 0xE110 /* recent file */,
-                             5173 /* home page */, 32937 /* support */, 400 /* updates */,
+constexpr UINT kLeftOut[] = {kFileClose,
+                             0xE141 /* exit */,
+                             0xE110 /* recent file */,
+                             5173 /* home page */,
+                             32937 /* support */,
+                             400 /* updates */,
                              kFileSave};
 // Commands that enter another tool or window, and what brings the editor
 // back: the path and shading tools are left without saving (7026), the
@@ -160,8 +164,7 @@ struct Tour {
 
 int MenuTour(Editor& kwe, const WString& program, const WString& file) {
   const std::vector<TopMenu> menus = ReadDocumentMenu();
-  if (!Check(menus.size() >= 7, "the document menu is read from the program's resources"))
-    return 1;
+  if (!Check(menus.size() >= 7, "the document menu is read from the program's resources")) return 1;
   if (!Check(OpenForEditing(kwe, program, file), "the document opens")) return 1;
   // A sensible order: the view first, the file commands (which ask most)
   // last, the filters while the image editor is open.
@@ -174,7 +177,8 @@ int MenuTour(Editor& kwe, const WString& program, const WString& file) {
     std::printf("menu %d %s\n", index, menu.title.c_str());
     for (const MenuItem& item : menu.items) {
       tour.Run(item.id, item.text);
-      if (item.id == kAddGraphics || item.id == kAddShading) tour.Run(kExitWithoutSaving, "exit without saving");
+      if (item.id == kAddGraphics || item.id == kAddShading)
+        tour.Run(kExitWithoutSaving, "exit without saving");
       if (item.id == kLayout) tour.Run(kExitLayout, "exit layout without saving");
       if (item.id == kNewImage) {
         std::printf("menu 5 %s (in the image editor)\n", filters.title.c_str());

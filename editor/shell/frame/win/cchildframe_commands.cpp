@@ -5,6 +5,7 @@
 // controller; each update handler enables its item only where the rule lets
 // the handler run.
 #include "classlib/command_ids.h"
+#include "editor/services/print/win/kwe_fileprint.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -16,7 +17,6 @@
 #include "editor/shell/frame/win/cchildframe.h"
 #include "editor/shell/frame/win/cmainframe.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
-#include "editor/services/print/win/kwe_fileprint.h"
 #if KWE_HAVE_PAGES_WIN
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/services/pages/win/kwe_pagecommands.h"
@@ -190,7 +190,8 @@ CKWE_PDFDocument* ActiveDocument() {
 
 // The choices of the two drop-down buttons and the commands they stand for.
 int AlignmentChoiceOf(UINT id) {
-  return id >= ID_ALIGN_LEFT && id <= ID_ALIGN_MIDDLE ? static_cast<int>(id - ID_ALIGN_LEFT) + 1 : 0;
+  return id >= ID_ALIGN_LEFT && id <= ID_ALIGN_MIDDLE ? static_cast<int>(id - ID_ALIGN_LEFT) + 1
+                                                      : 0;
 }
 UINT AlignmentCommandOf(int choice) {
   return choice >= 2 && choice <= 6 ? ID_ALIGN_LEFT + static_cast<UINT>(choice - 1) : ID_ALIGN_LEFT;
@@ -208,24 +209,36 @@ UINT ShapeCommandOf(int choice) { return kShapeCommands[choice >= 0 && choice < 
 // The selection mode a selection filter command stands for.
 int FilterValueOf(UINT id) {
   switch (id) {
-    case ID_FILTER_TEXT: return 1;
-    case ID_FILTER_PATH: return 2;
-    case ID_FILTER_IMAGE: return 3;
-    case ID_FILTER_SHADING: return 4;
-    default: return 0;
+    case ID_FILTER_TEXT:
+      return 1;
+    case ID_FILTER_PATH:
+      return 2;
+    case ID_FILTER_IMAGE:
+      return 3;
+    case ID_FILTER_SHADING:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 // Floating panels of the image and shading tools, found by their bar ids.
 UINT PanelBarIdOf(UINT id) {
   switch (id) {
-    case ID_VIEW_IMAGE_TOOLS: return 32777;
-    case ID_VIEW_IMAGE_COLOR: return 32774;
-    case ID_VIEW_IMAGE_HISTOGRAM: return 32775;
-    case ID_VIEW_IMAGE_FUNCTION: return 32776;  // the Options bar
-    case ID_VIEW_IMAGE_LAYER: return 32778;
-    case ID_VIEW_SHADING_DESIGN: return 32777;  // the shading tool's property bar
-    default: return 0;
+    case ID_VIEW_IMAGE_TOOLS:
+      return 32777;
+    case ID_VIEW_IMAGE_COLOR:
+      return 32774;
+    case ID_VIEW_IMAGE_HISTOGRAM:
+      return 32775;
+    case ID_VIEW_IMAGE_FUNCTION:
+      return 32776;  // the Options bar
+    case ID_VIEW_IMAGE_LAYER:
+      return 32778;
+    case ID_VIEW_SHADING_DESIGN:
+      return 32777;  // the shading tool's property bar
+    default:
+      return 0;
   }
 }
 
@@ -234,16 +247,26 @@ bool IsShown(CWnd* window) { return window && window->m_hWnd && window->IsWindow
 // The window a toggle shows or hides, null for the current tool's own bar.
 CWnd* ToggledWindow(CKWE_ToolMgr* mgr, UINT id) {
   switch (id) {
-    case ID_VIEW_EDIT_TOOLBAR: return &mgr->m_barEdit;
-    case ID_VIEW_OBJECT_TOOLBAR: return &mgr->m_barObject;
-    case ID_VIEW_INSERT_TOOLBAR: return &mgr->m_barInsertObject;
-    case ID_VIEW_TEXT_TOOLBAR: return &mgr->m_barText;
-    case ID_VIEW_PAGE_TOOLBAR: return &mgr->m_barPage;
-    case ID_VIEW_ZOOM_TOOLBAR: return &mgr->m_barZoom;
-    case ID_VIEW_FIND_TOOLBAR: return mgr->m_pFindBar;
-    case ID_VIEW_PROPERTIES: return mgr->m_pPropertyWnd;
-    case ID_VIEW_BOOKMARK: return mgr->m_pBookmarkContainer;
-    default: break;
+    case ID_VIEW_EDIT_TOOLBAR:
+      return &mgr->m_barEdit;
+    case ID_VIEW_OBJECT_TOOLBAR:
+      return &mgr->m_barObject;
+    case ID_VIEW_INSERT_TOOLBAR:
+      return &mgr->m_barInsertObject;
+    case ID_VIEW_TEXT_TOOLBAR:
+      return &mgr->m_barText;
+    case ID_VIEW_PAGE_TOOLBAR:
+      return &mgr->m_barPage;
+    case ID_VIEW_ZOOM_TOOLBAR:
+      return &mgr->m_barZoom;
+    case ID_VIEW_FIND_TOOLBAR:
+      return mgr->m_pFindBar;
+    case ID_VIEW_PROPERTIES:
+      return mgr->m_pPropertyWnd;
+    case ID_VIEW_BOOKMARK:
+      return mgr->m_pBookmarkContainer;
+    default:
+      break;
   }
   const UINT barId = PanelBarIdOf(id);
   return barId && mgr->m_pMainFrame ? mgr->m_pMainFrame->GetControlBar(barId) : nullptr;
@@ -252,8 +275,8 @@ CWnd* ToggledWindow(CKWE_ToolMgr* mgr, UINT id) {
 // Whether the bar of the toggle is shown: the current tool's bar for the
 // tools' toggles (unchecked outside their modes).
 bool IsToggledBarShown(CKWE_ToolMgr* mgr, UINT id) {
-  if (id == ID_VIEW_PATH_TOOLBAR || id == ID_VIEW_LAYOUT_TOOLBAR || id == ID_VIEW_TEXT_TOOL_TOOLBAR ||
-      id == ID_VIEW_SHADING_TOOLS) {
+  if (id == ID_VIEW_PATH_TOOLBAR || id == ID_VIEW_LAYOUT_TOOLBAR ||
+      id == ID_VIEW_TEXT_TOOL_TOOLBAR || id == ID_VIEW_SHADING_TOOLS) {
     IKWE_Tool* tool = mgr->GetCurrentTool();
     return tool && tool->IsToolBarVisible();
   }
@@ -278,7 +301,9 @@ BOOL KWE_CommandMayRun(UINT nID) {
 
 BOOL KWE_CommandEnabled(UINT nID) { return KWE_IsCommandEnabled(nID, CurrentContext()); }
 
-void CChildFrame::OnUpdateByRule(CCmdUI* pCmdUI) { pCmdUI->Enable(KWE_CommandEnabled(pCmdUI->m_nID)); }
+void CChildFrame::OnUpdateByRule(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(KWE_CommandEnabled(pCmdUI->m_nID));
+}
 
 BOOL CChildFrame::OnEditCommand(UINT nID) {
   HWND focus = ::GetFocus();
@@ -292,12 +317,23 @@ void CChildFrame::OnUpdateEditCommand(CCmdUI* pCmdUI) {
   IKWE_Editor* editor = KWE_GetActiveEditor();
   if (!editor) return;
   switch (pCmdUI->m_nID) {
-    case ID_EDIT_UNDO: pCmdUI->Enable(editor->CanUndo()); break;
-    case ID_EDIT_REDO: pCmdUI->Enable(editor->CanRedo()); break;
-    case ID_EDIT_CUT: pCmdUI->Enable(editor->CanCut()); break;
-    case ID_EDIT_COPY: pCmdUI->Enable(editor->CanCopy()); break;
-    case ID_EDIT_PASTE: pCmdUI->Enable(editor->CanPaste()); break;
-    default: break;
+    case ID_EDIT_UNDO:
+      pCmdUI->Enable(editor->CanUndo());
+      break;
+    case ID_EDIT_REDO:
+      pCmdUI->Enable(editor->CanRedo());
+      break;
+    case ID_EDIT_CUT:
+      pCmdUI->Enable(editor->CanCut());
+      break;
+    case ID_EDIT_COPY:
+      pCmdUI->Enable(editor->CanCopy());
+      break;
+    case ID_EDIT_PASTE:
+      pCmdUI->Enable(editor->CanPaste());
+      break;
+    default:
+      break;
   }
 }
 
@@ -534,11 +570,11 @@ void CChildFrame::OnToggleBar(UINT nID) {
   CWnd* window = ToggledWindow(mgr, nID);
   auto* bar = dynamic_cast<CControlBar*>(window);
   if (bar && bar->m_hWnd && PanelBarIdOf(nID)) return mgr->ShowControlBar(bar, show);
-  if (bar && bar->m_hWnd && mgr->m_pMainFrame) return mgr->m_pMainFrame->ShowControlBar(bar, show, FALSE);
+  if (bar && bar->m_hWnd && mgr->m_pMainFrame)
+    return mgr->m_pMainFrame->ShowControlBar(bar, show, FALSE);
   IKWE_Tool* tool = mgr->GetCurrentTool();
   if (!window && tool) tool->ShowToolBar(show);
 }
-
 
 void CChildFrame::OnUpdateToggleBar(CCmdUI* pCmdUI) {
   const UINT id = pCmdUI->m_nID;

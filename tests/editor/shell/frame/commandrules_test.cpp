@@ -41,11 +41,11 @@ TEST(CommandRules, AProtectedDocumentIsRefusedWithItsMessageInEveryMode) {
     uint32_t message;
   };
   const Case cases[] = {
-      {ID_FILE_SAVE, 0x8, 5005},          {ID_FILE_SAVE_AS, 0x8, 5005},
-      {ID_OPTIMIZE, 0x8, 5005},           {ID_SAVE_TEXT_AS_PATHS, 0x18, 5005},
-      {ID_IMPORT_PAGES, 0x400, 5005},     {ID_EXPORT_PAGES, 0x210, 5005},
-      {ID_PAGE_INSERT, 0x400, 5005},      {ID_PAGE_DELETE, 0x400, 5005},
-      {ID_PAGE_LAYOUT, 0x400, 5005},      {ID_FILE_PRINT, 0x4, 5015},
+      {ID_FILE_SAVE, 0x8, 5005},      {ID_FILE_SAVE_AS, 0x8, 5005},
+      {ID_OPTIMIZE, 0x8, 5005},       {ID_SAVE_TEXT_AS_PATHS, 0x18, 5005},
+      {ID_IMPORT_PAGES, 0x400, 5005}, {ID_EXPORT_PAGES, 0x210, 5005},
+      {ID_PAGE_INSERT, 0x400, 5005},  {ID_PAGE_DELETE, 0x400, 5005},
+      {ID_PAGE_LAYOUT, 0x400, 5005},  {ID_FILE_PRINT, 0x4, 5015},
       {ID_FILE_PRINT, 0x800, 5015},
   };
   for (const Case& c : cases) {

@@ -52,7 +52,8 @@ bool Handled(UINT code, UINT id) {
   return false;
 }
 
-void CollectMenu(HMENU menu, const std::string& where, std::vector<std::pair<UINT, std::string>>* ids) {
+void CollectMenu(HMENU menu, const std::string& where,
+                 std::vector<std::pair<UINT, std::string>>* ids) {
   const int count = ::GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     if (HMENU sub = ::GetSubMenu(menu, i)) {
@@ -90,7 +91,8 @@ TEST(CommandWalk, EveryMenuAndToolbarItemHasACommandAndAnUpdateHandler) {
   }
   const size_t menuItems = ids.size();
   EXPECT_GT(menuItems, 90u);
-  ::EnumResourceNamesW(self, MAKEINTRESOURCEW(241), &CollectToolBar, reinterpret_cast<LONG_PTR>(&ids));
+  ::EnumResourceNamesW(self, MAKEINTRESOURCEW(241), &CollectToolBar,
+                       reinterpret_cast<LONG_PTR>(&ids));
   EXPECT_GT(ids.size(), menuItems + 50);  // the toolbars
   std::set<UINT> seen;
   for (const auto& [id, where] : ids) {
