@@ -90,9 +90,11 @@ bool Answers(Editor& kwe) {
                                                   kAnswerMs, &result) != 0;
 }
 
-// Cancel where the dialog has it, else No, else its default (OK).
-void AnswerDialog(HWND dialog) {
-  for (int id : {IDCANCEL, IDNO, IDOK}) {
+// Cancel where the dialog has it, else No, else its default (OK); a
+// window being closed answers No first (do not save).
+void AnswerDialog(HWND dialog, bool closing) {
+  const int cancelFirst[] = {IDCANCEL, IDNO, IDOK}, noFirst[] = {IDNO, IDCANCEL, IDOK};
+  for (int id : closing ? noFirst : cancelFirst) {
     if (::GetDlgItem(dialog, id)) {
       PressButton(dialog, id);
       return;
@@ -101,10 +103,9 @@ void AnswerDialog(HWND dialog) {
   ::PostMessageW(dialog, WM_CLOSE, 0, 0);
 }
 
-// Posts the command and answers what it shows until the editor is back in
-// its main loop; the answers given are counted.
-bool Send(Editor& kwe, UINT id, int* answers) {
-  kwe.Command(id);
+// Answers what the editor shows until it is back in its main loop; the
+// answers given are counted. False when it stops answering.
+bool AnswerUntilBack(Editor& kwe, bool closing, int* answers) {
   *answers = 0;
   for (;;) {
     if (!Answers(kwe)) return false;
@@ -112,7 +113,7 @@ bool Send(Editor& kwe, UINT id, int* answers) {
     WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kDialogMs);
     if (!dialog) return true;
     if (++*answers > kMaxAnswers) return false;
-    AnswerDialog(dialog);
+    AnswerDialog(dialog, closing);
     WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, kWindowMs);
   }
 }
@@ -124,41 +125,26 @@ struct Tour {
 
   void Run(UINT id, const std::string& text) {
     if (!alive) return;
+    kwe.Command(id);
+    Note(std::to_string(id) + " " + text, false);
+  }
+  // Closes the active document window while there are more than keep (the
+  // image editor's window), answering its save question with No.
+  void CloseExtraWindows(size_t keep) {
+    for (size_t count = kwe.ChildFrames().size(); alive && count > keep; --count) {
+      ::PostMessageW(kwe.ChildFrames().front(), WM_CLOSE, 0, 0);
+      Note("close the image editor's window", true);
+      if (kwe.ChildFrames().size() >= count) break;
+    }
+  }
+  void Note(std::string line, bool closing) {
     int answers = 0;
-    const bool ok = Send(kwe, id, &answers);
-    std::string line = std::to_string(id) + " " + text;
+    alive = AnswerUntilBack(kwe, closing, &answers);
     if (answers) line += " (" + std::to_string(answers) + " dialog(s) answered)";
-    line += ok ? ": alive" : ": NOT ANSWERING";
+    line += alive ? ": alive" : ": NOT ANSWERING";
     line += ", " + std::to_string(kwe.ChildFrames().size()) + " window(s)";
     std::printf("  %s\n", line.c_str());
     log.push_back(line);
-    alive = ok;
-  }
-  // Closes the active document window when it is not the document's first
-  // (the image editor's window), answering its save question with No.
-  void CloseExtraWindows(size_t keep) {
-    if (!alive) return;
-    std::vector<HWND> frames = kwe.ChildFrames();
-    while (alive && frames.size() > keep) {
-      ::PostMessageW(frames.front(), WM_CLOSE, 0, 0);
-      int answers = 0;
-      for (;;) {
-        if (!Answers(kwe)) {
-          alive = false;
-          break;
-        }
-        HWND dialog = nullptr;
-        WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kDialogMs);
-        if (!dialog || ++answers > kMaxAnswers) break;
-        PressButton(dialog, ::GetDlgItem(dialog, IDNO) ? IDNO : IDCANCEL);
-        WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
-      }
-      std::printf("  closed an extra window: %s\n", alive ? "alive" : "NOT ANSWERING");
-      log.push_back("close extra window");
-      const size_t before = frames.size();
-      frames = kwe.ChildFrames();
-      if (frames.size() >= before) break;
-    }
   }
 };
 
