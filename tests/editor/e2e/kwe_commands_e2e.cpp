@@ -1,9 +1,14 @@
-// The menu tour: on a corpus file, every item of each top-level menu of
+// The menu tour and the commands on a protected document. The tour: on a
+// corpus file, every item of each top-level menu of
 // the document menu (read from the program's compiled resources, linked
 // into the driver) is sent once, dialogs are answered with Cancel or their
 // default, and the editor must stay alive and answering after each; then
 // the document is saved. The list of commands sent is printed with the
 // result of each.
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -183,12 +188,80 @@ int MenuTour(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// The ending of message 5005: changes cannot be saved.
+const char kRefuseChange[] = "לא תוכל לשמור שינויים.";
+
+// The message box shown now, checked to hold the text, then answered.
+bool ShowsMessage(Editor& kwe, const char* text) {
+  HWND box = nullptr;
+  WaitFor([&] { return (box = kwe.AnyDialog()) != nullptr; }, kWindowMs);
+  if (!box) return false;
+  const bool shown = Narrow(DialogTexts(box)).find(text) != std::string::npos;
+  if (!shown) ReportDialog(kwe);
+  PressButton(box, IDOK);
+  WaitFor([&] { return !::IsWindow(box); }, kWindowMs);
+  return shown;
+}
+
+// The enabled state of the command's button on the toolbars of the main
+// window: 1 enabled, 0 disabled, -1 on no toolbar.
+BOOL CALLBACK FindButtonState(HWND window, LPARAM param) {
+  auto* query = reinterpret_cast<std::pair<UINT, int>*>(param);
+  WCHAR name[32] = {};
+  ::GetClassNameW(window, name, 31);
+  if (FromW(name) != u"ToolbarWindow32" || !::IsWindowVisible(window)) return TRUE;
+  if (::SendMessageW(window, TB_COMMANDTOINDEX, query->first, 0) < 0) return TRUE;
+  query->second = ::SendMessageW(window, TB_ISBUTTONENABLED, query->first, 0) ? 1 : 0;
+  return FALSE;
+}
+
+int ButtonState(Editor& kwe, UINT id) {
+  std::pair<UINT, int> query{id, -1};
+  ::EnumChildWindows(kwe.MainWindow(), &FindButtonState, reinterpret_cast<LPARAM>(&query));
+  return query.second;
+}
+
+// A document that permits neither changes nor printing: the commands that
+// save, optimise, change pages or print are disabled where a toolbar shows
+// them, and sent anyway they open nothing (the class library does not run
+// a disabled command; the handlers and the document refuse with their
+// message besides, tested natively).
+int ProtectedCommands(Editor& kwe, const WString& program, const WString& file) {
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
+  Check(ShowsMessage(kwe, kRefuseChange), "opening says that changes cannot be saved");
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the document window opens")) return 1;
+  struct Case {
+    UINT id;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0xE107, "print"},        {5072, "optimize"},    {5235, "convert text to paths"},
+      {5026, "insert page"},    {5027, "delete page"}, {5070, "import pages"},
+      {5071, "export pages"},   {8130, "page layout"}, {kFileSave, "save"},
+      {kFileSaveAs, "save as"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.what;
+    // The toolbars follow the command-UI update at idle time.
+    WaitFor([&] { return ButtonState(kwe, c.id) != 1; }, kWindowMs);
+    const int state = ButtonState(kwe, c.id);
+    if (state >= 0) Check(state == 0, (what + ": its button is disabled").c_str());
+    kwe.Command(c.id);
+    int answers = 0;
+    Check(AnswerUntilBack(kwe, false, &answers) && answers == 0,
+          (what + ": sent anyway, it opens nothing").c_str());
+  }
+  Check(CloseProgram(kwe), "the editor closes");
+  return 0;
+}
+
 }  // namespace
 
 int RunCommandsScenario(Editor& kwe, const WString& scenario, const WString& program,
                         const std::vector<WString>& args) {
-  if (scenario != u"menu-tour") return -1;
+  if (scenario != u"menu-tour" && scenario != u"protected-commands") return -1;
   if (args.empty()) return 1;
+  if (scenario == u"protected-commands") return ProtectedCommands(kwe, program, args[0]);
   return MenuTour(kwe, program, args[0]);
 }
 
