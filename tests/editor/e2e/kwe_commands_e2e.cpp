@@ -34,7 +34,7 @@ constexpr UINT kLeftOut[] = {kFileClose,
 // back: the path and shading tools are left without saving (7026), the
 // layout tool likewise (8110), the image editor's window is closed.
 constexpr UINT kAddGraphics = 5068, kAddShading = 7504, kNewImage = 5191, kLayout = 8130;
-constexpr UINT kExitWithoutSaving = 7026, kExitLayout = 8110;
+constexpr UINT kExitWithoutSaving = 7026, kExitLayout = 8110, kFirstPage = 5177;
 // The answer to the editor: a sent message comes back within this time.
 constexpr DWORD kAnswerMs = 10000;
 // How long the tour looks for a dialog after a command was carried out.
@@ -153,7 +153,25 @@ struct Tour {
   }
 };
 
-int MenuTour(Editor& kwe, const WString& program, const WString& file) {
+// Where an image lies on page 1 (page size, the image's centre from the
+// top), when the tour opens the image editor on it.
+struct ImageSpot {
+  bool given = false;
+  double pageWidth = 0, pageHeight = 0, x = 0, yFromTop = 0;
+};
+
+// A double click on the image opens the image editor in a window of its own.
+bool OpenImageEditor(Editor& kwe, const ImageSpot& spot) {
+  PageGeometry g = Geometry(kwe, spot.pageWidth, spot.pageHeight);
+  if (!g.canvas) return false;
+  const POINT at = g.ToClient(spot.x, spot.yFromTop);
+  Click(g.canvas, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  return WaitForChildren(kwe, 2, kWindowMs);
+}
+
+int MenuTour(Editor& kwe, const WString& program, const WString& file, const ImageSpot& spot) {
   const std::vector<TopMenu> menus = ReadDocumentMenu();
   if (!Check(menus.size() >= 7, "the document menu is read from the program's resources")) return 1;
   if (!Check(OpenForEditing(kwe, program, file), "the document opens")) return 1;
@@ -168,12 +186,22 @@ int MenuTour(Editor& kwe, const WString& program, const WString& file) {
     std::printf("menu %d %s\n", index, menu.title.c_str());
     for (const MenuItem& item : menu.items) {
       tour.Run(item.id, item.text);
+      // A command that opened the image editor's window (Edit Object on a
+      // selected image) is followed by closing it.
+      tour.CloseExtraWindows(1);
       if (item.id == kAddGraphics || item.id == kAddShading)
         tour.Run(kExitWithoutSaving, "exit without saving");
       if (item.id == kLayout) tour.Run(kExitLayout, "exit layout without saving");
       if (item.id == kNewImage) {
+        // The filters work in the image editor: on an image of the page
+        // when there is one, else wherever New Image led.
+        if (spot.given) {
+          tour.Run(kFirstPage, "first page");
+          Check(OpenImageEditor(kwe, spot), "a double click opens the image editor's window");
+        }
         std::printf("menu 5 %s (in the image editor)\n", filters.title.c_str());
         for (const MenuItem& filter : filters.items) tour.Run(filter.id, filter.text);
+        for (UINT edit : {kEditUndo, kEditRedo, kEditCopy, kEditPaste}) tour.Run(edit, "edit");
         tour.CloseExtraWindows(1);
       }
     }
@@ -262,7 +290,11 @@ int RunCommandsScenario(Editor& kwe, const WString& scenario, const WString& pro
   if (scenario != u"menu-tour" && scenario != u"protected-commands") return -1;
   if (args.empty()) return 1;
   if (scenario == u"protected-commands") return ProtectedCommands(kwe, program, args[0]);
-  return MenuTour(kwe, program, args[0]);
+  ImageSpot spot;
+  if (args.size() >= 5) {
+    spot = {true, Number(args[1]), Number(args[2]), Number(args[3]), Number(args[4])};
+  }
+  return MenuTour(kwe, program, args[0], spot);
 }
 
 }  // namespace e2e
