@@ -35,6 +35,8 @@ constexpr UINT kLeftOut[] = {kFileClose,
 // layout tool likewise (8110), the image editor's window is closed.
 constexpr UINT kAddGraphics = 5068, kAddShading = 7504, kNewImage = 5191, kLayout = 8130;
 constexpr UINT kExitWithoutSaving = 7026, kExitLayout = 8110, kFirstPage = 5177;
+// The View menu's toggles of the image tool's panels.
+constexpr UINT kImagePanels[] = {6514, 6521, 6515, 6516, 6517};
 // The answer to the editor: a sent message comes back within this time.
 constexpr DWORD kAnswerMs = 10000;
 // How long the tour looks for a dialog after a command was carried out.
@@ -202,6 +204,11 @@ int MenuTour(Editor& kwe, const WString& program, const WString& file, const Ima
         std::printf("menu 5 %s (in the image editor)\n", filters.title.c_str());
         for (const MenuItem& filter : filters.items) tour.Run(filter.id, filter.text);
         for (UINT edit : {kEditUndo, kEditRedo, kEditCopy, kEditPaste}) tour.Run(edit, "edit");
+        // The image tool's panels, hidden and shown again.
+        for (UINT panel : kImagePanels) {
+          tour.Run(panel, "image panel");
+          tour.Run(panel, "image panel");
+        }
         tour.CloseExtraWindows(1);
       }
     }
