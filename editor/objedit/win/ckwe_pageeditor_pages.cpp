@@ -1,6 +1,7 @@
 // The page commands of the page editor: navigation and Go To Page, Insert
 // Page and Delete Page.
 #include "classlib/afx_globals.h"
+#include "editor/objedit/kwe_pageplacement.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_newpagedlg.h"
@@ -100,13 +101,11 @@ void CKWE_PageEditor::InsertPage() {
   CQZ_RectF mediaBox, contentBox;
   dialog.GetMediaBox(&mediaBox);
   dialog.GetContentBox(&contentBox);
-  if (dialog.m_nPosition == 1) ++m_nPageIndex;
-  if (!m_pDocument->InsertNewPage(mediaBox, contentBox, m_nPageIndex)) {
-    if (dialog.m_nPosition == 1) --m_nPageIndex;
-    return;
-  }
+  const KWE_PagePlacement placed = KWE_PlaceNewPage(m_nPageIndex, dialog.m_nPosition, countBefore);
+  if (!m_pDocument->InsertNewPage(mediaBox, contentBox, placed.insertIndex)) return;
+  m_nPageIndex = placed.insertIndex;
   m_pDocument->SetModified(true);
-  if (countBefore > 0) LoadPage(true);
+  if (placed.reload) LoadPage(true);
 }
 
 void CKWE_PageEditor::DeleteCurrentPage() {
@@ -126,7 +125,7 @@ void CKWE_PageEditor::DeleteCurrentPage() {
   m_selection.Clear(true, true);
   m_pPage = nullptr;
   m_pDocument->DeletePage(m_nPageIndex);
-  if (m_nPageIndex > 0) --m_nPageIndex;
+  m_nPageIndex = KWE_IndexAfterDelete(m_nPageIndex);
   m_pDocument->SetModified(true);
   LoadPage(true);
 }

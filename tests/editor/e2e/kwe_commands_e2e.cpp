@@ -290,12 +290,41 @@ int ProtectedCommands(Editor& kwe, const WString& program, const WString& file) 
   return 0;
 }
 
+// Insert Page before the shown first page (the New Page dialog accepted),
+// saved; then Delete Page on it (the question answered OK), saved again.
+// The two saved files are checked by the runner.
+int InsertDeletePage(Editor& kwe, const WString& program, const WString& file,
+                     const WString& inserted) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(5026);
+  HWND dialog = WaitForDialogWith(kwe, 1101);  // the position choice
+  if (!Check(dialog != nullptr, "Insert Page shows the New Page dialog")) return 1;
+  PressButton(dialog, IDOK);
+  WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
+  if (!Check(SaveAndWait(kwe, file), "the document with the new page is saved")) return 1;
+  if (!Check(::CopyFileW(W(file), W(inserted), FALSE) != 0, "the saved file is kept")) return 1;
+  kwe.Command(5027);
+  HWND question = nullptr;
+  WaitFor([&] { return (question = kwe.AnyDialog()) != nullptr; }, kWindowMs);
+  if (!Check(question != nullptr, "Delete Page asks first")) return 1;
+  PressButton(question, IDOK);
+  WaitFor([&] { return !::IsWindow(question); }, kWindowMs);
+  Check(SaveAndWait(kwe, file), "the document without it is saved");
+  Check(CloseProgram(kwe), "the editor closes");
+  return 0;
+}
+
 }  // namespace
 
 int RunCommandsScenario(Editor& kwe, const WString& scenario, const WString& program,
                         const std::vector<WString>& args) {
-  if (scenario != u"menu-tour" && scenario != u"protected-commands") return -1;
+  if (scenario != u"menu-tour" && scenario != u"protected-commands" &&
+      scenario != u"insert-delete-page")
+    return -1;
   if (args.empty()) return 1;
+  if (scenario == u"insert-delete-page") {
+    return args.size() < 2 ? 1 : InsertDeletePage(kwe, program, args[0], args[1]);
+  }
   if (scenario == u"protected-commands") return ProtectedCommands(kwe, program, args[0]);
   ImageSpot spot;
   if (args.size() >= 5) {
