@@ -72,6 +72,8 @@ class CQZ_PathRasterizer {
   bool Collect(Source& source, const CQZ_AffineMatrix* device);
   bool Add(double x, double y, unsigned command);
   void Reset();
+  template <class Visit>
+  void ForEachEdge(Visit segment) const;
   bool BuildBands(const CQZ_RectI& clip, int32_t* band_ends, int& band_count) const;
 
   Vertex* vertices_ = nullptr;  // owned
