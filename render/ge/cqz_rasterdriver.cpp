@@ -85,6 +85,12 @@ CQZ_RasterDriver::CQZ_RasterDriver(CQZ_Bitmap* bitmap) : bitmap_(bitmap) {}
 CQZ_RasterDriver::~CQZ_RasterDriver() {
   delete clip_;
   for (int i = 0; i < saved_clips_.GetSize(); ++i) delete saved_clips_[i];
+  delete outline_;
+}
+
+CQZ_PathRasterizer* CQZ_RasterDriver::Outline() {
+  if (!outline_) outline_ = new CQZ_PathRasterizer;
+  return outline_;
 }
 
 int CQZ_RasterDriver::GetDeviceCaps(int id) const {
@@ -173,24 +179,24 @@ int CQZ_RasterDriver::SetClipPathFill(const CQZ_VectorPath* path, const CQZ_Affi
     clip_->IntersectRect(outer);
     return 1;
   }
-  CQZ_PathRasterizer outline;
-  if (!outline.SetFill(*path, matrix)) {
+  CQZ_PathRasterizer* outline = Outline();
+  if (!outline || !outline->SetFill(*path, matrix)) {
     clip_->IntersectRect(CQZ_RectI());  // an outline beyond every bound shows nothing
     return 1;
   }
-  IntersectClipWithOutline(clip_, outline, EvenOdd(fill_mode));
+  IntersectClipWithOutline(clip_, *outline, EvenOdd(fill_mode));
   return 1;
 }
 
 int CQZ_RasterDriver::SetClipPathStroke(const CQZ_VectorPath* path, const CQZ_AffineMatrix* matrix,
                                         const CQZ_StrokeStyle* style) {
   if (!path || !style || !EnsureClip()) return 0;
-  CQZ_PathRasterizer outline;
-  if (!outline.SetStroke(*path, 1, matrix ? *matrix : CQZ_AffineMatrix(), *style)) {
+  CQZ_PathRasterizer* outline = Outline();
+  if (!outline || !outline->SetStroke(*path, 1, matrix ? *matrix : CQZ_AffineMatrix(), *style)) {
     clip_->IntersectRect(CQZ_RectI());
     return 1;
   }
-  IntersectClipWithOutline(clip_, outline, false);
+  IntersectClipWithOutline(clip_, *outline, false);
   return 1;
 }
 
@@ -218,20 +224,20 @@ int CQZ_RasterDriver::DrawPath(const CQZ_VectorPath* path, const CQZ_AffineMatri
   const bool full_cover = fill_mode & QZ_FILL_FULLCOVER;
   int result = 1;
   if ((fill_mode & QZ_FILL_RULE_MASK) && QZ_ARGBAlpha(fill_argb)) {
-    CQZ_PathRasterizer outline;
+    CQZ_PathRasterizer* outline = Outline();
     BitmapSpanPainter painter(bitmap_, 0, 0, clip_, full_cover);
-    if (!outline.SetFill(*path, matrix) || !painter.Init(fill_argb) ||
-        !outline.Sweep(clip, EvenOdd(fill_mode), &painter)) {
+    if (!outline || !outline->SetFill(*path, matrix) || !painter.Init(fill_argb) ||
+        !outline->Sweep(clip, EvenOdd(fill_mode), &painter)) {
       result = 0;
     }
   }
   if (style && QZ_ARGBAlpha(stroke_argb)) {
     CQZ_AffineMatrix device;
     const float scale = StrokeScale(matrix, &device);
-    CQZ_PathRasterizer outline;
+    CQZ_PathRasterizer* outline = Outline();
     BitmapSpanPainter painter(bitmap_, 0, 0, clip_, full_cover);
-    if (scale > 0 && (!outline.SetStroke(*path, scale, device, *style) ||
-                      !painter.Init(stroke_argb) || !outline.Sweep(clip, false, &painter))) {
+    if (scale > 0 && (!outline || !outline->SetStroke(*path, scale, device, *style) ||
+                      !painter.Init(stroke_argb) || !outline->Sweep(clip, false, &painter))) {
       result = 0;
     }
   }

@@ -118,7 +118,16 @@ struct CQZ_PathRasterizer::Vertex {
   unsigned command;
 };
 
-CQZ_PathRasterizer::~CQZ_PathRasterizer() { QZ_Free(vertices_); }
+// AGG's scan converter and scanline, reset for each sweep.
+struct CQZ_PathRasterizer::Sweeper : public CQZ_Allocated {
+  Rasterizer rasterizer;
+  agg::scanline32_u8 scanline;
+};
+
+CQZ_PathRasterizer::~CQZ_PathRasterizer() {
+  QZ_Free(vertices_);
+  delete sweeper_;
+}
 
 void CQZ_PathRasterizer::Reset() {
   count_ = 0;
@@ -325,8 +334,10 @@ bool CQZ_PathRasterizer::Sweep(const CQZ_RectI& clip, bool even_odd, IQZ_SpanSin
   int32_t band_ends[QZ_RASTER_MAX_BANDS];
   int band_count = 0;
   if (!BuildBands(clip, band_ends, band_count)) return false;
-  Rasterizer rasterizer;
-  agg::scanline32_u8 scanline;
+  if (!sweeper_) sweeper_ = new Sweeper;
+  if (!sweeper_) return false;
+  Rasterizer& rasterizer = sweeper_->rasterizer;
+  agg::scanline32_u8& scanline = sweeper_->scanline;
   int32_t band_top = clip.top;
   for (int band = 0; band < band_count; ++band) {
     const int32_t band_bottom = band_ends[band];
