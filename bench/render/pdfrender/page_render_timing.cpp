@@ -4,7 +4,8 @@
 // are the files with the most page objects on page 1 among the largest, and
 // the largest files. Per set, the figures the renderer is held to: the
 // geometric mean of ours / the faster reader, the worst such pages, and peak
-// memory against the smaller reader's.
+// memory against the smaller reader's; the worst pages and the slowest with
+// their time split among the stages of rendering.
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/qz_stageclock.h"
 #include "bench/support/corpus_files.h"
 #include "bench/support/process_timing.h"
 #include "pdf/page/cpdf_document.h"
@@ -94,18 +96,52 @@ Sets ChooseSets() {
   return sets;
 }
 
-// The child: page 1 rendered and written; the harness's exit codes.
-int RenderFirstPage(const char* path, const char* dpi, const char* output) {
+// The child: page 1 rendered and written, with the stage clock on when
+// asked; the harness's exit codes.
+int RenderFirstPage(const char* path, const char* dpi, const char* output,
+                    bool stage_clock = false) {
   render_harness::RenderEngine engine;
   if (!engine.IsReady()) return render_harness::kNoBitmap;
+  QZ_SetStageClock(stage_clock);
   CQZ_Bitmap bitmap;
   int status = render_harness::RenderFilePage(path, 0, float(std::atof(dpi)), &bitmap);
   if (status == render_harness::kRendered && !render_harness::WritePpm(bitmap, output)) status = 6;
   return status;
 }
 
+// The child: page 1 rendered and written with the stage clock on; prints
+// each stage's share of the time, one "name percent" a line.
+int PrintStageSplit(const char* path, const char* dpi, const char* output) {
+  const int status = RenderFirstPage(path, dpi, output, true);
+  double total = 0;
+  for (int stage = 0; stage < QZ_STAGE_COUNT; ++stage) total += QZ_GetStageSeconds(QZ_Stage(stage));
+  for (int stage = 0; stage < QZ_STAGE_COUNT; ++stage) {
+    std::printf("%s %.0f\n", QZ_StageName(QZ_Stage(stage)),
+                100 * QZ_GetStageSeconds(QZ_Stage(stage)) / std::max(total, 1e-9));
+  }
+  return status;
+}
+
+// The page's time split, from a child of its own: "parse 12 %, fonts 3 %...".
+std::string StageSplit(const std::string& path) {
+  FILE* pipe = popen(("'/proc/" + std::to_string(getpid()) + "/exe' --split '" + path + "' " +
+                      kDpi + " " + kOutput)
+                         .c_str(),
+                     "r");
+  if (!pipe) return "";
+  std::string split;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string entry = line;
+    if (!entry.empty() && entry.back() == '\n') entry.pop_back();
+    split += (split.empty() ? "" : ", ") + entry + " %";
+  }
+  pclose(pipe);
+  return split;
+}
+
 struct PageTimes {
-  std::string name;
+  std::string path, name;
   bench_support::Measure ours, mutool, pdftoppm;
   bool AllRan() const { return ours.status == 0 && mutool.status == 0 && pdftoppm.status == 0; }
   double Ratio() const {
@@ -119,6 +155,7 @@ struct PageTimes {
 PageTimes TimePage(const std::string& path) {
   using bench_support::RunBest;
   PageTimes times;
+  times.path = path;
   times.name = path.substr(path.rfind('/') + 1);
   times.ours = RunBest({"self", "--render", path, kDpi, kOutput}, kRuns);
   times.mutool = RunBest(
@@ -165,14 +202,22 @@ void PrintSet(const char* title, const std::vector<const PageTimes*>& set) {
               std::exp(log_ratio_sum / double(timed.size())));
   std::sort(timed.begin(), timed.end(),
             [](const PageTimes* a, const PageTimes* b) { return a->Ratio() > b->Ratio(); });
-  std::printf("worst pages ours / faster reader (goal at most 2):");
-  for (size_t i = 0; i < timed.size() && int(i) < kWorstShown; ++i)
-    std::printf(" %.2f %s;", timed[i]->Ratio(), timed[i]->name.c_str());
+  std::printf("worst pages ours / faster reader (goal at most 2), each with its time split:\n");
+  for (size_t i = 0; i < timed.size() && int(i) < kWorstShown; ++i) {
+    std::printf("  %.2f %s: %s\n", timed[i]->Ratio(), timed[i]->name.c_str(),
+                StageSplit(timed[i]->path).c_str());
+  }
+  const PageTimes* slowest =
+      *std::max_element(timed.begin(), timed.end(), [](const PageTimes* a, const PageTimes* b) {
+        return a->ours.cpu_seconds < b->ours.cpu_seconds;
+      });
+  std::printf("slowest page %.3f s, %s: %s\n", slowest->ours.cpu_seconds, slowest->name.c_str(),
+              StageSplit(slowest->path).c_str());
   const PageTimes* worst_memory = *std::max_element(
       timed.begin(), timed.end(),
       [](const PageTimes* a, const PageTimes* b) { return a->MemoryRatio() < b->MemoryRatio(); });
   std::printf(
-      "\npeak memory ours %ld KB / smaller reader's %ld KB: %.2f (goal at most 1); worst page "
+      "peak memory ours %ld KB / smaller reader's %ld KB: %.2f (goal at most 1); worst page "
       "%.2f, %s\n",
       ours_kb, smaller_kb, double(ours_kb) / std::max(1L, smaller_kb), worst_memory->MemoryRatio(),
       worst_memory->name.c_str());
@@ -183,6 +228,8 @@ void PrintSet(const char* title, const std::vector<const PageTimes*>& set) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--render") == 0)
     return RenderFirstPage(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], "--split") == 0)
+    return PrintStageSplit(argv[2], argv[3], argv[4]);
   if (argc == 2 && std::strcmp(argv[1], "--rank") == 0) return PrintSets();
   const Sets sets = ChooseSets();
   std::map<std::string, PageTimes> times;  // a file in both sets is timed once
