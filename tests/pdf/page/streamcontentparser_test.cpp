@@ -270,6 +270,24 @@ TEST(ContentInterpreter, SettingTheHeldStrokeValueKeepsTheStateShared) {
   }
 }
 
+// Likewise for colours: the same space and values keep the colour state
+// shared; another value or space does not.
+TEST(ContentInterpreter, SettingTheHeldColourKeepsTheStateShared) {
+  const char* setup = "0.5 0 1 rg 0 0 1 RG 0 0 1 1 re f q ";
+  const struct {
+    const char* change;
+    bool shared;
+  } cases[] = {
+      {"0.5 0 1 rg 0 0 1 RG", true}, {"0.5 0 0.9 rg", false}, {"0 0.5 1 RG", false},
+      {"0 0 1 0 K", false},          {"0.5 g", false},
+  };
+  for (const auto& test : cases) {
+    ContentPage page(std::string(setup) + test.change + " 0 0 2 2 re f Q");
+    EXPECT_EQ(page.object(0)->color_state == page.object(1)->color_state, test.shared)
+        << test.change;
+  }
+}
+
 TEST(ContentInterpreter, ExtGStateFromResources) {
   const char* resources =
       "<< /ExtGState << /G1 << /LW 4 /CA 1.5 /ca -0.2 /OP true /BM [/Screen /Normal] "
