@@ -32,7 +32,9 @@ int KWE_HistogramY(int64_t count, int64_t max, int h) {
 
 void KWE_ChannelPercents::Commit(int channel, int percent) {
   if (channel < 0 || channel > 2) return;
-  percent_[channel] = std::clamp(percent, 0, kMax);
+  percent = std::clamp(percent, 0, kMax);
+  if (percent == percent_[channel]) return;
+  percent_[channel] = percent;
   changed_[channel] = true;
 }
 

@@ -31,9 +31,10 @@ int KWE_HistogramY(int64_t count, int64_t max, int h);
 // The plot's x for a value: two successive values share one column.
 inline int KWE_HistogramX(int value) { return value / 2 + 11; }
 
-// The three percentage boxes (red, green, blue): a committed value marks
-// its channel; Take hands the marked channels in the order red, green,
-// blue and resets each box to 100.
+// The three percentage boxes (red, green, blue): a committed value other
+// than the box's current one marks its channel (a box reports its value
+// again when it is only redrawn); Take hands the marked channels in the
+// order red, green, blue and resets each box to 100.
 struct KWE_ChannelChange {
   int channel;
   int percent;

@@ -10,6 +10,8 @@ usage: make_shell_pictures.py SET OUTDIR
   SET textdialogs: the text tool's bar and the text dialogs' pictures
                (text_pictures.py).
   SET panes:  the apply button of the colour panes.
+  SET image:  the image tool box's icons and header and the tool cursors
+              (image_pictures.py).
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
 does not recompile the resources for nothing.
@@ -214,10 +216,16 @@ def make_text_dialogs(outdir):
     text_pictures.make(outdir)
 
 
+def make_image(outdir):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import image_pictures
+    image_pictures.make(outdir, write_if_changed)
+
+
 def main():
     makers = {"canvas": make_canvas, "bars": make_bars, "tests": make_tests,
               "dialogs": make_dialogs, "print": make_print, "panes": make_panes,
-              "textdialogs": make_text_dialogs}
+              "textdialogs": make_text_dialogs, "image": make_image}
     if len(sys.argv) != 3 or sys.argv[1] not in makers:
         sys.stderr.write(__doc__)
         return 2

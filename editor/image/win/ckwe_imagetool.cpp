@@ -9,6 +9,9 @@
 #include "classlib/cview.h"
 #include "editor/image/ckwe_imageselectionitem.h"
 #include "editor/image/image_resource.h"
+#include "editor/image/kwe_imagetoolbox.h"
+#include "editor/image/win/ckwe_histogrampanel.h"
+#include "editor/image/win/ckwe_imagecolorpanel.h"
 #include "editor/image/win/ckwe_imageeditor.h"
 #include "editor/image/win/ckwe_imagetoolbox.h"
 #include "editor/image/win/kwe_imagefiles.h"
@@ -34,23 +37,24 @@ bool EndImageEdit(CKWE_SelectionItem* item, bool mayCancel) {
   return editor ? editor->EndEdit(mayCancel) : true;
 }
 
-UINT HintOf(int tool) {
-  switch (tool) {
-    case KWE_ITOOL_LASSO: return IDS_IMAGE_HINT_LASSO;
-    case KWE_ITOOL_MARQUEE: return IDS_IMAGE_HINT_MARQUEE;
-    case KWE_ITOOL_WAND: return IDS_IMAGE_HINT_WAND;
-    case KWE_ITOOL_POLYGON: return IDS_IMAGE_HINT_POLYGON;
-    case KWE_ITOOL_ERASER: return IDS_IMAGE_HINT_ERASER;
-    case KWE_ITOOL_BRUSH: return IDS_IMAGE_HINT_BRUSH;
-    case KWE_ITOOL_BUCKET: return IDS_IMAGE_HINT_BUCKET;
-    case KWE_ITOOL_CLONE_BRUSH: return IDS_IMAGE_HINT_CLONE_BRUSH;
-    case KWE_ITOOL_CLONE_STAMP: return IDS_IMAGE_HINT_CLONE_STAMP;
-    case KWE_ITOOL_DODGE: return IDS_IMAGE_HINT_DODGE;
-    case KWE_ITOOL_BURN: return IDS_IMAGE_HINT_BURN;
-    case KWE_ITOOL_EYEDROPPER: return IDS_IMAGE_HINT_EYEDROPPER;
-    default: return 0;
-  }
-}
+// Where each panel floats: x from the main window's left or right edge, y
+// below its top; the caption of its floating frame (none: null).
+struct PanelPlace {
+  UINT templateId;
+  UINT barId;
+  bool fromRight;
+  int x, y;
+  const WCHAR* caption;
+};
+
+constexpr PanelPlace kPanelPlaces[KWE_PANEL_COUNT] = {
+    {6003, 32776, true, -241, 80, L"Options"},
+    {IDD_IMAGE_TOOLBOX_BAR, KWE_IDW_IMAGE_TOOLBOX, false, 4, 80, nullptr},
+    {IDD_IMAGE_COLOR, 32774, true, -241, 356, L"Color"},
+    {IDD_IMAGE_HISTOGRAM, 32775, true, -241, 490, L"Histogram"},
+    // Its own bar id: one id per bar keeps the main frame's bar lookups apart.
+    {6190, 32778, true, -241, 225, L"Layer"},
+};
 
 CString DocumentTitle(CKWE_PageCanvas* canvas) {
   if (!canvas || !canvas->m_hWnd) return CString();
@@ -90,8 +94,10 @@ void CKWE_ImageTool::Exit() {
     KWE_SetImageItemFactory(nullptr);
     KWE_SetEndEditHook(nullptr);
   }
-  delete m_pToolBox;
-  m_pToolBox = nullptr;
+  for (CKWE_PanelBar*& panel : m_panels) {
+    delete panel;
+    panel = nullptr;
+  }
   m_copied.Clear();
   m_bInitialised = false;
 }
@@ -112,34 +118,77 @@ CKWE_ImageEditor* CKWE_ImageTool::FindEditor(const CKWE_SelectionItem* item) con
   return nullptr;
 }
 
+CKWE_PanelBar* CKWE_ImageTool::MakePanel(int index) {
+  switch (index) {
+    case KWE_PANEL_TOOLBOX: return new CKWE_ImageToolBoxBar;
+    case KWE_PANEL_COLOR: return new CKWE_ImageColorPanel;
+    case KWE_PANEL_HISTOGRAM: return new CKWE_HistogramPanel;
+    case KWE_PANEL_OPTIONS: return nullptr;
+    case KWE_PANEL_LAYER: return nullptr;
+    default: return nullptr;
+  }
+}
+
 void CKWE_ImageTool::CreatePanels() {
   HWND main = m_pMgr ? m_pMgr->GetMainWindowHandle() : nullptr;
-  if (!main || m_pToolBox) {
-    m_bPanelsCreated = m_pToolBox != nullptr;
-    return;
-  }
+  if (!main) return;
   RECT client{};
   ::GetClientRect(main, &client);
-  m_pToolBox = new CKWE_ImageToolBoxBar;
-  if (!m_pMgr->CreateFloatingBar(m_pToolBox, KWE_IDD_IMAGE_TOOLBOX, 0x1400, KWE_IDW_IMAGE_TOOLBOX,
-                                 0x40, 0x2000, client.left + 4, client.top + 80) ||
-      !m_pToolBox->Attach(this)) {
-    delete m_pToolBox;
-    m_pToolBox = nullptr;
-    return;
+  for (int i = 0; i < KWE_PANEL_COUNT; ++i) {
+    if (m_panels[i]) continue;
+    const PanelPlace& place = kPanelPlaces[i];
+    CKWE_PanelBar* panel = MakePanel(i);
+    if (!panel) continue;
+    const int x = (place.fromRight ? client.right : client.left) + place.x;
+    if (!m_pMgr->CreateFloatingBar(panel, place.templateId, 0x1400, place.barId, 0x40, 0x2000, x,
+                                   client.top + place.y) ||
+        !panel->Attach(this)) {
+      delete panel;
+      continue;
+    }
+    if (place.caption) {
+      panel->SetWindowText(place.caption);
+      if (CFrameWnd* frame = panel->GetParentFrame()) frame->SetWindowText(place.caption);
+    }
+    m_panels[i] = panel;
   }
   m_bPanelsCreated = true;
   ShowPanels(0);
 }
 
 void CKWE_ImageTool::ShowPanels(int show) {
-  if (!m_pToolBox || !m_pMgr) return;
-  if (show) PressToolButton(m_settings.current_tool);
-  m_pMgr->ShowControlBar(m_pToolBox, show ? TRUE : FALSE);
+  if (!m_pMgr) return;
+  if (show) {
+    PressToolButton(m_settings.current_tool);
+    ShowToolOptions(m_settings.current_tool);
+  }
+  for (CKWE_PanelBar* panel : m_panels) {
+    if (!panel) continue;
+    if (show) panel->SetShownFlag(1);
+    m_pMgr->ShowControlBar(panel, show ? TRUE : FALSE);
+    if (!show) panel->SetShownFlag(0);
+  }
+}
+
+CKWE_ImageToolBoxBar* CKWE_ImageTool::ToolBox() const {
+  return static_cast<CKWE_ImageToolBoxBar*>(m_panels[KWE_PANEL_TOOLBOX]);
+}
+
+CKWE_ImageColorPanel* CKWE_ImageTool::ColorPanel() const {
+  return static_cast<CKWE_ImageColorPanel*>(m_panels[KWE_PANEL_COLOR]);
+}
+
+CKWE_HistogramPanel* CKWE_ImageTool::HistogramPanel() const {
+  return static_cast<CKWE_HistogramPanel*>(m_panels[KWE_PANEL_HISTOGRAM]);
 }
 
 void CKWE_ImageTool::PressToolButton(int tool) {
-  if (m_pToolBox) m_pToolBox->PressToolButton(tool);
+  if (CKWE_ImageToolBoxBar* box = ToolBox()) box->PressToolButton(tool);
+}
+
+void CKWE_ImageTool::ShowColors() {
+  if (CKWE_ImageColorPanel* panel = ColorPanel()) panel->ShowColors();
+  if (CKWE_ImageToolBoxBar* box = ToolBox()) box->RedrawSwatches();
 }
 
 void CKWE_ImageTool::ShowImageLayer(CKWE_ImageSelectionItem* item) {
@@ -155,12 +204,13 @@ void CKWE_ImageTool::ShowImageLayer(CKWE_ImageSelectionItem* item) {
   grid->Invalidate(FALSE);
 }
 
-void CKWE_ImageTool::UpdateHistogram(CKWE_PageCanvas*, const CQZ_Bitmap*) {
-  // The Histogram panel takes the bitmap once it exists.
+void CKWE_ImageTool::UpdateHistogram(CKWE_PageCanvas* canvas, const CQZ_Bitmap* bitmap) {
+  CKWE_HistogramPanel* panel = HistogramPanel();
+  if (panel && CKWE_ToolMgr::EditorOf(canvas)) panel->Update(bitmap);
 }
 
 bool CKWE_ImageTool::LoadToolHint(CString* hint) const {
-  const UINT id = HintOf(m_settings.current_tool);
+  const UINT id = UINT(KWE_ToolHint(m_settings.current_tool));
   if (!id) return false;
   hint->LoadString(id);
   return true;
@@ -231,6 +281,7 @@ int CKWE_ImageTool::FinishActivation(CKWE_ImageEditor* editor, CKWE_ImageSelecti
   if (m_bPanelsCreated) LoadToolHint(&status);
   ShowPanels(1);
   ShowImageLayer(item);
+  editor->UpdateHistogram();
   CKWE_PageCanvas* canvas = editor->GetCanvas();
   m_pMgr->BringFrameToTop(canvas);
   if (canvas && canvas->m_hWnd) {
@@ -271,3 +322,5 @@ int CKWE_ImageTool::Activate(CKWE_PageCanvas* pageCanvas, CKWE_SelectionItem* ba
   }
   return FinishActivation(editor, item);
 }
+
+void CKWE_ImageTool::ShowToolOptions(int) {}

@@ -190,6 +190,8 @@ TEST(ImageHistogram, OkAppliesRedBeforeGreenBeforeBlueAndResetsTheBoxes) {
   KWE_ChannelPercents p;
   EXPECT_FALSE(p.AnyChanged());
   EXPECT_TRUE(p.Take().empty());
+  p.Commit(KWE_CHANNEL_GREEN, 100);  // the box only showed its value again
+  EXPECT_FALSE(p.AnyChanged());
   p.Commit(KWE_CHANNEL_BLUE, 50);
   p.Commit(KWE_CHANNEL_RED, 3500);
   EXPECT_TRUE(p.AnyChanged());
