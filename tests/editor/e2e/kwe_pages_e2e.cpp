@@ -1,26 +1,23 @@
-#include "kwe_pages_e2e.h"
+// The end-to-end scenarios of the document services: Export Pages, Import
+// Pages, Optimize and Bookmark Properties.
+#include <windows.h>
 
 #include <commctrl.h>
 
-#include <cstdio>
+#include <vector>
 
+#include "kwe_e2e_common.h"
+#include "kwe_e2e_scenarios.h"
 #include "kwe_treedriver.h"
 
 namespace e2e {
 namespace {
 
-constexpr DWORD kStartMs = 60000;
-constexpr DWORD kWindowMs = 20000;
-constexpr DWORD kExitMs = 30000;
-
 // Commands of the menus.
-constexpr UINT kFileSave = 0xE103;
 constexpr UINT kImportPages = 5070;
 constexpr UINT kExportPages = 5071;
 constexpr UINT kOptimize = 5072;
 // Controls of the dialogs.
-constexpr int kFileNameCombo = 0x47c;
-constexpr int kFileNameEdit = 0x480;
 constexpr int kExportDest = 8401;
 constexpr int kExportListed = 8405;
 constexpr int kExportList = 8406;
@@ -32,41 +29,6 @@ constexpr int kImportListed = 8307;
 constexpr int kImportList = 8308;
 constexpr int kImportPage = 8314;
 
-int g_failures = 0;
-
-bool Check(bool ok, const char* what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-  return ok;
-}
-
-WString Quote(const WString& path) { return u"\"" + path + u"\""; }
-
-void Report(Editor& kwe) {
-  if (HWND box = kwe.AnyDialog())
-    std::printf("  dialog \"%s\": %s\n", Narrow(WindowText(box)).c_str(),
-                Narrow(DialogTexts(box)).c_str());
-}
-
-bool Open(Editor& kwe, const WString& program, const WString& file) {
-  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return false;
-  return Check(WaitFor([&] { return kwe.ChildFrames().size() == 1; }, kStartMs),
-               "the document window opens");
-}
-
-// The dialog of the process that has the control.
-HWND WaitForDialogWith(Editor& kwe, int control) {
-  HWND dialog = nullptr;
-  WaitFor(
-      [&] {
-        dialog = kwe.AnyDialog();
-        return dialog && ::GetDlgItem(dialog, control);
-      },
-      kWindowMs);
-  return dialog && ::GetDlgItem(dialog, control) ? dialog : nullptr;
-}
-
 // A message box other than the given dialog whose texts hold the text; it
 // is answered with OK.
 bool AnswerMessage(Editor& kwe, HWND except, const WString& text) {
@@ -77,7 +39,7 @@ bool AnswerMessage(Editor& kwe, HWND except, const WString& text) {
       },
       kWindowMs);
   if (!seen) {
-    Report(kwe);
+    ReportDialog(kwe);
     return false;
   }
   HWND box = kwe.AnyDialog();
@@ -85,61 +47,17 @@ bool AnswerMessage(Editor& kwe, HWND except, const WString& text) {
   return WaitFor([&] { return !::IsWindow(box); }, kWindowMs);
 }
 
-bool AnswerFileDialog(Editor& kwe, HWND owner, const WString& path) {
-  HWND dialog = nullptr;
-  bool shown = WaitFor(
-      [&] {
-        dialog = kwe.AnyDialog();
-        return dialog && dialog != owner;
-      },
-      kWindowMs);
-  if (!shown) return false;
-  HWND name = ::GetDlgItem(dialog, kFileNameCombo);
-  if (!name) name = ::GetDlgItem(dialog, kFileNameEdit);
-  if (!name) return false;
-  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(path)));
-  PressButton(dialog, IDOK);
-  return WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
-}
-
-bool CloseProgram(Editor& kwe) {
-  ::PostMessageW(kwe.MainWindow(), WM_CLOSE, 0, 0);
-  DWORD start = ::GetTickCount();
-  while (kwe.IsRunning() && ::GetTickCount() - start < kExitMs) {
-    if (HWND box = kwe.AnyDialog()) PressButton(box, IDNO);
-    ::Sleep(100);
-  }
-  return kwe.WaitForExit(0);
-}
-
-FILETIME WriteTime(const WString& file) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  ::GetFileAttributesExW(W(file), GetFileExInfoStandard, &data);
-  return data.ftLastWriteTime;
-}
-
-bool SaveAndWait(Editor& kwe, const WString& file) {
-  FILETIME before = WriteTime(file);
-  kwe.Command(kFileSave);
-  return WaitFor(
-      [&] {
-        FILETIME now = WriteTime(file);
-        return ::CompareFileTime(&now, &before) != 0;
-      },
-      kWindowMs);
-}
-
 // Export Pages with a typed page list to a new file.
 int ExportPages(Editor& kwe, const WString& program, const WString& file, const WString& list,
                 const WString& target, const WString& screen) {
-  if (!Open(kwe, program, file)) return 1;
+  if (!OpenDocument(kwe, program, file)) return 1;
   kwe.Command(kExportPages);
   HWND dialog = WaitForDialogWith(kwe, kExportDest);
-  if (!Check(dialog != nullptr, "the Export Pages dialog opens")) return Report(kwe), 1;
+  if (!Check(dialog != nullptr, "the Export Pages dialog opens")) return ReportDialog(kwe), 1;
   // The preview shows the current page beside the dialog.
-  Check(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(dialog, kExportPage)) != 0; },
-                kWindowMs),
-        "the preview pane shows its page box");
+  Check(
+      WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(dialog, kExportPage)) != 0; }, kWindowMs),
+      "the preview pane shows its page box");
   if (!screen.empty()) SaveScreen(screen);
   // A page number typed into the page box with Enter shows that page.
   HWND combo = ::GetDlgItem(dialog, kExportPage);
@@ -164,18 +82,18 @@ int ExportPages(Editor& kwe, const WString& program, const WString& file, const 
 // Import Pages of another file after the current page, then Save.
 int ImportPages(Editor& kwe, const WString& program, const WString& file, const WString& source,
                 const WString& list, const WString& screen) {
-  if (!Open(kwe, program, file)) return 1;
+  if (!OpenDocument(kwe, program, file)) return 1;
   kwe.Command(kImportPages);
   HWND dialog = WaitForDialogWith(kwe, kImportBrowse);
-  if (!Check(dialog != nullptr, "the Import Pages dialog opens")) return Report(kwe), 1;
+  if (!Check(dialog != nullptr, "the Import Pages dialog opens")) return ReportDialog(kwe), 1;
   PressButton(dialog, kImportBrowse);
-  if (!Check(AnswerFileDialog(kwe, dialog, source), "the source is chosen")) return Report(kwe), 1;
-  Check(WaitFor([&] { return !WindowText(::GetDlgItem(dialog, kImportTotal)).empty(); },
-                kWindowMs),
+  if (!Check(AnswerFileDialog(kwe, source, dialog), "the source is chosen"))
+    return ReportDialog(kwe), 1;
+  Check(WaitFor([&] { return !WindowText(::GetDlgItem(dialog, kImportTotal)).empty(); }, kWindowMs),
         "the dialog shows the source's page count");
-  Check(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(dialog, kImportPage)) != 0; },
-                kWindowMs),
-        "the preview pane shows its page box");
+  Check(
+      WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(dialog, kImportPage)) != 0; }, kWindowMs),
+      "the preview pane shows its page box");
   if (!screen.empty()) SaveScreen(screen);
   PressButton(dialog, kImportAfter);
   PressButton(dialog, kImportListed);
@@ -183,20 +101,20 @@ int ImportPages(Editor& kwe, const WString& program, const WString& file, const 
   SetItemText(dialog, kImportList, list);
   PressButton(dialog, IDOK);
   if (!Check(WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the import ends"))
-    return Report(kwe), 1;
-  Check(SaveAndWait(kwe, file), "Save writes the file");
+    return ReportDialog(kwe), 1;
+  Check(SaveAndWait(kwe, file, OnQuestion::kLeave), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
 
 // Optimize, then Save.
 int Optimize(Editor& kwe, const WString& program, const WString& file) {
-  if (!Open(kwe, program, file)) return 1;
+  if (!OpenDocument(kwe, program, file)) return 1;
   kwe.Command(kOptimize);
   if (!Check(AnswerMessage(kwe, nullptr, u"This document has been optimized."),
              "Optimize reports success"))
     return 1;
-  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(SaveAndWait(kwe, file, OnQuestion::kLeave), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -229,14 +147,6 @@ HWND OtherDialog(HWND except) {
   return search.found;
 }
 
-HWND FindDescendant(HWND parent, int id) {
-  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    if (::GetDlgCtrlID(w) == id) return w;
-    if (HWND found = FindDescendant(w, id)) return found;
-  }
-  return nullptr;
-}
-
 constexpr UINT kBookmarkProperties = 19654;
 constexpr int kStyleCombo = 19211;
 constexpr int kColorButton = 19212;
@@ -246,15 +156,9 @@ constexpr int kBoldItalic = 3;
 // cell, then Save.
 int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
                        const WString& title) {
-  if (!Open(kwe, program, file)) return 1;
-  HWND tree = nullptr;
-  bool shown = WaitFor(
-      [&] {
-        tree = FindVisibleChild(kwe.MainWindow(), u"SysTreeView32");
-        return tree && ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0;
-      },
-      kWindowMs);
-  if (!Check(shown, "the Bookmark tab shows a tree")) return 1;
+  if (!OpenDocument(kwe, program, file)) return 1;
+  HWND tree = WaitForBookmarkTree(kwe);
+  if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
   RemoteTree remote(tree);
   HTREEITEM target = nullptr;
   for (const auto& entry : remote.ExpandAll())
@@ -262,14 +166,8 @@ int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
   if (!Check(target && remote.Click(target), "the bookmark is selected")) return 1;
   // The editor's host offers no context menu: the command goes to the view.
   ::PostMessageW(::GetParent(tree), WM_COMMAND, kBookmarkProperties, 0);
-  HWND sheet = nullptr;
-  bool opened = WaitFor(
-      [&] {
-        sheet = kwe.AnyDialog();
-        return sheet && FindDescendant(sheet, kStyleCombo);
-      },
-      kWindowMs);
-  if (!Check(opened, "Bookmark Properties opens")) return Report(kwe), 1;
+  HWND sheet = WaitForDialogWith(kwe, kStyleCombo);
+  if (!Check(sheet != nullptr, "Bookmark Properties opens")) return ReportDialog(kwe), 1;
   Check(WaitFor([&] { return WindowText(sheet) == u"Bookmark Properties"; }, kWindowMs),
         "the sheet is titled Bookmark Properties");
   SaveScreen(file + u".sheet.bmp");  // for a person to look at
@@ -283,9 +181,7 @@ int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
       kWindowMs);
   if (!Check(combo && button, "the page shows the style and colour")) return 1;
   Check(::SendMessageW(combo, CB_GETCOUNT, 0, 0) == 4, "four styles are offered");
-  ::SendMessageW(combo, CB_SETCURSEL, kBoldItalic, 0);
-  ::SendMessageW(::GetParent(combo), WM_COMMAND, MAKEWPARAM(kStyleCombo, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
+  ChooseEntry(combo, kBoldItalic);
   ::PostMessageW(button, BM_CLICK, 0, 0);
   HWND palette = nullptr;
   bool dropped = WaitFor([&] { return (palette = OtherDialog(sheet)) != nullptr; }, kWindowMs);
@@ -297,7 +193,7 @@ int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
   Check(WaitFor([&] { return !::IsWindow(palette); }, kWindowMs), "a click on a cell chooses it");
   PressButton(sheet, IDOK);
   Check(WaitFor([&] { return !::IsWindow(sheet); }, kWindowMs), "OK closes the sheet");
-  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(SaveAndWait(kwe, file, OnQuestion::kLeave), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -312,8 +208,7 @@ int RunServicesScenario(Editor& kwe, const WString& scenario, const WString& pro
   if (scenario == u"import-pages") code = ImportPages(kwe, program, arg(0), arg(1), arg(2), arg(3));
   if (scenario == u"optimize") code = Optimize(kwe, program, arg(0));
   if (scenario == u"bookmark-properties") code = BookmarkProperties(kwe, program, arg(0), arg(1));
-  if (code < 0) return -1;
-  return code != 0 || g_failures ? 1 : 0;
+  return code;
 }
 
 }  // namespace e2e

@@ -1,0 +1,222 @@
+// The end-to-end scenarios of the image editor: an image of the page opened
+// by a double click, painted, filtered, cut, pasted into and zoomed, and the
+// edit ended by closing its window, a deselect on the page or leaving the
+// program.
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "kwe_e2e_common.h"
+#include "kwe_e2e_scenarios.h"
+
+namespace e2e {
+namespace {
+
+// Image editing. The image under a page point opens in the image editor
+// by a double click; the editor window shows it at 1:1 centred in its
+// canvas. Modes: "yes" paints a stroke and keeps it, "no" paints and
+// discards it, "cut" cuts a rectangle and undoes the cut, "paste" pastes a
+// bitmap the driver put on the clipboard.
+constexpr int kMarqueeButton = 6014;
+constexpr UINT kFilterOpposite = 6512;
+constexpr int kZoomButton = 6017;
+
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK SearchOtherProcessTopLevel(HWND w, LPARAM l) {
+  auto* s = reinterpret_cast<ControlSearch*>(l);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(w, &pid);
+  if (pid == ::GetCurrentProcessId()) return TRUE;
+  s->found = FindDescendant(w, s->id);
+  return s->found ? FALSE : TRUE;
+}
+
+// A control of the editor's windows (not the driver's) by its id.
+HWND FindProcessControl(int id) {
+  ControlSearch search{id, nullptr};
+  ::EnumWindows(SearchOtherProcessTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool IsRed(COLORREF c) {
+  return c != CLR_INVALID && GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+}
+
+int EditImage(Editor& kwe, const WString& program, const WString& file, const WString& target,
+              const WString& mode, double pageWidth, double pageHeight, double x, double yFromTop,
+              int imageWidth, int imageHeight) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  POINT at = g.ToClient(x, yFromTop);
+  Click(g.canvas, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  if (!Check(WaitForChildren(kwe, 2, kWindowMs), "a double click opens the image editor window")) {
+    ReportDialog(kwe);
+    CloseProgram(kwe);
+    return 1;
+  }
+  Repaint(kwe);
+  HWND frame = kwe.ChildFrames()[0];
+  HWND canvas = FindCanvas(frame);
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  // The image is centred: window = image - scroll, scroll = (w - cw) / 2.
+  const int ox = -((imageWidth - client.right) / 2), oy = -((imageHeight - client.bottom) / 2);
+  auto win = [&](int ix, int iy) { return POINT{ox + ix, oy + iy}; };
+  int answer = IDNO;
+  const bool paints = mode == u"yes" || mode == u"no" || mode == u"deselect" || mode == u"exit";
+  if (paints) {
+    // A stroke of the brush along row 50 from column 20 to 80, zigzagging a
+    // pixel up and down as a hand does (the brush weighs straight runs by
+    // its last slanted one).
+    std::vector<COLORREF> row;
+    for (int ix = 20; ix <= 80; ++ix) row.push_back(ScreenPixel(canvas, win(ix, 50)));
+    Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, win(20, 50));
+    for (int ix = 24; ix <= 80; ix += 4)
+      Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(ix, ix % 8 ? 49 : 51));
+    Mouse(canvas, WM_LBUTTONUP, 0, win(80, 50));
+    Repaint(kwe);
+    int darker = 0;
+    for (int ix = 20; ix <= 80; ++ix) {
+      COLORREF now = ScreenPixel(canvas, win(ix, 50)), was = row[size_t(ix - 20)];
+      darker += GetRValue(now) + GetGValue(now) + GetBValue(now) <
+                GetRValue(was) + GetGValue(was) + GetBValue(was);
+    }
+    Check(darker > 30, "the brush stroke darkens the row in the editor");
+    if (mode != u"no") answer = IDYES;
+    if (mode == u"no") {
+      // The Filter menu's Opposite inverts the image; Undo takes it back.
+      const COLORREF was = ScreenPixel(canvas, win(10, 10));
+      kwe.Command(kFilterOpposite);
+      Check(RepaintUntil(kwe,
+                         [&] {
+                           COLORREF now = ScreenPixel(canvas, win(10, 10));
+                           return std::abs(int(GetRValue(now)) - (255 - int(GetRValue(was)))) <=
+                                      1 &&
+                                  std::abs(int(GetGValue(now)) - (255 - int(GetGValue(was)))) <= 1;
+                         }),
+            "the Opposite filter inverts the image");
+      RunCommand(canvas, kEditUndo);
+      Repaint(kwe);
+      Check(ScreenPixel(canvas, win(10, 10)) == was, "Undo takes the filter back");
+    }
+  } else if (mode == u"cut") {
+    HWND marquee = FindProcessControl(kMarqueeButton);
+    if (!Check(marquee != nullptr, "the tool box has the marquee button")) return 1;
+    ::SendMessageW(marquee, BM_CLICK, 0, 0);
+    const COLORREF before = ScreenPixel(canvas, win(40, 40));
+    Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, win(20, 20));
+    Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(40, 40));
+    Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(60, 60));
+    const COLORREF edge = ScreenPixel(canvas, win(20, 30));
+    Mouse(canvas, WM_LBUTTONUP, 0, win(60, 60));
+    // The marching ants run along the rectangle's edge on the timer.
+    Check(WaitFor(
+              [&] {
+                COLORREF now = ScreenPixel(canvas, win(20, 30));
+                return now != edge && (now == RGB(0, 0, 0) || now == RGB(255, 255, 255));
+              },
+              kWindowMs),
+          "the selection's outline is drawn");
+    SaveScreen(file + u".selection.bmp");  // for a person to look at
+    RunCommand(canvas, kEditCut);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, win(40, 40)) == RGB(255, 255, 255),
+          "Cut paints the selected rectangle with the background colour");
+    RunCommand(canvas, kEditUndo);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, win(40, 40)) == before, "Undo brings the cut pixels back");
+  } else if (mode == u"zoom") {
+    HWND zoom = FindProcessControl(kZoomButton);
+    if (!Check(zoom != nullptr, "the tool box has the zoom button")) return 1;
+    ::SendMessageW(zoom, BM_CLICK, 0, 0);
+    // 120 pixels right of the image's centre lies beyond the image at 1:1
+    // and inside it four times enlarged.
+    const POINT centre = win(imageWidth / 2, imageHeight / 2);
+    const POINT beyond{centre.x + 120, centre.y};
+    Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "the surround is grey at 1:1");
+    Click(canvas, centre);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, beyond) != RGB(192, 192, 192), "the zoom tool enlarges the view");
+    // The zoom tool hands back to the tool before it; it is chosen again.
+    ::SendMessageW(zoom, BM_CLICK, 0, 0);
+    Click(canvas, centre);
+    Repaint(kwe);
+    Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "a second click returns to 1:1");
+  } else if (mode == u"paste") {
+    if (!Check(PutOnClipboard(CF_DIB, RedBitmap(30, 20)), "a bitmap is put on the clipboard"))
+      return 1;
+    RunCommand(canvas, kEditPaste);
+    Repaint(kwe);
+    // Centred in the window: columns (cw - 30) / 2 .. + 30, rows (ch - 20) / 2 .. + 20.
+    const LONG left = (client.right - 30) / 2, top = (client.bottom - 20) / 2;
+    Check(IsRed(ScreenPixel(canvas, POINT{left + 15, top + 10})),
+          "the pasted bitmap floats centred in the window");
+    Check(!IsRed(ScreenPixel(canvas, POINT{left + 15, top + 26})),
+          "the floating layer ends at the bitmap's height");
+  }
+  SaveScreen(file + u".editor.bmp");  // for a person to look at
+  if (mode == u"exit") {
+    // Leaving the program with the edit open: Yes keeps the pixels, then
+    // No leaves the document unsaved; the program ends cleanly.
+    ::PostMessageW(kwe.MainWindow(), WM_CLOSE, 0, 0);
+    int answers = 0;
+    bool ended = WaitFor(
+        [&] {
+          if (HWND box = kwe.AnyDialog()) PressButton(box, answers++ == 0 ? IDYES : IDNO);
+          return !kwe.IsRunning();
+        },
+        kExitMs);
+    Check(ended && answers >= 1, "the program ends after the image question");
+    return 0;
+  }
+  if (mode == u"deselect") {
+    // Back in the page window a click beside the image deselects it: the
+    // edit ends with its question before the item goes.
+    HWND pageFrame = kwe.ChildFrames()[1];
+    ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(pageFrame), 0);
+    const POINT beside = g.ToClient(x + 200, yFromTop + 300);
+    ::PostMessageW(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(beside.x, beside.y));
+    ::PostMessageW(g.canvas, WM_LBUTTONUP, 0, MAKELPARAM(beside.x, beside.y));
+  } else {
+    ::PostMessageW(frame, WM_CLOSE, 0, 0);
+  }
+  bool asked = false;
+  bool closed = WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) {
+          asked = true;
+          PressButton(box, answer);
+        }
+        return kwe.ChildFrames().size() == 1;
+      },
+      kWindowMs);
+  Check(closed, "the image editor window closes");
+  if (paints) Check(asked, "ending the edit asks whether to keep the changes");
+  if (paints) {
+    kwe.Command(kFileSaveAs);
+    Check(AnswerFileDialog(kwe, target), "Save As writes the edited document");
+    Check(WaitFor([&] { return FileExists(target); }, kWindowMs), "the saved file exists");
+  }
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+}  // namespace
+
+int RunImageScenario(Editor& kwe, const WString& scenario, const WString& program,
+                     const std::vector<WString>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
+  if (scenario != u"image") return -1;
+  return EditImage(kwe, program, arg(0), arg(1), arg(2), Number(arg(3)), Number(arg(4)),
+                   Number(arg(5)), Number(arg(6)), int(Number(arg(7))), int(Number(arg(8))));
+}
+
+}  // namespace e2e

@@ -1,0 +1,747 @@
+// The end-to-end scenarios of object editing: copy and paste, drawing,
+// alignment and order, clipboard blocks, property layers, search, page
+// layout, form XObjects and text editing.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "kwe_e2e_common.h"
+#include "kwe_e2e_scenarios.h"
+#include "kwe_treedriver.h"
+
+namespace e2e {
+namespace {
+
+// Object operations. Commands of the menus and the context menu.
+constexpr UINT kSendToBack = 5045;
+constexpr UINT kAlignLeft = 5229;
+constexpr UINT kAddEllipse = 7902;
+// The RGB pane of the colour panel: its R, G and B edits and apply button.
+constexpr int kPaneRedEdit = 1072;
+constexpr int kPaneApply = 1094;
+
+bool IsRed(HWND canvas, POINT p) {
+  COLORREF c = ScreenPixel(canvas, p);
+  return c != CLR_INVALID && GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+}
+
+// 10. A click selects a text object and the marching ants run around it;
+// its context menu opens (the screen is written) and Escape closes it; Copy,
+// then Paste into a second document and Save put the text there.
+int CopyPaste(Editor& kwe, const WString& program, const WString& file, const WString& target,
+              const WString& screen, double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT centre = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  Click(g.canvas, centre);
+  const POINT topLeft = g.ToClient(left, top), bottomRight = g.ToClient(right, bottom);
+  const RECT antsArea{topLeft.x - 16, topLeft.y - 16, bottomRight.x + 16, bottomRight.y + 16};
+  Check(WaitFor([&] { return AnyPixelOf(g.canvas, kAntsColour, antsArea); }, kWindowMs),
+        "the marching ants run around the selected object");
+  POINT screenPoint = centre;
+  ::ClientToScreen(g.canvas, &screenPoint);
+  ::PostMessageW(g.canvas, WM_RBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+  ::PostMessageW(g.canvas, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(g.canvas),
+                 MAKELPARAM(screenPoint.x, screenPoint.y));
+  HWND menu = nullptr;
+  if (Check(WaitFor([&] { return (menu = VisibleMenu(kwe)) != nullptr; }, kWindowMs),
+            "the object context menu opens")) {
+    ::Sleep(300);        // its items are drawn
+    SaveScreen(screen);  // for a person to look at
+    ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    Check(WaitFor([&] { return VisibleMenu(kwe) == nullptr; }, kWindowMs),
+          "Escape closes the context menu");
+  }
+  // Each layer's rows are a window of the tab control; the current one shows.
+  HWND tabs = FindVisibleChild(kwe.MainWindow(), u"SysTabControl32");
+  auto showsALayer = [](HWND tab) {
+    for (HWND w = ::GetWindow(tab, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+      if (::IsWindowVisible(w)) return true;
+    return false;
+  };
+  Check(tabs && ::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) >= 1 && showsALayer(tabs),
+        "the property window shows a layer tab with its rows (the Page layer)");
+  RunCommand(kwe, kEditCopy);
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, target), "the open dialog takes the second file")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  Repaint(kwe);
+  PageGeometry second = Geometry(kwe, 612, 792);
+  const POINT empty = second.ToClient(500, 700);
+  Click(second.canvas, empty);  // the canvas takes the focus
+  RunCommand(kwe, kEditPaste);
+  Check(RepaintUntil(kwe,
+                     [&] {
+                       return AnyDarkPixel(
+                           second.canvas, RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
+                     }),
+        "the pasted text shows where it lay in the first document");
+  Check(SaveAndWait(kwe, target, OnQuestion::kLeave), "Save writes the second document");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 11. The ellipse tool draws a stroked ellipse in the dragged box; Save.
+int DrawEllipse(Editor& kwe, const WString& program, const WString& file, double left, double top,
+                double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  RunCommand(kwe, kAddEllipse);
+  Drag(g.canvas, g.ToClient(left, top), g.ToClient(right, bottom));
+  Repaint(kwe);
+  Check(AnyDarkPixel(g.canvas,
+                     RECT{g.ToClient(left, top).x - 2, g.ToClient(left, (top + bottom) / 2).y - 2,
+                          g.ToClient(left, top).x + 3, g.ToClient(left, (top + bottom) / 2).y + 3}),
+        "the ellipse's left end shows");
+  Check(SaveAndWait(kwe, file, OnQuestion::kLeave), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 12. Select All, align left, send to back (the grey background then hides
+// the red square), Undo twice, Redo once, Save. The red square lies at
+// (100, 162) in points from the top-left corner.
+int AlignOrder(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Drag(g.canvas, g.ToClient(90, 150), g.ToClient(360, 400), 2);  // a rubber band
+  RunCommand(kwe, kAlignLeft);
+  RunCommand(kwe, kSendToBack);
+  const POINT red = g.ToClient(108, 168);  // off the frame's centre mark
+  Check(RepaintUntil(kwe, [&] { return !IsRed(g.canvas, red); }),
+        "sent to back, the red square is hidden by the background");
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return IsRed(g.canvas, red); }), "Undo brings it back on top");
+  RunCommand(kwe, kEditUndo);
+  RunCommand(kwe, kEditRedo);
+  Check(SaveAndWait(kwe, file, OnQuestion::kLeave), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 13. A block of the private format with a forged object count on the
+// clipboard: Paste says it cannot read it, inserts nothing and the editor
+// keeps running (the window then closes without a question).
+int ForgedClipboard(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const UINT format = ::RegisterClipboardFormatW(L"Zelto KWE Exchange");
+  unsigned char block[64] = {};
+  const int32_t forged = 1000000;
+  std::memcpy(block, &forged, sizeof forged);
+  for (size_t i = 12; i < sizeof block; ++i) block[i] = static_cast<unsigned char>(i * 7);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof block);
+  std::memcpy(::GlobalLock(memory), block, sizeof block);
+  ::GlobalUnlock(memory);
+  if (!Check(PutOnClipboard(format, memory), "the forged block is on the clipboard")) return 1;
+  kwe.Command(kEditPaste);
+  HWND box = nullptr;
+  Check(WaitFor([&] { return (box = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+        "Paste says the block cannot be read");
+  if (box) {
+    ReportDialog(kwe);
+    PressButton(box, IDOK);
+  }
+  Check(WaitFor([&] { return kwe.AnyDialog() == nullptr; }, kWindowMs), "the message closes");
+  Check(kwe.IsRunning(), "the editor keeps running");
+  Check(ClosesWithoutQuestion(kwe), "nothing was inserted: the document is unmodified");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Text editing. The fixture's page holds "Hello" in Helvetica 24 with its
+// baseline at (100, 600) and, for the merge, "World" on the same line at
+// (200, 600); points below are from the page's top-left corner.
+constexpr UINT kAddText = 5140;
+constexpr UINT kMergeText = 5054;
+constexpr UINT kTextToPath = 5236;
+constexpr int kAddTextEdit = 1013;
+constexpr int kAddTextFont = 1038;
+constexpr int kAddTextSize = 1096;
+constexpr int kPaneRedSlider = 1069;
+// "Hello": 100 to 156 points across, its middle 12 points above the baseline.
+constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
+
+// 10. A double click opens the in-place editor over "Hello"; End, "X" and
+// Escape keep the edit; Save writes it.
+int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT hello = g.ToClient(kHelloX, kHelloY);
+  Click(g.canvas, hello);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, hello);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, hello);
+  // The editor hides the side panels: the canvas grows and the page moves.
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);
+  // The edited text stands in a tinted box: white becomes (213, 254, 254).
+  // The point lies between "H" and "e", above the "e".
+  const POINT inBox = g.ToClient(117.6, 792 - 600 - 15);
+  COLORREF tint = 0;
+  Check(RepaintUntil(kwe,
+                     [&] {
+                       const COLORREF c = tint = ScreenPixel(g.canvas, inBox);
+                       return GetRValue(c) < 230 && GetGValue(c) > 240 && GetBValue(c) > 240;
+                     }),
+        "the text shows in the tinted edit box");
+  std::printf("  colour in the box: %d %d %d\n", GetRValue(tint), GetGValue(tint), GetBValue(tint));
+  SaveScreen(screen);  // for a person to look at
+  Key(g.canvas, VK_END);
+  Char(g.canvas, L'X');
+  Key(g.canvas, VK_ESCAPE);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 11. Add Text with a typed string, Courier, size 24 and red; Save.
+int AddText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kAddText);
+  HWND dialog = WaitForDialogWith(kwe, kAddTextEdit);
+  if (!Check(dialog != nullptr, "the Add Text dialog appears")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  SetItemText(dialog, kAddTextEdit, u"Added words");
+  SetItemText(dialog, kAddTextSize, u"24");
+  HWND fonts = ::GetDlgItem(dialog, kAddTextFont);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(fonts, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(L"Standard Font: Courier"), SMTO_NORMAL, kWindowMs,
+                        &result);
+  Check(ControlText(fonts) == u"Standard Font: Courier", "Courier is chosen");
+  // Red at 100 % through the pane's slider, as a drag of it tells the pane.
+  HWND red = FindDescendant(dialog, kPaneRedSlider);
+  Check(red != nullptr, "the colour panel shows its RGB pane");
+  if (red) {
+    ::SendMessageTimeoutW(red, TBM_SETPOS, TRUE, 100, SMTO_NORMAL, kWindowMs, &result);
+    ::SendMessageTimeoutW(::GetParent(red), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100),
+                          reinterpret_cast<LPARAM>(red), SMTO_NORMAL, kWindowMs, &result);
+  }
+  Repaint(kwe);
+  SaveScreen(screen);  // for a person to look at
+  PressButton(dialog, IDOK);
+  Check(WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the dialog closes");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 12. The text selected and converted to paths, or the two words selected
+// with a band and merged; Save.
+int TextCommand(Editor& kwe, const WString& program, const WString& file, UINT command, bool both) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  if (both) {
+    Drag(g.canvas, g.ToClient(90, 792 - 640), g.ToClient(300, 792 - 580), 2);
+  } else {
+    Click(g.canvas, g.ToClient(kHelloX, kHelloY));
+  }
+  RunCommand(kwe, command);
+  if (HWND box = kwe.AnyDialog()) {
+    ReportDialog(kwe);
+    PressButton(box, IDOK);
+    Check(false, "the command runs without a message");
+  }
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 13. Split Text cuts "Hello" after "He"; the graphic keyboard opens over
+// the first piece and is cancelled; Save. Screens of both dialogs are
+// written for a person to look at.
+constexpr UINT kSplitText = 5067;
+constexpr UINT kGraphicKeyboard = 5065;
+constexpr int kSplitRow = 1001;
+constexpr int kKeyboardGrid = 8901;
+
+int SplitText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Click(g.canvas, g.ToClient(kHelloX, kHelloY));
+  kwe.Command(kSplitText);
+  HWND dialog = WaitForDialogWith(kwe, kSplitRow);
+  if (!Check(dialog != nullptr, "the Split Text dialog appears")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  // "H" and "e" are 15 and 12 pixels wide from x 5: the gap after "e"
+  // lies at 32.
+  HWND row = FindDescendant(dialog, kSplitRow);
+  Click(row, POINT{31, 20});
+  Repaint(kwe);
+  SaveScreen(screen + u".split.bmp");
+  PressButton(dialog, IDOK);
+  Check(WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the dialog closes");
+  Click(g.canvas, g.ToClient(105, kHelloY));
+  kwe.Command(kGraphicKeyboard);
+  dialog = WaitForDialogWith(kwe, kKeyboardGrid);
+  Check(dialog != nullptr, "the graphic keyboard appears");
+  if (dialog) {
+    Repaint(kwe);
+    SaveScreen(screen + u".keyboard.bmp");
+    PressButton(dialog, IDCANCEL);
+    Check(WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the keyboard closes");
+  }
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 14. The whole document saved as a new file with its text as paths.
+constexpr UINT kSaveTextAsPaths = 5235;
+constexpr int kProgressCancel = IDCANCEL;
+
+int SaveTextAsPaths(Editor& kwe, const WString& program, const WString& file,
+                    const WString& target) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kSaveTextAsPaths);
+  if (!Check(AnswerFileDialog(kwe, target), "the save dialog takes the new name")) return 1;
+  Check(WaitFor(
+            [&] {
+              if (HWND box = kwe.AnyDialog()) {
+                if (!FindDescendant(box, kProgressCancel)) PressButton(box, IDOK);
+              }
+              return FileExists(target) && !kwe.AnyDialog();
+            },
+            kStartMs),
+        "the converted file is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 14. Plain text on the clipboard (two lines and a line break after the
+// last) pastes as two text lines near the top-left corner; a picture (a
+// 20 x 10 DIB) as an image of 20 x 10 points there. Save.
+HGLOBAL TextBlock() {
+  const char16_t text[] = u"Hello\r\nWorld\r\n";
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  std::memcpy(::GlobalLock(memory), text, sizeof text);
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UINT format) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HGLOBAL memory = format == CF_DIB ? RedBitmap(20, 10) : TextBlock();
+  if (!Check(PutOnClipboard(format, memory), "the clipboard holds the data")) return 1;
+  const POINT empty = g.ToClient(500, 700);
+  Click(g.canvas, empty);  // the canvas takes the focus
+  RunCommand(kwe, kEditPaste);
+  if (format == CF_DIB) {
+    // The pasted image is selected: Copy offers it to other programs too.
+    RunCommand(kwe, kEditCopy);
+    LONG width = 0, height = 0;
+    bool offered = false;
+    if (::OpenClipboard(nullptr)) {
+      offered = ::IsClipboardFormatAvailable(::RegisterClipboardFormatW(L"Zelto KWE Exchange")) &&
+                ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+      if (HGLOBAL dib = ::GetClipboardData(CF_DIB)) {
+        if (auto* header = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(dib))) {
+          width = header->biWidth;
+          height = header->biHeight;
+          ::GlobalUnlock(dib);
+        }
+      }
+      ::CloseClipboard();
+    }
+    Check(offered && width == 20 && height == 10,
+          "Copy puts the objects, their text and a 20 x 10 picture on the clipboard");
+  }
+  Check(SaveAndWait(kwe, file, OnQuestion::kLeave), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+// 9. A click selects the red path (75 x 30 points at (100, 402)); its "Path"
+// layer shows its fill colour. The colour panel of "Fill Color" takes a
+// typed green and applies it; "Position X(points)" takes 200; Save. Then
+// two Undo steps and a Save under a second name bring the file's values back.
+int Properties(Editor& kwe, const WString& program, const WString& file, const WString& undone) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT red = g.ToClient(137.5, 375);
+  HWND grid = nullptr;
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, red);
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the path shows its layer");
+  if (!grid) return 1;
+  // The "Path" layer: the path's own rows, the transform rows, Transform
+  // Path, then the shared colour rows.
+  const int positionX = 7, fillColor = 14, rotate = 9;
+  Repaint(kwe);
+  SaveScreen(file + u".layer.bmp");  // for a person to look at
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", Narrow(fill).c_str());
+  Check(fill == u"R :100%, G :0%, B :0%, a:100%", "\"Fill Color\" shows the path's red");
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEditButton), BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs,
+                        &result);
+  HWND pane = nullptr;
+  Check(WaitFor([&] { return (pane = FindVisibleParentOf(kwe, kPaneRedEdit)) != nullptr; },
+                kWindowMs),
+        "the colour panel shows the RGB pane");
+  if (!pane) {
+    SaveScreen(file + u".nopanel.bmp");
+    return 1;
+  }
+  Repaint(kwe);
+  SaveScreen(file + u".panel.bmp");  // for a person to look at
+  const struct {
+    int id;
+    const char* value;
+  } green[] = {{kPaneRedEdit, "0"}, {kPaneRedEdit + 1, "100"}, {kPaneRedEdit + 2, "0"}};
+  for (const auto& edit : green) FillNumber(pane, edit.id, edit.value);
+  Check(::IsWindowEnabled(::GetDlgItem(pane, kPaneApply)) != FALSE,
+        "typing a value enables the pane's apply button");
+  ::SendMessageTimeoutW(::GetDlgItem(pane, kPaneApply), BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs,
+                        &result);
+  grid = VisibleGrid(kwe);
+  if (!Check(grid != nullptr, "the layer still shows after the apply")) return 1;
+  EnterRow(grid, positionX, "200", rotate);
+  Repaint(kwe);
+  SaveScreen(file + u".grid.bmp");  // for a person to look at
+  const WString moved = RowText(grid, positionX);
+  std::printf("  Position X reads \"%s\"\n", Narrow(moved).c_str());
+  Check(moved == u"200.00", "\"Position X(points)\" shows the new position");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  kwe.Command(kEditUndo);
+  kwe.Command(kEditUndo);
+  kwe.Command(kFileSaveAs);
+  Check(AnswerFileDialog(kwe, undone), "Save As takes the second name");
+  Check(WaitFor([&] { return FileExists(undone); }, kWindowMs), "Save As writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 10. A band selects a text and the blue path: "General" shows "Mixed" for
+// their fill colours, and "Position X(points)" moves both by the same
+// amount (their bounds' left edge, the path's at 300, goes to 350).
+int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Drag(g.canvas, g.ToClient(290, 340), g.ToClient(420, 490), 2);  // a rubber band
+  HWND grid = nullptr;
+  Check(WaitFor([&] { return (grid = VisibleGrid(kwe)) != nullptr; }, kWindowMs),
+        "a property layer shows");
+  if (!grid) return 1;
+  const int positionX = 0, fillColor = 6, selected = 9, rotate = 2;
+  const WString fill = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", Narrow(fill).c_str());
+  Check(fill == u"Mixed", "\"General\" shows Mixed for the two fill colours");
+  ClickRow(grid, selected);  // read-only: no editor opens
+  EnterRow(grid, positionX, "350", rotate);
+  Repaint(kwe);
+  SaveScreen(file + u".general.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The find bar's search box, next and previous buttons.
+constexpr int kFindBox = 5266;
+constexpr int kFindNext = 5251;
+constexpr int kFindPrevious = 5252;
+constexpr UINT kFindCommand = 5268;  // Ctrl+F
+
+// The screen's pixels in a client rectangle of the canvas, row by row.
+std::vector<COLORREF> Capture(HWND canvas, RECT area) {
+  POINT origin{0, 0};
+  ::ClientToScreen(canvas, &origin);
+  HDC screen = ::GetDC(nullptr);
+  std::vector<COLORREF> pixels;
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    for (LONG x = area.left; x < area.right; ++x)
+      pixels.push_back(::GetPixel(screen, origin.x + x, origin.y + y) & 0xFFFFFF);
+  }
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Pixels that are the bitwise complement of each other in the two captures.
+int InvertedPixels(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  int count = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] == (~b[i] & 0xFFFFFF);
+  return count;
+}
+
+// Answers the message boxes the search shows with OK until the condition
+// holds; the texts of the boxes are collected in order.
+bool AnswerUntil(Editor& kwe, std::vector<WString>* texts, const std::function<bool()>& done) {
+  HWND last = nullptr;
+  return WaitFor(
+      [&] {
+        HWND box = kwe.AnyDialog();
+        if (box && box != last) {
+          last = box;
+          texts->push_back(DialogTexts(box));
+          PressButton(box, IDOK);
+        }
+        return !box && done();
+      },
+      kWindowMs);
+}
+
+bool Says(const std::vector<WString>& texts, size_t index, const char* utf8) {
+  return index < texts.size() && texts[index].find(Widen(utf8)) != WString::npos;
+}
+
+// 10. Search: on page 3 of five, the word is typed into the find bar and
+// Enter pressed: the search reaches the end of the document (message),
+// wraps and shows page 1 with the pixels of the word's place inverted: a
+// click into the page erases the highlight and turns back at least a word's
+// block of pixels within the area (points from the top left). Next and
+// previous find the only match again after the same message; a text found
+// nowhere says so.
+int Find(Editor& kwe, const WString& program, const WString& file, const WString& word, double left,
+         double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  HWND box = FindDescendant(kwe.MainWindow(), kFindBox);
+  if (!Check(g.canvas && pages && box, "the canvas, the page box and the search box are there"))
+    return 1;
+  Check(::IsWindowVisible(box) != 0, "the find bar shows its search box");
+  HWND dialog = ::GetParent(box);
+  Check(!::IsWindowEnabled(::GetDlgItem(dialog, kFindNext)),
+        "next is disabled while the box is empty");
+  ChooseEntry(pages, 2);
+  Check(WaitFor([&] { return ControlText(pages) == u"3 of 5"; }, kWindowMs), "page 3 is shown");
+  const POINT a = g.ToClient(left, top), b = g.ToClient(right, bottom);
+  const RECT area{a.x, a.y, b.x, b.y};
+  kwe.Command(kFindCommand);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(word)), SMTO_NORMAL,
+                        kWindowMs, &result);
+  Check(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, kFindNext)) != 0; }, kWindowMs),
+        "typing enables next");
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  std::vector<WString> texts;
+  Check(AnswerUntil(kwe, &texts, [&] { return ControlText(pages) == u"1 of 5"; }),
+        "Enter shows page 1");
+  Check(texts.size() == 1 && Says(texts, 0, "הגיע לסוף המסמך"),
+        "the end of the document was reported once on the way");
+  Repaint(kwe);
+  const std::vector<COLORREF> found = Capture(g.canvas, area);
+  SaveScreen(file + u".found.bmp");  // for a person to look at
+  for (int button : {kFindNext, kFindPrevious}) {
+    texts.clear();
+    PressButton(dialog, button);
+    // The only match again, after going round the document.
+    bool again = AnswerUntil(kwe, &texts, [&] {
+      Repaint(kwe);
+      return !texts.empty() && Capture(g.canvas, area) == found;
+    });
+    Check(again && Says(texts, 0, "הגיע לסוף המסמך"),
+          button == kFindNext ? "next wraps round to the same match"
+                              : "previous wraps round to the same match");
+  }
+  // A click into the page erases the highlight: the word's block turns back.
+  Click(g.canvas, g.ToClient(300, 600));
+  int inverted = 0;
+  const int wordPixels = 100;  // well below the 7.5 x 13.5 points of the word
+  bool erased = RepaintUntil(kwe, [&] {
+    inverted = InvertedPixels(found, Capture(g.canvas, area));
+    return inverted >= wordPixels;
+  });
+  if (!Check(erased, "the match was highlighted by inversion, and a click erases it"))
+    std::printf("  %d pixels turned back\n", inverted);
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"nowhere"), SMTO_NORMAL,
+                        kWindowMs, &result);
+  texts.clear();
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  Check(AnswerUntil(kwe, &texts, [&] { return texts.size() >= 2; }),
+        "a text found nowhere is answered by messages");
+  Check(Says(texts, 0, "הגיע לסוף המסמך") && Says(texts, 1, "לא נמצאו התאמות"),
+        "the search reached the end, then found no match");
+  Check(ControlText(pages) == u"1 of 5", "the page stays as it was");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Page layout commands.
+constexpr UINT kPageLayout = 8130;
+constexpr UINT kLayoutClipContent = 8102;
+constexpr UINT kLayoutRotate90 = 8106;
+constexpr UINT kLayoutSaveExit = 8109;
+
+HWND FindVisibleTitled(HWND parent, const WString& title) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (::IsWindowVisible(w) && WindowText(w) == title) return w;
+    if (HWND found = FindVisibleTitled(w, title)) return found;
+  }
+  return nullptr;
+}
+
+// 11. Page layout: the word (points from the top left) is moved 9 points
+// right with the arrow keys; the layout tool starts, the content box's
+// bottom-right handle is dragged 100 pixels up and left, the page turned a
+// quarter and the layout saved on leaving; Undo then has nothing to undo
+// (the layout reloaded the page) and Save writes the file. The CropBox the
+// drag makes is printed for the native check.
+int Layout(Editor& kwe, const WString& program, const WString& file, double left, double top,
+           double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT word = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  Click(g.canvas, word);
+  for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);
+  kwe.Command(kPageLayout);
+  if (!Check(WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; },
+                     kWindowMs),
+             "the Layout bar shows")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  kwe.Command(kLayoutClipContent);
+  Repaint(kwe);
+  // The fitted preview: 25 pixels free round the page, centred.
+  RECT client{};
+  ::GetClientRect(g.canvas, &client);
+  const double wp = 612 * g.dpi / 72, hp = 792 * g.dpi / 72;
+  const double sx = (client.right - 50) / wp, sy = (client.bottom - 50) / hp;
+  const double scale = sx < sy ? sx : sy;
+  const int w = int(wp * scale), h = int(hp * scale);
+  const int previewLeft = client.right / 2 - w / 2, previewTop = client.bottom / 2 - h / 2;
+  const POINT corner{LONG(previewLeft + w), LONG(previewTop + h)};
+  const POINT to{corner.x - 100, corner.y - 100};
+  Drag(g.canvas, corner, to, 2);
+  const int units = int(std::trunc(std::trunc(100 * 72 / g.dpi) / scale));
+  std::printf("crop: 0 %d %d 792\n", units, 612 - units);
+  std::fflush(stdout);
+  kwe.Command(kLayoutRotate90);
+  Repaint(kwe);
+  SaveScreen(file + u".layout.bmp");  // for a person to look at
+  kwe.Command(kLayoutSaveExit);
+  Check(
+      WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") == nullptr; }, kWindowMs),
+      "save and exit leaves the layout tool without a question");
+  Check(kwe.AnyDialog() == nullptr, "no question was asked");
+  kwe.Command(kEditUndo);  // nothing to undo: the move went with the reload
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 12. Form XObject: a double click on the form object of the page (at the
+// point, points from the top left) opens the form in a window of its own;
+// there the word (its box in the form's own space, points from the top
+// left) is dragged 72 points right and the file saved while the form window
+// is still open.
+int FormEdit(Editor& kwe, const WString& program, const WString& file, double x, double y,
+             double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT at = g.ToClient(x, y);
+  Click(g.canvas, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  if (!Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens in a second window")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  PageGeometry f = Geometry(kwe, 612, 792);
+  Check(f.canvas != g.canvas, "the form window has a canvas of its own");
+  Repaint(kwe);
+  const POINT a = f.ToClient(left, top), b = f.ToClient(right, bottom);
+  Check(AnyDarkPixel(f.canvas, RECT{a.x, a.y, b.x, b.y}), "the form's word shows in form space");
+  const POINT centre = f.ToClient((left + right) / 2, (top + bottom) / 2);
+  Click(f.canvas, centre);
+  const LONG distance = LONG(72 * f.dpi / 72 + 0.5);
+  Drag(f.canvas, centre, POINT{centre.x + distance, centre.y}, distance / 8);  // 8 pixels a step
+  const RECT oldPlace{a.x, a.y, b.x, b.y};
+  auto wordAtOldPlace = [&] {
+    Repaint(kwe);
+    return AnyDarkPixel(f.canvas, oldPlace);
+  };
+  Check(WaitFor([&] { return !wordAtOldPlace(); }, kWindowMs), "the word leaves its place");
+  // The form's own undo list takes the move back and forth.
+  kwe.Command(kEditUndo);
+  Check(WaitFor(wordAtOldPlace, kWindowMs), "Undo in the form window puts the word back");
+  kwe.Command(kEditRedo);
+  Check(WaitFor([&] { return !wordAtOldPlace(); }, kWindowMs), "Redo moves it again");
+  SaveScreen(file + u".form.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file while the form window is open");
+  // Closing the form window leaves the page's; the form opens again.
+  kwe.Command(kFileClose);
+  bool closed =
+      WaitFor([&] { return kwe.ChildFrames().size() == 1 && !kwe.AnyDialog(); }, kWindowMs);
+  if (!Check(closed, "File > Close closes the form window without a question")) ReportDialog(kwe);
+  Repaint(kwe);
+  Click(g.canvas, at);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
+  Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens again");
+  // The form object cannot be deleted from the page while its window is
+  // open: a message says so and both windows stay.
+  Click(g.canvas, at);
+  Key(g.canvas, VK_DELETE);
+  HWND refusal = nullptr;
+  if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+            "deleting the form while its window is open is refused with a message"))
+    PressButton(refusal, IDOK);
+  Check(WaitForChildren(kwe, 2, kWindowMs), "the form window stays open");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+}  // namespace
+
+int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& program,
+                       const std::vector<WString>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
+  if (scenario == u"copy-paste")
+    return CopyPaste(kwe, program, arg(0), arg(1), arg(2), Number(arg(3)), Number(arg(4)),
+                     Number(arg(5)), Number(arg(6)));
+  if (scenario == u"ellipse")
+    return DrawEllipse(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                       Number(arg(4)));
+  if (scenario == u"align-order") return AlignOrder(kwe, program, arg(0));
+  if (scenario == u"forged-clipboard") return ForgedClipboard(kwe, program, arg(0));
+  if (scenario == u"paste-text") return PasteClipboard(kwe, program, arg(0), CF_UNICODETEXT);
+  if (scenario == u"paste-picture") return PasteClipboard(kwe, program, arg(0), CF_DIB);
+  if (scenario == u"properties") return Properties(kwe, program, arg(0), arg(1));
+  if (scenario == u"properties-mixed") return PropertiesMixed(kwe, program, arg(0));
+  if (scenario == u"form")
+    return FormEdit(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                    Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"layout")
+    return Layout(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                  Number(arg(4)));
+  if (scenario == u"find")
+    return Find(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)), Number(arg(4)),
+                Number(arg(5)));
+  if (scenario == u"edit-text") return EditText(kwe, program, arg(0), arg(1));
+  if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));
+  if (scenario == u"text-to-path") return TextCommand(kwe, program, arg(0), kTextToPath, false);
+  if (scenario == u"merge-text") return TextCommand(kwe, program, arg(0), kMergeText, true);
+  if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
+  if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
+  return -1;
+}
+
+}  // namespace e2e

@@ -1,0 +1,258 @@
+// The end-to-end scenarios of path editing: a path's point dragged, a new
+// rounded rectangle, a dash pattern, and a clip path edited.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "kwe_e2e_common.h"
+#include "kwe_e2e_scenarios.h"
+
+namespace e2e {
+namespace {
+
+// Path editing. The path editor fits the view to the figures, so the
+// driver finds them on the screen by their colours: the magenta outline,
+// the yellow marker of a figure's first point.
+constexpr UINT kEditObject = 5032;
+constexpr UINT kAddGraphics = 5068;
+constexpr UINT kDrawRoundRect = 7004;
+constexpr UINT kPathSaveAndExit = 7027;
+constexpr COLORREF kOutlineColour = RGB(255, 0, 255);
+constexpr COLORREF kFirstPointColour = RGB(255, 255, 0);
+
+// The centre of the pixels of the colour; false when there are none.
+bool FindColour(HWND canvas, COLORREF colour, POINT* centre) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  long sx = 0, sy = 0, n = 0;
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      if (pixels.At(x, y) != colour) continue;
+      sx += x, sy += y, ++n;
+    }
+  }
+  if (!n) return false;
+  *centre = POINT{LONG(sx / n), LONG(sy / n)};
+  return true;
+}
+
+// One pixel of the colour, the first found from the top.
+bool FindColourPixel(HWND canvas, COLORREF colour, POINT* at) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      if (pixels.At(x, y) == colour) {
+        *at = POINT{x, y};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The zoom the status bar shows, in per cent; 0 when unreadable.
+double ShownZoom(Editor& kwe) {
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  return zoom ? Number(ControlText(zoom)) : 0;
+}
+
+// Clicks the point of the canvas until the property window shows a layer;
+// the layer's grid, or null when none shows in time.
+HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at) {
+  HWND layer = nullptr;
+  WaitFor(
+      [&] {
+        Click(canvas, at);
+        return (layer = VisibleGrid(kwe)) != nullptr;
+      },
+      kWindowMs);
+  return layer;
+}
+
+// Clicks the row and then the middle of its first button; false when the
+// row has no button.
+bool PressRowButton(HWND layer, int row) {
+  ClickRow(layer, row);
+  HWND button = nullptr;
+  WaitFor(
+      [&] {
+        button = ::GetDlgItem(layer, kGridEditButton);
+        return button && ::IsWindowVisible(button);
+      },
+      kWindowMs);
+  if (!button) return false;
+  RECT r{};
+  ::GetClientRect(button, &r);
+  Click(button, POINT{r.right / 2, r.bottom / 2});
+  return true;
+}
+
+// 10. The path at (x, y from the top) opens in the path editor; its first
+// point is dragged 20 points right. With saveInside the document is saved
+// while the editor is still open; otherwise the editor's save command ends
+// the editing first.
+int PathDrag(Editor& kwe, const WString& program, const WString& file, double x, double y,
+             bool saveInside) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT onPath = g.ToClient(x, y);
+  // The click selects the path once the page is laid out: the marching ants
+  // show round it (a click before that finds nothing).
+  const RECT around{onPath.x - 80, onPath.y - 80, onPath.x + 80, onPath.y + 80};
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, onPath);
+              ::Sleep(300);
+              return AnyPixelOf(g.canvas, kAntsColour, around);
+            },
+            kWindowMs),
+        "a click selects the path");
+  kwe.Command(kEditObject);
+  POINT outline{};
+  bool opened =
+      RepaintUntil(kwe, [&] { return FindColourPixel(g.canvas, kOutlineColour, &outline); });
+  if (!Check(opened, "Edit Object shows the path's outline in the path editor")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Click(g.canvas, outline);
+  POINT first{};
+  bool marked = RepaintUntil(kwe, [&] { return FindColour(g.canvas, kFirstPointColour, &first); });
+  if (!Check(marked, "a click on the outline shows the figure's points")) return 1;
+  SaveScreen(file + u".editor.bmp");  // for a person to look at
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
+  const LONG distance = LONG(std::lround(20 * g.dpi / 72 * zoom / 100));
+  Drag(g.canvas, first, POINT{first.x + distance, first.y}, 10);
+  std::printf("zoom %.0f%%, dragged %ld pixels\n", zoom, long(distance));
+  if (!saveInside) kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Repaint(kwe);
+  SaveScreen(file + u".saved.bmp");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 11. A new path: Add Graphics, the rounded-rectangle mode, a drag from
+// (x0, y0) to (x1, y1) (points from the top), the editor's save command and
+// Save.
+int PathNew(Editor& kwe, const WString& program, const WString& file, double x0, double y0,
+            double x1, double y1) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  kwe.Command(kAddGraphics);
+  bool zoomed = WaitFor([&] { return ShownZoom(kwe) == 100; }, kWindowMs);
+  Check(zoomed, "the new path is drawn at 100%");
+  kwe.Command(kDrawRoundRect);
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);  // the property window made room
+  Drag(g.canvas, g.ToClient(x0, y0), g.ToClient(x1, y1), 8);
+  bool drawn = RepaintUntil(kwe, [&] {
+    POINT any{};
+    return FindColourPixel(g.canvas, kOutlineColour, &any);
+  });
+  Check(drawn, "the rounded rectangle is drawn");
+  SaveScreen(file + u".drawn.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 12. A dash pattern through the Path layer: the path is selected, the
+// "Dash" row's button drops the dash dialog down, its count becomes 2 and
+// its entries 5 and 2; Save.
+int PathDash(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND layer = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(x, y));
+  if (!Check(layer != nullptr, "the property window shows a layer")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  const int dashRow = 6;
+  if (!Check(PressRowButton(layer, dashRow), "the Dash row shows its button")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  HWND dialog = nullptr;
+  auto dashDialog = [&] {
+    for (HWND w = ::GetWindow(layer, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+      if (::IsWindowVisible(w) && ::GetDlgItem(w, 1108)) return (dialog = w) != nullptr;
+    }
+    return false;
+  };
+  if (!Check(WaitFor(dashDialog, kWindowMs), "the dash dialog drops down")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  SetItemText(dialog, 1108, u"2");
+  HWND grid = ::GetDlgItem(dialog, 1);
+  if (!Check(grid != nullptr, "the dialog has its grid")) return 1;
+  Repaint(kwe);
+  EnterRow(grid, 1, "5", 2);  // DashArray[0]
+  EnterRow(grid, 2, "2", 0);  // DashArray[1]
+  Repaint(kwe);
+  SaveScreen(file + u".dash.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 13. The clip path of a red square (clipped by the triangle (100 400)
+// (200 400) (150 500)) through the "Clipping" row's edit button: the
+// clipping tool opens, the triangle's first point is dragged 20 points
+// right, the editor's save command and Save.
+int ClipDrag(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND layer = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(x, y));
+  if (!Check(layer != nullptr, "a click on the square shows its layer")) return 1;
+  const int clippingRow = 16;
+  if (!Check(PressRowButton(layer, clippingRow), "the Clipping row shows its edit button"))
+    return 1;
+  POINT outline{};
+  bool opened =
+      RepaintUntil(kwe, [&] { return FindColourPixel(g.canvas, kOutlineColour, &outline); });
+  if (!Check(opened, "the clipping tool shows the clip path's outline")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Click(g.canvas, outline);
+  POINT first{};
+  bool marked = RepaintUntil(kwe, [&] { return FindColour(g.canvas, kFirstPointColour, &first); });
+  if (!Check(marked, "a click on the outline shows the clip path's points")) return 1;
+  const double zoom = ShownZoom(kwe);
+  const LONG distance = LONG(std::lround(20 * g.dpi / 72 * zoom / 100));
+  Drag(g.canvas, first, POINT{first.x + distance, first.y}, 10);
+  SaveScreen(file + u".clip.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+}  // namespace
+
+int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
+                         const std::vector<WString>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
+  if (scenario == u"path-drag" || scenario == u"path-drag-open")
+    return PathDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
+                    scenario == u"path-drag-open");
+  if (scenario == u"path-dash")
+    return PathDash(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"clip-drag")
+    return ClipDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"path-new")
+    return PathNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                   Number(arg(4)));
+  return -1;
+}
+
+}  // namespace e2e

@@ -1,0 +1,380 @@
+// The end-to-end scenarios of the shell: opening, passwords, Save As, New,
+// closing, bookmarks, the view of a page, zoom and pages, selection and
+// rotation; the screenshot and the start-up timing for the tools.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "kwe_e2e_common.h"
+#include "kwe_e2e_scenarios.h"
+#include "kwe_treedriver.h"
+
+namespace e2e {
+namespace {
+
+// Controls of the dialogs.
+constexpr int kNewPageWidth = 1345;
+constexpr int kNewPageHeight = 1122;
+constexpr int kPasswordEdit = 1000;
+// The zoom box's entries.
+constexpr int kZoom100 = 4;
+constexpr int kZoom200 = 7;
+
+// Files of the folder whose name begins with "~$": working copies.
+int WorkingCopiesIn(const WString& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW(W(folder + u"\\~$*"), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do {
+    ++count;
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return count;
+}
+
+// 1. The program starts on a file: one maximised window titled with the
+// file's name; File > Close closes it without a question.
+int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
+  if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "one document window opens")) return 1;
+  HWND child = kwe.ChildFrames()[0];
+  bool titled =
+      WaitFor([&] { return WindowText(child).find(FileName(file)) != WString::npos; }, kWindowMs);
+  Check(titled, "the window is titled with the file's name");
+  Check(::IsZoomed(child) != 0, "the first document window is maximised");
+  Check(ClosesWithoutQuestion(kwe), "File > Close closes it without a question");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 2. A file with a user password: the dialog asks, a wrong password asks
+// again, the right one opens the file.
+int Password(Editor& kwe, const WString& program, const WString& file, const WString& password) {
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
+  HWND dialog = nullptr;
+  auto passwordDialog = [&] {
+    dialog = kwe.AnyDialog();
+    return dialog && ::GetDlgItem(dialog, kPasswordEdit);
+  };
+  if (!Check(WaitFor(passwordDialog, kStartMs), "the password dialog appears")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  SetItemText(dialog, kPasswordEdit, u"wrong");
+  HWND first = dialog;
+  PressButton(dialog, IDOK);
+  // A message about the wrong password may come between the two questions.
+  bool again = WaitFor(
+      [&] {
+        HWND box = kwe.AnyDialog();
+        if (box && box != first && !::GetDlgItem(box, kPasswordEdit)) PressButton(box, IDOK);
+        return passwordDialog() && dialog != first;
+      },
+      kWindowMs);
+  if (!Check(again, "a wrong password asks again")) return 1;
+  SetItemText(dialog, kPasswordEdit, password);
+  PressButton(dialog, IDOK);
+  Check(WaitForChildren(kwe, 1, kStartMs), "the right password opens the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 3. Save As to a new name without edits.
+int SaveAs(Editor& kwe, const WString& program, const WString& file, const WString& target) {
+  if (!OpenDocument(kwe, program, file)) return 1;
+  kwe.Command(kFileSaveAs);
+  if (!Check(AnswerFileDialog(kwe, target), "the save dialog takes the new name")) return 1;
+  Check(WaitFor([&] { return FileExists(target); }, kWindowMs), "the new file is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 4. File > New with a page size typed into the New Page dialog, then Save As.
+int NewDocument(Editor& kwe, const WString& program, const WString& width, const WString& height,
+                const WString& target) {
+  if (!Check(kwe.Start(program, u""), "the program starts")) return 1;
+  if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
+  kwe.Command(kFileNew);
+  HWND dialog = WaitForDialogWith(kwe, kNewPageWidth);
+  if (!Check(dialog != nullptr, "the New Page dialog appears")) return 1;
+  SetItemText(dialog, kNewPageWidth, width);
+  SetItemText(dialog, kNewPageHeight, height);
+  PressButton(dialog, IDOK);
+  if (!Check(WaitForChildren(kwe, 1, kWindowMs), "a new document window opens")) return 1;
+  kwe.Command(kFileSaveAs);
+  if (!Check(AnswerFileDialog(kwe, target), "the save dialog takes the name")) return 1;
+  Check(WaitFor([&] { return FileExists(target); }, kWindowMs), "the new file is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 5. Closing the main window with two documents open closes both in order,
+// removes the working copies and ends the process.
+int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  WString folder = first.substr(0, first.find_last_of(u"\\/"));
+  Check(CloseProgram(kwe), "both windows close and the process ends");
+  Check(WorkingCopiesIn(folder) == 0, "the working copies are gone");
+  return 0;
+}
+
+// The start-up timing: from starting the program on the first file to its
+// document window, and from File > Open of the second to its window.
+int Bench(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  LARGE_INTEGER frequency, t0, t1, t2;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&t0);
+  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
+  ::QueryPerformanceCounter(&t1);
+  kwe.Command(kFileOpen);
+  HWND dialog = nullptr;
+  if (!WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return 1;
+  HWND name = FileNameBox(dialog);
+  if (!name) return 1;
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(second)));
+  LARGE_INTEGER t_open;
+  ::QueryPerformanceCounter(&t_open);
+  PressButton(dialog, IDOK);
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  ::QueryPerformanceCounter(&t2);
+  auto ms = [&](LARGE_INTEGER a, LARGE_INTEGER b) {
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+  };
+  std::printf("bench: start %.1f ms, second %.1f ms\n", ms(t0, t1), ms(t_open, t2));
+  std::fflush(stdout);
+  CloseProgram(kwe);
+  return 0;
+}
+
+// Starts the program (on a file when given), waits until its windows are
+// shown and idle, writes the screen as a BMP and closes the program.
+int Screenshot(Editor& kwe, const WString& program, const WString& out, const WString& file) {
+  if (!Check(kwe.Start(program, file.empty() ? u"" : Quote(file)), "the program starts")) return 1;
+  if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
+  if (!file.empty()) WaitForChildren(kwe, 1, kStartMs);
+  // Let the first paint of every window finish.
+  HWND main = kwe.MainWindow();
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+  ::Sleep(1500);
+  ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+  ::Sleep(500);
+  Check(SaveScreen(out), "the screen is written");
+  CloseProgram(kwe);
+  return 0;
+}
+
+// Object editing. The canvas is the child window without children of the
+// document window's view, the largest one; page points map to its client
+
+// Where a page image starts on the screen and where the canvas ends.
+void PrintPageArea(HWND canvas, POINT origin, double dpi, const WString& name) {
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  POINT corner{client.right, client.bottom};
+  ::ClientToScreen(canvas, &origin);
+  ::ClientToScreen(canvas, &corner);
+  std::printf("%s-area: %ld %ld %ld %ld %g\n", Narrow(name).c_str(), long(origin.x), long(origin.y),
+              long(corner.x), long(corner.y), dpi);
+  std::fflush(stdout);
+}
+
+// 6. The canvas shows page 1: the screen and where the page lies on it are
+// written for the native comparison with a rendering of the page.
+int ViewPage(Editor& kwe, const WString& program, const WString& file, const WString& screen,
+             double pageWidth, double pageHeight) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  RECT client{};
+  ::GetClientRect(g.canvas, &client);
+  Check(RepaintUntil(kwe, [&] { return AnyDarkPixel(g.canvas, client); }), "the canvas shows ink");
+  Check(SaveScreen(screen), "the screen is written");
+  PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, u"page");
+  // Arrow keys with nothing selected change nothing: the window closes
+  // without asking to save.
+  for (UINT key : {VK_RIGHT, VK_UP, VK_LEFT}) Key(g.canvas, key);
+  Check(ClosesWithoutQuestion(kwe), "arrow keys without a selection leave the document unmodified");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 7. A click selects the text object under it and its frame surrounds the
+// object's box; a drag moves it 72 points right; Save writes the file.
+int SelectAndDrag(Editor& kwe, const WString& program, const WString& file, double pageWidth,
+                  double pageHeight, double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  POINT centre = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  POINT topLeft = g.ToClient(left, top), bottomRight = g.ToClient(right, bottom);
+  // The middle handles above and below the box, where the page is blank.
+  const RECT topHandle{centre.x - 3, topLeft.y - 14, centre.x + 4, topLeft.y - 2};
+  const RECT bottomHandle{centre.x - 3, bottomRight.y + 2, centre.x + 4, bottomRight.y + 14};
+  Check(!AnyDarkPixel(g.canvas, topHandle), "no frame around the object before the click");
+  Click(g.canvas, centre);
+  bool framed = RepaintUntil(kwe, [&] {
+    return AnyDarkPixel(g.canvas, topHandle) && AnyDarkPixel(g.canvas, bottomHandle);
+  });
+  Check(framed, "the selection frame surrounds the object's box");
+  SaveScreen(file + u".selected.bmp");  // for a person to look at
+  const LONG distance = LONG(72 * g.dpi / 72 + 0.5);
+  Drag(g.canvas, centre, POINT{centre.x + distance, centre.y}, distance / 8);  // 8 pixels a step
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Whether the screen pixel at a client point of the canvas is mostly blue.
+bool IsBlue(HWND canvas, POINT p) {
+  const COLORREF c = ScreenPixel(canvas, p);
+  return c != CLR_INVALID && GetBValue(c) > 160 && GetRValue(c) < 100;
+}
+
+// 8. A rubber band takes two paths and arrow keys move both; a band around
+// the second and a drag of its frame's rotation handle turn it a quarter;
+// Undo and Redo show it turned back and again; Save writes it turned once.
+// The paths are 75 x 30 points at (100, 402) and (300, 402).
+int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Drag(g.canvas, g.ToClient(80, 340), g.ToClient(400, 410), 2);  // a rubber band
+  for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);           // 9 points right, both paths
+  Drag(g.canvas, g.ToClient(295, 340), g.ToClient(400, 410), 2);
+  const POINT centre = g.ToClient(346.5, 375);
+  Click(g.canvas, centre);  // the centre: rotate mode
+  // A quarter turn clockwise on the screen, from the top-right arrow.
+  const double pi = 3.14159265358979;
+  const double start = std::atan2(-25.0, 55.0), radius = std::sqrt(55.0 * 55 + 25 * 25);
+  auto onArc = [&](double a) {
+    return POINT{LONG(centre.x + std::lround(radius * std::cos(a))),
+                 LONG(centre.y + std::lround(radius * std::sin(a)))};
+  };
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, POINT{centre.x + 55, centre.y - 25});
+  for (int step = 0; step <= 6; ++step)
+    Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, onArc(start + step * pi / 12));
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, POINT{centre.x + 25, centre.y + 55});
+  Mouse(g.canvas, WM_LBUTTONUP, 0, POINT{centre.x + 25, centre.y + 55});
+  const POINT wideEnd{centre.x - 45, centre.y};  // inside the path only while it lies flat
+  Repaint(kwe);
+  Check(!IsBlue(g.canvas, wideEnd), "the path stands upright after the drag");
+  SaveScreen(file + u".rotated.bmp");  // for a person to look at
+  kwe.Command(kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return IsBlue(g.canvas, wideEnd); }), "Undo lays it flat again");
+  kwe.Command(kEditRedo);
+  Check(RepaintUntil(kwe, [&] { return !IsBlue(g.canvas, wideEnd); }), "Redo turns it again");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// A file with nested bookmarks: the Bookmark tab shows the outline's
+// titles (printed for the native comparison with the file); clicking the
+// bookmark with the given title shows the given page.
+int Bookmarks(Editor& kwe, const WString& program, const WString& file, const WString& target,
+              const WString& page) {
+  // The program exports the panel module's entry points by name.
+  HMODULE image = ::LoadLibraryExW(W(program), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  Check(image && ::GetProcAddress(image, "QZ_InitBookmarkPanel") &&
+            ::GetProcAddress(image, "QZ_ReleaseBookmarkPanel"),
+        "the program exports QZ_InitBookmarkPanel and QZ_ReleaseBookmarkPanel");
+  if (image) ::FreeLibrary(image);
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
+  if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "one document window opens")) return 1;
+  HWND tree = WaitForBookmarkTree(kwe);
+  if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+  RemoteTree remote(tree);
+  std::vector<RemoteTree::Entry> entries = remote.ExpandAll();
+  HTREEITEM targetItem = nullptr;
+  for (const auto& entry : entries) {
+    std::printf("title\t%d\t%s\n", entry.depth, Narrow(entry.title).c_str());
+    if (entry.title == target && !targetItem) targetItem = entry.item;
+  }
+  std::fflush(stdout);
+  if (!Check(targetItem != nullptr, "the tree holds the bookmark to click")) return 1;
+  Check(remote.Click(targetItem), "the bookmark is clicked");
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  int wanted = std::atoi(Narrow(page).c_str()) - 1;
+  bool moved = pages && WaitFor([&] { return ::SendMessageW(pages, CB_GETCURSEL, 0, 0) == wanted; },
+                                kWindowMs);
+  if (!Check(moved, "the page of the bookmark is shown"))
+    std::printf("page box %p shows entry %d of %d\n", static_cast<void*>(pages),
+                pages ? static_cast<int>(::SendMessageW(pages, CB_GETCURSEL, 0, 0)) : -1,
+                pages ? static_cast<int>(::SendMessageW(pages, CB_GETCOUNT, 0, 0)) : -1);
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 9. Zooming through the zoom steps and going to page 3: the status bar and
+// the canvas follow. The screen with page 3 at 100 % is written for the
+// native comparison.
+int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  if (!Check(g.canvas && zoom && pages, "the canvas and the status bar's boxes are there"))
+    return 1;
+  // At 200 % the page is wider than the canvas: it starts at the canvas's
+  // corner. The screen is written for the comparison at twice the dpi.
+  ChooseEntry(zoom, kZoom200);
+  if (!Check(WaitFor([&] { return ControlText(zoom) == u"200%"; }, kWindowMs),
+             "the zoom box shows 200%"))
+    std::printf("  the zoom box shows \"%s\"\n", Narrow(ControlText(zoom)).c_str());
+  Repaint(kwe);
+  PrintPageArea(g.canvas, POINT{0, 0}, g.dpi * 2, u"zoomed");
+  Check(SaveScreen(screen + u".200.bmp"), "the zoomed screen is written");
+  ChooseEntry(zoom, kZoom100);
+  Check(WaitFor([&] { return ControlText(zoom) == u"100%"; }, kWindowMs),
+        "the zoom box shows 100% again");
+  ChooseEntry(pages, 2);
+  if (!Check(WaitFor([&] { return ControlText(pages) == u"3 of 3"; }, kWindowMs),
+             "the page box shows page 3 of 3"))
+    std::printf("  the page box shows \"%s\"\n", Narrow(ControlText(pages)).c_str());
+  Repaint(kwe);
+  PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, u"page");
+  Check(SaveScreen(screen), "the screen is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+}  // namespace
+
+int RunShellScenario(Editor& kwe, const WString& scenario, const WString& program,
+                     const std::vector<WString>& a) {
+  auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
+  if (scenario == u"open") return OpenAndClose(kwe, program, arg(0));
+  if (scenario == u"password") return Password(kwe, program, arg(0), arg(1));
+  if (scenario == u"saveas") return SaveAs(kwe, program, arg(0), arg(1));
+  if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
+  if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
+  if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
+  if (scenario == u"screenshot") return Screenshot(kwe, program, arg(0), arg(1));
+  if (scenario == u"bench") return Bench(kwe, program, arg(0), arg(1));
+  if (scenario == u"view")
+    return ViewPage(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)));
+  if (scenario == u"zoom-pages") return ZoomAndPages(kwe, program, arg(0), arg(1));
+  if (scenario == u"rotate-undo") return RotateUndo(kwe, program, arg(0));
+  if (scenario == u"select-drag")
+    return SelectAndDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                         Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  return -1;
+}
+
+}  // namespace e2e
