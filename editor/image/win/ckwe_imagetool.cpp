@@ -12,8 +12,11 @@
 #include "editor/image/kwe_imagetoolbox.h"
 #include "editor/image/win/ckwe_histogrampanel.h"
 #include "editor/image/win/ckwe_imagecolorpanel.h"
+#include "editor/image/options_resource.h"
 #include "editor/image/win/ckwe_imageeditor.h"
+#include "editor/image/win/ckwe_imageoptionsbar.h"
 #include "editor/image/win/ckwe_imagetoolbox.h"
+#include "editor/image/win/ckwe_newimagedlg.h"
 #include "editor/image/win/kwe_imagefiles.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
@@ -32,6 +35,14 @@ CKWE_ImageTool* g_imageTool = nullptr;
 
 CKWE_SelectionItem* MakeImageItem() { return new CKWE_ImageSelectionItem; }
 
+// The item of an image object still to be made, blank or from a file.
+CKWE_SelectionItem* MakeNewImageItem(int source) {
+  if (source != KWE_IMAGE_BLANK && source != KWE_IMAGE_FROM_FILE) return nullptr;
+  auto* item = new CKWE_ImageSelectionItem;
+  item->m_nNewImageSource = source;
+  return item;
+}
+
 bool EndImageEdit(CKWE_SelectionItem* item, bool mayCancel) {
   CKWE_ImageEditor* editor = g_imageTool ? g_imageTool->FindEditor(item) : nullptr;
   return editor ? editor->EndEdit(mayCancel) : true;
@@ -48,12 +59,12 @@ struct PanelPlace {
 };
 
 constexpr PanelPlace kPanelPlaces[KWE_PANEL_COUNT] = {
-    {6003, 32776, true, -241, 80, L"Options"},
+    {IDD_IMAGE_OPTIONS_BAR, KWE_IDW_IMAGE_OPTIONS, true, -241, 80, L"Options"},
     {IDD_IMAGE_TOOLBOX_BAR, KWE_IDW_IMAGE_TOOLBOX, false, 4, 80, nullptr},
     {IDD_IMAGE_COLOR, 32774, true, -241, 356, L"Color"},
     {IDD_IMAGE_HISTOGRAM, 32775, true, -241, 490, L"Histogram"},
     // Its own bar id: one id per bar keeps the main frame's bar lookups apart.
-    {6190, 32778, true, -241, 225, L"Layer"},
+    {IDD_IMAGE_LAYER_BAR, KWE_IDW_IMAGE_LAYER, true, -241, 225, L"Layer"},
 };
 
 CString DocumentTitle(CKWE_PageCanvas* canvas) {
@@ -84,6 +95,7 @@ int CKWE_ImageTool::Init(CKWE_ToolMgr* mgr) {
   m_bPanelsCreated = false;
   g_imageTool = this;
   KWE_SetImageItemFactory(MakeImageItem);
+  KWE_SetNewObjectItemFactory(PDF_PAGEOBJ_IMAGE, MakeNewImageItem);
   KWE_SetEndEditHook(EndImageEdit);
   return 1;
 }
@@ -92,6 +104,7 @@ void CKWE_ImageTool::Exit() {
   if (g_imageTool == this) {
     g_imageTool = nullptr;
     KWE_SetImageItemFactory(nullptr);
+    KWE_SetNewObjectItemFactory(PDF_PAGEOBJ_IMAGE, nullptr);
     KWE_SetEndEditHook(nullptr);
   }
   for (CKWE_PanelBar*& panel : m_panels) {
@@ -123,8 +136,8 @@ CKWE_PanelBar* CKWE_ImageTool::MakePanel(int index) {
     case KWE_PANEL_TOOLBOX: return new CKWE_ImageToolBoxBar;
     case KWE_PANEL_COLOR: return new CKWE_ImageColorPanel;
     case KWE_PANEL_HISTOGRAM: return new CKWE_HistogramPanel;
-    case KWE_PANEL_OPTIONS: return nullptr;
-    case KWE_PANEL_LAYER: return nullptr;
+    case KWE_PANEL_OPTIONS: return new CKWE_ImageOptionsBar;
+    case KWE_PANEL_LAYER: return new CKWE_LayerPanel;
     default: return nullptr;
   }
 }
@@ -182,6 +195,11 @@ CKWE_HistogramPanel* CKWE_ImageTool::HistogramPanel() const {
   return static_cast<CKWE_HistogramPanel*>(m_panels[KWE_PANEL_HISTOGRAM]);
 }
 
+void CKWE_ImageTool::ShowToolOptions(int tool) {
+  if (auto* bar = static_cast<CKWE_ImageOptionsBar*>(m_panels[KWE_PANEL_OPTIONS]))
+    bar->ShowToolOptions(tool);
+}
+
 void CKWE_ImageTool::PressToolButton(int tool) {
   if (CKWE_ImageToolBoxBar* box = ToolBox()) box->PressToolButton(tool);
 }
@@ -220,17 +238,38 @@ void CKWE_ImageTool::SetStatus(const CString& text) {
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetStatusText(text);
 }
 
+namespace {
+
+// A blank image of the size the New Image dialog asks for: grey or white;
+// null when the dialog is cancelled or a side is 0.
+std::unique_ptr<CQZ_Bitmap> NewBlankImage(HWND owner, int* compress) {
+  CKWE_NewImageDlg dialog(CWnd::FromHandle(owner));
+  if (dialog.DoModal() != IDOK || !dialog.m_nAccepted) return nullptr;
+  const KWE_NewImageForm& size = dialog.m_form;
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  std::unique_ptr<CQZ_Bitmap> bitmap = KWE_CreateImageBitmap(size.width, size.height, QZ_FMT_RGB);
+  if (!bitmap) return nullptr;
+  bitmap->Clear(dialog.m_nGrayBackground ? 0xFF808080 : 0xFFFFFFFF);
+  *compress = dialog.m_nCompress;
+  return bitmap;
+}
+
+}  // namespace
+
 int CKWE_ImageTool::CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item) {
-  // A blank image takes its size from the New Image dialog, which comes with
-  // the image panels; until then only images from files are made.
-  if (!item || item->m_nNewImageSource != KWE_IMAGE_FROM_FILE) return 0;
+  if (!item) return 0;
   IKWE_Editor* pageEditor = CKWE_ToolMgr::EditorOf(pageCanvas);
   CKWE_PDFDocument* document = pageEditor ? pageEditor->GetDocument() : nullptr;
   CKWE_Page* page = pageEditor ? pageEditor->GetPage() : nullptr;
   if (!document || !page) return 0;
+  HWND main = m_pMgr ? m_pMgr->GetMainWindowHandle() : nullptr;
   int compress = 0;
-  std::unique_ptr<CQZ_Bitmap> bitmap(
-      KWE_OpenImageFile(m_pMgr ? m_pMgr->GetMainWindowHandle() : nullptr, &compress));
+  std::unique_ptr<CQZ_Bitmap> bitmap;
+  if (item->m_nNewImageSource == KWE_IMAGE_BLANK) {
+    bitmap = NewBlankImage(main, &compress);
+  } else if (item->m_nNewImageSource == KWE_IMAGE_FROM_FILE) {
+    bitmap.reset(KWE_OpenImageFile(main, &compress));
+  }
   if (!bitmap) return 0;
   const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
   float e = 0, f = 0;
@@ -322,5 +361,3 @@ int CKWE_ImageTool::Activate(CKWE_PageCanvas* pageCanvas, CKWE_SelectionItem* ba
   }
   return FinishActivation(editor, item);
 }
-
-void CKWE_ImageTool::ShowToolOptions(int) {}

@@ -10,12 +10,15 @@
 
 #include "editor/image/ckwe_imageeditmodel.h"
 #include "editor/image/kwe_imagesettings.h"
+#include "editor/image/kwe_tooloptions.h"
 #include "editor/shell/frame/ikwe_tool.h"
 
 class CKWE_HistogramPanel;
 class CKWE_ImageColorPanel;
 class CKWE_ImageEditor;
+class CKWE_ImageOptionsBar;
 class CKWE_ImageSelectionItem;
+class CKWE_LayerPanel;
 class CKWE_ImageToolBoxBar;
 class CKWE_PanelBar;
 class CKWE_PageCanvas;
@@ -70,6 +73,7 @@ class CKWE_ImageTool : public IKWE_Tool {
 
   CKWE_ToolMgr* GetController() const { return m_pMgr; }
   KWE_ImageSettings& Settings() { return m_settings; }
+  KWE_ToolOptions& Options() { return m_options; }
   KWE_CopiedSelection& Copied() { return m_copied; }
   bool PanelsCreated() const { return m_bPanelsCreated; }
 
@@ -88,6 +92,7 @@ class CKWE_ImageTool : public IKWE_Tool {
   bool m_bPanelsCreated = false;
   CKWE_PanelBar* m_panels[KWE_PANEL_COUNT] = {};
   KWE_ImageSettings m_settings;
+  KWE_ToolOptions m_options{&m_settings};
   std::vector<CKWE_ImageEditor*> m_editors;
 };
 

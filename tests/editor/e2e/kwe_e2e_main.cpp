@@ -19,7 +19,7 @@ int main() {
   using namespace e2e;
   constexpr ScenarioRunner kModules[] = {
       RunShellScenario, RunObjEditScenario, RunPathShadeScenario,
-      RunImageScenario, RunPrintScenario,   RunServicesScenario,
+      RunImageScenario, RunPrintScenario,   RunServicesScenario, RunImageOptionsScenario,
   };
   int argc = 0;
   WCHAR** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);

@@ -28,6 +28,9 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
 // The image editor.
 int RunImageScenario(Editor& kwe, const WString& scenario, const WString& program,
                      const std::vector<WString>& args);
+// The image tool's Options bar, Layer panel and New Image dialog.
+int RunImageOptionsScenario(Editor& kwe, const WString& scenario, const WString& program,
+                            const std::vector<WString>& args);
 // Printing.
 int RunPrintScenario(Editor& kwe, const WString& scenario, const WString& program,
                      const std::vector<WString>& args);
