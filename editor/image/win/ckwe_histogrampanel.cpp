@@ -50,7 +50,7 @@ BOOL CKWE_ColorPercentPanel::OnInitDialog() {
   }
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_IPERCENT_OK), FALSE);
   m_bReady = true;
-  return TRUE;
+  return FALSE;  // the canvas keeps the focus
 }
 
 void CKWE_ColorPercentPanel::SetBitmap(const CQZ_Bitmap* bitmap) {

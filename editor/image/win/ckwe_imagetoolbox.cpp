@@ -49,7 +49,7 @@ BOOL CKWE_ImageToolBox::OnInitDialog() {
   PressToolButton(KWE_ITOOL_BRUSH);
   m_hDC = ::GetDC(m_hWnd);
   DrawSwatches();
-  return TRUE;
+  return FALSE;  // the canvas keeps the focus
 }
 
 void CKWE_ImageToolBox::OnDestroy() {

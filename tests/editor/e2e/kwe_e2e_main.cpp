@@ -20,6 +20,7 @@ int main() {
   constexpr ScenarioRunner kModules[] = {
       RunShellScenario, RunObjEditScenario, RunPathShadeScenario,
       RunImageScenario, RunPrintScenario,   RunServicesScenario, RunImageOptionsScenario,
+      RunImagePanelsScenario,
   };
   int argc = 0;
   WCHAR** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);

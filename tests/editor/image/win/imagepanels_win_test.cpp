@@ -184,6 +184,9 @@ TEST_F(ImagePanels, TheHistogramCountsTheImageAndOkResetsTheCommittedBoxes) {
   HWND ok = ::GetDlgItem(panel, IDC_IPERCENT_OK);
   EXPECT_EQ(FirstLine(green), L"100");
   EXPECT_FALSE(::IsWindowEnabled(ok));
+  // The panel takes no focus: a focused box would scroll its number out of sight.
+  for (int id : {IDC_IPERCENT_RED, IDC_IPERCENT_GREEN, IDC_IPERCENT_BLUE})
+    EXPECT_EQ(::SendDlgItemMessageW(panel, id, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << id;
   ::SendMessageW(green, EM_SETSEL, 0, -1);
   ::SendMessageW(green, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
   TypeText(green, L"250");
