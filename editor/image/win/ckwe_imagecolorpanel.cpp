@@ -87,8 +87,8 @@ void CKWE_ImageColorPanel::OnHScroll(UINT code, UINT, CScrollBar* bar) {
 void CKWE_ImageColorPanel::OnLButtonDown(UINT, CPoint point) {
   if (!m_bReady || !Tool()) return;
   KWE_ImageSettings& s = Tool()->Settings();
-  const KWE_SwatchHit hit = KWE_HitSwatch(
-      KWE_SwatchRectsOf(m_hWnd, IDC_ICOLOR_FRONT, IDC_ICOLOR_BACK), point.x, point.y);
+  const KWE_SwatchHit hit =
+      KWE_HitSwatch(KWE_SwatchRectsOf(m_hWnd, IDC_ICOLOR_FRONT, IDC_ICOLOR_BACK), point.x, point.y);
   if (KWE_ClickColorSwatch(&s, hit)) {
     const bool front = hit == KWE_SWATCH_FRONT;
     COLORREF color = front ? s.foreground : s.background;

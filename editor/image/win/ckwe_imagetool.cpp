@@ -10,9 +10,9 @@
 #include "editor/image/ckwe_imageselectionitem.h"
 #include "editor/image/image_resource.h"
 #include "editor/image/kwe_imagetoolbox.h"
+#include "editor/image/options_resource.h"
 #include "editor/image/win/ckwe_histogrampanel.h"
 #include "editor/image/win/ckwe_imagecolorpanel.h"
-#include "editor/image/options_resource.h"
 #include "editor/image/win/ckwe_imageeditor.h"
 #include "editor/image/win/ckwe_imageoptionsbar.h"
 #include "editor/image/win/ckwe_imagetoolbox.h"
@@ -202,6 +202,10 @@ void CKWE_ImageTool::ShowToolOptions(int tool) {
 
 void CKWE_ImageTool::PressToolButton(int tool) {
   if (CKWE_ImageToolBoxBar* box = ToolBox()) box->PressToolButton(tool);
+}
+
+void CKWE_ImageTool::EnableToolButton(int tool, bool enable) {
+  if (CKWE_ImageToolBoxBar* box = ToolBox()) box->EnableToolButton(tool, enable);
 }
 
 void CKWE_ImageTool::ShowColors() {

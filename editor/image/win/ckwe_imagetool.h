@@ -54,6 +54,8 @@ class CKWE_ImageTool : public IKWE_Tool {
   int CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item);
   // The tool box shows the tool as chosen (the editor switches tools too).
   void PressToolButton(int tool);
+  // Enables or greys the tool box's button of a tool.
+  void EnableToolButton(int tool, bool enable);
   // After the current tool changed: the Options bar shows that tool's options.
   void ShowToolOptions(int tool);
   // After the colours in the settings changed: the Color panel and the tool

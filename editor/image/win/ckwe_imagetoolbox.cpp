@@ -62,7 +62,8 @@ CKWE_ImageTool* CKWE_ImageToolBox::Tool() const { return m_pOwner ? m_pOwner->To
 
 CKWE_ImageEditor* CKWE_ImageToolBox::ActiveEditor() const {
   CKWE_ToolMgr* mgr = Tool() ? Tool()->GetController() : nullptr;
-  return dynamic_cast<CKWE_ImageEditor*>(CKWE_ToolMgr::EditorOf(mgr ? mgr->GetActiveView() : nullptr));
+  return dynamic_cast<CKWE_ImageEditor*>(
+      CKWE_ToolMgr::EditorOf(mgr ? mgr->GetActiveView() : nullptr));
 }
 
 void CKWE_ImageToolBox::FocusCanvas() const {
@@ -73,7 +74,8 @@ void CKWE_ImageToolBox::PressToolButton(int tool) {
   const KWE_ToolBoxButton* buttons = KWE_ToolBoxButtons();
   for (size_t i = 0; i < KWE_TOOLBOX_TOOL_BUTTONS; ++i) {
     const bool pressed = buttons[i].tool == tool;
-    m_buttons[i].SetIconRes(UINT(buttons[i].icon), UINT(pressed ? buttons[i].icon : buttons[i].hover_icon));
+    m_buttons[i].SetIconRes(UINT(buttons[i].icon),
+                            UINT(pressed ? buttons[i].icon : buttons[i].hover_icon));
   }
 }
 
@@ -205,9 +207,9 @@ void CKWE_ImageToolBox::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   DrawSwatches();
-  HBITMAP header = static_cast<HBITMAP>(::LoadImageW(AfxResourceHandle(),
-                                                     MAKEINTRESOURCEW(IDB_ITOOLBOX_HEADER),
-                                                     IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+  HBITMAP header =
+      static_cast<HBITMAP>(::LoadImageW(AfxResourceHandle(), MAKEINTRESOURCEW(IDB_ITOOLBOX_HEADER),
+                                        IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
   if (header) {
     HDC memory = ::CreateCompatibleDC(dc);
     HGDIOBJ old = ::SelectObject(memory, header);
@@ -248,6 +250,13 @@ void CKWE_ImageToolBoxBar::PressToolButton(int tool) {
   if (!m_pBox || !m_pBox->m_hWnd) return;
   m_pBox->PressToolButton(tool);
   m_pBox->InvalidateToolButtons();
+}
+
+void CKWE_ImageToolBoxBar::EnableToolButton(int tool, bool enable) {
+  const KWE_ToolBoxButton* button = KWE_ToolBoxButtonOfTool(tool);
+  HWND control =
+      button && m_pBox && m_pBox->m_hWnd ? ::GetDlgItem(m_pBox->m_hWnd, button->id) : nullptr;
+  if (control) ::EnableWindow(control, enable ? TRUE : FALSE);
 }
 
 void CKWE_ImageToolBoxBar::RedrawSwatches() {

@@ -65,6 +65,7 @@ class CKWE_ImageToolBoxBar : public CKWE_PanelBar {
   // Creates the tool box over the bar.
   BOOL Attach(CKWE_ImageTool* tool) override;
   void PressToolButton(int tool);
+  void EnableToolButton(int tool, bool enable);
   void RedrawSwatches();
   CKWE_ImageToolBox* Box() const { return m_pBox; }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kSize = 300;
 // The scenario's stroke in image pixels (kwe_imagepanels_e2e.cpp).
-constexpr int kStroke[][2] = {{60, 150}, {90, 150}, {120, 152}, {150, 150},
+constexpr int kStroke[][2] = {{60, 150},  {90, 150},  {120, 152}, {150, 150},
                               {180, 148}, {210, 150}, {240, 150}};
 
 // The editor's stroke with a tip taller than ten pixels: a start at the

@@ -36,7 +36,7 @@ constexpr int kHardnessEdit = 6094;
 constexpr int kLayerOpacityEdit = 6198;
 // The stroke in image pixels: pressed at the first point, moved through the
 // others, released at the last (imagepanels_expect replays the same).
-constexpr POINT kStroke[] = {{60, 150}, {90, 150}, {120, 152}, {150, 150},
+constexpr POINT kStroke[] = {{60, 150},  {90, 150},  {120, 152}, {150, 150},
                              {180, 148}, {210, 150}, {240, 150}};
 
 // A press and release on a button, as the mouse gives them.

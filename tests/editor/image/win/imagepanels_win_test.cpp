@@ -57,7 +57,8 @@ TEST_F(ImagePanels, TheToolBoxShowsAllButtonsWithIconsAndPressesChooseTools) {
   HWND box = bar.Box()->m_hWnd;
   const KWE_ToolBoxButton* buttons = KWE_ToolBoxButtons();
   for (size_t i = 0; i < KWE_TOOLBOX_BUTTONS; ++i) {
-    auto* button = dynamic_cast<CKWE_FlatButton*>(CWnd::FromHandlePermanent(::GetDlgItem(box, buttons[i].id)));
+    auto* button =
+        dynamic_cast<CKWE_FlatButton*>(CWnd::FromHandlePermanent(::GetDlgItem(box, buttons[i].id)));
     ASSERT_NE(button, nullptr) << buttons[i].id;
     EXPECT_TRUE(::IsWindowVisible(button->m_hWnd)) << buttons[i].id;
     EXPECT_NE(button->GetIcon(0), nullptr) << buttons[i].id;
@@ -88,6 +89,12 @@ TEST_F(ImagePanels, TheToolBoxShowsAllButtonsWithIconsAndPressesChooseTools) {
   EXPECT_EQ(Settings().background, COLORREF(RGB(10, 20, 30)));
   Press(::GetDlgItem(box, IDC_ICMD_SWAP));
   EXPECT_EQ(Settings().foreground, COLORREF(RGB(10, 20, 30)));
+
+  // The enlarged view greys the wand's button.
+  bar.EnableToolButton(KWE_ITOOL_WAND, false);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(box, IDC_ITOOL_WAND)));
+  bar.EnableToolButton(KWE_ITOOL_WAND, true);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(box, IDC_ITOOL_WAND)));
 
   // Enter and Esc keep the tool box open.
   for (UINT vk : {VK_RETURN, VK_ESCAPE}) {
