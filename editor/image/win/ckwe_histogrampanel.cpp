@@ -1,9 +1,12 @@
 #include "editor/image/win/ckwe_histogrampanel.h"
 
+#include <memory>
+
 #include "editor/image/image_resource.h"
 #include "editor/image/kwe_imagecolors.h"
 #include "editor/image/win/ckwe_imageeditor.h"
 #include "editor/image/win/ckwe_imagetool.h"
+#include "editor/image/win/kwe_swatches.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "render/ge/cqz_bitmap.h"
 
@@ -19,20 +22,6 @@ int ChannelOf(UINT id) {
     if (kPercentIds[c] == id) return c;
   }
   return -1;
-}
-
-void FillRect(HDC dc, const RECT& r, COLORREF color) {
-  HBRUSH brush = ::CreateSolidBrush(color);
-  ::FillRect(dc, &r, brush);
-  ::DeleteObject(brush);
-}
-
-void Line(HDC dc, const POINT* points, int count, COLORREF color) {
-  HPEN pen = ::CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  ::Polyline(dc, points, count);
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
 }
 
 }  // namespace
@@ -99,17 +88,17 @@ void CKWE_ColorPercentPanel::Apply() {
 void CKWE_ColorPercentPanel::Plot(HDC dc, int h) {
   if (m_histogram.IsEmpty()) {
     const POINT axes[] = {{10, 10}, {10, h - 30}, {150, h - 30}};
-    Line(dc, axes, 3, RGB(0, 0, 0));
+    KWE_Polyline(dc, axes, 3, RGB(0, 0, 0));
     return;
   }
   const POINT axes[] = {{10, 10}, {10, h - 35}, {150, h - 35}};
-  Line(dc, axes, 3, RGB(0, 0, 0));
+  KWE_Polyline(dc, axes, 3, RGB(0, 0, 0));
   const int64_t max = m_histogram.MaxAll();
   POINT points[256];
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 256; ++i)
       points[i] = {KWE_HistogramX(i), KWE_HistogramY(m_histogram.Count(c, i), max, h)};
-    Line(dc, points, 256, kChannelColors[c]);
+    KWE_Polyline(dc, points, 256, kChannelColors[c]);
   }
 }
 
@@ -119,9 +108,9 @@ void CKWE_ColorPercentPanel::OnPaint() {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   if (m_histogram.IsEmpty()) {
-    FillRect(dc, client, kEmptyBack);
+    KWE_FillRect(dc, client, kEmptyBack);
   } else {
-    FillRect(dc, RECT{0, 0, 151, client.bottom - 34}, kPlotBack);
+    KWE_FillRect(dc, RECT{0, 0, 151, client.bottom - 34}, kPlotBack);
   }
   Plot(dc, client.bottom);
   ::EndPaint(m_hWnd, &ps);
@@ -138,17 +127,10 @@ CKWE_HistogramPanel::~CKWE_HistogramPanel() {
 
 BOOL CKWE_HistogramPanel::Attach(CKWE_ImageTool* tool) {
   if (!CKWE_PanelBar::Attach(tool) || m_pPercent) return FALSE;
-  m_pPercent = new CKWE_ColorPercentPanel;
-  m_pPercent->m_pOwner = this;
-  if (!m_pPercent->Create(IDD_IMAGE_PERCENT, this)) {
-    delete m_pPercent;
-    m_pPercent = nullptr;
-    return FALSE;
-  }
-  CRect client;
-  GetClientRect(&client);
-  m_pPercent->MoveWindow(client, FALSE);
-  m_pPercent->ShowWindow(SW_SHOW);
+  auto percent = std::make_unique<CKWE_ColorPercentPanel>();
+  percent->m_pOwner = this;
+  if (!HostDialog(percent.get(), IDD_IMAGE_PERCENT)) return FALSE;
+  m_pPercent = percent.release();
   return TRUE;
 }
 

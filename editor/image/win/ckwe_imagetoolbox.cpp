@@ -1,5 +1,7 @@
 #include "editor/image/win/ckwe_imagetoolbox.h"
 
+#include <memory>
+
 #include "classlib/afx_globals.h"
 #include "editor/image/ckwe_rasterselection.h"
 #include "editor/image/image_resource.h"
@@ -230,17 +232,10 @@ CKWE_ImageToolBoxBar::~CKWE_ImageToolBoxBar() {
 
 BOOL CKWE_ImageToolBoxBar::Attach(CKWE_ImageTool* tool) {
   if (!CKWE_PanelBar::Attach(tool) || m_pBox) return FALSE;
-  m_pBox = new CKWE_ImageToolBox;
-  m_pBox->m_pOwner = this;
-  if (!m_pBox->Create(IDD_IMAGE_TOOLBOX, this)) {
-    delete m_pBox;
-    m_pBox = nullptr;
-    return FALSE;
-  }
-  CRect client;
-  GetClientRect(&client);
-  m_pBox->MoveWindow(client, FALSE);
-  m_pBox->ShowWindow(SW_SHOW);
+  auto box = std::make_unique<CKWE_ImageToolBox>();
+  box->m_pOwner = this;
+  if (!HostDialog(box.get(), IDD_IMAGE_TOOLBOX)) return FALSE;
+  m_pBox = box.release();
   m_pBox->PressToolButton(tool->Settings().current_tool);
   m_pBox->DrawSwatches();
   return TRUE;

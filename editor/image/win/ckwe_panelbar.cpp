@@ -16,6 +16,15 @@ void CKWE_PanelBar::FocusCanvas() const {
   if (canvas && canvas->m_hWnd) ::SetFocus(canvas->m_hWnd);
 }
 
+BOOL CKWE_PanelBar::HostDialog(CDialog* dialog, UINT templateId) {
+  if (!dialog->Create(templateId, this)) return FALSE;
+  CRect client;
+  GetClientRect(&client);
+  dialog->MoveWindow(client, FALSE);
+  dialog->ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
 BOOL CKWE_PanelBar::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (KWE_IsDialogKeyCommand(wParam) && HIWORD(wParam) == BN_CLICKED) return TRUE;
   return CDialogBar::OnCommand(wParam, lParam);

@@ -21,6 +21,9 @@ class CKWE_PanelBar : public CDialogBar {
   void FocusCanvas() const;
 
  protected:
+  // Creates a child dialog from its template over the bar's client area and
+  // shows it; false when the dialog cannot be made.
+  BOOL HostDialog(CDialog* dialog, UINT templateId);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:

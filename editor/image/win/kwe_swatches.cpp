@@ -16,35 +16,37 @@ RECT ChildRect(HWND parent, int id) {
 }
 
 void Fill(HDC dc, const int r[4], COLORREF color) {
-  HBRUSH brush = ::CreateSolidBrush(color);
-  const RECT rect{r[0], r[1], r[2], r[3]};
-  ::FillRect(dc, &rect, brush);
-  ::DeleteObject(brush);
-}
-
-// A line through the points, in a one-pixel pen of the colour.
-void Polyline(HDC dc, const POINT* points, int count, COLORREF color) {
-  HPEN pen = ::CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  ::Polyline(dc, points, count);
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
+  KWE_FillRect(dc, RECT{r[0], r[1], r[2], r[3]}, color);
 }
 
 // The back frame, inset by i pixels, leaving the top-left corner open.
 void OpenFrame(HDC dc, const int r[4], int i, COLORREF color) {
   const int l = r[0] + i, t = r[1] + i, rr = r[2] - 1 - i, b = r[3] - 1 - i;
   const POINT points[] = {{r[0] + 5, t}, {rr, t}, {rr, b}, {l, b}, {l, r[1] + 5}};
-  Polyline(dc, points, 5, color);
+  KWE_Polyline(dc, points, 5, color);
 }
 
 void ClosedFrame(HDC dc, const int r[4], int i, COLORREF color) {
   const int l = r[0] + i, t = r[1] + i, rr = r[2] - 1 - i, b = r[3] - 1 - i;
   const POINT points[] = {{l, t}, {rr, t}, {rr, b}, {l, b}, {l, t}};
-  Polyline(dc, points, 5, color);
+  KWE_Polyline(dc, points, 5, color);
 }
 
 }  // namespace
+
+void KWE_FillRect(HDC dc, const RECT& rect, COLORREF color) {
+  HBRUSH brush = ::CreateSolidBrush(color);
+  ::FillRect(dc, &rect, brush);
+  ::DeleteObject(brush);
+}
+
+void KWE_Polyline(HDC dc, const POINT* points, int count, COLORREF color) {
+  HPEN pen = ::CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::Polyline(dc, points, count);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+}
 
 KWE_SwatchRects KWE_SwatchRectsOf(HWND parent, int frontId, int backId) {
   const RECT f = ChildRect(parent, frontId), b = ChildRect(parent, backId);

@@ -1,4 +1,6 @@
-// The pair of colour swatches the tool box and the Color panel draw: the
+// The drawing the image panels share: a filled rectangle and a one-pixel
+// line with pens and brushes made for the call, and the pair of colour
+// swatches the tool box and the Color panel draw: the
 // back swatch with its frame open at the top-left corner under the front
 // one, the front swatch with a closed frame. Each frame is an outer line in
 // its own colour and a white line inside it.
@@ -7,6 +9,9 @@
 #include <windows.h>
 
 #include "editor/image/kwe_imagecolors.h"
+
+void KWE_FillRect(HDC dc, const RECT& rect, COLORREF color);
+void KWE_Polyline(HDC dc, const POINT* points, int count, COLORREF color);
 
 struct KWE_SwatchColors {
   COLORREF front, back;
