@@ -20,10 +20,14 @@ constexpr double kPointsPerInch = 72;
 // Units per inch of the units other than pixels.
 double UnitsPerInch(int unit) {
   switch (unit) {
-    case KWE_UNIT_CM: return kCmPerInch;
-    case KWE_UNIT_MM: return kMmPerInch;
-    case KWE_UNIT_POINTS: return kPointsPerInch;
-    default: return 1;
+    case KWE_UNIT_CM:
+      return kCmPerInch;
+    case KWE_UNIT_MM:
+      return kMmPerInch;
+    case KWE_UNIT_POINTS:
+      return kPointsPerInch;
+    default:
+      return 1;
   }
 }
 

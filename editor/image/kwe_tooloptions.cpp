@@ -6,14 +6,14 @@
 namespace {
 
 constexpr KWE_Choice kBlend[] = {
-    {"Color burn", KWE_BLEND_COLOR_BURN},     {"Color dodge", KWE_BLEND_COLOR_DODGE},
-    {"Darken", KWE_BLEND_DARKEN},             {"Difference", KWE_BLEND_DIFFERENCE},
-    {"Exclusion", KWE_BLEND_EXCLUSION},       {"Hard light", KWE_BLEND_HARD_LIGHT},
-    {"Hard mix", KWE_BLEND_HARD_MIX},         {"Lighten", KWE_BLEND_LIGHTEN},
-    {"Linear dark", KWE_BLEND_LINEAR_DARK},   {"Linear light", KWE_BLEND_LINEAR_LIGHT},
-    {"Multiply", KWE_BLEND_MULTIPLY},         {"Normal", KWE_BLEND_NORMAL},
-    {"Overlay", KWE_BLEND_OVERLAY},           {"Pin light", KWE_BLEND_PIN_LIGHT},
-    {"Screen", KWE_BLEND_SCREEN},             {"Soft light", KWE_BLEND_SOFT_LIGHT},
+    {"Color burn", KWE_BLEND_COLOR_BURN},   {"Color dodge", KWE_BLEND_COLOR_DODGE},
+    {"Darken", KWE_BLEND_DARKEN},           {"Difference", KWE_BLEND_DIFFERENCE},
+    {"Exclusion", KWE_BLEND_EXCLUSION},     {"Hard light", KWE_BLEND_HARD_LIGHT},
+    {"Hard mix", KWE_BLEND_HARD_MIX},       {"Lighten", KWE_BLEND_LIGHTEN},
+    {"Linear dark", KWE_BLEND_LINEAR_DARK}, {"Linear light", KWE_BLEND_LINEAR_LIGHT},
+    {"Multiply", KWE_BLEND_MULTIPLY},       {"Normal", KWE_BLEND_NORMAL},
+    {"Overlay", KWE_BLEND_OVERLAY},         {"Pin light", KWE_BLEND_PIN_LIGHT},
+    {"Screen", KWE_BLEND_SCREEN},           {"Soft light", KWE_BLEND_SOFT_LIGHT},
 };
 constexpr KWE_Choice kEraserModes[] = {
     {"Block", KWE_ERASE_BLOCK}, {"Brush", KWE_ERASE_BRUSH}, {"Pencil", KWE_ERASE_PENCIL}};
@@ -95,9 +95,12 @@ int KWE_BrushTargetForTool(int tool) {
 
 KWE_EraserEnables KWE_EraserControlsForMode(int mode) {
   switch (mode) {
-    case KWE_ERASE_BRUSH: return {true, true, true};
-    case KWE_ERASE_PENCIL: return {false, true, true};
-    default: return {false, false, false};
+    case KWE_ERASE_BRUSH:
+      return {true, true, true};
+    case KWE_ERASE_PENCIL:
+      return {false, true, true};
+    default:
+      return {false, false, false};
   }
 }
 
@@ -127,12 +130,23 @@ void KWE_ToolOptions::ChooseTool(int tool) {
   target_ = target;
   const CKWE_BrushTip* tip = nullptr;
   switch (target) {
-    case KWE_TARGET_BRUSH: tip = &s_->brush; break;
-    case KWE_TARGET_ERASER: tip = &s_->eraser; break;
-    case KWE_TARGET_CLONE_STAMP: tip = &s_->clone_stamp; break;
-    case KWE_TARGET_DODGE: tip = &s_->dodge; break;
-    case KWE_TARGET_BURN: tip = &s_->burn; break;
-    default: return;
+    case KWE_TARGET_BRUSH:
+      tip = &s_->brush;
+      break;
+    case KWE_TARGET_ERASER:
+      tip = &s_->eraser;
+      break;
+    case KWE_TARGET_CLONE_STAMP:
+      tip = &s_->clone_stamp;
+      break;
+    case KWE_TARGET_DODGE:
+      tip = &s_->dodge;
+      break;
+    case KWE_TARGET_BURN:
+      tip = &s_->burn;
+      break;
+    default:
+      return;
   }
   SyncFromTip(tip->GetSizeValue(), tip->GetHardness());
 }

@@ -284,7 +284,7 @@ void CKWE_ImageEditor::SwitchTool(int tool) {
   s.current_tool = tool;
   if (!m_pTool) return;
   m_pTool->PressToolButton(tool);
-  m_pTool->ShowToolOptions(tool);
+  m_pTool->ShowToolOptions(tool, true);
 }
 
 // Mouse.

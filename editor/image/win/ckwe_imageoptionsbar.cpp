@@ -72,7 +72,8 @@ void CKWE_BrushSizePanel::Hide() {
 
 BOOL CKWE_BrushSizePanel::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
-  if (HIWORD(wParam) != EN_VSCROLL || (id != IDC_BRUSH_DIAMETER_EDIT && id != IDC_BRUSH_HARDNESS_EDIT))
+  if (HIWORD(wParam) != EN_VSCROLL ||
+      (id != IDC_BRUSH_DIAMETER_EDIT && id != IDC_BRUSH_HARDNESS_EDIT))
     return CDialog::OnCommand(wParam, lParam);
   if (m_bInitialising || !m_diameter.m_hWnd || !m_hardness.m_hWnd) return TRUE;
   if (id == IDC_BRUSH_DIAMETER_EDIT) {
@@ -116,10 +117,10 @@ CKWE_ImageOptionsBar::~CKWE_ImageOptionsBar() {
 
 BOOL CKWE_ImageOptionsBar::Attach(CKWE_ImageTool* tool) {
   if (!tool || !m_panels.empty() || !CKWE_PanelBar::Attach(tool)) return FALSE;
-  m_panels = {new CKWE_CloneStampOptionsPanel(tool), new CKWE_BurnOptionsPanel(tool),
-              new CKWE_DodgeOptionsPanel(tool),      new CKWE_MagicWandOptionsPanel(tool),
+  m_panels = {new CKWE_CloneStampOptionsPanel(tool),  new CKWE_BurnOptionsPanel(tool),
+              new CKWE_DodgeOptionsPanel(tool),       new CKWE_MagicWandOptionsPanel(tool),
               new CKWE_PaintBucketOptionsPanel(tool), new CKWE_EraserOptionsPanel(tool),
-              new CKWE_EyedropperOptionsPanel(tool), new CKWE_BrushOptionsPanel(tool),
+              new CKWE_EyedropperOptionsPanel(tool),  new CKWE_BrushOptionsPanel(tool),
               new CKWE_CloneBrushOptionsPanel(tool)};
   for (CKWE_ImageOptionPanel* panel : m_panels) {
     if (!panel->CreatePanel(this)) return FALSE;

@@ -195,9 +195,14 @@ CKWE_HistogramPanel* CKWE_ImageTool::HistogramPanel() const {
   return static_cast<CKWE_HistogramPanel*>(m_panels[KWE_PANEL_HISTOGRAM]);
 }
 
-void CKWE_ImageTool::ShowToolOptions(int tool) {
-  if (auto* bar = static_cast<CKWE_ImageOptionsBar*>(m_panels[KWE_PANEL_OPTIONS]))
+void CKWE_ImageTool::ShowToolOptions(int tool, bool panelOnly) {
+  auto* bar = static_cast<CKWE_ImageOptionsBar*>(m_panels[KWE_PANEL_OPTIONS]);
+  if (!bar) return;
+  if (panelOnly) {
+    bar->ShowPanel(CKWE_ImageOptionsBar::GetTemplateForTool(tool));
+  } else {
     bar->ShowToolOptions(tool);
+  }
 }
 
 void CKWE_ImageTool::PressToolButton(int tool) {

@@ -56,8 +56,10 @@ class CKWE_ImageTool : public IKWE_Tool {
   void PressToolButton(int tool);
   // Enables or greys the tool box's button of a tool.
   void EnableToolButton(int tool, bool enable);
-  // After the current tool changed: the Options bar shows that tool's options.
-  void ShowToolOptions(int tool);
+  // The Options bar shows the tool's panel and, unless only the panel is
+  // asked for (the editor switching tools itself), points the brush-size
+  // pop-up at the tool's tip (the tool box calls it when a tool is chosen).
+  void ShowToolOptions(int tool, bool panelOnly = false);
   // After the colours in the settings changed: the Color panel and the tool
   // box show them.
   void ShowColors();

@@ -1,25 +1,13 @@
 #include "editor/image/win/ckwe_newimagedlg.h"
 
 #include "editor/image/options_resource.h"
+#include "editor/image/win/ckwe_optionpanels.h"
 #include "editor/shell/dialogs/dialogs_resource.h"
 
 namespace {
 
 // Longest size text read back.
 constexpr int kMaxText = 64;
-
-CString Wide(const char* text) {
-  CString wide;
-  for (const char* p = text; *p; ++p) wide += WCHAR(static_cast<unsigned char>(*p));
-  return wide;
-}
-
-void FillList(CWnd* dialog, int id, const KWE_ChoiceList& choices) {
-  for (int i = 0; i < choices.count; ++i)
-    dialog->SendDlgItemMessage(id, CB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(static_cast<const WCHAR*>(Wide(choices.entries[i].name))));
-  dialog->SendDlgItemMessage(id, CB_SETCURSEL, WPARAM(choices.initial), 0);
-}
 
 }  // namespace
 
@@ -29,12 +17,13 @@ BOOL CKWE_NewImageDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_nHeightUnitChanging = m_nWidthUnitChanging = 1;  // the texts below are not typed
   m_form = KWE_NewImageForm();
-  SetEditText(IDC_NEW_IMAGE_WIDTH, "300");
-  SetEditText(IDC_NEW_IMAGE_HEIGHT, "300");
+  const std::string side = std::to_string(KWE_NEW_IMAGE_SIDE);
+  SetEditText(IDC_NEW_IMAGE_WIDTH, side);
+  SetEditText(IDC_NEW_IMAGE_HEIGHT, side);
   m_nCompress = 0;
-  FillList(this, IDC_NEW_IMAGE_WIDTH_UNIT, KWE_UNIT_CHOICES);
-  FillList(this, IDC_NEW_IMAGE_HEIGHT_UNIT, KWE_UNIT_CHOICES);
-  FillList(this, IDC_NEW_IMAGE_COLOR_MODE, KWE_COLOR_MODE_CHOICES);
+  KWE_FillChoiceList(m_hWnd, IDC_NEW_IMAGE_WIDTH_UNIT, KWE_UNIT_CHOICES);
+  KWE_FillChoiceList(m_hWnd, IDC_NEW_IMAGE_HEIGHT_UNIT, KWE_UNIT_CHOICES);
+  KWE_FillChoiceList(m_hWnd, IDC_NEW_IMAGE_COLOR_MODE, KWE_COLOR_MODE_CHOICES);
   m_resolution.SubclassDlgItem(IDC_NEW_IMAGE_RESOLUTION, this);
   m_resolution.SetRange(0, 1000, KWE_NEW_IMAGE_RESOLUTION, 0);
   m_form.resolution = KWE_NEW_IMAGE_RESOLUTION;
@@ -54,7 +43,7 @@ std::string CKWE_NewImageDlg::EditText(int id) const {
 }
 
 void CKWE_NewImageDlg::SetEditText(int id, const std::string& text) {
-  ::SetDlgItemTextW(m_hWnd, id, Wide(text.c_str()));
+  ::SetDlgItemTextW(m_hWnd, id, KWE_AsciiText(text.c_str()));
 }
 
 void CKWE_NewImageDlg::SizeEdited(bool width) {
@@ -106,7 +95,8 @@ BOOL CKWE_NewImageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     SizeEdited(id == IDC_NEW_IMAGE_WIDTH);
   } else if (code == EN_VSCROLL && id == IDC_NEW_IMAGE_RESOLUTION) {
     if (m_resolution.m_hWnd) m_form.resolution = m_resolution.GetValue();
-  } else if (code == CBN_SELCHANGE && (id == IDC_NEW_IMAGE_WIDTH_UNIT || id == IDC_NEW_IMAGE_HEIGHT_UNIT)) {
+  } else if (code == CBN_SELCHANGE &&
+             (id == IDC_NEW_IMAGE_WIDTH_UNIT || id == IDC_NEW_IMAGE_HEIGHT_UNIT)) {
     UnitChosen(id == IDC_NEW_IMAGE_WIDTH_UNIT);
   } else if (code == CBN_SELCHANGE && id == IDC_NEW_IMAGE_COLOR_MODE) {
     // The list's one entry, "RGB Color", asks for the grey background.

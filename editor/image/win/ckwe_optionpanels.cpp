@@ -37,73 +37,126 @@ void LayerFill(KWE_ToolOptions& o, int, int v) { o.SetLayerFill(v); }
 void LayerBlend(KWE_ToolOptions& o, int, int v) { o.SetLayerBlend(v); }
 
 const KWE_PanelTable kCloneStamp = {
-    IDD_CLONE_STAMP_OPTIONS, KWE_ITOOL_CLONE_STAMP,
+    IDD_CLONE_STAMP_OPTIONS,
+    KWE_ITOOL_CLONE_STAMP,
     {{IDC_CLONE_STAMP_FLOW_EDIT, IDC_CLONE_STAMP_FLOW_SLIDER, 0, 100, 100, PaintFlow},
      {IDC_CLONE_STAMP_OPACITY_EDIT, IDC_CLONE_STAMP_OPACITY_SLIDER, 0, 100, 100, PaintOpacity}},
-    2, {IDC_CLONE_STAMP_BLEND, &KWE_BLEND_CHOICES, PaintBlend},
-    {IDC_CLONE_STAMP_ALIGNED, false, Aligned}, IDC_CLONE_STAMP_BUTTON, {}};
+    2,
+    {IDC_CLONE_STAMP_BLEND, &KWE_BLEND_CHOICES, PaintBlend},
+    {IDC_CLONE_STAMP_ALIGNED, false, Aligned},
+    IDC_CLONE_STAMP_BUTTON,
+    {}};
 
 const KWE_PanelTable kBurn = {
-    IDD_BURN_OPTIONS, KWE_ITOOL_BURN,
-    {{IDC_BURN_EXPOSURE_EDIT, IDC_BURN_EXPOSURE_SLIDER, 0, 255, 128, Exposure}}, 1,
-    {IDC_BURN_RANGE, &KWE_RANGE_CHOICES, Range}, {}, IDC_BURN_BUTTON,
+    IDD_BURN_OPTIONS,
+    KWE_ITOOL_BURN,
+    {{IDC_BURN_EXPOSURE_EDIT, IDC_BURN_EXPOSURE_SLIDER, 0, 255, 128, Exposure}},
+    1,
+    {IDC_BURN_RANGE, &KWE_RANGE_CHOICES, Range},
+    {},
+    IDC_BURN_BUTTON,
     {IDC_BURN_EXPOSURE_EDIT, IDC_BURN_EXPOSURE_SLIDER, IDC_BURN_EXPOSURE_LABEL}};
 
 const KWE_PanelTable kDodge = {
-    IDD_DODGE_OPTIONS, KWE_ITOOL_DODGE,
-    {{IDC_DODGE_EXPOSURE_EDIT, IDC_DODGE_EXPOSURE_SLIDER, 0, 255, 128, Exposure}}, 1,
-    {IDC_DODGE_RANGE, &KWE_RANGE_CHOICES, Range}, {}, IDC_DODGE_BUTTON,
+    IDD_DODGE_OPTIONS,
+    KWE_ITOOL_DODGE,
+    {{IDC_DODGE_EXPOSURE_EDIT, IDC_DODGE_EXPOSURE_SLIDER, 0, 255, 128, Exposure}},
+    1,
+    {IDC_DODGE_RANGE, &KWE_RANGE_CHOICES, Range},
+    {},
+    IDC_DODGE_BUTTON,
     {IDC_DODGE_EXPOSURE_EDIT, IDC_DODGE_EXPOSURE_SLIDER, IDC_DODGE_EXPOSURE_LABEL}};
 
 const KWE_PanelTable kWand = {
-    IDD_WAND_OPTIONS, KWE_ITOOL_WAND,
-    {{IDC_WAND_TOLERANCE_EDIT, IDC_WAND_TOLERANCE_SLIDER, 0, 255, 32, WandTolerance}}, 1,
-    {}, {IDC_WAND_CONTIGUOUS, true, WandContiguous}, 0, {}};
+    IDD_WAND_OPTIONS,
+    KWE_ITOOL_WAND,
+    {{IDC_WAND_TOLERANCE_EDIT, IDC_WAND_TOLERANCE_SLIDER, 0, 255, 32, WandTolerance}},
+    1,
+    {},
+    {IDC_WAND_CONTIGUOUS, true, WandContiguous},
+    0,
+    {}};
 
 const KWE_PanelTable kBucket = {
-    IDD_BUCKET_OPTIONS, KWE_ITOOL_BUCKET,
+    IDD_BUCKET_OPTIONS,
+    KWE_ITOOL_BUCKET,
     {{IDC_BUCKET_TOLERANCE_EDIT, IDC_BUCKET_TOLERANCE_SLIDER, 0, 255, 32, BucketTolerance},
      {IDC_BUCKET_OPACITY_EDIT, IDC_BUCKET_OPACITY_SLIDER, 0, 100, 100, BucketOpacity}},
-    2, {IDC_BUCKET_BLEND, &KWE_BLEND_CHOICES, BucketBlend},
-    {IDC_BUCKET_CONTIGUOUS, true, BucketContiguous}, 0, {}};
+    2,
+    {IDC_BUCKET_BLEND, &KWE_BLEND_CHOICES, BucketBlend},
+    {IDC_BUCKET_CONTIGUOUS, true, BucketContiguous},
+    0,
+    {}};
 
 const KWE_PanelTable kEraser = {
-    IDD_ERASER_OPTIONS, KWE_ITOOL_ERASER,
+    IDD_ERASER_OPTIONS,
+    KWE_ITOOL_ERASER,
     {{IDC_ERASER_FLOW_EDIT, IDC_ERASER_FLOW_SLIDER, 0, 100, 100, EraserFlow},
      {IDC_ERASER_OPACITY_EDIT, IDC_ERASER_OPACITY_SLIDER, 0, 100, 100, EraserOpacity}},
-    2, {IDC_ERASER_MODE, &KWE_ERASER_MODE_CHOICES, EraserMode},
-    {IDC_ERASER_HISTORY, false, EraseToHistory}, IDC_ERASER_BUTTON, {}};
+    2,
+    {IDC_ERASER_MODE, &KWE_ERASER_MODE_CHOICES, EraserMode},
+    {IDC_ERASER_HISTORY, false, EraseToHistory},
+    IDC_ERASER_BUTTON,
+    {}};
 
-const KWE_PanelTable kEyedropper = {
-    IDD_EYEDROPPER_OPTIONS, KWE_ITOOL_EYEDROPPER, {}, 0,
-    {IDC_EYEDROPPER_SAMPLE, &KWE_SAMPLE_CHOICES, Sample}, {}, 0, {}};
+const KWE_PanelTable kEyedropper = {IDD_EYEDROPPER_OPTIONS,
+                                    KWE_ITOOL_EYEDROPPER,
+                                    {},
+                                    0,
+                                    {IDC_EYEDROPPER_SAMPLE, &KWE_SAMPLE_CHOICES, Sample},
+                                    {},
+                                    0,
+                                    {}};
 
 const KWE_PanelTable kBrush = {
-    IDD_BRUSH_OPTIONS, KWE_ITOOL_BRUSH,
+    IDD_BRUSH_OPTIONS,
+    KWE_ITOOL_BRUSH,
     {{IDC_BRUSH_FLOW_EDIT, IDC_BRUSH_FLOW_SLIDER, 0, 100, 100, PaintFlow},
      {IDC_BRUSH_OPACITY_EDIT, IDC_BRUSH_OPACITY_SLIDER, 0, 100, 100, PaintOpacity}},
-    2, {IDC_BRUSH_BLEND, &KWE_BLEND_CHOICES, PaintBlend}, {}, IDC_BRUSH_BUTTON, {}};
+    2,
+    {IDC_BRUSH_BLEND, &KWE_BLEND_CHOICES, PaintBlend},
+    {},
+    IDC_BRUSH_BUTTON,
+    {}};
 
 const KWE_PanelTable kCloneBrush = {
-    IDD_CLONE_BRUSH_OPTIONS, KWE_ITOOL_CLONE_BRUSH,
+    IDD_CLONE_BRUSH_OPTIONS,
+    KWE_ITOOL_CLONE_BRUSH,
     {{IDC_CLONE_BRUSH_SIZE_EDIT, IDC_CLONE_BRUSH_SIZE_SLIDER, 1, 200, 100, CloneSize},
      {IDC_CLONE_BRUSH_ROUND_EDIT, IDC_CLONE_BRUSH_ROUND_SLIDER, 0, 100, 100, CloneRoundness}},
-    2, {IDC_CLONE_BRUSH_MODE, &KWE_CLONE_MODE_CHOICES, Nothing},
-    {IDC_CLONE_BRUSH_ALIGNED, false, Aligned}, 0, {}};
+    2,
+    {IDC_CLONE_BRUSH_MODE, &KWE_CLONE_MODE_CHOICES, Nothing},
+    {IDC_CLONE_BRUSH_ALIGNED, false, Aligned},
+    0,
+    {}};
 
 const KWE_PanelTable kLayerBlend = {
-    IDD_LAYER_BLEND, -1,
+    IDD_LAYER_BLEND,
+    -1,
     {{IDC_LAYER_OPACITY_EDIT, IDC_LAYER_OPACITY_SLIDER, 0, 100, 100, LayerOpacity},
      {IDC_LAYER_FILL_EDIT, IDC_LAYER_FILL_SLIDER, 0, 100, 100, LayerFill}},
-    2, {IDC_LAYER_BLEND, &KWE_BLEND_CHOICES, LayerBlend}, {}, 0, {}};
+    2,
+    {IDC_LAYER_BLEND, &KWE_BLEND_CHOICES, LayerBlend},
+    {},
+    0,
+    {}};
 
-CString Wide(const char* text) {
+}  // namespace
+
+CString KWE_AsciiText(const char* text) {
   CString wide;
   for (const char* p = text; *p; ++p) wide += WCHAR(static_cast<unsigned char>(*p));
   return wide;
 }
 
-}  // namespace
+void KWE_FillChoiceList(HWND dialog, int id, const KWE_ChoiceList& choices) {
+  for (int i = 0; i < choices.count; ++i) {
+    const CString name = KWE_AsciiText(choices.entries[i].name);
+    ::SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0,
+                          reinterpret_cast<LPARAM>(static_cast<const WCHAR*>(name)));
+  }
+  ::SendDlgItemMessageW(dialog, id, CB_SETCURSEL, WPARAM(choices.initial), 0);
+}
 
 BEGIN_MESSAGE_MAP(CKWE_ImageOptionPanel, CDialog)
 ON_WM_HSCROLL()
@@ -139,12 +192,8 @@ BOOL CKWE_ImageOptionPanel::OnInitDialog() {
     m_edits[i].SubclassDlgItem(n.edit, this);
     m_edits[i].SetRange(n.min, n.max, n.initial, 0);
   }
-  if (const KWE_ChoiceList* choices = m_table.list.choices) {
-    for (int i = 0; i < choices->count; ++i)
-      SendDlgItemMessage(int(m_table.list.list), CB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(static_cast<const WCHAR*>(Wide(choices->entries[i].name))));
-    SendDlgItemMessage(int(m_table.list.list), CB_SETCURSEL, WPARAM(choices->initial), 0);
-  }
+  if (m_table.list.choices)
+    KWE_FillChoiceList(m_hWnd, int(m_table.list.list), *m_table.list.choices);
   if (m_table.check.check)
     CheckDlgButton(int(m_table.check.check), m_table.check.initial ? BST_CHECKED : BST_UNCHECKED);
   if (m_table.brush_button && m_brushButton.SubclassDlgItem(m_table.brush_button, this)) {
@@ -252,8 +301,10 @@ void CKWE_EraserOptionsPanel::EnableForMode() {
   const struct {
     UINT id;
     bool on;
-  } controls[] = {{IDC_ERASER_FLOW_SLIDER, e.flow},       {IDC_ERASER_FLOW_EDIT, e.flow},
-                  {IDC_ERASER_OPACITY_SLIDER, e.opacity}, {IDC_ERASER_OPACITY_EDIT, e.opacity},
+  } controls[] = {{IDC_ERASER_FLOW_SLIDER, e.flow},
+                  {IDC_ERASER_FLOW_EDIT, e.flow},
+                  {IDC_ERASER_OPACITY_SLIDER, e.opacity},
+                  {IDC_ERASER_OPACITY_EDIT, e.opacity},
                   {IDC_ERASER_BUTTON, e.brush_button}};
   for (const auto& c : controls) {
     if (CWnd* control = GetDlgItem(int(c.id))) control->EnableWindow(c.on);

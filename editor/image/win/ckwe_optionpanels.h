@@ -12,6 +12,12 @@
 
 class CKWE_ImageTool;
 
+// An ASCII text as the window text.
+CString KWE_AsciiText(const char* text);
+// Fills a sorted list box of a dialog with the list's names and selects
+// its initial entry.
+void KWE_FillChoiceList(HWND dialog, int id, const KWE_ChoiceList& choices);
+
 // What a setting does with a value (a number, a list position, a check
 // state) for the panel's tool.
 using KWE_ApplySetting = void (*)(KWE_ToolOptions& options, int tool, int value);
@@ -43,10 +49,10 @@ struct KWE_PanelTable {
   int tool;
   KWE_NumberSetting numbers[KWE_PANEL_MAX_NUMBERS];
   int number_count;
-  KWE_ListSetting list;  // list 0: none
+  KWE_ListSetting list;    // list 0: none
   KWE_CheckSetting check;  // check 0: none
-  UINT brush_button;  // 0: none
-  UINT hidden[3];  // controls hidden at start (0 ends)
+  UINT brush_button;       // 0: none
+  UINT hidden[3];          // controls hidden at start (0 ends)
 };
 
 class CKWE_ImageOptionPanel : public CDialog {

@@ -27,7 +27,8 @@ constexpr int kDiameterEdit = 6093;
 constexpr int kLayerOpacityEdit = 6198;
 
 // Fills the New Image dialog: the resolution, inches, width and height.
-bool FillNewImage(Editor& kwe, const char* resolution, const char* width, const char* height) {
+bool FillNewImage(Editor& kwe, const char* resolution, const char* width, const char* height,
+                  const WString& screen) {
   HWND dialog = WaitForDialogWith(kwe, kResolution);
   if (!Check(dialog != nullptr, "New Image shows its dialog")) return false;
   Check(ControlText(::GetDlgItem(dialog, kWidthEdit)) == u"300", "the width starts at 300 pixels");
@@ -42,6 +43,7 @@ bool FillNewImage(Editor& kwe, const char* resolution, const char* width, const 
   Check(unit == kInchesPosition, "the height's unit follows the width's");
   TypeInto(::GetDlgItem(dialog, kWidthEdit), width);
   TypeInto(::GetDlgItem(dialog, kHeightEdit), height);
+  SaveScreen(screen);  // for a person to look at
   PressButton(dialog, kOkButton);
   return true;
 }
@@ -91,7 +93,7 @@ int NewImage(Editor& kwe, const WString& program, const WString& file, const WSt
              const WString& screen) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   kwe.Command(kNewImage);
-  if (!FillNewImage(kwe, "150", "2", "1")) return 1;
+  if (!FillNewImage(kwe, "150", "2", "1", screen + u".dialog.bmp")) return 1;
   if (!Check(WaitForChildren(kwe, 2, kWindowMs), "OK opens the new image in its editor")) {
     ReportDialog(kwe);
     CloseProgram(kwe);
@@ -101,6 +103,7 @@ int NewImage(Editor& kwe, const WString& program, const WString& file, const WSt
   HWND frame = kwe.ChildFrames()[0];
   HWND canvas = FindCanvas(frame);
   OpenBrushSize(kwe);
+  Repaint(kwe);
   SaveScreen(screen);  // for a person to look at
   HalfTransparentLayer(kwe, canvas);
   ::PostMessageW(frame, WM_CLOSE, 0, 0);

@@ -16,16 +16,24 @@ TEST(NewImage, TypedSizesBecomePixelsInTheUnit) {
     const char* text;
     int unit, resolution, pixels;
   } cases[] = {
-      {"300", KWE_UNIT_PIXELS, 96, 300},   {"2000", KWE_UNIT_PIXELS, 96, 1000},
-      {"2", KWE_UNIT_INCHES, 150, 300},    {"1", KWE_UNIT_INCHES, 150, 150},
-      {"1", KWE_UNIT_INCHES, 72, 72},      {"10", KWE_UNIT_CM, 72, 283},
-      {"100", KWE_UNIT_MM, 72, 283},       {"225", KWE_UNIT_POINTS, 96, 300},
-      {"3.00", KWE_UNIT_INCHES, 96, 288},  {"5", KWE_UNIT_INCHES, 0, 0},
-      {"nan", KWE_UNIT_INCHES, 96, 1000},  {"1e300", KWE_UNIT_INCHES, 1000, 1000},
-      {"99999999999999", KWE_UNIT_PIXELS, 96, 1000}, {"-3", KWE_UNIT_PIXELS, 96, 1000},
+      {"300", KWE_UNIT_PIXELS, 96, 300},
+      {"2000", KWE_UNIT_PIXELS, 96, 1000},
+      {"2", KWE_UNIT_INCHES, 150, 300},
+      {"1", KWE_UNIT_INCHES, 150, 150},
+      {"1", KWE_UNIT_INCHES, 72, 72},
+      {"10", KWE_UNIT_CM, 72, 283},
+      {"100", KWE_UNIT_MM, 72, 283},
+      {"225", KWE_UNIT_POINTS, 96, 300},
+      {"3.00", KWE_UNIT_INCHES, 96, 288},
+      {"5", KWE_UNIT_INCHES, 0, 0},
+      {"nan", KWE_UNIT_INCHES, 96, 1000},
+      {"1e300", KWE_UNIT_INCHES, 1000, 1000},
+      {"99999999999999", KWE_UNIT_PIXELS, 96, 1000},
+      {"-3", KWE_UNIT_PIXELS, 96, 1000},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.pixels, KWE_PixelsFromText(c.text, c.unit, c.resolution)) << c.text << " " << c.unit;
+    EXPECT_EQ(c.pixels, KWE_PixelsFromText(c.text, c.unit, c.resolution))
+        << c.text << " " << c.unit;
 }
 
 TEST(NewImage, SizesShowInTheUnitAndResolutionZeroShowsZero) {

@@ -17,16 +17,26 @@ TEST(ToolOptions, SortedListsGiveTheCodeOfEachPosition) {
     int position;
     int code;
   } cases[] = {
-      {&KWE_BLEND_CHOICES, 0, 8},       {&KWE_BLEND_CHOICES, 3, 16},
-      {&KWE_BLEND_CHOICES, 6, 23},      {&KWE_BLEND_CHOICES, 11, 0},  // "Normal"
-      {&KWE_BLEND_CHOICES, 13, 22},     {&KWE_BLEND_CHOICES, 15, 11},  // "Soft light", last
-      {&KWE_BLEND_CHOICES, -1, -99},    {&KWE_BLEND_CHOICES, 16, -99},
-      {&KWE_ERASER_MODE_CHOICES, 0, 0}, {&KWE_ERASER_MODE_CHOICES, 1, 2},
-      {&KWE_ERASER_MODE_CHOICES, 2, 1}, {&KWE_SAMPLE_CHOICES, 0, 1},
-      {&KWE_SAMPLE_CHOICES, 1, 2},      {&KWE_SAMPLE_CHOICES, 2, 0},
-      {&KWE_RANGE_CHOICES, 0, 2},       {&KWE_RANGE_CHOICES, 1, 0},
-      {&KWE_UNIT_CHOICES, 0, KWE_UNIT_CM}, {&KWE_UNIT_CHOICES, 1, KWE_UNIT_INCHES},
-      {&KWE_UNIT_CHOICES, 2, KWE_UNIT_MM}, {&KWE_UNIT_CHOICES, 3, KWE_UNIT_PIXELS},
+      {&KWE_BLEND_CHOICES, 0, 8},
+      {&KWE_BLEND_CHOICES, 3, 16},
+      {&KWE_BLEND_CHOICES, 6, 23},
+      {&KWE_BLEND_CHOICES, 11, 0},  // "Normal"
+      {&KWE_BLEND_CHOICES, 13, 22},
+      {&KWE_BLEND_CHOICES, 15, 11},  // "Soft light", last
+      {&KWE_BLEND_CHOICES, -1, -99},
+      {&KWE_BLEND_CHOICES, 16, -99},
+      {&KWE_ERASER_MODE_CHOICES, 0, 0},
+      {&KWE_ERASER_MODE_CHOICES, 1, 2},
+      {&KWE_ERASER_MODE_CHOICES, 2, 1},
+      {&KWE_SAMPLE_CHOICES, 0, 1},
+      {&KWE_SAMPLE_CHOICES, 1, 2},
+      {&KWE_SAMPLE_CHOICES, 2, 0},
+      {&KWE_RANGE_CHOICES, 0, 2},
+      {&KWE_RANGE_CHOICES, 1, 0},
+      {&KWE_UNIT_CHOICES, 0, KWE_UNIT_CM},
+      {&KWE_UNIT_CHOICES, 1, KWE_UNIT_INCHES},
+      {&KWE_UNIT_CHOICES, 2, KWE_UNIT_MM},
+      {&KWE_UNIT_CHOICES, 3, KWE_UNIT_PIXELS},
       {&KWE_UNIT_CHOICES, 4, KWE_UNIT_POINTS},
   };
   for (const Case& c : cases)
@@ -52,7 +62,8 @@ TEST(ToolOptions, PercentagesAreStoredAsTruncatedBytes) {
 }
 
 TEST(ToolOptions, DiameterGivesTheTipSpacing) {
-  const double cases[][2] = {{1, 0}, {3, 0}, {4, 1}, {7, 1}, {19, 4}, {20, 5}, {21, 5.25}, {200, 50}};
+  const double cases[][2] = {{1, 0},  {3, 0},  {4, 1},     {7, 1},
+                             {19, 4}, {20, 5}, {21, 5.25}, {200, 50}};
   KWE_ImageSettings s;
   KWE_ToolOptions options(&s);
   for (const auto& c : cases) {
@@ -89,9 +100,10 @@ TEST(ToolOptions, EachToolHasItsPanelAndPopUpTarget) {
 
 TEST(ToolOptions, TheTipsStartAsTheBarConfiguresThem) {
   KWE_ImageSettings s;
-  for (CKWE_BrushTip* tip : {static_cast<CKWE_BrushTip*>(&s.brush), static_cast<CKWE_BrushTip*>(&s.eraser),
-                             static_cast<CKWE_BrushTip*>(&s.clone_stamp),
-                             static_cast<CKWE_BrushTip*>(&s.dodge), static_cast<CKWE_BrushTip*>(&s.burn)}) {
+  for (CKWE_BrushTip* tip :
+       {static_cast<CKWE_BrushTip*>(&s.brush), static_cast<CKWE_BrushTip*>(&s.eraser),
+        static_cast<CKWE_BrushTip*>(&s.clone_stamp), static_cast<CKWE_BrushTip*>(&s.dodge),
+        static_cast<CKWE_BrushTip*>(&s.burn)}) {
     EXPECT_EQ(1, tip->GetSizeValue());
     EXPECT_EQ(255, tip->GetHardness());
     EXPECT_EQ(0.0, tip->GetSpacing());
@@ -122,11 +134,10 @@ TEST(ToolOptions, ThePopUpConfiguresOnlyItsTargetsTip) {
     options.ChooseTool(tool);
     options.SetDiameter(60);
     options.SetHardnessPercent(10);
-    for (const CKWE_BrushTip* tip : {static_cast<const CKWE_BrushTip*>(&s.brush),
-                                     static_cast<const CKWE_BrushTip*>(&s.eraser),
-                                     static_cast<const CKWE_BrushTip*>(&s.clone_stamp),
-                                     static_cast<const CKWE_BrushTip*>(&s.dodge),
-                                     static_cast<const CKWE_BrushTip*>(&s.burn)})
+    for (const CKWE_BrushTip* tip :
+         {static_cast<const CKWE_BrushTip*>(&s.brush), static_cast<const CKWE_BrushTip*>(&s.eraser),
+          static_cast<const CKWE_BrushTip*>(&s.clone_stamp),
+          static_cast<const CKWE_BrushTip*>(&s.dodge), static_cast<const CKWE_BrushTip*>(&s.burn)})
       EXPECT_NE(60, tip->GetSizeValue()) << tool;
     EXPECT_EQ(100, s.clone_brush.GetWidth());
   }
