@@ -38,6 +38,46 @@ void Press(HWND button) {
   ::SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 }
 
+// Answers the next colour dialog with Cancel from a timer of the modal
+// loop, counting the dialogs seen.
+int g_dialogsCancelled = 0;
+
+BOOL CALLBACK CancelDialog(HWND top, LPARAM) {
+  WCHAR name[16] = {};
+  ::GetClassNameW(top, name, 16);
+  if (::IsWindowVisible(top) && !lstrcmpW(name, L"#32770")) {
+    ++g_dialogsCancelled;
+    ::PostMessageW(top, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  const int before = g_dialogsCancelled;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, 0);
+  if (g_dialogsCancelled != before) ::KillTimer(nullptr, id);
+}
+
+// A click at a point of a window while a timer cancels the dialog it opens;
+// the number of dialogs it opened.
+int ClickCancellingDialogs(HWND window, POINT p) {
+  g_dialogsCancelled = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, CancelTimer);
+  ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  ::KillTimer(nullptr, timer);
+  return g_dialogsCancelled;
+}
+
+// A point of a child's rectangle in its parent's client coordinates.
+POINT InChild(HWND parent, int id, int dx, int dy) {
+  RECT r{};
+  ::GetWindowRect(::GetDlgItem(parent, id), &r);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return POINT{dx >= 0 ? r.left + dx : r.right + dx, dy >= 0 ? r.top + dy : r.bottom + dy};
+}
+
 class ImagePanels : public ::testing::Test {
  protected:
   void SetUp() override { frame_ = MakeActiveFrame(CRect(0, 0, 500, 500)); }
@@ -89,6 +129,15 @@ TEST_F(ImagePanels, TheToolBoxShowsAllButtonsWithIconsAndPressesChooseTools) {
   EXPECT_EQ(Settings().background, COLORREF(RGB(10, 20, 30)));
   Press(::GetDlgItem(box, IDC_ICMD_SWAP));
   EXPECT_EQ(Settings().foreground, COLORREF(RGB(10, 20, 30)));
+
+  // A click on the corner where the swatches overlap and one on the back
+  // swatch's free corner each open the colour dialog; cancelled, nothing
+  // changes, whatever the alternate target.
+  Settings().alternate_target = 1;
+  EXPECT_EQ(ClickCancellingDialogs(box, InChild(box, IDC_ITOOLBOX_BACK, 1, 1)), 1);
+  EXPECT_EQ(ClickCancellingDialogs(box, InChild(box, IDC_ITOOLBOX_BACK, -2, -2)), 1);
+  EXPECT_EQ(Settings().foreground, COLORREF(RGB(10, 20, 30)));
+  EXPECT_EQ(Settings().background, COLORREF(RGB(255, 255, 255)));
 
   // The enlarged view greys the wand's button.
   bar.EnableToolButton(KWE_ITOOL_WAND, false);
@@ -156,6 +205,18 @@ TEST_F(ColorPanel, AfterAnAltPickTheNumbersEditTheInactiveSwatch) {
   EXPECT_EQ(Settings().background, COLORREF(RGB(0, 128, 255)));
   EXPECT_EQ(Settings().foreground, COLORREF(RGB(0, 0, 0)));
   EXPECT_EQ(SliderPos(IDC_ICOLOR_GREEN_SLIDER), 128);
+}
+
+TEST_F(ColorPanel, OnlyAClickOnTheActiveSwatchOpensTheColourDialog) {
+  EXPECT_EQ(ClickCancellingDialogs(panel_.m_hWnd, InChild(panel_.m_hWnd, IDC_ICOLOR_FRONT, 2, 2)), 1);
+  EXPECT_EQ(Settings().active_swatch, 1);
+  EXPECT_EQ(ClickCancellingDialogs(panel_.m_hWnd, InChild(panel_.m_hWnd, IDC_ICOLOR_BACK, -2, -2)),
+            0);
+  EXPECT_EQ(Settings().active_swatch, 0);
+  EXPECT_EQ(ClickCancellingDialogs(panel_.m_hWnd, InChild(panel_.m_hWnd, IDC_ICOLOR_BACK, -2, -2)),
+            1);
+  EXPECT_EQ(Settings().foreground, COLORREF(RGB(0, 0, 0)));
+  EXPECT_EQ(Settings().background, COLORREF(RGB(255, 255, 255)));
 }
 
 TEST_F(ColorPanel, AClickOnTheInactiveSwatchOnlyActivatesItAndEnterKeepsThePanel) {
