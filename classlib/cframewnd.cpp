@@ -277,12 +277,13 @@ void CFrameWnd::OnSetFocus(CWnd*) {
 void CFrameWnd::OnActivate(UINT nState, CWnd*, BOOL) {
   Default();
   if (nState == WA_INACTIVE) return;
-  // The window manager may raise the frame over the floating frames it owns.
+  // The window manager may raise the frame over the floating frames it
+  // owns: they go back above it, the frame's owner and owned windows stay.
   for (CControlBar* bar : m_listControlBars) {
     CFrameWnd* floating = bar->m_hWnd && bar->IsFloating() ? bar->GetParentFrame() : nullptr;
     if (floating && floating != this && floating->IsWindowVisible()) {
       ::SetWindowPos(floating->m_hWnd, HWND_TOP, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     }
   }
 }
