@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "classlib/afx_globals.h"
+#include "classlib/ccontrolbar.h"
 #include "classlib/cdocument.h"
 #include "classlib/cview.h"
 #include "classlib/cwinapp.h"
@@ -16,6 +17,7 @@ ON_WM_DESTROY()
 ON_WM_CLOSE()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
+ON_WM_ACTIVATE()
 ON_WM_ERASEBKGND()
 ON_WM_INITMENUPOPUP()
 ON_WM_DROPFILES()
@@ -269,6 +271,20 @@ void CFrameWnd::OnSetFocus(CWnd*) {
     m_pViewActive->SetFocus();
   } else {
     Default();
+  }
+}
+
+void CFrameWnd::OnActivate(UINT nState, CWnd*, BOOL) {
+  Default();
+  if (nState == WA_INACTIVE) return;
+  // The window manager may raise the frame over the floating frames it
+  // owns: they go back above it, the frame's owner and owned windows stay.
+  for (CControlBar* bar : m_listControlBars) {
+    CFrameWnd* floating = bar->m_hWnd && bar->IsFloating() ? bar->GetParentFrame() : nullptr;
+    if (floating && floating != this && floating->IsWindowVisible()) {
+      ::SetWindowPos(floating->m_hWnd, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
   }
 }
 

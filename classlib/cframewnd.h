@@ -129,6 +129,8 @@ class CFrameWnd : public CWnd {
   afx_msg void OnClose();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
+  // An activated frame puts its visible floating bars back above itself.
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu);
   afx_msg void OnDropFiles(HDROP hDropInfo);

@@ -1,5 +1,5 @@
-// Resource ids of the image editor: its texts, the tool box template and
-// its buttons, and the filter commands.
+// Resource ids of the image editor: its texts, the panels' templates and
+// controls, the pictures, and the filter commands.
 #ifndef KWE_IMAGE_RESOURCE_H
 #define KWE_IMAGE_RESOURCE_H
 
@@ -15,8 +15,31 @@
 #define ID_IMAGE_FILTER_OPPOSITE 6512
 #define ID_IMAGE_FILTER_DECEPTIVE 6513
 
-// Tool box template and buttons.
+// Panel templates: the Color panel, the Histogram panel's bar and its
+// percentage panel, the tool box's bar and the tool box.
+#define IDD_IMAGE_COLOR 6001
+#define IDD_IMAGE_HISTOGRAM 6002
+#define IDD_IMAGE_TOOLBOX_BAR 6004
+#define IDD_IMAGE_PERCENT 6199
 #define IDD_IMAGE_TOOLBOX 6007
+
+// Color panel: swatch frames, sliders, numbers.
+#define IDC_ICOLOR_FRONT 6078
+#define IDC_ICOLOR_BACK 6079
+#define IDC_ICOLOR_RED_SLIDER 6080
+#define IDC_ICOLOR_GREEN_SLIDER 6081
+#define IDC_ICOLOR_BLUE_SLIDER 6082
+#define IDC_ICOLOR_RED 6086
+#define IDC_ICOLOR_GREEN 6087
+#define IDC_ICOLOR_BLUE 6088
+
+// Percentage panel: the three percentages and OK.
+#define IDC_IPERCENT_RED 6200
+#define IDC_IPERCENT_GREEN 6201
+#define IDC_IPERCENT_BLUE 6202
+#define IDC_IPERCENT_OK 6206
+
+// Tool box buttons, swatch frames and separator lines.
 #define IDC_ITOOL_BRUSH 6008
 #define IDC_ITOOL_BUCKET 6009
 #define IDC_ITOOL_EYEDROPPER 6010
@@ -39,6 +62,44 @@
 #define IDC_ICMD_REDO 6027
 #define IDC_ITOOL_POLYGON 6186
 #define IDC_ITOOL_BURN 6189
+#define IDC_ITOOLBOX_FRONT 6218
+#define IDC_ITOOLBOX_BACK 6219
+#define IDC_ICMD_SWAP 6220
+#define IDC_ITOOLBOX_LINE1 6500
+#define IDC_ITOOLBOX_LINE2 6501
+#define IDC_ITOOLBOX_LINE3 6518
+#define IDC_ITOOLBOX_LINE4 6519
+#define IDC_ITOOLBOX_LINE5 6520
+
+// Pictures: the swap button's icon and the tool box's header (the tool
+// icons 6030-6077, 6187 and 6188 and the cursors 6207-6255 are named by
+// number where they are used).
+#define IDI_ISWAP 6221
+#define IDB_ITOOLBOX_HEADER 6222
+
+// Tooltips of the tool box.
+#define IDS_ITIP_EYEDROPPER 6900
+#define IDS_ITIP_ERASER 6901
+#define IDS_ITIP_MARQUEE 6902
+#define IDS_ITIP_CLEAR 6903
+#define IDS_ITIP_FLIP_H 6904
+#define IDS_ITIP_FLIP_V 6905
+#define IDS_ITIP_COPY 6906
+#define IDS_ITIP_SAVE 6907
+#define IDS_ITIP_BRUSH 6908
+#define IDS_ITIP_PASTE 6909
+#define IDS_ITIP_REPLACE 6910
+#define IDS_ITIP_UNDO 6911
+#define IDS_ITIP_REDO 6912
+#define IDS_ITIP_BUCKET 6913
+#define IDS_ITIP_DODGE 6914
+#define IDS_ITIP_WAND 6915
+#define IDS_ITIP_ZOOM 6916
+#define IDS_ITIP_LASSO 6917
+#define IDS_ITIP_CLONE_BRUSH 6918
+#define IDS_ITIP_CLONE_STAMP 6919
+#define IDS_ITIP_POLYGON 6921
+#define IDS_ITIP_BURN 6922
 
 // Texts.
 #define IDS_IMAGE_NO_SOURCE 6951

@@ -56,6 +56,9 @@ class KWE_ImageSettings {
   uint32_t background = 0xFFFFFF;
   // The Color panel's active swatch: 1 foreground, 0 background.
   int active_swatch = 1;
+  // 1 after the eyedropper picked with Alt: the Color panel then edits the
+  // swatch that is not active.
+  int alternate_target = 0;
 
   CKWE_PaintTip brush;
   CKWE_EraserTip eraser;

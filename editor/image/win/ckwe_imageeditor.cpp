@@ -8,6 +8,7 @@
 #include "classlib/cview.h"
 #include "editor/image/ckwe_imageselectionitem.h"
 #include "editor/image/image_resource.h"
+#include "editor/image/kwe_imagecolors.h"
 #include "editor/image/win/ckwe_imagetool.h"
 #include "editor/image/win/kwe_imagefiles.h"
 #include "editor/objedit/ckwe_objectundo.h"
@@ -274,8 +275,8 @@ void CKWE_ImageEditor::PickColorAt(CPoint layerPoint) {
   KWE_ImageSettings& s = Settings();
   const uint32_t color = StrokeBase()->PickColor(layerPoint.x, layerPoint.y, s.eyedropper_sample);
   // Alt picks the colour of the swatch that is not active.
-  const bool foreground = (s.active_swatch == 1) != m_bAltDown;
-  (foreground ? s.foreground : s.background) = color;
+  KWE_SetPickedColor(&s, color, m_bAltDown);
+  if (m_pTool) m_pTool->ShowColors();
 }
 
 void CKWE_ImageEditor::SwitchTool(int tool) {
@@ -887,7 +888,6 @@ int CKWE_ImageEditor::OnSetCursor(CWnd*, UINT, UINT) {
     default: return 1;
   }
   HCURSOR cursor = mgr ? mgr->LoadCursorRes(id) : nullptr;
-  // Until the tool cursors are drawn, a cross stands for every painting tool.
   ::SetCursor(cursor ? cursor : ::LoadCursorW(nullptr, IDC_CROSS));
   return 1;
 }

@@ -256,7 +256,8 @@ void CKWE_ImageEditor::UpdateZoomLayout(int zoom) {
   const int oldX = m_nScrollX, oldY = m_nScrollY;
   UpdateScrollBars();
   OffsetOutline(oldX - m_nScrollX, oldY - m_nScrollY);
-  (void)zoom;
+  // The magic wand works at 1:1 only.
+  if (m_pTool) m_pTool->EnableToolButton(KWE_ITOOL_WAND, zoom == 0);
   m_bInLayout = false;
   DrawImage(1);
 }

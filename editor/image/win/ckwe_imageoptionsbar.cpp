@@ -116,9 +116,7 @@ CKWE_ImageOptionsBar::~CKWE_ImageOptionsBar() {
 }
 
 BOOL CKWE_ImageOptionsBar::Attach(CKWE_ImageTool* tool) {
-  if (!m_hWnd || !tool || !m_panels.empty()) return FALSE;
-  m_pTool = tool;
-  m_nShown = 0;
+  if (!tool || !m_panels.empty() || !CKWE_PanelBar::Attach(tool)) return FALSE;
   m_panels = {new CKWE_CloneStampOptionsPanel(tool),  new CKWE_BurnOptionsPanel(tool),
               new CKWE_DodgeOptionsPanel(tool),       new CKWE_MagicWandOptionsPanel(tool),
               new CKWE_PaintBucketOptionsPanel(tool), new CKWE_EraserOptionsPanel(tool),
@@ -157,8 +155,8 @@ int CKWE_ImageOptionsBar::GetTemplateForTool(int tool) { return KWE_OptionsTempl
 
 void CKWE_ImageOptionsBar::ShowToolOptions(int tool) {
   ShowPanel(GetTemplateForTool(tool));
-  if (!m_pTool || KWE_BrushTargetForTool(tool) < 0) return;
-  m_pTool->Options().ChooseTool(tool);
+  if (!Tool() || KWE_BrushTargetForTool(tool) < 0) return;
+  Tool()->Options().ChooseTool(tool);
   if (m_pBrushSize) m_pBrushSize->ShowValues();
 }
 
@@ -192,11 +190,9 @@ void CKWE_ImageOptionsBar::ResetBrushButtons() {
 CKWE_LayerPanel::~CKWE_LayerPanel() { delete m_pBlend; }
 
 BOOL CKWE_LayerPanel::Attach(CKWE_ImageTool* tool) {
-  if (!m_hWnd || !tool || m_pBlend) return FALSE;
-  m_nShown = 0;
+  if (!tool || m_pBlend || !CKWE_PanelBar::Attach(tool)) return FALSE;
   m_pBlend = new CKWE_LayerBlendPanel(tool);
   if (!m_pBlend->CreatePanel(this)) return FALSE;
   m_pBlend->ShowWindow(SW_SHOW);
-  m_pTool = tool;
   return TRUE;
 }

@@ -9,6 +9,7 @@
 
 #include "classlib/cdialog.h"
 #include "classlib/cdialogbar.h"
+#include "editor/image/win/ckwe_panelbar.h"
 #include "editor/shell/widgets/win/ckwe_numericedit.h"
 
 class CKWE_ImageOptionPanel;
@@ -52,22 +53,20 @@ class CKWE_BrushSizePanel : public CDialog {
   bool m_bInitialising = false;
 };
 
-class CKWE_ImageOptionsBar : public CDialogBar {
+class CKWE_ImageOptionsBar : public CKWE_PanelBar {
  public:
   CKWE_ImageOptionsBar() = default;
   ~CKWE_ImageOptionsBar() override;
 
   // Makes the panels and the pop-up over the bar made from its template
   // and shows the brush panel.
-  BOOL Attach(CKWE_ImageTool* tool);
+  BOOL Attach(CKWE_ImageTool* tool) override;
   void HideAllPanels();
   // Shows the panel of the template alone; other templates hide them all.
   void ShowPanel(int templ);
   static int GetTemplateForTool(int tool);
   // A tool was chosen: its panel shows, and the pop-up takes the tool's tip.
   void ShowToolOptions(int tool);
-  void SetShownFlag(int shown) { m_nShown = shown; }
-  int GetShownFlag() const { return m_nShown; }
 
   // A panel's brush button opens or closes the pop-up below the bar.
   void ToggleBrushSize(CKWE_ImageOptionPanel* panel);
@@ -78,22 +77,17 @@ class CKWE_ImageOptionsBar : public CDialogBar {
 
  private:
   CKWE_BrushSizePanel* m_pBrushSize = nullptr;
-  int m_nShown = 0;
-  CKWE_ImageTool* m_pTool = nullptr;
   std::vector<CKWE_ImageOptionPanel*> m_panels;
 };
 
 // The Layer panel: the bar that holds the floating layer's blend panel.
-class CKWE_LayerPanel : public CDialogBar {
+class CKWE_LayerPanel : public CKWE_PanelBar {
  public:
   CKWE_LayerPanel() = default;
   ~CKWE_LayerPanel() override;
 
-  BOOL Attach(CKWE_ImageTool* tool);
-  void SetShownFlag(int shown) { m_nShown = shown; }
+  BOOL Attach(CKWE_ImageTool* tool) override;
 
  private:
   CKWE_ImageOptionPanel* m_pBlend = nullptr;
-  CKWE_ImageTool* m_pTool = nullptr;
-  int m_nShown = 0;
 };

@@ -9,7 +9,10 @@
 #include "classlib/cview.h"
 #include "editor/image/ckwe_imageselectionitem.h"
 #include "editor/image/image_resource.h"
+#include "editor/image/kwe_imagetoolbox.h"
 #include "editor/image/options_resource.h"
+#include "editor/image/win/ckwe_histogrampanel.h"
+#include "editor/image/win/ckwe_imagecolorpanel.h"
 #include "editor/image/win/ckwe_imageeditor.h"
 #include "editor/image/win/ckwe_imageoptionsbar.h"
 #include "editor/image/win/ckwe_imagetoolbox.h"
@@ -45,23 +48,24 @@ bool EndImageEdit(CKWE_SelectionItem* item, bool mayCancel) {
   return editor ? editor->EndEdit(mayCancel) : true;
 }
 
-UINT HintOf(int tool) {
-  switch (tool) {
-    case KWE_ITOOL_LASSO: return IDS_IMAGE_HINT_LASSO;
-    case KWE_ITOOL_MARQUEE: return IDS_IMAGE_HINT_MARQUEE;
-    case KWE_ITOOL_WAND: return IDS_IMAGE_HINT_WAND;
-    case KWE_ITOOL_POLYGON: return IDS_IMAGE_HINT_POLYGON;
-    case KWE_ITOOL_ERASER: return IDS_IMAGE_HINT_ERASER;
-    case KWE_ITOOL_BRUSH: return IDS_IMAGE_HINT_BRUSH;
-    case KWE_ITOOL_BUCKET: return IDS_IMAGE_HINT_BUCKET;
-    case KWE_ITOOL_CLONE_BRUSH: return IDS_IMAGE_HINT_CLONE_BRUSH;
-    case KWE_ITOOL_CLONE_STAMP: return IDS_IMAGE_HINT_CLONE_STAMP;
-    case KWE_ITOOL_DODGE: return IDS_IMAGE_HINT_DODGE;
-    case KWE_ITOOL_BURN: return IDS_IMAGE_HINT_BURN;
-    case KWE_ITOOL_EYEDROPPER: return IDS_IMAGE_HINT_EYEDROPPER;
-    default: return 0;
-  }
-}
+// Where each panel floats: x from the main window's left or right edge, y
+// below its top; the caption of its floating frame (none: null).
+struct PanelPlace {
+  UINT templateId;
+  UINT barId;
+  bool fromRight;
+  int x, y;
+  const WCHAR* caption;
+};
+
+constexpr PanelPlace kPanelPlaces[KWE_PANEL_COUNT] = {
+    {IDD_IMAGE_OPTIONS_BAR, KWE_IDW_IMAGE_OPTIONS, true, -241, 80, L"Options"},
+    {IDD_IMAGE_TOOLBOX_BAR, KWE_IDW_IMAGE_TOOLBOX, false, 4, 80, nullptr},
+    {IDD_IMAGE_COLOR, 32774, true, -241, 356, L"Color"},
+    {IDD_IMAGE_HISTOGRAM, 32775, true, -241, 490, L"Histogram"},
+    // Its own bar id: one id per bar keeps the main frame's bar lookups apart.
+    {IDD_IMAGE_LAYER_BAR, KWE_IDW_IMAGE_LAYER, true, -241, 225, L"Layer"},
+};
 
 CString DocumentTitle(CKWE_PageCanvas* canvas) {
   if (!canvas || !canvas->m_hWnd) return CString();
@@ -103,12 +107,10 @@ void CKWE_ImageTool::Exit() {
     KWE_SetNewObjectItemFactory(PDF_PAGEOBJ_IMAGE, nullptr);
     KWE_SetEndEditHook(nullptr);
   }
-  delete m_pOptionsBar;
-  m_pOptionsBar = nullptr;
-  delete m_pToolBox;
-  m_pToolBox = nullptr;
-  delete m_pLayerPanel;
-  m_pLayerPanel = nullptr;
+  for (CKWE_PanelBar*& panel : m_panels) {
+    delete panel;
+    panel = nullptr;
+  }
   m_copied.Clear();
   m_bInitialised = false;
 }
@@ -129,62 +131,41 @@ CKWE_ImageEditor* CKWE_ImageTool::FindEditor(const CKWE_SelectionItem* item) con
   return nullptr;
 }
 
-namespace {
-
-// Bar style, docking style (none) and float style of the floating panels.
-constexpr DWORD kPanelBarStyle = 0x1400;
-constexpr DWORD kPanelDocking = 0x40;
-constexpr DWORD kPanelFloating = 0x2000;
-
-// Floats a panel at (x, y) with the caption of its frame; false when the
-// bar cannot be made.
-bool FloatPanel(CKWE_ToolMgr* mgr, CDialogBar* bar, UINT templ, UINT id, int x, int y,
-                const WCHAR* caption) {
-  if (!mgr->CreateFloatingBar(bar, templ, kPanelBarStyle, id, kPanelDocking, kPanelFloating, x, y))
-    return false;
-  if (caption) {
-    bar->SetWindowText(caption);
-    if (CFrameWnd* frame = bar->GetParentFrame()) frame->SetWindowText(caption);
+CKWE_PanelBar* CKWE_ImageTool::MakePanel(int index) {
+  switch (index) {
+    case KWE_PANEL_TOOLBOX: return new CKWE_ImageToolBoxBar;
+    case KWE_PANEL_COLOR: return new CKWE_ImageColorPanel;
+    case KWE_PANEL_HISTOGRAM: return new CKWE_HistogramPanel;
+    case KWE_PANEL_OPTIONS: return new CKWE_ImageOptionsBar;
+    case KWE_PANEL_LAYER: return new CKWE_LayerPanel;
+    default: return nullptr;
   }
-  return true;
 }
-
-}  // namespace
 
 void CKWE_ImageTool::CreatePanels() {
   HWND main = m_pMgr ? m_pMgr->GetMainWindowHandle() : nullptr;
   if (!main) return;
   RECT client{};
   ::GetClientRect(main, &client);
-  const int right = client.right - 241;
-  if (!m_pOptionsBar) {
-    m_pOptionsBar = new CKWE_ImageOptionsBar;
-    if (!FloatPanel(m_pMgr, m_pOptionsBar, IDD_IMAGE_OPTIONS_BAR, KWE_IDW_IMAGE_OPTIONS, right,
-                    client.top + 80, L"Options") ||
-        !m_pOptionsBar->Attach(this)) {
-      delete m_pOptionsBar;
-      m_pOptionsBar = nullptr;
+  for (int i = 0; i < KWE_PANEL_COUNT; ++i) {
+    if (m_panels[i]) continue;
+    const PanelPlace& place = kPanelPlaces[i];
+    CKWE_PanelBar* panel = MakePanel(i);
+    if (!panel) continue;
+    const int x = (place.fromRight ? client.right : client.left) + place.x;
+    if (!m_pMgr->CreateFloatingBar(panel, place.templateId, 0x1400, place.barId, 0x40, 0x2000, x,
+                                   client.top + place.y) ||
+        !panel->Attach(this)) {
+      delete panel;
+      continue;
     }
-  }
-  if (!m_pToolBox) {
-    m_pToolBox = new CKWE_ImageToolBoxBar;
-    if (!FloatPanel(m_pMgr, m_pToolBox, KWE_IDD_IMAGE_TOOLBOX, KWE_IDW_IMAGE_TOOLBOX,
-                    client.left + 4, client.top + 80, nullptr) ||
-        !m_pToolBox->Attach(this)) {
-      delete m_pToolBox;
-      m_pToolBox = nullptr;
+    if (place.caption) {
+      panel->SetWindowText(place.caption);
+      if (CFrameWnd* frame = panel->GetParentFrame()) frame->SetWindowText(place.caption);
     }
+    m_panels[i] = panel;
   }
-  if (!m_pLayerPanel) {
-    m_pLayerPanel = new CKWE_LayerPanel;
-    if (!FloatPanel(m_pMgr, m_pLayerPanel, IDD_IMAGE_LAYER_BAR, KWE_IDW_IMAGE_LAYER, right,
-                    client.top + 225, L"Layer") ||
-        !m_pLayerPanel->Attach(this)) {
-      delete m_pLayerPanel;
-      m_pLayerPanel = nullptr;
-    }
-  }
-  m_bPanelsCreated = m_pOptionsBar || m_pToolBox || m_pLayerPanel;
+  m_bPanelsCreated = true;
   ShowPanels(0);
 }
 
@@ -194,30 +175,47 @@ void CKWE_ImageTool::ShowPanels(int show) {
     PressToolButton(m_settings.current_tool);
     ShowToolOptions(m_settings.current_tool);
   }
-  if (m_pOptionsBar) {
-    if (show) m_pOptionsBar->SetShownFlag(1);
-    m_pMgr->ShowControlBar(m_pOptionsBar, show ? TRUE : FALSE);
-    if (!show) m_pOptionsBar->SetShownFlag(0);
-  }
-  if (m_pToolBox) m_pMgr->ShowControlBar(m_pToolBox, show ? TRUE : FALSE);
-  if (m_pLayerPanel) {
-    if (show) m_pLayerPanel->SetShownFlag(1);
-    m_pMgr->ShowControlBar(m_pLayerPanel, show ? TRUE : FALSE);
-    if (!show) m_pLayerPanel->SetShownFlag(0);
+  for (CKWE_PanelBar* panel : m_panels) {
+    if (!panel) continue;
+    if (show) panel->SetShownFlag(1);
+    m_pMgr->ShowControlBar(panel, show ? TRUE : FALSE);
+    if (!show) panel->SetShownFlag(0);
   }
 }
 
+CKWE_ImageToolBoxBar* CKWE_ImageTool::ToolBox() const {
+  return static_cast<CKWE_ImageToolBoxBar*>(m_panels[KWE_PANEL_TOOLBOX]);
+}
+
+CKWE_ImageColorPanel* CKWE_ImageTool::ColorPanel() const {
+  return static_cast<CKWE_ImageColorPanel*>(m_panels[KWE_PANEL_COLOR]);
+}
+
+CKWE_HistogramPanel* CKWE_ImageTool::HistogramPanel() const {
+  return static_cast<CKWE_HistogramPanel*>(m_panels[KWE_PANEL_HISTOGRAM]);
+}
+
 void CKWE_ImageTool::ShowToolOptions(int tool, bool panelOnly) {
-  if (!m_pOptionsBar) return;
+  auto* bar = static_cast<CKWE_ImageOptionsBar*>(m_panels[KWE_PANEL_OPTIONS]);
+  if (!bar) return;
   if (panelOnly) {
-    m_pOptionsBar->ShowPanel(CKWE_ImageOptionsBar::GetTemplateForTool(tool));
+    bar->ShowPanel(CKWE_ImageOptionsBar::GetTemplateForTool(tool));
   } else {
-    m_pOptionsBar->ShowToolOptions(tool);
+    bar->ShowToolOptions(tool);
   }
 }
 
 void CKWE_ImageTool::PressToolButton(int tool) {
-  if (m_pToolBox) m_pToolBox->PressToolButton(tool);
+  if (CKWE_ImageToolBoxBar* box = ToolBox()) box->PressToolButton(tool);
+}
+
+void CKWE_ImageTool::EnableToolButton(int tool, bool enable) {
+  if (CKWE_ImageToolBoxBar* box = ToolBox()) box->EnableToolButton(tool, enable);
+}
+
+void CKWE_ImageTool::ShowColors() {
+  if (CKWE_ImageColorPanel* panel = ColorPanel()) panel->ShowColors();
+  if (CKWE_ImageToolBoxBar* box = ToolBox()) box->RedrawSwatches();
 }
 
 void CKWE_ImageTool::ShowImageLayer(CKWE_ImageSelectionItem* item) {
@@ -233,12 +231,13 @@ void CKWE_ImageTool::ShowImageLayer(CKWE_ImageSelectionItem* item) {
   grid->Invalidate(FALSE);
 }
 
-void CKWE_ImageTool::UpdateHistogram(CKWE_PageCanvas*, const CQZ_Bitmap*) {
-  // The Histogram panel takes the bitmap once it exists.
+void CKWE_ImageTool::UpdateHistogram(CKWE_PageCanvas* canvas, const CQZ_Bitmap* bitmap) {
+  CKWE_HistogramPanel* panel = HistogramPanel();
+  if (panel && CKWE_ToolMgr::EditorOf(canvas)) panel->Update(bitmap);
 }
 
 bool CKWE_ImageTool::LoadToolHint(CString* hint) const {
-  const UINT id = HintOf(m_settings.current_tool);
+  const UINT id = UINT(KWE_ToolHint(m_settings.current_tool));
   if (!id) return false;
   hint->LoadString(id);
   return true;
@@ -330,6 +329,7 @@ int CKWE_ImageTool::FinishActivation(CKWE_ImageEditor* editor, CKWE_ImageSelecti
   if (m_bPanelsCreated) LoadToolHint(&status);
   ShowPanels(1);
   ShowImageLayer(item);
+  editor->UpdateHistogram();
   CKWE_PageCanvas* canvas = editor->GetCanvas();
   m_pMgr->BringFrameToTop(canvas);
   if (canvas && canvas->m_hWnd) {

@@ -380,6 +380,30 @@ HWND FindVisibleParentOf(Editor& kwe, int childId) {
   return search.found;
 }
 
+namespace {
+
+struct TopLevelSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK SearchVisibleTopLevel(HWND top, LPARAM data) {
+  auto* search = reinterpret_cast<TopLevelSearch*>(data);
+  if (::IsWindowVisible(top) && ::GetDlgItem(top, search->id)) search->found = top;
+  return search->found ? FALSE : TRUE;
+}
+
+}  // namespace
+
+HWND VisibleControl(Editor& kwe, int id) {
+  TopLevelSearch search{id, nullptr};
+  ::EnumThreadWindows(::GetWindowThreadProcessId(kwe.MainWindow(), nullptr), SearchVisibleTopLevel,
+                      reinterpret_cast<LPARAM>(&search));
+  HWND parent = search.found ? search.found : FindVisibleParentOf(kwe, id);
+  HWND control = parent ? ::GetDlgItem(parent, id) : nullptr;
+  return control && ::IsWindowVisible(control) ? control : nullptr;
+}
+
 bool ChooseEntry(HWND combo, int index) {
   DWORD_PTR chosen = 0, result = 0;
   ::SendMessageTimeoutW(combo, CB_SETCURSEL, index, 0, SMTO_NORMAL, kWindowMs, &chosen);

@@ -143,6 +143,9 @@ HWND FindDescendant(HWND parent, int id);
 // A visible window of the program (searched from its top-level windows)
 // with a child of the id.
 HWND FindVisibleParentOf(Editor& kwe, int childId);
+// A visible control of the program by its id, in a pop-up window of its
+// own or deeper; null when none is shown.
+HWND VisibleControl(Editor& kwe, int id);
 // Chooses an entry of a combo box as the user does: the box tells its
 // parent that the selection changed. False when there is no such entry.
 bool ChooseEntry(HWND combo, int index);

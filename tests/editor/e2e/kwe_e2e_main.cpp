@@ -27,6 +27,7 @@ int main() {
       RunPrintScenario,
       RunServicesScenario,
       RunCommandsScenario,
+      RunImagePanelsScenario,
   };
   int argc = 0;
   WCHAR** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);

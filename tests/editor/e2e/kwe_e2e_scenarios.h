@@ -34,6 +34,9 @@ int RunImageScenario(Editor& kwe, const WString& scenario, const WString& progra
 // The image tool's Options bar, Layer panel and New Image dialog.
 int RunImageOptionsScenario(Editor& kwe, const WString& scenario, const WString& program,
                             const std::vector<WString>& args);
+// The image tool's tool box, Color panel and Histogram panel.
+int RunImagePanelsScenario(Editor& kwe, const WString& scenario, const WString& program,
+                           const std::vector<WString>& args);
 // Printing.
 int RunPrintScenario(Editor& kwe, const WString& scenario, const WString& program,
                      const std::vector<WString>& args);

@@ -26,28 +26,6 @@ constexpr int kBrushButton = 6105;
 constexpr int kDiameterEdit = 6093;
 constexpr int kLayerOpacityEdit = 6198;
 
-struct TopLevelSearch {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK SearchVisibleTopLevel(HWND top, LPARAM data) {
-  auto* search = reinterpret_cast<TopLevelSearch*>(data);
-  if (::IsWindowVisible(top) && ::GetDlgItem(top, search->id)) search->found = top;
-  return search->found ? FALSE : TRUE;
-}
-
-// A visible control of the program by its id, in a pop-up window of its
-// own or deeper.
-HWND VisibleControl(Editor& kwe, int id) {
-  TopLevelSearch search{id, nullptr};
-  ::EnumThreadWindows(::GetWindowThreadProcessId(kwe.MainWindow(), nullptr), SearchVisibleTopLevel,
-                      reinterpret_cast<LPARAM>(&search));
-  HWND parent = search.found ? search.found : FindVisibleParentOf(kwe, id);
-  HWND control = parent ? ::GetDlgItem(parent, id) : nullptr;
-  return control && ::IsWindowVisible(control) ? control : nullptr;
-}
-
 // Fills the New Image dialog: the resolution, inches, width and height.
 bool FillNewImage(Editor& kwe, const char* resolution, const char* width, const char* height,
                   const WString& screen) {

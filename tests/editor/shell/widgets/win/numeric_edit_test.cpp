@@ -5,6 +5,8 @@
 #include "support/win_gtest.h"
 #include "widget_test_support.h"
 
+#include <vector>
+
 namespace {
 
 const UINT kChangedMessage = WM_APP + 7;
@@ -14,8 +16,17 @@ class NotifiedFrame : public CFrameWnd {
  public:
   int notifications = 0;
   WPARAM lastWParam = 0;
+  std::vector<int> reported;  // the values of the EN_VSCROLL notifications
+  CKWE_NumericEdit* edit = nullptr;
 
  protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (HIWORD(wParam) == EN_VSCROLL && LOWORD(wParam) == kEditId && edit) {
+      reported.push_back(edit->GetValue());
+      return TRUE;
+    }
+    return CFrameWnd::OnCommand(wParam, lParam);
+  }
   afx_msg LRESULT OnChanged(WPARAM wParam, LPARAM) {
     ++notifications;
     lastWParam = wParam;
@@ -42,6 +53,7 @@ class NumericEdit : public ::testing::Test {
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kEditId)), nullptr,
                                   nullptr);
     ASSERT_TRUE(edit.SubclassWindow(hwnd));
+    frame->edit = &edit;
     edit.SetFocus();
   }
   void TearDown() override {
@@ -101,6 +113,23 @@ TEST_F(NumericEdit, TypedTextOutOfRangeRevertsAtOnce) {
   EXPECT_EQ(edit.GetValue(), 30);
   TypeText(edit, L"9");
   EXPECT_EQ(edit.GetValue(), 9);
+}
+
+// The image panels apply values on the box's EN_VSCROLL: it must come for
+// every value set, stepped or typed, and carry the new value by then.
+TEST_F(NumericEdit, EveryValueShownIsReportedAsVScroll) {
+  edit.SetRange(0, 255, 7, 0);
+  frame->reported.clear();
+  edit.SetRange(0, 255, 128, 0);
+  edit.SetValue(3);
+  Arrow(SB_LINEUP);
+  edit.SetSel(0, edit.LineLength(0));
+  TypeText(edit, L"42");
+  std::vector<int> distinct;
+  for (int v : frame->reported) {
+    if (distinct.empty() || distinct.back() != v) distinct.push_back(v);
+  }
+  EXPECT_EQ(distinct, (std::vector<int>{128, 3, 4, 42}));
 }
 
 TEST_F(NumericEdit, KeysThatWouldLeaveTheFirstLineAreSwallowed) {
