@@ -118,7 +118,7 @@ int CKWE_ShadingTool::ShowToolBar(int show) {
 
 void CKWE_ShadingTool::ShowPropertyBar(int show) {
   if (!m_pMgr || !m_pPropertyBar) return;
-  m_pMgr->ShowControlBar(m_pPropertyBar, show);
+  m_pMgr->ShowBar(m_pPropertyBar, show);
   m_pPropertyBar->m_bShown = show;
 }
 
@@ -195,6 +195,8 @@ void CKWE_ShadingTool::CreatePropertyBar() {
     m_pPropertyBar = nullptr;
     return;
   }
+  // The floating frame takes its caption from its bar whenever it lays out.
+  m_pPropertyBar->SetWindowText(L"Select Shading Style");
   if (CFrameWnd* frame = m_pPropertyBar->GetParentFrame())
     frame->SetWindowText(L"Select Shading Style");
 }

@@ -25,7 +25,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
 // Path editing and clip paths.
 int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
                          const std::vector<WString>& args);
-// The shading editor.
+// Shadings and gradients: the shading editor and the Shading rows.
 int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
                        const std::vector<WString>& args);
 // The image editor.
