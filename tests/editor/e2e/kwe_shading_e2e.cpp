@@ -63,8 +63,9 @@ COLORREF AlongAxis(HWND canvas, POINT from, POINT to, double share) {
 
 // 1. A new shading: Add Shading, the second preset, the Linear mode, a drag
 // from (x0, y0) to (x1, y1) (points from the top) over a page without an
-// outline, the end handle dragged to (mx, my), Undo and Redo of the drag,
-// the editor's save command, Undo and Redo of the page's step, and Save.
+// outline, the end handle dragged to (mx, my), Undo and Redo of the drag
+// and of the creation, the editor's save command, Undo and Redo of the
+// page's step, and Save.
 int ShadingNew(Editor& kwe, const WString& program, const WString& file, double x0, double y0,
                double x1, double y1, double mx, double my) {
   if (!OpenForEditing(kwe, program, file)) return 1;
@@ -101,10 +102,20 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
         "Redo moves it again");
   Check(Near(AlongAxis(g.canvas, start, moved, 0.9), kNearEnd),
         "the canvas shows the gradient along the new axis");
+  // Two steps back the shading was not made yet; two forward it is back
+  // with its moved handle.
+  const POINT middle = POINT{(start.x + moved.x) / 2, (start.y + moved.y) / 2 + 12};
+  RunCommand(kwe, kEditUndo);
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, middle) == RGB(255, 255, 255); }),
+        "Undo of the creation takes the shading away");
+  RunCommand(kwe, kEditRedo);
+  RunCommand(kwe, kEditRedo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, moved) == kHandleColour; }),
+        "Redo makes it again with its moved handle");
   SaveScreen(file + u".moved.bmp");
   kwe.Command(kShadingSaveAndExit);
   // The new shading is one step of the page: undone, the page is blank.
-  const POINT middle = POINT{(start.x + moved.x) / 2, (start.y + moved.y) / 2 + 12};
   RunCommand(kwe, kEditUndo);
   Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, middle) == RGB(255, 255, 255); }),
         "Undo of the page takes the new shading away");
