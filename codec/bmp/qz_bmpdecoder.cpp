@@ -18,23 +18,6 @@ constexpr char kCorrupt[] = "The Bmp File Is Corrupt";
 
 int32_t RoundUpTo4(int64_t bytes) { return static_cast<int32_t>((bytes + 3) / 4 * 4); }
 
-// Lowest set bit and number of bits of a mask; false when its bits are not
-// one run.
-bool DescribeMask(uint32_t mask, int32_t* shift, int32_t* width) {
-  *shift = 0;
-  *width = 0;
-  if (mask == 0) return true;
-  while (!(mask & 1)) {
-    mask >>= 1;
-    ++*shift;
-  }
-  while (mask & 1) {
-    mask >>= 1;
-    ++*width;
-  }
-  return mask == 0;
-}
-
 }  // namespace
 
 CQZ_BmpDecoder::CQZ_BmpDecoder(char* errorText, void* clientContext,
@@ -165,13 +148,9 @@ int32_t CQZ_BmpDecoder::ReadPaletteOrMasks() {
 
 bool CQZ_BmpDecoder::SetMasks(uint32_t red, uint32_t green, uint32_t blue) {
   if ((red & green) || (red & blue) || (green & blue)) return false;
-  red_.mask = red;
-  green_.mask = green;
-  blue_.mask = blue;
   bit_fields_ = true;
-  return DescribeMask(red, &red_.shift, &red_.width) &&
-         DescribeMask(green, &green_.shift, &green_.width) &&
-         DescribeMask(blue, &blue_.shift, &blue_.width);
+  return QZ_DescribeDibChannel(red, &red_) && QZ_DescribeDibChannel(green, &green_) &&
+         QZ_DescribeDibChannel(blue, &blue_);
 }
 
 int32_t CQZ_BmpDecoder::ReadPalette() {
@@ -240,12 +219,6 @@ int32_t CQZ_BmpDecoder::ReadUncompressed() {
 }
 
 void CQZ_BmpDecoder::ConvertRow(const uint8_t* source) {
-  auto scale = [](uint32_t pixel, const Channel& channel) -> uint8_t {
-    if (channel.width == 0) return 0;
-    const uint32_t value = (pixel & channel.mask) >> channel.shift;
-    return static_cast<uint8_t>(channel.width >= 8 ? value >> (channel.width - 8)
-                                                   : value << (8 - channel.width));
-  };
   if (bits_per_pixel_ == 1) {
     for (int32_t x = 0; x < width_; ++x) row_[x] = (source[x >> 3] >> (7 - (x & 7))) & 1;
   } else if (bits_per_pixel_ == 4) {
@@ -258,9 +231,9 @@ void CQZ_BmpDecoder::ConvertRow(const uint8_t* source) {
       const uint8_t* in = source + x * bytes;
       const uint32_t pixel = bytes == 2 ? QZ_ReadLE16(in) : QZ_ReadLE32(in);
       uint8_t* out = row_ + x * components_;
-      out[0] = scale(pixel, blue_);
-      out[1] = scale(pixel, green_);
-      out[2] = scale(pixel, red_);
+      out[0] = QZ_DibChannelValue(pixel, blue_);
+      out[1] = QZ_DibChannelValue(pixel, green_);
+      out[2] = QZ_DibChannelValue(pixel, red_);
       if (components_ == 4) out[3] = in[3];
     }
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "codec/bmp/cqz_bmpmodule.h"
+#include "codec/bmp/qz_dib.h"
 #include "codec/qz_pushinput.h"
 
 // Widest image accepted: far beyond any bitmap the system shows or edits,
@@ -36,11 +37,6 @@ class CQZ_BmpDecoder : public CQZ_Allocated {
 
  private:
   enum State { kDone = 0, kHeaders = 1, kPaletteOrMasks = 2, kSeekPixels = 3, kPixels = 4 };
-  struct Channel {
-    uint32_t mask = 0;
-    int32_t shift = 0;
-    int32_t width = 0;  // bits
-  };
 
   int32_t Fail(const char* message);
   void Commit(State state) {
@@ -89,5 +85,5 @@ class CQZ_BmpDecoder : public CQZ_Allocated {
   int32_t rows_done_ = 0;
   int32_t column_ = 0;
   bool bit_fields_ = false;  // 16-bit images, and 32-bit ones with masks
-  Channel red_, green_, blue_;
+  QZ_DibChannel red_, green_, blue_;
 };

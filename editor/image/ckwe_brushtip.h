@@ -48,6 +48,8 @@ class CKWE_BrushTip : public CQZ_Allocated {
   virtual void SetSegmentFlag(int flag) { segment_flag_ = flag; }
   virtual void SetSegmentFactor(double factor) { segment_factor_ = factor; }
   virtual int GetMode() const { return mode_; }
+  // The mode alone, without rebuilding the kernel.
+  void SetMode(int mode) { mode_ = mode; }
   virtual int GetRange() const { return 0; }
   virtual int GetWidth() const { return width_; }
   virtual int GetHeight() const { return height_; }

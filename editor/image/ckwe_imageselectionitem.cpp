@@ -113,7 +113,9 @@ CKWE_ImageSelectionItem::~CKWE_ImageSelectionItem() {
   // Deselected or deleted while its image is open: the edit ends first,
   // while the object is still there to take the pixels.
   KWE_EndObjectEdit(this, false);
-  if (m_bOwnsNewObject) {
+  // Once in a page's list (the item then has its position) the object is
+  // the page's.
+  if (m_bOwnsNewObject && !m_pos) {
     CPDF_PageObject::Destroy(m_pObject);
     m_pObject = nullptr;
   }

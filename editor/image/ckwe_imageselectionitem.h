@@ -81,6 +81,7 @@ class CKWE_ImageSelectionItem : public CKWE_SelectionItem {
   std::unique_ptr<CQZ_Bitmap> m_pAlphaMask;
   int m_nNewImageSource = KWE_IMAGE_EXISTING;
   KWE_StoredImage m_stored;
-  // A new image's object until the page takes it.
+  // A new image's object until the page takes it: from then on the item
+  // has a list position and leaves the object to the page.
   bool m_bOwnsNewObject = false;
 };

@@ -15,17 +15,9 @@
 class CKWE_ImageLayer;
 class CKWE_RasterSelection;
 
-constexpr uint32_t KWE_DIB_HEADER_SIZE = 40;
-constexpr uint32_t KWE_BMP_FILE_HEADER_SIZE = 14;
-
 // The largest side of a pasted bitmap: a DIB claims its size in its header,
 // and a larger one is refused before anything is allocated.
 constexpr int32_t KWE_DIB_MAX_SIDE = 32768;
-
-// Colour count, colour-table size and pixel-data size of a DIB header.
-uint32_t KWE_GetDIBColorCount(uint16_t bits, uint32_t colors_used);
-uint32_t KWE_GetDIBColorTableSize(uint16_t bits, uint32_t compression, uint32_t colors_used);
-uint64_t KWE_GetDIBImageSize(int32_t width, int32_t height, uint16_t bits);
 
 // The CF_DIB block of a layer: the whole layer (selection null), the
 // selected pixels of the floating layer (floating), or the selected part of
@@ -34,11 +26,13 @@ uint64_t KWE_GetDIBImageSize(int32_t width, int32_t height, uint16_t bits);
 std::vector<uint8_t> KWE_CreateDIBFromLayer(const CKWE_ImageLayer& layer,
                                             const CKWE_RasterSelection* selection, bool floating);
 
-// A new 32-bit ARGB bitmap of a CF_DIB block of `size` bytes: 32-bit rows
-// as they are, 24- and 8-bit bottom-up or top-down rows upright (8-bit as
-// grey levels of the indices). Null for a block too short for its header,
-// colour table or rows, a size beyond KWE_DIB_MAX_SIDE, a compressed or
-// other-depth DIB, or when memory is short.
+// A new 32-bit ARGB bitmap of a CF_DIB block of `size` bytes, upright
+// whether its rows are stored bottom-up or top-down: 8-bit pixels take
+// their colour-table entry (an index past the table is its grey level),
+// 24-bit ones are opaque, 32-bit ones (plain or bit fields) keep their
+// alpha unless every pixel's is 0, when they are opaque too. Null for a
+// block the DIB reader refuses, a side beyond KWE_DIB_MAX_SIDE, another
+// depth, or when memory is short.
 CQZ_Bitmap* KWE_BitmapFromDIB(const uint8_t* data, size_t size);
 
 // The bytes of a BMP file of a 24-bit bitmap: file header, top-down header

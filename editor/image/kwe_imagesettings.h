@@ -35,7 +35,7 @@ struct KWE_LayerBlend {
 };
 
 struct KWE_BucketOptions {
-  int mode = 0;  // 0 foreground colour
+  int mode = KWE_BLEND_NORMAL;  // blend code
   int opacity = 255;
   int tolerance = 32;
   int contiguous = 1;
@@ -62,11 +62,16 @@ class KWE_ImageSettings {
   int erase_to_history = 0;
   CKWE_CloneBrushTip clone_brush;
   CKWE_CloneStampTip clone_stamp;
-  int clone_aligned = 0;
+  int clone_stamp_aligned = 0;
+  int clone_brush_aligned = 0;
+  // The aligned flag of the clone brush or the clone stamp.
+  int CloneAligned(int tool) const {
+    return tool == KWE_ITOOL_CLONE_BRUSH ? clone_brush_aligned : clone_stamp_aligned;
+  }
   CKWE_DodgeTip dodge;
   CKWE_BurnTip burn;
   KWE_BucketOptions bucket;
   KWE_WandOptions wand;
-  int eyedropper_sample = 1;
+  int eyedropper_sample = 0;  // 0 one pixel, 1 3 x 3, 2 5 x 5
   KWE_LayerBlend layer;
 };

@@ -126,15 +126,6 @@ void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory);
 CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source);
 bool KWE_HasNewObjectItemFactory(int kind);
 
-// A new item, bound to no object, of the kind's own class, for the tool
-// that creates the object (source: 1 a new blank image, 2 an image from a
-// file). The module that edits the kind registers its factory; null when
-// none is registered.
-using KWE_NewObjectItemFactory = CKWE_SelectionItem* (*)(int source);
-void KWE_SetNewObjectItemFactory(int kind, KWE_NewObjectItemFactory factory);
-CKWE_SelectionItem* KWE_CreateNewObjectItem(int kind, int source);
-bool KWE_HasNewObjectItemFactory(int kind);
-
 class IKWE_SelectionOwner {
  public:
   virtual ~IKWE_SelectionOwner() = default;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "codec/bmp/qz_dib.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_pageobject.h"
 #include "pdf/page/cpdf_pageobjectholder.h"
@@ -11,25 +12,14 @@
 
 namespace {
 
-// The BITMAPINFOHEADER of a DIB and the values the reader takes.
-constexpr size_t kDibHeaderBytes = 40;
-constexpr uint32_t kBiRgb = 0;
-constexpr uint32_t kBiBitfields = 3;
-constexpr size_t kBitfieldMaskBytes = 12;
 // The 24-bit format of CQZ_Bitmap (bytes blue, green, red).
 constexpr int kRgb24Format = 24;
+// Any width or height, so long as the picture's pixels stay within the
+// paste limit.
+constexpr QZ_DibLimits kPasteLimits = {INT32_MAX, INT32_MAX, KWE_MAX_PASTE_PIXELS};
 
 uint32_t Read32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-void Put32(std::vector<uint8_t>* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out->push_back(uint8_t(value >> (8 * i)));
-}
-void Put16(std::vector<uint8_t>* out, uint16_t value) {
-  out->push_back(uint8_t(value));
-  out->push_back(uint8_t(value >> 8));
 }
 
 int32_t FloatBits(float value) {
@@ -44,95 +34,14 @@ float BitsFloat(uint32_t bits) {
   return value;
 }
 
-// The top 8 bits of a colour field of a BI_BITFIELDS pixel.
-uint8_t Field(uint32_t pixel, uint32_t mask) {
-  if (!mask) return 0;
-  int shift = 0;
-  while (!(mask >> shift & 1)) ++shift;
-  int width = 0;
-  while (shift + width < 32 && (mask >> (shift + width) & 1)) ++width;
-  const uint32_t value = (pixel & mask) >> shift;
-  return uint8_t(width >= 8 ? value >> (width - 8) : value << (8 - width));
-}
-
-struct DibLayout {
-  int32_t width = 0;
-  int32_t height = 0;  // rows, always positive
-  bool topDown = false;
-  int bpp = 0;
-  uint32_t masks[3] = {0xFF0000, 0xFF00, 0xFF};
-  const uint8_t* palette = nullptr;
-  uint32_t colours = 0;
-  const uint8_t* bits = nullptr;
-  int64_t rowBytes = 0;
-};
-
-KWE_DibResult ParseDib(const uint8_t* data, size_t size, DibLayout* layout) {
-  if (!data || size < kDibHeaderBytes) return KWE_DIB_DAMAGED;
-  const uint32_t headerBytes = Read32(data);
-  if (headerBytes < kDibHeaderBytes || headerBytes > size) return KWE_DIB_DAMAGED;
-  const int32_t width = int32_t(Read32(data + 4));
-  const int32_t height = int32_t(Read32(data + 8));
-  const uint16_t planes = Read16(data + 12);
-  const int bpp = Read16(data + 14);
-  const uint32_t compression = Read32(data + 16);
-  const uint32_t used = Read32(data + 32);
-  if (width <= 0 || height == 0 || height == INT32_MIN || planes != 1) return KWE_DIB_DAMAGED;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return KWE_DIB_DAMAGED;
-  const bool bitfields = compression == kBiBitfields;
-  if (compression != kBiRgb && !(bitfields && bpp == 32)) return KWE_DIB_DAMAGED;
-  layout->width = width;
-  layout->height = height < 0 ? -height : height;
-  layout->topDown = height < 0;
-  layout->bpp = bpp;
-  if (int64_t(layout->width) * layout->height > KWE_MAX_PASTE_PIXELS) return KWE_DIB_TOO_LARGE;
-  size_t offset = headerBytes;
-  if (bitfields) {
-    // Headers with room for them hold the three masks; a shorter header is
-    // followed by them.
-    const uint8_t* masks = data + kDibHeaderBytes;
-    if (headerBytes < kDibHeaderBytes + kBitfieldMaskBytes) {
-      if (size - offset < kBitfieldMaskBytes) return KWE_DIB_DAMAGED;
-      masks = data + offset;
-      offset += kBitfieldMaskBytes;
-    }
-    for (int i = 0; i < 3; ++i) layout->masks[i] = Read32(masks + 4 * i);
-  }
-  if (bpp <= 8) {
-    const uint32_t most = 1u << bpp;
-    layout->colours = used ? used : most;
-    if (layout->colours > most || size - offset < size_t(layout->colours) * 4)
-      return KWE_DIB_DAMAGED;
-    layout->palette = data + offset;
-    offset += size_t(layout->colours) * 4;
-  }
-  layout->rowBytes = (int64_t(width) * bpp + 31) / 32 * 4;
-  if (int64_t(size - offset) / layout->rowBytes < layout->height) return KWE_DIB_DAMAGED;
-  layout->bits = data + offset;
-  return KWE_DIB_OK;
-}
-
-// The blue, green and red bytes of pixel x of a row.
-void PixelAt(const DibLayout& layout, const uint8_t* row, int x, uint8_t* bgr) {
-  if (layout.bpp == 24) {
-    std::memcpy(bgr, row + 3 * x, 3);
+// The blue, green and red bytes of pixel x of a row; an index past the
+// colour table is black.
+void PixelAt(const QZ_Dib& dib, const uint8_t* row, int x, uint8_t* bgr) {
+  if (dib.bitsPerPixel > 8) {
+    QZ_DibDirectColor(dib, row, x, bgr);
     return;
   }
-  if (layout.bpp == 32) {
-    const uint32_t pixel = Read32(row + 4 * x);
-    bgr[0] = Field(pixel, layout.masks[2]);
-    bgr[1] = Field(pixel, layout.masks[1]);
-    bgr[2] = Field(pixel, layout.masks[0]);
-    return;
-  }
-  const int perByte = 8 / layout.bpp;
-  const int shift = (perByte - 1 - x % perByte) * layout.bpp;
-  const uint32_t index = (row[x / perByte] >> shift) & ((1u << layout.bpp) - 1);
-  if (index >= layout.colours) {
-    bgr[0] = bgr[1] = bgr[2] = 0;
-    return;
-  }
-  std::memcpy(bgr, layout.palette + 4 * index, 3);
+  if (!QZ_DibTableColor(dib, QZ_DibIndex(dib, row, x), bgr)) bgr[0] = bgr[1] = bgr[2] = 0;
 }
 
 }  // namespace
@@ -251,40 +160,31 @@ KWE_TextLines KWE_SplitTextLines(const CQZ_String16& text, CPDF_Font* font, int 
 std::vector<uint8_t> KWE_DibFromBitmap(const CQZ_Bitmap& bitmap) {
   const int width = bitmap.GetWidth(), height = bitmap.GetHeight();
   if (width <= 0 || height <= 0 || int64_t(width) * height > KWE_MAX_PASTE_PIXELS) return {};
-  const size_t rowBytes = (size_t(width) * 24 + 31) / 32 * 4;
-  std::vector<uint8_t> out;
-  out.reserve(kDibHeaderBytes + rowBytes * size_t(height));
-  Put32(&out, kDibHeaderBytes);
-  Put32(&out, uint32_t(width));
-  Put32(&out, uint32_t(height));
-  Put16(&out, 1);
-  Put16(&out, 24);
-  Put32(&out, kBiRgb);
-  Put32(&out, uint32_t(rowBytes * size_t(height)));
-  for (int i = 0; i < 4; ++i) Put32(&out, 0);  // resolutions and palette counts
-  for (int y = height - 1; y >= 0; --y) {
-    const size_t start = out.size();
-    for (int x = 0; x < width; ++x) {
+  const size_t rowBytes = size_t(QZ_DibRowBytes(width, 24));
+  std::vector<uint8_t> out(QZ_DIB_INFO_HEADER_BYTES + rowBytes * size_t(height), 0);
+  QZ_WriteDibHeader24(out.data(), width, height, uint32_t(rowBytes * size_t(height)));
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = out.data() + QZ_DIB_INFO_HEADER_BYTES + rowBytes * size_t(height - 1 - y);
+    for (int x = 0; x < width; ++x, row += 3) {
       const uint32_t argb = bitmap.GetPixel(x, y);
-      out.push_back(uint8_t(argb));
-      out.push_back(uint8_t(argb >> 8));
-      out.push_back(uint8_t(argb >> 16));
+      row[0] = uint8_t(argb);
+      row[1] = uint8_t(argb >> 8);
+      row[2] = uint8_t(argb >> 16);
     }
-    out.resize(start + rowBytes, 0);
   }
   return out;
 }
 
 KWE_DibResult KWE_BitmapFromDib(const uint8_t* data, size_t size, CQZ_Bitmap* bitmap) {
-  DibLayout layout;
-  const KWE_DibResult parsed = ParseDib(data, size, &layout);
-  if (parsed != KWE_DIB_OK) return parsed;
-  if (!bitmap->Create(layout.width, layout.height, kRgb24Format)) return KWE_DIB_TOO_LARGE;
-  for (int y = 0; y < layout.height; ++y) {
-    const int source = layout.topDown ? y : layout.height - 1 - y;
-    const uint8_t* row = layout.bits + layout.rowBytes * source;
+  QZ_Dib dib;
+  const QZ_DibResult read = QZ_ReadDib(data, size, kPasteLimits, &dib);
+  if (read == QZ_DIB_TOO_LARGE) return KWE_DIB_TOO_LARGE;
+  if (read != QZ_DIB_OK || dib.bitsPerPixel == 16) return KWE_DIB_DAMAGED;
+  if (!bitmap->Create(dib.width, dib.height, kRgb24Format)) return KWE_DIB_TOO_LARGE;
+  for (int y = 0; y < dib.height; ++y) {
+    const uint8_t* row = QZ_DibRow(dib, y);
     uint8_t* dest = bitmap->GetWritableScanline(y);
-    for (int x = 0; x < layout.width; ++x) PixelAt(layout, row, x, dest + 3 * x);
+    for (int x = 0; x < dib.width; ++x) PixelAt(dib, row, x, dest + 3 * x);
   }
   return KWE_DIB_OK;
 }

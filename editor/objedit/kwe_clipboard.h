@@ -86,5 +86,6 @@ enum KWE_DibResult : int {
   KWE_DIB_TOO_LARGE = 2,  // more than KWE_MAX_PASTE_PIXELS
 };
 // A 24-bit bitmap of a CF_DIB block of 1, 4, 8, 24 or 32 bits a pixel
-// (BI_RGB, or BI_BITFIELDS at 32 bits), top-down or bottom-up.
+// (BI_RGB, or BI_BITFIELDS at 32 bits), top-down or bottom-up. An index
+// past the colour table is black; alpha is dropped.
 KWE_DibResult KWE_BitmapFromDib(const uint8_t* data, size_t size, CQZ_Bitmap* bitmap);

@@ -229,13 +229,15 @@ int KWE_ApplyShadingLayerRow(const KWE_PropertyChange& change, int type, CKWE_Se
                              IKWE_PropertyLayers* layers) {
   if (type != KWE_LAYER_SHADING) return 0;
   if (Is(change.name, kKWE_RowExtend)) {
+    // Text that is no option changes nothing and makes no undo step.
     for (int option = 0; option < kExtendCount; ++option) {
       if (!Is(change.value, kExtendTexts[option])) continue;
       ForEachShading(selection, [option](CPDF_ShadingObject* object) {
         KWE_SetShadingExtend(object, kExtendValues[option][0], kExtendValues[option][1]);
       });
+      return kApplied;
     }
-    return kApplied;
+    return 0;
   }
   const char* const points[] = {kKWE_RowStartX, kKWE_RowStartY, kKWE_RowEndX, kKWE_RowEndY};
   for (int which = 0; which < 4; ++which) {

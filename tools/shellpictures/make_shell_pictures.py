@@ -10,6 +10,8 @@ usage: make_shell_pictures.py SET OUTDIR
   SET textdialogs: the text tool's bar and the text dialogs' pictures
                (text_pictures.py).
   SET panes:  the apply button of the colour panes.
+  SET imageoptions: the brush buttons of the image tool's option panels
+               (image_option_pictures.py).
 Every picture is drawn here from simple shapes; nothing is taken from
 elsewhere. Files are written only when their bytes change, so a rebuild
 does not recompile the resources for nothing.
@@ -214,10 +216,16 @@ def make_text_dialogs(outdir):
     text_pictures.make(outdir)
 
 
+def make_image_options(outdir):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import image_option_pictures
+    image_option_pictures.make(outdir, write_if_changed, icon_file)
+
+
 def main():
     makers = {"canvas": make_canvas, "bars": make_bars, "tests": make_tests,
               "dialogs": make_dialogs, "print": make_print, "panes": make_panes,
-              "textdialogs": make_text_dialogs}
+              "textdialogs": make_text_dialogs, "imageoptions": make_image_options}
     if len(sys.argv) != 3 or sys.argv[1] not in makers:
         sys.stderr.write(__doc__)
         return 2

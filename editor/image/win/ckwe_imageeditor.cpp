@@ -281,7 +281,9 @@ void CKWE_ImageEditor::PickColorAt(CPoint layerPoint) {
 void CKWE_ImageEditor::SwitchTool(int tool) {
   KWE_ImageSettings& s = Settings();
   s.current_tool = tool;
-  if (m_pTool) m_pTool->PressToolButton(tool);
+  if (!m_pTool) return;
+  m_pTool->PressToolButton(tool);
+  m_pTool->ShowToolOptions(tool, true);
 }
 
 // Mouse.
@@ -404,13 +406,14 @@ void CKWE_ImageEditor::PaintDown(int t) {
       if (!PushUndo()) break;
       m_nCloneDX = l.x - m_cloneSource.x;
       m_nCloneDY = l.y - m_cloneSource.y;
-      if (s.clone_aligned && !m_bAlignedTaken) {
+      const int aligned = s.CloneAligned(t);
+      if (aligned && !m_bAlignedTaken) {
         m_nCloneFixedDX = m_nCloneDX;
         m_nCloneFixedDY = m_nCloneDY;
         m_bAlignedTaken = true;
       }
-      const int dx = s.clone_aligned ? m_nCloneFixedDX : m_nCloneDX;
-      const int dy = s.clone_aligned ? m_nCloneFixedDY : m_nCloneDY;
+      const int dx = aligned ? m_nCloneFixedDX : m_nCloneDX;
+      const int dy = aligned ? m_nCloneFixedDY : m_nCloneDY;
       if (t == KWE_ITOOL_CLONE_BRUSH) {
         w->CloneBrushDab(StrokeBase(), &s.clone_brush, l.x, l.y, dx, dy, sel);
       } else if (s.clone_stamp.GetHeight() > kSpacedTipHeight) {
@@ -575,8 +578,8 @@ void CKWE_ImageEditor::PaintMove(int t) {
     case KWE_ITOOL_CLONE_BRUSH:
     case KWE_ITOOL_CLONE_STAMP: {
       if (!m_bCloneSourceSet) break;
-      const int dx = s.clone_aligned ? m_nCloneFixedDX : m_nCloneDX;
-      const int dy = s.clone_aligned ? m_nCloneFixedDY : m_nCloneDY;
+      const int dx = s.CloneAligned(t) ? m_nCloneFixedDX : m_nCloneDX;
+      const int dy = s.CloneAligned(t) ? m_nCloneFixedDY : m_nCloneDY;
       if (t == KWE_ITOOL_CLONE_BRUSH) {
         w->CloneBrushLine(StrokeBase(), &s.clone_brush, a.x, a.y, b.x, b.y, dx, dy, sel);
       } else if (s.clone_stamp.GetHeight() > kSpacedTipHeight) {

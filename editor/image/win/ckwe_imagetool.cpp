@@ -9,8 +9,11 @@
 #include "classlib/cview.h"
 #include "editor/image/ckwe_imageselectionitem.h"
 #include "editor/image/image_resource.h"
+#include "editor/image/options_resource.h"
 #include "editor/image/win/ckwe_imageeditor.h"
+#include "editor/image/win/ckwe_imageoptionsbar.h"
 #include "editor/image/win/ckwe_imagetoolbox.h"
+#include "editor/image/win/ckwe_newimagedlg.h"
 #include "editor/image/win/kwe_imagefiles.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
@@ -28,6 +31,14 @@ namespace {
 CKWE_ImageTool* g_imageTool = nullptr;
 
 CKWE_SelectionItem* MakeImageItem() { return new CKWE_ImageSelectionItem; }
+
+// The item of an image object still to be made, blank or from a file.
+CKWE_SelectionItem* MakeNewImageItem(int source) {
+  if (source != KWE_IMAGE_BLANK && source != KWE_IMAGE_FROM_FILE) return nullptr;
+  auto* item = new CKWE_ImageSelectionItem;
+  item->m_nNewImageSource = source;
+  return item;
+}
 
 bool EndImageEdit(CKWE_SelectionItem* item, bool mayCancel) {
   CKWE_ImageEditor* editor = g_imageTool ? g_imageTool->FindEditor(item) : nullptr;
@@ -80,6 +91,7 @@ int CKWE_ImageTool::Init(CKWE_ToolMgr* mgr) {
   m_bPanelsCreated = false;
   g_imageTool = this;
   KWE_SetImageItemFactory(MakeImageItem);
+  KWE_SetNewObjectItemFactory(PDF_PAGEOBJ_IMAGE, MakeNewImageItem);
   KWE_SetEndEditHook(EndImageEdit);
   return 1;
 }
@@ -88,10 +100,15 @@ void CKWE_ImageTool::Exit() {
   if (g_imageTool == this) {
     g_imageTool = nullptr;
     KWE_SetImageItemFactory(nullptr);
+    KWE_SetNewObjectItemFactory(PDF_PAGEOBJ_IMAGE, nullptr);
     KWE_SetEndEditHook(nullptr);
   }
+  delete m_pOptionsBar;
+  m_pOptionsBar = nullptr;
   delete m_pToolBox;
   m_pToolBox = nullptr;
+  delete m_pLayerPanel;
+  m_pLayerPanel = nullptr;
   m_copied.Clear();
   m_bInitialised = false;
 }
@@ -112,30 +129,91 @@ CKWE_ImageEditor* CKWE_ImageTool::FindEditor(const CKWE_SelectionItem* item) con
   return nullptr;
 }
 
+namespace {
+
+// Bar style, docking style (none) and float style of the floating panels.
+constexpr DWORD kPanelBarStyle = 0x1400;
+constexpr DWORD kPanelDocking = 0x40;
+constexpr DWORD kPanelFloating = 0x2000;
+
+// Floats a panel at (x, y) with the caption of its frame; false when the
+// bar cannot be made.
+bool FloatPanel(CKWE_ToolMgr* mgr, CDialogBar* bar, UINT templ, UINT id, int x, int y,
+                const WCHAR* caption) {
+  if (!mgr->CreateFloatingBar(bar, templ, kPanelBarStyle, id, kPanelDocking, kPanelFloating, x, y))
+    return false;
+  if (caption) {
+    bar->SetWindowText(caption);
+    if (CFrameWnd* frame = bar->GetParentFrame()) frame->SetWindowText(caption);
+  }
+  return true;
+}
+
+}  // namespace
+
 void CKWE_ImageTool::CreatePanels() {
   HWND main = m_pMgr ? m_pMgr->GetMainWindowHandle() : nullptr;
-  if (!main || m_pToolBox) {
-    m_bPanelsCreated = m_pToolBox != nullptr;
-    return;
-  }
+  if (!main) return;
   RECT client{};
   ::GetClientRect(main, &client);
-  m_pToolBox = new CKWE_ImageToolBoxBar;
-  if (!m_pMgr->CreateFloatingBar(m_pToolBox, KWE_IDD_IMAGE_TOOLBOX, 0x1400, KWE_IDW_IMAGE_TOOLBOX,
-                                 0x40, 0x2000, client.left + 4, client.top + 80) ||
-      !m_pToolBox->Attach(this)) {
-    delete m_pToolBox;
-    m_pToolBox = nullptr;
-    return;
+  const int right = client.right - 241;
+  if (!m_pOptionsBar) {
+    m_pOptionsBar = new CKWE_ImageOptionsBar;
+    if (!FloatPanel(m_pMgr, m_pOptionsBar, IDD_IMAGE_OPTIONS_BAR, KWE_IDW_IMAGE_OPTIONS, right,
+                    client.top + 80, L"Options") ||
+        !m_pOptionsBar->Attach(this)) {
+      delete m_pOptionsBar;
+      m_pOptionsBar = nullptr;
+    }
   }
-  m_bPanelsCreated = true;
+  if (!m_pToolBox) {
+    m_pToolBox = new CKWE_ImageToolBoxBar;
+    if (!FloatPanel(m_pMgr, m_pToolBox, KWE_IDD_IMAGE_TOOLBOX, KWE_IDW_IMAGE_TOOLBOX,
+                    client.left + 4, client.top + 80, nullptr) ||
+        !m_pToolBox->Attach(this)) {
+      delete m_pToolBox;
+      m_pToolBox = nullptr;
+    }
+  }
+  if (!m_pLayerPanel) {
+    m_pLayerPanel = new CKWE_LayerPanel;
+    if (!FloatPanel(m_pMgr, m_pLayerPanel, IDD_IMAGE_LAYER_BAR, KWE_IDW_IMAGE_LAYER, right,
+                    client.top + 225, L"Layer") ||
+        !m_pLayerPanel->Attach(this)) {
+      delete m_pLayerPanel;
+      m_pLayerPanel = nullptr;
+    }
+  }
+  m_bPanelsCreated = m_pOptionsBar || m_pToolBox || m_pLayerPanel;
   ShowPanels(0);
 }
 
 void CKWE_ImageTool::ShowPanels(int show) {
-  if (!m_pToolBox || !m_pMgr) return;
-  if (show) PressToolButton(m_settings.current_tool);
-  m_pMgr->ShowControlBar(m_pToolBox, show ? TRUE : FALSE);
+  if (!m_pMgr) return;
+  if (show) {
+    PressToolButton(m_settings.current_tool);
+    ShowToolOptions(m_settings.current_tool);
+  }
+  if (m_pOptionsBar) {
+    if (show) m_pOptionsBar->SetShownFlag(1);
+    m_pMgr->ShowControlBar(m_pOptionsBar, show ? TRUE : FALSE);
+    if (!show) m_pOptionsBar->SetShownFlag(0);
+  }
+  if (m_pToolBox) m_pMgr->ShowControlBar(m_pToolBox, show ? TRUE : FALSE);
+  if (m_pLayerPanel) {
+    if (show) m_pLayerPanel->SetShownFlag(1);
+    m_pMgr->ShowControlBar(m_pLayerPanel, show ? TRUE : FALSE);
+    if (!show) m_pLayerPanel->SetShownFlag(0);
+  }
+}
+
+void CKWE_ImageTool::ShowToolOptions(int tool, bool panelOnly) {
+  if (!m_pOptionsBar) return;
+  if (panelOnly) {
+    m_pOptionsBar->ShowPanel(CKWE_ImageOptionsBar::GetTemplateForTool(tool));
+  } else {
+    m_pOptionsBar->ShowToolOptions(tool);
+  }
 }
 
 void CKWE_ImageTool::PressToolButton(int tool) {
@@ -170,17 +248,38 @@ void CKWE_ImageTool::SetStatus(const CString& text) {
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetStatusText(text);
 }
 
+namespace {
+
+// A blank image of the size the New Image dialog asks for: grey or white;
+// null when the dialog is cancelled or a side is 0.
+std::unique_ptr<CQZ_Bitmap> NewBlankImage(HWND owner, int* compress) {
+  CKWE_NewImageDlg dialog(CWnd::FromHandle(owner));
+  if (dialog.DoModal() != IDOK || !dialog.m_nAccepted) return nullptr;
+  const KWE_NewImageForm& size = dialog.m_form;
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  std::unique_ptr<CQZ_Bitmap> bitmap = KWE_CreateImageBitmap(size.width, size.height, QZ_FMT_RGB);
+  if (!bitmap) return nullptr;
+  bitmap->Clear(dialog.m_nGrayBackground ? 0xFF808080 : 0xFFFFFFFF);
+  *compress = dialog.m_nCompress;
+  return bitmap;
+}
+
+}  // namespace
+
 int CKWE_ImageTool::CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item) {
-  // A blank image takes its size from the New Image dialog, which comes with
-  // the image panels; until then only images from files are made.
-  if (!item || item->m_nNewImageSource != KWE_IMAGE_FROM_FILE) return 0;
+  if (!item) return 0;
   IKWE_Editor* pageEditor = CKWE_ToolMgr::EditorOf(pageCanvas);
   CKWE_PDFDocument* document = pageEditor ? pageEditor->GetDocument() : nullptr;
   CKWE_Page* page = pageEditor ? pageEditor->GetPage() : nullptr;
   if (!document || !page) return 0;
+  HWND main = m_pMgr ? m_pMgr->GetMainWindowHandle() : nullptr;
   int compress = 0;
-  std::unique_ptr<CQZ_Bitmap> bitmap(
-      KWE_OpenImageFile(m_pMgr ? m_pMgr->GetMainWindowHandle() : nullptr, &compress));
+  std::unique_ptr<CQZ_Bitmap> bitmap;
+  if (item->m_nNewImageSource == KWE_IMAGE_BLANK) {
+    bitmap = NewBlankImage(main, &compress);
+  } else if (item->m_nNewImageSource == KWE_IMAGE_FROM_FILE) {
+    bitmap.reset(KWE_OpenImageFile(main, &compress));
+  }
   if (!bitmap) return 0;
   const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
   float e = 0, f = 0;

@@ -10,10 +10,13 @@
 
 #include "editor/image/ckwe_imageeditmodel.h"
 #include "editor/image/kwe_imagesettings.h"
+#include "editor/image/kwe_tooloptions.h"
 #include "editor/shell/frame/ikwe_tool.h"
 
 class CKWE_ImageEditor;
+class CKWE_ImageOptionsBar;
 class CKWE_ImageSelectionItem;
+class CKWE_LayerPanel;
 class CKWE_ImageToolBoxBar;
 class CKWE_PageCanvas;
 class CQZ_String8;
@@ -38,6 +41,10 @@ class CKWE_ImageTool : public IKWE_Tool {
   int CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item);
   // The tool box shows the tool as chosen (the editor switches tools too).
   void PressToolButton(int tool);
+  // The Options bar shows the tool's panel and, unless only the panel is
+  // asked for (the editor switching tools itself), points the brush-size
+  // pop-up at the tool's tip (the tool box calls it when a tool is chosen).
+  void ShowToolOptions(int tool, bool panelOnly = false);
 
   // Open image editors, so that an object going away ends its edit.
   void AddEditor(CKWE_ImageEditor* editor);
@@ -46,6 +53,8 @@ class CKWE_ImageTool : public IKWE_Tool {
 
   CKWE_ToolMgr* GetController() const { return m_pMgr; }
   KWE_ImageSettings& Settings() { return m_settings; }
+  KWE_ToolOptions& Options() { return m_options; }
+  CKWE_ImageOptionsBar* OptionsBar() const { return m_pOptionsBar; }
   KWE_CopiedSelection& Copied() { return m_copied; }
   bool PanelsCreated() const { return m_bPanelsCreated; }
 
@@ -61,8 +70,11 @@ class CKWE_ImageTool : public IKWE_Tool {
   CKWE_ToolMgr* m_pMgr = nullptr;
   KWE_CopiedSelection m_copied;
   bool m_bPanelsCreated = false;
+  CKWE_ImageOptionsBar* m_pOptionsBar = nullptr;
   CKWE_ImageToolBoxBar* m_pToolBox = nullptr;
+  CKWE_LayerPanel* m_pLayerPanel = nullptr;
   KWE_ImageSettings m_settings;
+  KWE_ToolOptions m_options{&m_settings};
   std::vector<CKWE_ImageEditor*> m_editors;
 };
 

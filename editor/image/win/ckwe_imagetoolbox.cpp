@@ -68,6 +68,7 @@ BOOL CKWE_ImageToolBoxBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     RunCommand(id);
   }
   PressToolButton(s.current_tool);
+  if (tool >= 0) m_pTool->ShowToolOptions(tool);
   CString hint;
   if (tool >= 0 && m_pTool->LoadToolHint(&hint)) {
     if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetStatusText(hint);

@@ -13,6 +13,8 @@ content with an independent parser (pikepdf).
     check_objects.py picture SAVED W H X Y       one image drawn W x H points
                                                 with its lower-left corner at
                                                 (X, Y)
+    check_objects.py new-image SAVED W H X Y     as picture, and the image is
+                                                W x H pixels, all white
     check_objects.py aligned SAVED X1 Y1 ...    after the first (background)
                                                 path the paths' lower-left
                                                 corners are these, in order
@@ -185,6 +187,19 @@ def picture(saved, width, height, x, y):
     check(ok, f"drawn with {drawn[0] if drawn else None}, expected {want}")
 
 
+def new_image(saved, width, height, x, y):
+    picture(saved, width, height, x, y)
+    with pikepdf.open(saved) as pdf:
+        images = list(pdf.pages[0].images.values())
+        if not images:
+            return
+        image = pikepdf.PdfImage(images[0])
+        check((image.width, image.height) == (int(width), int(height)),
+              f"the image has {image.width} x {image.height} pixels")
+        low = min(band[0] for band in image.as_pil_image().convert("RGB").getextrema())
+        check(low == 255, f"every pixel is white (darkest sample {low})")
+
+
 def main():
     mode = sys.argv[1]
     if mode == "pasted":
@@ -193,6 +208,8 @@ def main():
         ellipse(*sys.argv[2:7])
     elif mode == "picture":
         picture(*sys.argv[2:7])
+    elif mode == "new-image":
+        new_image(*sys.argv[2:7])
     elif mode == "lines":
         lines(sys.argv[2], *sys.argv[3:])
     elif mode == "aligned":

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fixtures and checks of the shading scenarios, with independent tools.
+"""Checks a shading the editor saved, with independent tools.
 
     check_shading.py axial SAVED X0 Y0 X1 Y1
         the page paints one axial shading whose Coords are X0 Y0 X1 Y1 (page
@@ -13,14 +13,13 @@
         driver printed, nothing else of its Coords changed, and the second
         object still paints the shading as it was; in the file saved with
         the edit undone both paint the shading as it was
-
-    check_shading.py make OUT.pdf
-        one 612 x 792 page: an axial shading (Sh0) clipped to 100 500 300 650
-        and a radial one (Sh1, centre 225 275, radius 120) clipped to
+    check_shading.py make PATH
+        a page with an axial shading (Sh0) clipped to 100 500 300 650 and a
+        radial one (Sh1, centre 225 275, radius 120) clipped to
         100 150 350 400, both from red to blue
-    check_shading.py extend FILE START END
-        the saved radial shading has Extend [START END] (true or false) and
-        its Coords; the axial one has no Extend; qpdf --check is clean
+    check_shading.py extend SAVED START END
+        the painted radial shading has Extend [START END] (true or false)
+        and its Coords; the axial one has no Extend
 
 Every check prints one line; the exit code is 1 when one failed."""
 import subprocess
@@ -29,7 +28,7 @@ import tempfile
 
 import pikepdf
 
-from check_saved import check
+from check_saved import check, qpdf_clean
 import check_saved
 
 # Coords come from pixels of a 96 dpi screen: three quarters of a point each.
@@ -49,12 +48,13 @@ def preset_colour(t):
     return PRESET[-1][1:]
 
 
-def painted(pdf):
-    """The shadings the first page's content paints with sh, in order."""
+def shadings(pdf):
     page = pdf.pages[0]
-    for operands, operator in pikepdf.parse_content_stream(page):
-        if str(operator) == "sh":
-            yield page.Resources.Shading[str(operands[0])]
+    found = []
+    resources = page.obj.get("/Resources", pikepdf.Dictionary())
+    for _, shading in resources.get("/Shading", pikepdf.Dictionary()).items():
+        found.append(shading)
+    return found
 
 
 def check_function(function):
@@ -84,10 +84,10 @@ def rendered(path, folder):
 
 def axial(saved, x0, y0, x1, y1):
     x0, y0, x1, y1 = map(float, (x0, y0, x1, y1))
-    check_saved.qpdf_clean(saved)
+    qpdf_clean(saved)
     with pikepdf.open(saved) as pdf:
-        found = list(painted(pdf))
-        if not check(len(found) == 1, f"the page paints one shading ({len(found)})"):
+        found = shadings(pdf)
+        if not check(len(found) == 1, f"the page has one shading ({len(found)})"):
             return
         shading = found[0]
         check(int(shading.ShadingType) == 2, "it is axial")
@@ -127,7 +127,13 @@ def make_radial(path):
 
 def painted_coords(pdf):
     """The Coords of each shading the page paints, in content order."""
-    return [[float(c) for c in shading.Coords] for shading in painted(pdf)]
+    page = pdf.pages[0]
+    named = page.Resources.Shading
+    coords = []
+    for operands, operator in pikepdf.parse_content_stream(page):
+        if str(operator) == "sh":
+            coords.append([float(c) for c in named[str(operands[0])].Coords])
+    return coords
 
 
 def radial(saved, driver_output, undone):
@@ -138,7 +144,7 @@ def radial(saved, driver_output, undone):
                 scale = float(line.split("scale ")[1])
     if not check(scale is not None, "the driver printed its scale"):
         return
-    check_saved.qpdf_clean(saved)
+    qpdf_clean(saved)
     with pikepdf.open(saved) as pdf:
         painted = painted_coords(pdf)
     if not check(len(painted) == 2, f"the page paints two shadings ({len(painted)})"):
@@ -155,10 +161,10 @@ def radial(saved, driver_output, undone):
           f"undone, both objects paint the shading as it was ({painted})")
 
 
-RADIAL_COORDS = [225, 275, 0, 225, 275, 120]
+TWO_RADIAL = [225, 275, 0, 225, 275, 120]
 
 
-def make(out):
+def make(path):
     pdf = pikepdf.new()
     page = pdf.add_blank_page(page_size=(612, 792))
     function = pdf.make_indirect(pikepdf.Dictionary(
@@ -167,45 +173,38 @@ def make(out):
         ShadingType=2, ColorSpace=pikepdf.Name.DeviceRGB, Coords=[100, 0, 300, 0],
         Function=function))
     radial = pdf.make_indirect(pikepdf.Dictionary(
-        ShadingType=3, ColorSpace=pikepdf.Name.DeviceRGB, Coords=RADIAL_COORDS,
+        ShadingType=3, ColorSpace=pikepdf.Name.DeviceRGB, Coords=TWO_RADIAL,
         Function=function))
     page.Resources = pikepdf.Dictionary(Shading=pikepdf.Dictionary(Sh0=axial, Sh1=radial))
     page.Contents = pdf.make_stream(
         b"q 100 500 200 150 re W n /Sh0 sh Q q 100 150 250 250 re W n /Sh1 sh Q")
-    pdf.save(out)
+    pdf.save(path)
 
 
-def shadings(path):
-    """The shadings the page's content paints with sh, by ShadingType."""
-    pdf = pikepdf.open(path)
+def painted(pdf):
+    """The shadings the page paints with sh, by ShadingType."""
+    page = pdf.pages[0]
     found = {}
-    for shading in painted(pdf):
-        found.setdefault(int(shading.ShadingType), []).append(shading)
+    for operands, operator in pikepdf.parse_content_stream(page):
+        if str(operator) == "sh":
+            shading = page.Resources.Shading[str(operands[0])]
+            found.setdefault(int(shading.ShadingType), []).append(shading)
     return found
 
 
-def extend(path, start, end):
-    found = shadings(path)
-    ok = True
-    radial = found.get(3, [])
-    if len(radial) != 1:
-        print(f"FAILED: the saved page paints {len(radial)} radial shadings")
-        return False
-    want = [start == "true", end == "true"]
-    got = [bool(v) for v in radial[0].get("/Extend", [])]
-    print(f"radial Extend {got}, Coords {[float(v) for v in radial[0].Coords]}")
-    if got != want:
-        print(f"FAILED: Extend {got}, expected {want}")
-        ok = False
-    if [float(v) for v in radial[0].Coords] != RADIAL_COORDS:
-        print("FAILED: the radial shading's Coords changed")
-        ok = False
-    for axial in found.get(2, []):
-        if "/Extend" in axial:
-            print("FAILED: the axial shading got an Extend")
-            ok = False
-    check_saved.qpdf_clean(path)
-    return ok and not check_saved.failures
+def extend(saved, start, end):
+    qpdf_clean(saved)
+    with pikepdf.open(saved) as pdf:
+        found = painted(pdf)
+        radial = found.get(3, [])
+        if not check(len(radial) == 1, f"the page paints one radial shading ({len(radial)})"):
+            return
+        got = [bool(v) for v in radial[0].get("/Extend", [])]
+        check(got == [start == "true", end == "true"], f"its Extend is [{start} {end}] ({got})")
+        coords = [float(v) for v in radial[0].Coords]
+        check(coords == TWO_RADIAL, f"its Coords stayed ({coords})")
+        check(all("/Extend" not in axial for axial in found.get(2, [])),
+              "the axial shading has no Extend")
 
 
 def main():
@@ -218,7 +217,7 @@ def main():
     elif len(sys.argv) == 3 and sys.argv[1] == "make":
         make(sys.argv[2])
     elif len(sys.argv) == 5 and sys.argv[1] == "extend":
-        return 0 if extend(*sys.argv[2:5]) else 1
+        extend(*sys.argv[2:5])
     else:
         print(__doc__)
         return 2

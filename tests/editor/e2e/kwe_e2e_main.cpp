@@ -18,8 +18,14 @@
 int main() {
   using namespace e2e;
   constexpr ScenarioRunner kModules[] = {
-      RunShellScenario, RunObjEditScenario, RunPathShadeScenario, RunShadingScenario,
-      RunImageScenario, RunPrintScenario,   RunServicesScenario,
+      RunShellScenario,
+      RunObjEditScenario,
+      RunPathShadeScenario,
+      RunShadingScenario,
+      RunImageScenario,
+      RunImageOptionsScenario,
+      RunPrintScenario,
+      RunServicesScenario,
   };
   int argc = 0;
   WCHAR** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);

@@ -25,12 +25,15 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
 // Path editing and clip paths.
 int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
                          const std::vector<WString>& args);
-// Shadings and gradients: the shading editor and the Shading rows.
+// Shadings: the shading editor, its tool and the Shading rows.
 int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
                        const std::vector<WString>& args);
 // The image editor.
 int RunImageScenario(Editor& kwe, const WString& scenario, const WString& program,
                      const std::vector<WString>& args);
+// The image tool's Options bar, Layer panel and New Image dialog.
+int RunImageOptionsScenario(Editor& kwe, const WString& scenario, const WString& program,
+                            const std::vector<WString>& args);
 // Printing.
 int RunPrintScenario(Editor& kwe, const WString& scenario, const WString& program,
                      const std::vector<WString>& args);

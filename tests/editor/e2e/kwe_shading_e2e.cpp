@@ -1,7 +1,7 @@
-// The end-to-end scenarios of shadings: a new axial shading made from a
-// preset and its end handle dragged, then saved; the start circle of a
-// radial shading two objects share dragged wider, then saved; the Shading
-// rows of the property window editing a selected shading.
+// The end-to-end scenarios of the shading editor: a new axial shading made
+// from a preset and its end handle dragged, then saved; the start circle of
+// a radial shading two objects share dragged wider, then saved; the Shading
+// rows of the property window edit a selected shading.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +15,15 @@
 namespace e2e {
 namespace {
 
+// The rows of the "Shading" layer, in order.
+constexpr int kRowExtend = 1;
+constexpr int kRowStartX = 2;
+constexpr int kRowStartY = 3;
+// The options of "Extend"; "true false" is the last.
+constexpr int kExtendTrueFalse = 3;
+// The property grid's in-place choice box.
+constexpr int kGridCombo = 8003;
+// Insert > Shading starts the shading tool with its bars.
 constexpr UINT kAddShading = 7504;
 constexpr UINT kEditObject = 5032;
 constexpr UINT kLinearShading = 7507;
@@ -201,15 +210,6 @@ int ShadingRadial(Editor& kwe, const WString& program, const WString& file, doub
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
-
-// The rows of the "Shading" layer, in order.
-constexpr int kRowExtend = 1;
-constexpr int kRowStartX = 2;
-constexpr int kRowStartY = 3;
-// The options of "Extend"; "true false" is the last.
-constexpr int kExtendTrueFalse = 3;
-// The property grid's in-place choice box.
-constexpr int kGridCombo = 8003;
 
 // 3. A click on the radial shading (its centre at (x, y) points from the
 // top) shows the Shading layer; "Extend" becomes "true false" there; Save.

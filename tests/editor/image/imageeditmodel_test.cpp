@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "codec/bmp/qz_dib.h"
 #include "editor/image/ckwe_imageeditmodel.h"
 #include "editor/image/kwe_dib.h"
 #include "editor/image/kwe_imageview.h"
@@ -130,8 +131,9 @@ TEST(ImageEditModel, RefusesImagesBeyondTheLimit) {
 
 std::vector<uint8_t> Dib(int32_t w, int32_t h, uint16_t bits, uint32_t colors = 0,
                          size_t pixels = size_t(-1)) {
-  const uint32_t table = KWE_GetDIBColorTableSize(bits, 0, colors);
-  const size_t image = pixels == size_t(-1) ? size_t(KWE_GetDIBImageSize(w, h, bits)) : pixels;
+  const uint32_t table = 4 * (colors ? colors : bits <= 8 ? 1u << bits : 0);
+  const size_t rows = size_t(h < 0 ? -int64_t(h) : h);
+  const size_t image = pixels == size_t(-1) ? size_t(QZ_DibRowBytes(w, bits)) * rows : pixels;
   std::vector<uint8_t> block(40 + table + image, 0);
   auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&block[at], &v, 4); };
   put32(0, 40);
@@ -180,6 +182,29 @@ TEST(ImageDib, ReadsEachSupportedLayout) {
   std::unique_ptr<CQZ_Bitmap> c(KWE_BitmapFromDIB(rgb32.data(), rgb32.size()));
   ASSERT_TRUE(c);
   EXPECT_EQ(0xFF800000u, c->GetPixel(0, 0));
+  // 32-bit bit fields with red in the low byte and blue in the third: the
+  // masks after a 40-byte header, then inside a V5 header, where the rows
+  // follow the header at once. The fourth byte is alpha: after the masks
+  // as the byte no colour uses, in the V5 header by its alpha mask.
+  const uint32_t masks[] = {0xFF, 0xFF00, 0xFF0000};
+  const uint8_t pixel[] = {1, 2, 3, 0x80};
+  std::vector<uint8_t> after = Dib(1, 1, 32, 0, 0);
+  after[16] = 3;
+  after.insert(after.end(), reinterpret_cast<const uint8_t*>(masks),
+               reinterpret_cast<const uint8_t*>(masks) + 12);
+  after.insert(after.end(), pixel, pixel + 4);
+  std::vector<uint8_t> v5 = Dib(1, 1, 32, 0, 0);
+  v5.resize(124 + 4, 0);
+  v5[0] = 124;
+  v5[16] = 3;
+  std::memcpy(&v5[40], masks, 12);
+  v5[55] = 0xFF;
+  std::memcpy(&v5[124], pixel, 4);
+  for (const std::vector<uint8_t>* block : {&after, &v5}) {
+    std::unique_ptr<CQZ_Bitmap> d(KWE_BitmapFromDIB(block->data(), block->size()));
+    ASSERT_TRUE(d) << block->size();
+    EXPECT_EQ(0x80010203u, d->GetPixel(0, 0)) << block->size();
+  }
 }
 
 TEST(ImageDib, RefusesBlocksThatDoNotHoldWhatTheyClaim) {
@@ -193,6 +218,8 @@ TEST(ImageDib, RefusesBlocksThatDoNotHoldWhatTheyClaim) {
   short_table.resize(60);
   std::vector<uint8_t> compressed = Dib(2, 2, 24);
   compressed[16] = 1;
+  std::vector<uint8_t> two_planes = Dib(2, 2, 24);
+  two_planes[12] = 2;
   const Case cases[] = {
       {"rows cut short", Dib(4, 4, 24, 0, 20)},
       {"colour table cut short", short_table},
@@ -201,6 +228,7 @@ TEST(ImageDib, RefusesBlocksThatDoNotHoldWhatTheyClaim) {
       {"zero width", Dib(0, 1, 24)},
       {"4-bit", Dib(2, 2, 4)},
       {"run-length compressed", compressed},
+      {"two planes", two_planes},
       {"too short for a header", std::vector<uint8_t>(12, 0)},
   };
   for (const Case& c : cases) {

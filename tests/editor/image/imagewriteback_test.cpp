@@ -187,6 +187,29 @@ TEST(ImageWriteBack, NewImagesAreJpegCodedWhenAsked) {
   EXPECT_FALSE(edit.item.WriteBack(nullptr, edit.page.get()));
 }
 
+TEST(ImageWriteBack, ANewObjectTakenByThePageOutlivesItsItem) {
+  EditedImage edit(ImagePdf("/ColorSpace /DeviceRGB /BitsPerComponent 8",
+                            "FF000000FF000000FF808080 000000FFFFFF102030405060"));
+  // Never placed: the item frees its object (the leak check would see it).
+  auto* unplaced = new CKWE_ImageSelectionItem;
+  unplaced->Attach(edit.Object()->Clone(), -1, nullptr);
+  unplaced->m_bOwnsNewObject = true;
+  delete unplaced;
+
+  // Placed: the page holds the object after the item is gone (freed twice
+  // before, once by the item and once by the page).
+  auto* item = new CKWE_ImageSelectionItem;
+  CPDF_PageObject* object = edit.Object()->Clone();
+  item->Attach(object, -1, nullptr);
+  item->m_bOwnsNewObject = true;
+  KWE_POSITION node = edit.page->InsertObject(object, edit.page->GetTailPosition());
+  ASSERT_NE(nullptr, node);
+  item->Attach(object, 1, node);
+  delete item;
+  EXPECT_EQ(object, edit.page->GetAt(edit.page->GetTailPosition()));
+  EXPECT_EQ(PDF_PAGEOBJ_IMAGE, edit.page->GetAt(node)->GetType());
+}
+
 TEST(ImageWriteBack, NewImagesSitAtTheTopLeftOfTheTurnedPage) {
   struct Case {
     int rotation;

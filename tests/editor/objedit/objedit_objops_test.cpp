@@ -350,6 +350,18 @@ TEST(ClipboardDib, PicturesRoundTripAndBadHeadersAreRefused) {
   EXPECT_EQ(back.GetPixel(0, 0) & 0xFFFFFF, 0u);
   EXPECT_EQ(back.GetPixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
 
+  // A 1 x 1 picture of 24 bits whose optional colour table of one entry
+  // comes before its row.
+  std::vector<uint8_t> tabled(dib.begin(), dib.begin() + 40);
+  const int32_t one = 1;
+  std::memcpy(&tabled[4], &one, 4);
+  std::memcpy(&tabled[8], &one, 4);
+  std::memcpy(&tabled[32], &one, 4);
+  const uint8_t tableAndRow[] = {9, 9, 9, 0, 1, 2, 3, 0};
+  tabled.insert(tabled.end(), tableAndRow, tableAndRow + sizeof tableAndRow);
+  ASSERT_EQ(KWE_BitmapFromDib(tabled.data(), tabled.size(), &back), KWE_DIB_OK);
+  EXPECT_EQ(back.GetPixel(0, 0) & 0xFFFFFF, 0x030201u);
+
   struct Case {
     size_t offset;
     int32_t value;

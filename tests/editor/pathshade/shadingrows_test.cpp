@@ -180,9 +180,10 @@ TEST_F(ShadingRows, MalformedCoordsAndExtendAreRebuilt) {
   EXPECT_EQ(Apply(kKWE_RowExtend, "false true"), 1);
   EXPECT_EQ(Elements(KWE_GetShadingDict(object)->GetArray("Extend")),
             (std::vector<std::string>{"false", "true"}));
-  // Text that is no option, and rows of other layers, change nothing here.
+  // Text that is no option, and rows of other layers, change nothing here
+  // (and so make no undo step).
   const CPDF_Dictionary* before = KWE_GetShadingDict(object);
-  EXPECT_EQ(Apply(kKWE_RowExtend, "sometimes"), 1);
+  EXPECT_EQ(Apply(kKWE_RowExtend, "sometimes"), 0);
   EXPECT_EQ(KWE_GetShadingDict(object), before);
   KWE_PropertyChange change;
   change.name = kKWE_RowStartX;
