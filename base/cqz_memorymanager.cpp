@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 void* HeapAlloc(CQZ_MemoryHooks*, size_t size, uint32_t) { return std::malloc(size ? size : 1); }
@@ -76,3 +81,18 @@ void* QZ_Alloc(size_t size) { return g_memory_manager.Alloc(size, 0); }
 void* QZ_AllocArray(size_t size) { return g_memory_manager.Alloc(size, 0); }
 void QZ_Free(void* pointer) { g_memory_manager.Free(pointer, 0); }
 void QZ_FreeArray(void* pointer) { g_memory_manager.Free(pointer, 0); }
+
+void QZ_MakePresent(void* block, size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = (uintptr_t(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (uintptr_t(block) + size) & ~(page - 1);
+  if (end <= start) return;
+  void* first = reinterpret_cast<void*>(start);
+  madvise(first, end - start, MADV_HUGEPAGE);
+  madvise(first, end - start, MADV_POPULATE_WRITE);
+#else
+  (void)block;
+  (void)size;
+#endif
+}

@@ -60,6 +60,11 @@ void* QZ_Alloc(size_t size);
 void* QZ_AllocArray(size_t size);
 void QZ_Free(void* pointer);
 void QZ_FreeArray(void* pointer);
+// A large block about to be written whole (a page bitmap): backed by huge
+// pages where the system allows them and made present in one call, instead
+// of a fault on each page at its first write. The contents stay as they are;
+// where the system has no such call nothing happens.
+void QZ_MakePresent(void* block, size_t size);
 
 // Base of the system's own classes: their operator new and delete go to the
 // memory manager. A failed new yields null and runs no constructor.

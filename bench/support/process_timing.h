@@ -1,6 +1,6 @@
-// Timing of programs run as fresh processes: the best wall time of a
-// number of runs and the peak resident memory, for comparisons with other
-// tools on the same files.
+// Timing of programs run as fresh processes: the best wall time and the best
+// processor time (user plus system) of a number of runs and the peak
+// resident memory, for comparisons with other tools on the same files.
 #pragma once
 
 #include <sys/resource.h>
@@ -17,9 +17,12 @@ namespace bench_support {
 
 struct Measure {
   double seconds = 1e30;
+  double cpu_seconds = 1e30;  // user plus system, steady on a loaded machine
   long peak_kb = 0;
   int status = -1;  // the last run's exit status, -1 when it did not exit
 };
+
+inline double Seconds(const timeval& time) { return double(time.tv_sec) + time.tv_usec * 1e-6; }
 
 // Runs the command runs times, its output discarded; a first word "self"
 // runs this program again.
@@ -44,6 +47,8 @@ inline Measure RunBest(std::vector<std::string> command, int runs) {
     best.seconds =
         std::min(best.seconds,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best.cpu_seconds =
+        std::min(best.cpu_seconds, Seconds(usage.ru_utime) + Seconds(usage.ru_stime));
     best.peak_kb = std::max(best.peak_kb, usage.ru_maxrss);
     best.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

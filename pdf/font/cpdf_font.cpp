@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "base/qz_stageclock.h"
 #include "pdf/font/cpdf_cidfont.h"
 #include "pdf/font/cpdf_fontglobals.h"
 #include "pdf/font/cpdf_tounicodemap.h"
@@ -50,6 +51,7 @@ int32_t PDF_TruncToInt(float value) {
 CPDF_Font::~CPDF_Font() { delete to_unicode_; }
 
 CPDF_Font* CPDF_Font::CreateFontFromDict(CPDF_Document* document, CPDF_Dictionary* dict) {
+  CQZ_StageScope stage(QZ_STAGE_FONTS);
   if (!dict) return nullptr;
   CPDF_Font* font = NewFontOfSubtype(dict);
   if (!font) return nullptr;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/qz_round.h"
+#include "base/qz_stageclock.h"
 #include "codec/iqz_pause.h"
 #include "pdf/font/cpdf_type3char.h"
 #include "pdf/object/cpdf_array.h"
@@ -174,6 +175,7 @@ bool CPDF_ContentParser::InterpretSlice() {
 }
 
 void CPDF_ContentParser::Continue(IQZ_Pause* pause) {
+  CQZ_StageScope stage(QZ_STAGE_PARSE);
   while (status_ == kParsing) {
     switch (step_) {
       case kLoadStreams:

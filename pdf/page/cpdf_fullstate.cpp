@@ -46,7 +46,18 @@ void CPDF_FullState::Copy(const CPDF_FullState& other) {
   text_horz_scale = other.text_horz_scale;
 }
 
+// Whether the style's dashes are those the array and phase set.
+static bool HoldsDash(const CQZ_StrokeStyle& style, const CPDF_Array* dash, float phase,
+                      float scale) {
+  if (style.dash_count != dash->GetCount() || style.dash_phase != phase * scale) return false;
+  for (int32_t i = 0; i < style.dash_count; ++i) {
+    if (style.dash_array[i] != dash->GetNumber(i) * scale) return false;
+  }
+  return true;
+}
+
 void CPDF_FullState::SetLineDash(const CPDF_Array* dash, float phase, float scale) {
+  if (graph_state && HoldsDash(graph_state->style, dash, phase, scale)) return;
   CPDF_GraphStateData* data = graph_state.GetWritable();
   if (!data) return;
   data->style.dash_phase = phase * scale;
@@ -66,20 +77,16 @@ void CPDF_FullState::ProcessExtGState(CPDF_Dictionary* gs, CPDF_StreamContentPar
     if (!value || value->GetType() == PDF_OBJECT_NULL) continue;
     switch (PackKey(key)) {
       case Key("LW"):
-        if (CPDF_GraphStateData* graph = graph_state.GetWritable())
-          graph->style.line_width = value->GetNumber();
+        SetStrokeField(&CQZ_StrokeStyle::line_width, value->GetNumber());
         break;
       case Key("LC"):
-        if (CPDF_GraphStateData* graph = graph_state.GetWritable())
-          graph->style.line_cap = value->GetInteger();
+        SetStrokeField(&CQZ_StrokeStyle::line_cap, value->GetInteger());
         break;
       case Key("LJ"):
-        if (CPDF_GraphStateData* graph = graph_state.GetWritable())
-          graph->style.line_join = value->GetInteger();
+        SetStrokeField(&CQZ_StrokeStyle::line_join, value->GetInteger());
         break;
       case Key("ML"):
-        if (CPDF_GraphStateData* graph = graph_state.GetWritable())
-          graph->style.miter_limit = value->GetNumber();
+        SetStrokeField(&CQZ_StrokeStyle::miter_limit, value->GetNumber());
         break;
       case Key("D"): {
         CPDF_Array* dash = value->AsArray();

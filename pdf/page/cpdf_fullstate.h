@@ -22,7 +22,15 @@ struct CPDF_FullState : CPDF_GraphicStates, CQZ_Allocated {
   float text_horz_scale = 1;
 
   void Copy(const CPDF_FullState& other);
-  // The dash array's numbers and the phase, each times scale.
+  // Sets a field of the stroke style. A record that already holds the value
+  // is left as it is, so that it stays shared with the objects drawn before.
+  template <class T>
+  void SetStrokeField(T CQZ_StrokeStyle::*field, T value) {
+    if (graph_state && graph_state->style.*field == value) return;
+    if (CPDF_GraphStateData* data = graph_state.GetWritable()) data->style.*field = value;
+  }
+  // The dash array's numbers and the phase, each times scale; a record that
+  // already holds them is left shared.
   void SetLineDash(const CPDF_Array* dash, float phase, float scale);
   // Applies an ExtGState dictionary; fonts are found and the blend flag set
   // through the parser.

@@ -1,5 +1,6 @@
 #include "pdf/page/cpdf_graphicstates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -268,6 +269,23 @@ int32_t SetColor(IPDF_ResourceLoader* loader, CPDF_StateColor& color, CPDF_Color
   return loader && color.space ? loader->GetRGB(color.space, color.values) : -1;
 }
 
+// Whether SetColor would leave the colour and its RGB value as they are:
+// the same space (and component count) and values, no pattern, and an RGB
+// value that is the colour's (setting a space alone leaves it behind).
+bool HoldsColor(IPDF_ResourceLoader* loader, const CPDF_StateColor& color, int32_t rgb,
+                CPDF_ColorSpace* space, const float* components, int32_t n) {
+  if (!loader || !color.space || color.pattern) return false;
+  if (space) {
+    const int32_t count =
+        std::clamp<int32_t>(loader->CountComponents(space), 0, PDF_MAX_COLOR_COMPONENTS);
+    if (space != color.space || count != color.count) return false;
+  }
+  for (int32_t i = 0; i < color.count; ++i) {
+    if (color.values[i] != (i < n ? components[i] : 0)) return false;
+  }
+  return loader->GetRGB(color.space, color.values) == rgb;
+}
+
 int32_t SetPattern(IPDF_ResourceLoader* loader, CPDF_StateColor& color, CPDF_Pattern* pattern,
                    const float* components, int32_t n) {
   if (!color.space && loader) color.space = loader->GetStockCS(PDF_CS_PATTERN);
@@ -281,6 +299,8 @@ int32_t SetPattern(IPDF_ResourceLoader* loader, CPDF_StateColor& color, CPDF_Pat
 
 int32_t CPDF_ColorState::SetFillColor(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space,
                                       const float* components, int32_t n) {
+  if (data_ && HoldsColor(loader, data_->fill, data_->fill_rgb, space, components, n))
+    return data_->fill_rgb;
   CPDF_ColorStateData* data = GetWritable();
   if (!data) return -1;
   return data->fill_rgb = SetColor(loader, data->fill, space, components, n);
@@ -288,6 +308,8 @@ int32_t CPDF_ColorState::SetFillColor(IPDF_ResourceLoader* loader, CPDF_ColorSpa
 
 int32_t CPDF_ColorState::SetStrokeColor(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space,
                                         const float* components, int32_t n) {
+  if (data_ && HoldsColor(loader, data_->stroke, data_->stroke_rgb, space, components, n))
+    return data_->stroke_rgb;
   CPDF_ColorStateData* data = GetWritable();
   if (!data) return -1;
   return data->stroke_rgb = SetColor(loader, data->stroke, space, components, n);

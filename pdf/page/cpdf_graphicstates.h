@@ -140,7 +140,8 @@ class CPDF_ColorState : public CPDF_CountedRef<CPDF_ColorStateData> {
  public:
   // With a space the colour takes it; with null it keeps its space or, when
   // it has none, takes DeviceGray. Returns the new RGB value (-1 when the
-  // colour gives none, or when memory runs out).
+  // colour gives none, or when memory runs out). A record that already holds
+  // the colour is left as it is, shared with the objects drawn before.
   int32_t SetFillColor(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space, const float* components,
                        int32_t n);
   int32_t SetStrokeColor(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space,

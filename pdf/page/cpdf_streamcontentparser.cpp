@@ -460,23 +460,19 @@ void CPDF_StreamContentParser::Handle_ConcatMatrix() {
 }
 
 void CPDF_StreamContentParser::Handle_SetLineWidth() {
-  if (CPDF_GraphStateData* data = cur_state_->graph_state.GetWritable())
-    data->style.line_width = GetNumber(0);
+  cur_state_->SetStrokeField(&CQZ_StrokeStyle::line_width, GetNumber(0));
 }
 
 void CPDF_StreamContentParser::Handle_SetLineCap() {
-  if (CPDF_GraphStateData* data = cur_state_->graph_state.GetWritable())
-    data->style.line_cap = GetInteger(0);
+  cur_state_->SetStrokeField(&CQZ_StrokeStyle::line_cap, GetInteger(0));
 }
 
 void CPDF_StreamContentParser::Handle_SetLineJoin() {
-  if (CPDF_GraphStateData* data = cur_state_->graph_state.GetWritable())
-    data->style.line_join = GetInteger(0);
+  cur_state_->SetStrokeField(&CQZ_StrokeStyle::line_join, GetInteger(0));
 }
 
 void CPDF_StreamContentParser::Handle_SetMiterLimit() {
-  if (CPDF_GraphStateData* data = cur_state_->graph_state.GetWritable())
-    data->style.miter_limit = GetNumber(0);
+  cur_state_->SetStrokeField(&CQZ_StrokeStyle::miter_limit, GetNumber(0));
 }
 
 void CPDF_StreamContentParser::Handle_SetDash() {

@@ -2,6 +2,7 @@
 
 #include FT_OUTLINE_H
 
+#include "base/qz_stageclock.h"
 #include "render/ge/cqz_vectorpath.h"
 
 #include "render/font/cqz_fontmgr.h"
@@ -165,6 +166,7 @@ FT_Matrix CQZ_Font::GlyphPathMatrix(uint32_t glyph_index, int32_t dest_width) {
 }
 
 CQZ_VectorPath* CQZ_Font::LoadGlyphPath(uint32_t glyph_index, int32_t dest_width) {
+  CQZ_StageScope stage(QZ_STAGE_FONTS);
   if (!face_) return nullptr;
   CQZ_LockGuard engine(QZ_GetFontEngineLock());
   FT_Set_Pixel_Sizes(face_, QZ_FACE_PIXEL_SIZE, QZ_FACE_PIXEL_SIZE);

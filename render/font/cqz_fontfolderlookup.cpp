@@ -8,31 +8,16 @@
 
 #include <algorithm>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SFNT_NAMES_H
-#include FT_TRUETYPE_IDS_H
-#include FT_TRUETYPE_TABLES_H
-
 #include "base/cqz_growarray.h"
 #include "base/cqz_stringarray.h"
 #include "base/iqz_os.h"
+#include "render/font/cqz_sfntfacereader.h"
 #include "render/font/qz_fontnames.h"
 
-// Windows charsets a face can report, by bit of the OS/2 code-page range.
-constexpr int32_t kMaxFaceCharsets = 16;
-
-struct CQZ_FontFolderLookup::Face : public CQZ_Allocated {
+struct CQZ_FontFolderLookup::Face : public QZ_SfntFaceInfo, public CQZ_Allocated {
   CQZ_String8 path;
   int64_t file_size = 0;
-  uint32_t directory_offset = 0;  // of this face's table directory
   bool collection = false;
-  CQZ_String8 family;        // the English family name
-  CQZ_String8 local_family;  // a family name of another language, UTF-8, or empty
-  int32_t weight = 400;
-  bool italic = false;
-  uint8_t charsets[kMaxFaceCharsets] = {};
-  int32_t charset_count = 0;
 
   bool Supports(uint8_t charset) const {
     for (int32_t i = 0; i < charset_count; ++i) {
@@ -46,7 +31,6 @@ namespace {
 
 constexpr const char* kDebianFontFolders = "/usr/share/fonts:/usr/local/share/fonts";
 constexpr uint32_t kCollectionTag = QZ_FONT_TABLE_COLLECTION;
-constexpr uint16_t kLanguageEnglishUS = 0x409;
 
 // The face names the project's Wine prefix substitutes (FontSubstitutes), so
 // that a request resolves natively as it does under Wine: the asked name is
@@ -64,16 +48,6 @@ const QZ_FaceSubstitute kSubstitutes[] = {
     {"MingLiU", "WenQuanYi Zen Hei"},   {"PMingLiU", "WenQuanYi Zen Hei"},
     {"Batang", "NanumMyeongjo"},        {"Gulim", "NanumGothic"},
     {"Dotum", "NanumGothic"},
-};
-
-// Windows charset of each bit of the OS/2 code-page range (first 32 bits).
-struct QZ_CodePageBit {
-  int bit;
-  uint8_t charset;
-};
-const QZ_CodePageBit kCodePageBits[] = {
-    {0, 0},   {1, 238},  {2, 204},  {3, 161},  {4, 162},  {5, 177},  {6, 178},  {7, 186},
-    {8, 163}, {16, 222}, {17, 128}, {18, 134}, {19, 129}, {20, 136}, {21, 130}, {31, 2},
 };
 
 uint32_t ReadBigEndian32(const uint8_t* p) {
@@ -114,96 +88,6 @@ void ListFontFiles(const CQZ_String8& folder, int32_t depth, CQZ_StringArray* fi
     }
   }
   closedir(dir);
-}
-
-void AppendUtf8(uint32_t code, CQZ_String8* text) {
-  if (code < 0x80) {
-    *text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    *text += static_cast<char>(0xC0 | code >> 6);
-    *text += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *text += static_cast<char>(0xE0 | code >> 12);
-    *text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    *text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *text += static_cast<char>(0xF0 | code >> 18);
-    *text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    *text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    *text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-CQZ_String8 Utf16BigEndianToUtf8(const FT_Byte* bytes, FT_UInt length) {
-  CQZ_String8 text;
-  for (FT_UInt i = 0; i + 1 < length; i += 2) {
-    uint32_t unit = static_cast<uint32_t>(bytes[i] << 8 | bytes[i + 1]);
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < length) {
-      const uint32_t low = static_cast<uint32_t>(bytes[i + 2] << 8 | bytes[i + 3]);
-      if (low >= 0xDC00 && low < 0xE000) {
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    AppendUtf8(unit, &text);
-  }
-  return text;
-}
-
-// Family names of the Windows name records: the US English one and the
-// first of another language.
-void ReadFamilyNames(FT_Face face, CQZ_String8* family, CQZ_String8* local_family) {
-  const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
-  for (FT_UInt i = 0; i < count; ++i) {
-    FT_SfntName name;
-    if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_FONT_FAMILY ||
-        name.platform_id != TT_PLATFORM_MICROSOFT) {
-      continue;
-    }
-    if (name.encoding_id != TT_MS_ID_UNICODE_CS && name.encoding_id != TT_MS_ID_SYMBOL_CS) continue;
-    CQZ_String8 text = Utf16BigEndianToUtf8(name.string, name.string_len);
-    if (name.language_id == kLanguageEnglishUS) {
-      if (family->IsEmpty()) *family = text;
-    } else if (local_family->IsEmpty()) {
-      *local_family = text;
-    }
-  }
-  if (family->IsEmpty() && face->family_name) *family = face->family_name;
-  if (local_family->EqualNoCase(*family)) *local_family = CQZ_String8();
-}
-
-void ReadStyleAndCharsets(FT_Face face, CQZ_FontFolderLookup::Face* record) {
-  record->italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-  record->weight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
-  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  if (os2 && os2->version != 0xFFFF && os2->usWeightClass >= 100 && os2->usWeightClass <= 900) {
-    record->weight = os2->usWeightClass;
-  }
-  if (os2 && os2->version >= 1) {
-    for (const QZ_CodePageBit& bit : kCodePageBits) {
-      if (os2->ulCodePageRange1 & (1u << bit.bit)) {
-        record->charsets[record->charset_count++] = bit.charset;
-      }
-    }
-  }
-  if (record->charset_count == 0) {
-    bool symbol = false;
-    for (FT_Int i = 0; i < face->num_charmaps; ++i) {
-      symbol |= face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL;
-    }
-    record->charsets[record->charset_count++] = symbol ? QZ_CHARSET_SYMBOL : QZ_CHARSET_ANSI;
-  }
-}
-
-uint32_t CollectionDirectoryOffset(const CQZ_String8& path, int32_t face_index) {
-  uint8_t entry[4];
-  if (!ReadFileBlock(path, 12 + 4 * static_cast<int64_t>(face_index), entry, 4)) return 0;
-  return ReadBigEndian32(entry);
-}
-
-bool IsCollectionFile(const CQZ_String8& path) {
-  uint8_t tag[4];
-  return ReadFileBlock(path, 0, tag, 4) && ReadBigEndian32(tag) == kCollectionTag;
 }
 
 }  // namespace
@@ -289,48 +173,23 @@ bool CQZ_FontFolderLookup::AddFace(Face* face) {
   return true;
 }
 
-// The first face is opened once: it tells the file's face count too (a
-// separate probe would read every single-face file twice).
-void CQZ_FontFolderLookup::ScanFile(FT_Library library, const CQZ_String8& path) {
-  FT_Face first = nullptr;
-  FT_Long faces = 0;
-  if (FT_New_Face(library, path.c_str(), 0, &first) == 0) {
-    faces = first->num_faces;
-  } else {
-    // The first face does not load: a probe still tells whether others follow.
-    first = nullptr;
-    FT_Face probe = nullptr;
-    if (FT_New_Face(library, path.c_str(), -1, &probe) != 0) return;
-    faces = probe->num_faces;
-    FT_Done_Face(probe);
-  }
-  const FT_Long count = std::min<FT_Long>(faces, QZ_MAX_FOLDER_COLLECTION_FACES);
+// The file is opened once and its first bytes read once for all its faces.
+void CQZ_FontFolderLookup::ScanFile(const CQZ_String8& path) {
   IQZ_OSFile* file = QZ_GetOS()->OpenFile(path, QZ_FILE_READ);
-  const int64_t file_size = file ? file->GetSize() : -1;
+  if (!file) return;
+  CQZ_SfntFaceReader reader(file);
+  const uint32_t count = std::min<uint32_t>(reader.GetFaceCount(), QZ_MAX_FOLDER_COLLECTION_FACES);
+  for (uint32_t index = 0; index < count; ++index) {
+    Face* face = new Face;
+    if (!face) break;
+    face->path = path;
+    face->file_size = reader.GetFileSize();
+    face->collection = reader.IsCollection();
+    const bool read = reader.ReadFace(index, face);
+    if (!local_names_) face->local_family = CQZ_String8();
+    if (!read || !AddFace(face)) delete face;
+  }
   delete file;
-  if (file_size <= 0 || count < 1) {
-    if (first) FT_Done_Face(first);
-    return;
-  }
-  const bool collection = IsCollectionFile(path);
-  for (FT_Long index = 0; index < count; ++index) {
-    FT_Face face = index == 0 ? first : nullptr;
-    if (index == 0 && !face) continue;
-    if (index > 0 && FT_New_Face(library, path.c_str(), index, &face) != 0) continue;
-    Face* record = FT_IS_SFNT(face) ? new Face : nullptr;
-    if (record) {
-      record->path = path;
-      record->file_size = file_size;
-      record->collection = collection;
-      record->directory_offset =
-          collection ? CollectionDirectoryOffset(path, static_cast<int32_t>(index)) : 0;
-      ReadFamilyNames(face, &record->family, &record->local_family);
-      if (!local_names_) record->local_family = CQZ_String8();
-      ReadStyleAndCharsets(face, record);
-    }
-    FT_Done_Face(face);
-    if (record && (record->family.IsEmpty() || !AddFace(record))) delete record;
-  }
 }
 
 // Reads every font file of the folders once, in path order so that the
@@ -351,11 +210,7 @@ void CQZ_FontFolderLookup::Scan() {
   for (int32_t i = 0; i < files.GetSize(); ++i) order.Add(i);
   std::sort(order.GetData(), order.GetData() + order.GetSize(),
             [&files](int32_t a, int32_t b) { return files[a].Compare(files[b]) < 0; });
-  // A library of its own: the scan does not touch the faces of the engine.
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return;
-  for (int32_t i = 0; i < order.GetSize(); ++i) ScanFile(library, files[order[i]]);
-  FT_Done_FreeType(library);
+  for (int32_t i = 0; i < order.GetSize(); ++i) ScanFile(files[order[i]]);
 }
 
 void CQZ_FontFolderLookup::EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) {

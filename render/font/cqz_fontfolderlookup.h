@@ -1,6 +1,6 @@
 // The native stand-in for the system's installed fonts: it lists the font
 // files of the given folders (by default the Debian font folders), reads
-// their names, styles and charsets with FreeType, matches a request by face
+// their names, styles and charsets from the faces' own tables, matches a request by face
 // name and style the way the system does, and reads the files directly. The
 // mapper's decisions are then the same as over the Windows font list.
 #pragma once
@@ -11,8 +11,6 @@
 #include "base/cqz_memorymanager.h"
 #include "base/cqz_string8.h"
 #include "base/iqz_systemfontlookup.h"
-
-typedef struct FT_LibraryRec_* FT_Library;
 
 // Font files the scan takes at most, and how deep it descends into folders:
 // a Debian system with every font package has a few thousand.
@@ -42,7 +40,7 @@ class CQZ_FontFolderLookup : public IQZ_SystemFontLookup, public CQZ_Allocated {
   class Font;
 
   void Scan();
-  void ScanFile(FT_Library library, const CQZ_String8& path);
+  void ScanFile(const CQZ_String8& path);
   bool AddFace(Face* face);
   const Face* MatchByName(const QZ_SystemFontRequest& request, CQZ_String8* face_name) const;
   const Face* MatchByCharset(uint8_t charset) const;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/cqz_affinematrix.h"
+#include "base/qz_stageclock.h"
 #include "render/font/cqz_font.h"
 #include "render/font/cqz_fontmgr.h"
 #include "render/font/cqz_substfont.h"
@@ -296,6 +297,7 @@ CQZ_GlyphBitmapRef CQZ_FaceGlyphCache::LoadGlyphBitmap(CQZ_Font* font, uint32_t 
 CQZ_GlyphBitmap* CQZ_FaceGlyphCache::RenderGlyph(CQZ_Font* font, uint32_t glyph_index,
                                                  const CQZ_AffineMatrix& matrix, int32_t dest_width,
                                                  int anti_alias, bool* too_large) {
+  CQZ_StageScope stage(QZ_STAGE_FONTS);
   FT_Face face = font->GetFace();
   if (!face) return FacelessGlyph(glyph_index, matrix);
   CQZ_LockGuard engine(QZ_GetFontEngineLock());

@@ -9,6 +9,14 @@ int64_t QZ_BitmapPitch(int64_t width, int bpp) {
   return pitch > INT32_MAX ? -1 : pitch;
 }
 
+namespace {
+
+// Bitmaps this large are made present at once: they are page-sized and are
+// written whole (cleared, then drawn on) right after they are made.
+constexpr size_t kPresentBytes = 1 << 20;
+
+}  // namespace
+
 CQZ_Bitmap::~CQZ_Bitmap() { FreeBuffer(); }
 
 void CQZ_Bitmap::FreeBuffer() {
@@ -31,9 +39,10 @@ bool CQZ_Bitmap::Create(int width, int height, int format, uint8_t* external, in
     buffer_ = external;
     external_ = true;
   } else {
-    buffer_ =
-        static_cast<uint8_t*>(QZ_AllocEx(size_t(row_bytes) * size_t(height) + 4, QZ_ALLOC_MAYFAIL));
+    const size_t bytes = size_t(row_bytes) * size_t(height) + 4;
+    buffer_ = static_cast<uint8_t*>(QZ_AllocEx(bytes, QZ_ALLOC_MAYFAIL));
     if (!buffer_) return false;
+    if (bytes >= kPresentBytes) QZ_MakePresent(buffer_, bytes);
   }
   width_ = width;
   height_ = height;

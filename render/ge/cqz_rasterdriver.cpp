@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "base/cqz_affinematrix.h"
+#include "base/qz_stageclock.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_clipregion.h"
 #include "render/ge/cqz_compositingsink.h"
@@ -85,6 +86,12 @@ CQZ_RasterDriver::CQZ_RasterDriver(CQZ_Bitmap* bitmap) : bitmap_(bitmap) {}
 CQZ_RasterDriver::~CQZ_RasterDriver() {
   delete clip_;
   for (int i = 0; i < saved_clips_.GetSize(); ++i) delete saved_clips_[i];
+  delete outline_;
+}
+
+CQZ_PathRasterizer* CQZ_RasterDriver::Outline() {
+  if (!outline_) outline_ = new CQZ_PathRasterizer;
+  return outline_;
 }
 
 int CQZ_RasterDriver::GetDeviceCaps(int id) const {
@@ -165,6 +172,7 @@ static bool IntersectClipWithOutline(CQZ_ClipRegion* clip, const CQZ_PathRasteri
 
 int CQZ_RasterDriver::SetClipPathFill(const CQZ_VectorPath* path, const CQZ_AffineMatrix* matrix,
                                       int fill_mode) {
+  CQZ_StageScope stage(QZ_STAGE_RASTER);
   if (!path || !EnsureClip()) return 0;
   CQZ_RectF rect;
   if (path->IsRectAfterTransform(matrix, &rect)) {
@@ -173,24 +181,25 @@ int CQZ_RasterDriver::SetClipPathFill(const CQZ_VectorPath* path, const CQZ_Affi
     clip_->IntersectRect(outer);
     return 1;
   }
-  CQZ_PathRasterizer outline;
-  if (!outline.SetFill(*path, matrix)) {
+  CQZ_PathRasterizer* outline = Outline();
+  if (!outline || !outline->SetFill(*path, matrix)) {
     clip_->IntersectRect(CQZ_RectI());  // an outline beyond every bound shows nothing
     return 1;
   }
-  IntersectClipWithOutline(clip_, outline, EvenOdd(fill_mode));
+  IntersectClipWithOutline(clip_, *outline, EvenOdd(fill_mode));
   return 1;
 }
 
 int CQZ_RasterDriver::SetClipPathStroke(const CQZ_VectorPath* path, const CQZ_AffineMatrix* matrix,
                                         const CQZ_StrokeStyle* style) {
+  CQZ_StageScope stage(QZ_STAGE_RASTER);
   if (!path || !style || !EnsureClip()) return 0;
-  CQZ_PathRasterizer outline;
-  if (!outline.SetStroke(*path, 1, matrix ? *matrix : CQZ_AffineMatrix(), *style)) {
+  CQZ_PathRasterizer* outline = Outline();
+  if (!outline || !outline->SetStroke(*path, 1, matrix ? *matrix : CQZ_AffineMatrix(), *style)) {
     clip_->IntersectRect(CQZ_RectI());
     return 1;
   }
-  IntersectClipWithOutline(clip_, outline, false);
+  IntersectClipWithOutline(clip_, *outline, false);
   return 1;
 }
 
@@ -213,25 +222,26 @@ static float StrokeScale(const CQZ_AffineMatrix* matrix, CQZ_AffineMatrix* devic
 int CQZ_RasterDriver::DrawPath(const CQZ_VectorPath* path, const CQZ_AffineMatrix* matrix,
                                const CQZ_StrokeStyle* style, uint32_t fill_argb,
                                uint32_t stroke_argb, int fill_mode) {
+  CQZ_StageScope stage(QZ_STAGE_RASTER);
   if (!path) return 1;
   const CQZ_RectI clip = GetClipRect();
   const bool full_cover = fill_mode & QZ_FILL_FULLCOVER;
   int result = 1;
   if ((fill_mode & QZ_FILL_RULE_MASK) && QZ_ARGBAlpha(fill_argb)) {
-    CQZ_PathRasterizer outline;
+    CQZ_PathRasterizer* outline = Outline();
     BitmapSpanPainter painter(bitmap_, 0, 0, clip_, full_cover);
-    if (!outline.SetFill(*path, matrix) || !painter.Init(fill_argb) ||
-        !outline.Sweep(clip, EvenOdd(fill_mode), &painter)) {
+    if (!outline || !outline->SetFill(*path, matrix) || !painter.Init(fill_argb) ||
+        !outline->Sweep(clip, EvenOdd(fill_mode), &painter)) {
       result = 0;
     }
   }
   if (style && QZ_ARGBAlpha(stroke_argb)) {
     CQZ_AffineMatrix device;
     const float scale = StrokeScale(matrix, &device);
-    CQZ_PathRasterizer outline;
+    CQZ_PathRasterizer* outline = Outline();
     BitmapSpanPainter painter(bitmap_, 0, 0, clip_, full_cover);
-    if (scale > 0 && (!outline.SetStroke(*path, scale, device, *style) ||
-                      !painter.Init(stroke_argb) || !outline.Sweep(clip, false, &painter))) {
+    if (scale > 0 && (!outline || !outline->SetStroke(*path, scale, device, *style) ||
+                      !painter.Init(stroke_argb) || !outline->Sweep(clip, false, &painter))) {
       result = 0;
     }
   }
@@ -276,6 +286,7 @@ int CQZ_RasterDriver::GetBitmap(CQZ_Bitmap* bitmap, int left, int top) {
 
 int CQZ_RasterDriver::SetBitmap(const CQZ_BitmapSource* source, uint32_t argb,
                                 const CQZ_RectI& src_rect, int left, int top, int blend_mode) {
+  CQZ_StageScope stage(QZ_STAGE_COMPOSITE);
   if (!source) return 1;
   const int width = src_rect.right - src_rect.left, height = src_rect.bottom - src_rect.top;
   const bool done = source->IsAlphaMask()
@@ -289,6 +300,7 @@ int CQZ_RasterDriver::SetBitmap(const CQZ_BitmapSource* source, uint32_t argb,
 int CQZ_RasterDriver::StretchBitmap(const CQZ_BitmapSource* source, uint32_t argb, int left,
                                     int top, int width, int height, const CQZ_RectI& clip,
                                     int flags) {
+  CQZ_StageScope stage(QZ_STAGE_COMPOSITE);
   if (!source) return 1;
   if (width == source->GetWidth() && height == source->GetHeight()) {
     return SetBitmap(source, argb, {0, 0, width, height}, left, top, 0);
@@ -311,6 +323,7 @@ int CQZ_RasterDriver::StretchBitmap(const CQZ_BitmapSource* source, uint32_t arg
 int CQZ_RasterDriver::StartBitmap(const CQZ_BitmapSource* source, int alpha, uint32_t argb,
                                   const CQZ_AffineMatrix& matrix, int flags,
                                   IQZ_DeviceBitmapJob** job) {
+  CQZ_StageScope stage(QZ_STAGE_COMPOSITE);
   *job = nullptr;
   if (!source) return 1;
   CQZ_ImageRenderer* renderer = new CQZ_ImageRenderer;
@@ -321,6 +334,7 @@ int CQZ_RasterDriver::StartBitmap(const CQZ_BitmapSource* source, int alpha, uin
 }
 
 int CQZ_RasterDriver::ContinueBitmap(IQZ_DeviceBitmapJob* job, IQZ_Pause* pause) {
+  CQZ_StageScope stage(QZ_STAGE_COMPOSITE);
   return job ? static_cast<CQZ_ImageRenderer*>(job)->Continue(pause) : 0;
 }
 

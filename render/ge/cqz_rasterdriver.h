@@ -11,6 +11,7 @@
 
 class CQZ_Bitmap;
 class CQZ_ClipRegion;
+class CQZ_PathRasterizer;
 
 // Render capabilities of the raster driver; targets with alpha add
 // QZ_RC_ALPHA_OUTPUT.
@@ -56,10 +57,12 @@ class CQZ_RasterDriver : public IQZ_DeviceDriver {
  private:
   bool EnsureClip();
   CQZ_RectI GetClipRect() const;
+  CQZ_PathRasterizer* Outline();
 
   CQZ_Bitmap* bitmap_;
   CQZ_ClipRegion* clip_ = nullptr;               // owned; none means the whole bitmap
   CQZ_TypedArray<CQZ_ClipRegion*> saved_clips_;  // owned entries, null for "none"
+  CQZ_PathRasterizer* outline_ = nullptr;        // owned, made at the first path: serves every path
 };
 
 // A new raster driver over the bitmap, or null when memory is short.

@@ -118,7 +118,16 @@ struct CQZ_PathRasterizer::Vertex {
   unsigned command;
 };
 
-CQZ_PathRasterizer::~CQZ_PathRasterizer() { QZ_Free(vertices_); }
+// AGG's scan converter and scanline, reset for each sweep.
+struct CQZ_PathRasterizer::Sweeper : public CQZ_Allocated {
+  Rasterizer rasterizer;
+  agg::scanline32_u8 scanline;
+};
+
+CQZ_PathRasterizer::~CQZ_PathRasterizer() {
+  QZ_Free(vertices_);
+  delete sweeper_;
+}
 
 void CQZ_PathRasterizer::Reset() {
   count_ = 0;
@@ -239,37 +248,15 @@ CQZ_RectI CQZ_PathRasterizer::GetOuterBox() const {
           int32_t(std::ceil(max_y_))};
 }
 
-// Splits the clip's rows into bands whose estimated cell counts stay within
-// the budget. A segment makes at most |dx| + |dy| + 2 cells inside the clip
-// (its part outside in x runs along the clip edge), spread evenly over its
-// rows.
-bool CQZ_PathRasterizer::BuildBands(const CQZ_RectI& clip, int32_t* band_ends,
-                                    int& band_count) const {
-  const double left = clip.left, right = clip.right, top = clip.top, bottom = clip.bottom;
-  const int64_t rows = int64_t(clip.bottom) - clip.top;
-  const int buckets = int(std::min<int64_t>(rows, kMaxBuckets));
-  const double rows_per_bucket = double(rows) / buckets;
-  double* cost = static_cast<double*>(QZ_Alloc(sizeof(double) * size_t(buckets + 1)));
-  if (!cost) return false;
-  std::memset(cost, 0, sizeof(double) * size_t(buckets + 1));
-  double total = 0;
-  auto add_segment = [&](double x1, double y1, double x2, double y2) {
-    if ((y1 < top && y2 < top) || (y1 > bottom && y2 > bottom)) return;
-    const double cy1 = std::clamp(y1, top, bottom), cy2 = std::clamp(y2, top, bottom);
-    const double dx = std::fabs(std::clamp(x2, left, right) - std::clamp(x1, left, right));
-    const double c = dx + std::fabs(cy2 - cy1) + 2;
-    total += c;
-    const int b0 = std::min(int((std::min(cy1, cy2) - top) / rows_per_bucket), buckets - 1);
-    const int b1 = std::min(int((std::max(cy1, cy2) - top) / rows_per_bucket), buckets - 1);
-    const double share = c / (b1 - b0 + 1);
-    cost[b0] += share;  // a difference array over the buckets
-    cost[b1 + 1] -= share;
-  };
+// Calls segment(x1, y1, x2, y2) for each edge of the outline, closing
+// edges included.
+template <class Visit>
+void CQZ_PathRasterizer::ForEachEdge(Visit segment) const {
   double start_x = 0, start_y = 0, last_x = 0, last_y = 0;
   for (int64_t i = 0; i < count_; ++i) {
     const Vertex& v = vertices_[i];
-    if (v.command == kLine) add_segment(last_x, last_y, v.x, v.y);
-    if (v.command != kLine && i > 0) add_segment(last_x, last_y, start_x, start_y);
+    if (v.command == kLine) segment(last_x, last_y, v.x, v.y);
+    if (v.command != kLine && i > 0) segment(last_x, last_y, start_x, start_y);
     if (v.command == kMove) {
       start_x = v.x;
       start_y = v.y;
@@ -282,24 +269,62 @@ bool CQZ_PathRasterizer::BuildBands(const CQZ_RectI& clip, int32_t* band_ends,
       last_y = start_y;
     }
   }
-  if (count_) add_segment(last_x, last_y, start_x, start_y);
+  if (count_) segment(last_x, last_y, start_x, start_y);
+}
+
+// Splits the clip's rows into bands whose estimated cell counts stay within
+// the budget. A segment makes at most |dx| + |dy| + 2 cells inside the clip
+// (its part outside in x runs along the clip edge), spread evenly over its
+// rows. The estimate is first summed alone: the rows' shares are counted
+// only for an outline over the budget.
+bool CQZ_PathRasterizer::BuildBands(const CQZ_RectI& clip, int32_t* band_ends,
+                                    int& band_count) const {
+  const double left = clip.left, right = clip.right, top = clip.top, bottom = clip.bottom;
+  auto cells = [&](double x1, double y1, double x2, double y2, double* cy1, double* cy2) {
+    if ((y1 < top && y2 < top) || (y1 > bottom && y2 > bottom)) return 0.0;
+    *cy1 = std::clamp(y1, top, bottom);
+    *cy2 = std::clamp(y2, top, bottom);
+    const double dx = std::fabs(std::clamp(x2, left, right) - std::clamp(x1, left, right));
+    return dx + std::fabs(*cy2 - *cy1) + 2;
+  };
+  double total = 0;
+  ForEachEdge([&](double x1, double y1, double x2, double y2) {
+    double cy1, cy2;
+    total += cells(x1, y1, x2, y2, &cy1, &cy2);
+  });
   band_count = 0;
-  bool fits = true;
   if (total <= QZ_RASTER_CELL_BUDGET) {
     band_ends[band_count++] = clip.bottom;
-  } else {
-    double running = 0, band = 0;
-    for (int b = 0; b < buckets && fits; ++b) {
-      running += cost[b];
-      if (band > 0 && band + running > QZ_RASTER_CELL_BUDGET) {
-        if (band_count == QZ_RASTER_MAX_BANDS - 1) fits = false;
-        band_ends[band_count++] = clip.top + int32_t(std::llround(b * rows_per_bucket));
-        band = 0;
-      }
-      band += running;
-    }
-    if (fits) band_ends[band_count++] = clip.bottom;
+    return true;
   }
+  const int64_t rows = int64_t(clip.bottom) - clip.top;
+  const int buckets = int(std::min<int64_t>(rows, kMaxBuckets));
+  const double rows_per_bucket = double(rows) / buckets;
+  double* cost = static_cast<double*>(QZ_Alloc(sizeof(double) * size_t(buckets + 1)));
+  if (!cost) return false;
+  std::memset(cost, 0, sizeof(double) * size_t(buckets + 1));
+  ForEachEdge([&](double x1, double y1, double x2, double y2) {
+    double cy1, cy2;
+    const double c = cells(x1, y1, x2, y2, &cy1, &cy2);
+    if (c == 0) return;
+    const int b0 = std::min(int((std::min(cy1, cy2) - top) / rows_per_bucket), buckets - 1);
+    const int b1 = std::min(int((std::max(cy1, cy2) - top) / rows_per_bucket), buckets - 1);
+    const double share = c / (b1 - b0 + 1);
+    cost[b0] += share;  // a difference array over the buckets
+    cost[b1 + 1] -= share;
+  });
+  bool fits = true;
+  double running = 0, band = 0;
+  for (int b = 0; b < buckets && fits; ++b) {
+    running += cost[b];
+    if (band > 0 && band + running > QZ_RASTER_CELL_BUDGET) {
+      if (band_count == QZ_RASTER_MAX_BANDS - 1) fits = false;
+      band_ends[band_count++] = clip.top + int32_t(std::llround(b * rows_per_bucket));
+      band = 0;
+    }
+    band += running;
+  }
+  if (fits) band_ends[band_count++] = clip.bottom;
   QZ_Free(cost);
   return fits;
 }
@@ -309,8 +334,10 @@ bool CQZ_PathRasterizer::Sweep(const CQZ_RectI& clip, bool even_odd, IQZ_SpanSin
   int32_t band_ends[QZ_RASTER_MAX_BANDS];
   int band_count = 0;
   if (!BuildBands(clip, band_ends, band_count)) return false;
-  Rasterizer rasterizer;
-  agg::scanline32_u8 scanline;
+  if (!sweeper_) sweeper_ = new Sweeper;
+  if (!sweeper_) return false;
+  Rasterizer& rasterizer = sweeper_->rasterizer;
+  agg::scanline32_u8& scanline = sweeper_->scanline;
   int32_t band_top = clip.top;
   for (int band = 0; band < band_count; ++band) {
     const int32_t band_bottom = band_ends[band];

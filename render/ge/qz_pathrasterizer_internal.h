@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/cqz_memorymanager.h"
 #include "base/cqz_rect.h"
 
 class CQZ_VectorPath;
@@ -41,7 +42,11 @@ class IQZ_SpanSink {
   ~IQZ_SpanSink() = default;
 };
 
-class CQZ_PathRasterizer {
+// One outline at a time: set it, then sweep it. Its buffers (the outline's
+// vertices, the scan converter's cells) are kept from one outline to the
+// next, so that one rasteriser serves every path of a page without
+// allocating for each.
+class CQZ_PathRasterizer : public CQZ_Allocated {
  public:
   CQZ_PathRasterizer() = default;
   ~CQZ_PathRasterizer();
@@ -68,13 +73,17 @@ class CQZ_PathRasterizer {
 
  private:
   struct Vertex;
+  struct Sweeper;
   template <class Source>
   bool Collect(Source& source, const CQZ_AffineMatrix* device);
   bool Add(double x, double y, unsigned command);
   void Reset();
+  template <class Visit>
+  void ForEachEdge(Visit segment) const;
   bool BuildBands(const CQZ_RectI& clip, int32_t* band_ends, int& band_count) const;
 
-  Vertex* vertices_ = nullptr;  // owned
+  Vertex* vertices_ = nullptr;          // owned
+  mutable Sweeper* sweeper_ = nullptr;  // owned, made at the first sweep
   int64_t count_ = 0;
   int64_t capacity_ = 0;
   double min_x_ = 0, min_y_ = 0, max_x_ = 0, max_y_ = 0;

@@ -82,6 +82,7 @@ CPDF_ImageRenderer::~CPDF_ImageRenderer() {
   delete transferred_;
   delete owned_image_;
   delete owned_mask_;
+  if (cache_) cache_->ReleaseCachedBitmap(cached_stream_);
 }
 
 bool CPDF_ImageRenderer::LoadImage(const CPDF_ImageObject* object) {
@@ -89,6 +90,8 @@ bool CPDF_ImageRenderer::LoadImage(const CPDF_ImageObject* object) {
   CPDF_RenderContext* context = status_->GetContext();
   if (CPDF_PageRenderCache* cache = context ? context->GetPageCache() : nullptr) {
     cache->GetCachedBitmap(image->GetStream(), source_, mask_, matte_);
+    cache_ = cache;
+    cached_stream_ = image->GetStream();
     return source_ != nullptr;
   }
   owned_image_ = new CPDF_ImageSource;

@@ -12,7 +12,9 @@
 class CPDF_DIBTransferFunc;
 class CPDF_ImageObject;
 class CPDF_ImageSource;
+class CPDF_PageRenderCache;
 class CPDF_RenderStatus;
+class CPDF_Stream;
 class CQZ_Bitmap;
 class CQZ_BitmapSource;
 class CQZ_ImageTransformer;
@@ -71,6 +73,10 @@ class CPDF_ImageRenderer : public CQZ_Allocated {
   CPDF_RenderStatus* status_ = nullptr;
   int32_t mode_ = kNone;
   CQZ_AffineMatrix image_matrix_;
+  // The page cache the image came from (released when the drawing ends),
+  // and its stream.
+  CPDF_PageRenderCache* cache_ = nullptr;
+  const CPDF_Stream* cached_stream_ = nullptr;
   // Images drawn without a page cache are loaded for the one drawing.
   CPDF_ImageSource* owned_image_ = nullptr;
   CPDF_ImageSource* owned_mask_ = nullptr;

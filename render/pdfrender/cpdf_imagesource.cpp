@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/qz_round.h"
+#include "base/qz_stageclock.h"
 #include "codec/cqz_scanlinedecoder.h"
 #include "codec/jbig2/cqz_jbig2module.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
@@ -72,6 +73,7 @@ CPDF_ImageSource::~CPDF_ImageSource() {
 
 bool CPDF_ImageSource::Load(CPDF_Document* document, const CPDF_Stream* stream,
                             CPDF_ImageSource** mask, int32_t* matte) {
+  CQZ_StageScope stage(QZ_STAGE_IMAGES);
   if (mask) *mask = nullptr;
   if (matte) *matte = PDF_NO_MATTE;
   if (!stream || !stream->GetStreamDict()) return false;
@@ -402,6 +404,7 @@ void CPDF_ImageSource::TranslateRow24(uint8_t* dest, const uint8_t* src) const {
 }
 
 const uint8_t* CPDF_ImageSource::GetScanline(int row) const {
+  CQZ_StageScope stage(QZ_STAGE_IMAGES);
   const uint8_t* src = GetSourceRow(row);
   uint8_t* out = color_key_ ? key_line_ : line_;
   if (!src) {
@@ -465,6 +468,7 @@ const uint8_t* CPDF_ImageSource::GetScanline(int row) const {
 }
 
 bool CPDF_ImageSource::SkipToScanline(int row, IQZ_Pause* pause) const {
+  CQZ_StageScope stage(QZ_STAGE_IMAGES);
   return decoder_ ? decoder_->SkipToScanline(row, pause) : false;
 }
 

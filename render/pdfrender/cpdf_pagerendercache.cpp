@@ -20,35 +20,49 @@ CPDF_ImageCacheEntry::~CPDF_ImageCacheEntry() {
 void CPDF_ImageCacheEntry::Fetch(const CQZ_BitmapSource*& image, const CQZ_BitmapSource*& mask,
                                  int32_t& matte, int64_t& budget) {
   if (!image_) {
-    CPDF_ImageSource* source = new CPDF_ImageSource;
-    CPDF_ImageSource* mask_source = nullptr;
-    if (source && source->Load(document_, stream_, &mask_source, &matte_)) {
-      image_ = source;
-      int64_t bytes = DecodedBytes(source);
-      if (bytes < PDF_IMAGE_CACHE_ENTRY_BYTES && bytes <= budget) {
-        if (CQZ_Bitmap* copy = source->Clone()) {
-          budget -= bytes;
-          image_ = copy;
-          delete source;
-        }
-      }
-      if (mask_source) {
-        delete mask_;
-        mask_ = mask_source->Clone();
-        delete mask_source;
-      }
-    } else {
-      delete source;
-    }
+    Load();
+  } else if (!copied_ && users_ == 0) {
+    Copy(budget);
   }
+  ++users_;
   image = image_;
   mask = mask_;
   matte = matte_;
 }
 
+void CPDF_ImageCacheEntry::Load() {
+  CPDF_ImageSource* source = new CPDF_ImageSource;
+  CPDF_ImageSource* mask_source = nullptr;
+  if (!source || !source->Load(document_, stream_, &mask_source, &matte_)) {
+    delete source;
+    return;
+  }
+  image_ = source;
+  copied_ = false;
+  if (mask_source) {
+    delete mask_;
+    mask_ = mask_source->Clone();
+    delete mask_source;
+  }
+}
+
+// The on-demand source becomes a decoded copy within the budget; too large
+// an image stays decoded on demand.
+void CPDF_ImageCacheEntry::Copy(int64_t& budget) {
+  const int64_t bytes = DecodedBytes(image_);
+  if (bytes >= PDF_IMAGE_CACHE_ENTRY_BYTES || bytes > budget) return;
+  CQZ_Bitmap* copy = image_->Clone();
+  if (!copy) return;
+  budget -= bytes;
+  delete image_;
+  image_ = copy;
+  copied_ = true;
+}
+
 bool CPDF_ImageCacheEntry::Reset(const CQZ_Bitmap* bitmap) {
   delete image_;
   image_ = bitmap ? bitmap->Clone() : nullptr;
+  copied_ = image_ != nullptr;
   return !bitmap || image_;
 }
 
@@ -76,6 +90,10 @@ void CPDF_PageRenderCache::GetCachedBitmap(const CPDF_Stream* stream,
     entry->Fetch(image, mask, matte, budget);
     used_ += before - budget;
   }
+}
+
+void CPDF_PageRenderCache::ReleaseCachedBitmap(const CPDF_Stream* stream) {
+  if (CPDF_ImageCacheEntry* entry = FindEntry(stream, false)) entry->Release();
 }
 
 void CPDF_PageRenderCache::ResetBitmap(const CPDF_Stream* stream, const CQZ_Bitmap* bitmap) {

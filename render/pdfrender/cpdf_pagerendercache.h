@@ -37,20 +37,32 @@ class CPDF_ImageCacheEntry : public CQZ_Allocated {
   CPDF_ImageCacheEntry& operator=(const CPDF_ImageCacheEntry&) = delete;
 
   // The image (null when it does not load), its mask (or null) and matte,
-  // decoded on the first call; all owned here. A decoded copy is kept when
-  // budget bytes allow it, and its size taken from budget.
+  // loaded on the first call; all owned here. The first call hands out the
+  // image decoded on demand: a page drawn once keeps no decoded copy. A
+  // later call, when no drawing still holds the image, replaces it by a
+  // decoded copy if budget bytes allow it, and takes its size from budget.
+  // Each call is paired with a Release.
   void Fetch(const CQZ_BitmapSource*& image, const CQZ_BitmapSource*& mask, int32_t& matte,
              int64_t& budget);
+  void Release() {
+    if (users_ > 0) --users_;
+  }
   // Replaces the image by a copy of the bitmap, or forgets it for null.
   // False when the copy cannot be made.
   bool Reset(const CQZ_Bitmap* bitmap);
 
  private:
+  void Load();
+  void Copy(int64_t& budget);
+
   CPDF_Document* document_;
   const CPDF_Stream* stream_;
+  // The on-demand source, or a decoded copy (or an edited image).
   CQZ_BitmapSource* image_ = nullptr;
+  bool copied_ = false;
   CQZ_Bitmap* mask_ = nullptr;
   int32_t matte_ = -1;
+  int32_t users_ = 0;  // fetches not yet released: drawings holding image_
 };
 
 class CPDF_PageRenderCache : public CQZ_Allocated {
@@ -64,9 +76,11 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
   int32_t CountEntries() const { return entries_.GetCount(); }
 
   // The stream's decoded image, mask and matte, owned by the cache (the
-  // image null when it does not load).
+  // image null when it does not load); valid until ReleaseCachedBitmap,
+  // which each call is paired with.
   void GetCachedBitmap(const CPDF_Stream* stream, const CQZ_BitmapSource*& image,
                        const CQZ_BitmapSource*& mask, int32_t& matte);
+  void ReleaseCachedBitmap(const CPDF_Stream* stream);
   // After an edit: the stream's image becomes a copy of the bitmap, or for
   // null is decoded again on the next fetch.
   void ResetBitmap(const CPDF_Stream* stream, const CQZ_Bitmap* bitmap);

@@ -76,3 +76,16 @@ TEST(MemoryManager, ClassAllocationGoesThroughTheManager) {
 }
 
 }  // namespace
+
+TEST(MemoryManager, MadePresentBlocksKeepTheirContents) {
+  for (size_t size : {size_t(1), size_t(4095), size_t(3 << 20) + 17}) {
+    uint8_t* block = static_cast<uint8_t*>(QZ_Alloc(size));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < size; ++i) block[i] = uint8_t(i * 7 + 1);
+    QZ_MakePresent(block, size);
+    size_t kept = 0;
+    for (size_t i = 0; i < size; ++i) kept += block[i] == uint8_t(i * 7 + 1);
+    EXPECT_EQ(kept, size) << size;
+    QZ_Free(block);
+  }
+}

@@ -1,9 +1,11 @@
-// Page 1 of the corpus's most content-heavy large files rendered at 150 dpi
-// to PPM by our renderer, mutool and pdftoppm: best wall time of three runs
-// and peak resident memory, each run a fresh process; per-file and total
-// ratios (theirs / ours, above 1 when we are faster); then the figures the
-// renderer is held to: the geometric mean of ours / the faster reader, the
-// worst such page, and peak memory against the smaller reader's.
+// Page 1 of two sets of the corpus's files rendered at 150 dpi to PPM by our
+// renderer, mutool and pdftoppm: the best processor time (user plus system)
+// of three runs and peak resident memory, each run a fresh process. The sets
+// are the files with the most page objects on page 1 among the largest, and
+// the largest files. Per set, the figures the renderer is held to: the
+// geometric mean of ours / the faster reader, the worst such pages, and peak
+// memory against the smaller reader's; the worst pages and the slowest with
+// their time split among the stages of rendering.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/qz_stageclock.h"
 #include "bench/support/corpus_files.h"
 #include "bench/support/process_timing.h"
 #include "pdf/page/cpdf_document.h"
@@ -26,7 +30,8 @@
 namespace {
 
 constexpr int kCandidates = 150;  // largest files looked at
-constexpr int kFiles = 30;        // of them, those with the most page objects on page 1
+constexpr int kFiles = 30;        // files per set
+constexpr int kWorstShown = 5;
 constexpr int kRuns = 3;
 constexpr const char* kDpi = "150";
 constexpr const char* kOutput = "/tmp/pw_page_render_timing.ppm";
@@ -46,94 +51,176 @@ int CountFirstPageObjects(const std::string& path) {
   return page.CountObjects();
 }
 
-// The child: prints the chosen files, one a line.
-int PrintContentHeavyFiles() {
+// The child: prints the files of both sets, one a line, each after the
+// set's letter: 'h' for the heaviest pages, 'l' for the largest files.
+int PrintSets() {
   std::vector<std::pair<int, std::string>> ranked;
+  std::vector<std::string> largest;
   render_harness::RenderEngine engine;
   const std::vector<std::string> files = bench_support::CorpusFilesBySize(PW_CORPUS_DIR);
   for (size_t i = 0; i < files.size() && int(i) < kCandidates; ++i) {
     const int objects = CountFirstPageObjects(files[i]);
+    if (objects < 0) continue;
     if (objects > 0) ranked.emplace_back(objects, files[i]);
+    if (int(largest.size()) < kFiles) largest.push_back(files[i]);
   }
   std::sort(ranked.rbegin(), ranked.rend());
   for (size_t i = 0; i < ranked.size() && int(i) < kFiles; ++i)
-    std::printf("%s\n", ranked[i].second.c_str());
+    std::printf("h%s\n", ranked[i].second.c_str());
+  for (const std::string& path : largest) std::printf("l%s\n", path.c_str());
   return 0;
 }
 
+struct Sets {
+  std::vector<std::string> heaviest, largest;
+};
+
 // Chosen in a process of its own, so that the parsing does not swell the
 // memory the timed processes inherit.
-std::vector<std::string> ContentHeavyFiles() {
-  std::vector<std::string> paths;
+Sets ChooseSets() {
+  Sets sets;
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return paths;
+  if (length <= 0) return sets;
   self[length] = 0;
   FILE* pipe = popen(("'" + std::string(self) + "' --rank").c_str(), "r");
-  if (!pipe) return paths;
+  if (!pipe) return sets;
   char line[4096];
   while (std::fgets(line, sizeof line, pipe)) {
-    std::string path = line;
+    std::string path = line + 1;
     if (!path.empty() && path.back() == '\n') path.pop_back();
-    if (!path.empty()) paths.push_back(path);
+    if (path.empty()) continue;
+    (line[0] == 'h' ? sets.heaviest : sets.largest).push_back(path);
   }
   pclose(pipe);
-  return paths;
+  return sets;
 }
 
-// The child: page 1 rendered and written; the harness's exit codes.
-int RenderFirstPage(const char* path, const char* dpi, const char* output) {
+// The child: page 1 rendered and written, with the stage clock on when
+// asked; the harness's exit codes.
+int RenderFirstPage(const char* path, const char* dpi, const char* output,
+                    bool stage_clock = false) {
   render_harness::RenderEngine engine;
   if (!engine.IsReady()) return render_harness::kNoBitmap;
+  QZ_SetStageClock(stage_clock);
   CQZ_Bitmap bitmap;
   int status = render_harness::RenderFilePage(path, 0, float(std::atof(dpi)), &bitmap);
   if (status == render_harness::kRendered && !render_harness::WritePpm(bitmap, output)) status = 6;
   return status;
 }
 
-struct Totals {
-  double ours = 0, mutool = 0, pdftoppm = 0;
-  long ours_kb = 0, mutool_kb = 0, pdftoppm_kb = 0;
-  double log_ratio_sum = 0;  // of ours / the faster reader, per page
-  double worst_ratio = 0;
-  std::string worst_page;
-  double worst_memory_ratio = 0;  // ours / the smaller reader's peak, per page
-  std::string worst_memory_page;
-};
-
-void AddPage(Totals& totals, const std::string& name, const bench_support::Measure& ours,
-             const bench_support::Measure& mutool, const bench_support::Measure& pdftoppm) {
-  totals.ours += ours.seconds;
-  totals.mutool += mutool.seconds;
-  totals.pdftoppm += pdftoppm.seconds;
-  totals.ours_kb = std::max(totals.ours_kb, ours.peak_kb);
-  totals.mutool_kb = std::max(totals.mutool_kb, mutool.peak_kb);
-  totals.pdftoppm_kb = std::max(totals.pdftoppm_kb, pdftoppm.peak_kb);
-  const double ratio = ours.seconds / std::max(1e-6, std::min(mutool.seconds, pdftoppm.seconds));
-  totals.log_ratio_sum += std::log(ratio);
-  if (ratio > totals.worst_ratio) {
-    totals.worst_ratio = ratio;
-    totals.worst_page = name;
+// The child: page 1 rendered and written with the stage clock on; prints
+// each stage's share of the time, one "name percent" a line.
+int PrintStageSplit(const char* path, const char* dpi, const char* output) {
+  const int status = RenderFirstPage(path, dpi, output, true);
+  double total = 0;
+  for (int stage = 0; stage < QZ_STAGE_COUNT; ++stage) total += QZ_GetStageSeconds(QZ_Stage(stage));
+  for (int stage = 0; stage < QZ_STAGE_COUNT; ++stage) {
+    std::printf("%s %.0f\n", QZ_StageName(QZ_Stage(stage)),
+                100 * QZ_GetStageSeconds(QZ_Stage(stage)) / std::max(total, 1e-9));
   }
-  const double memory =
-      double(ours.peak_kb) / std::max(1L, std::min(mutool.peak_kb, pdftoppm.peak_kb));
-  if (memory > totals.worst_memory_ratio) {
-    totals.worst_memory_ratio = memory;
-    totals.worst_memory_page = name;
-  }
+  return status;
 }
 
-void PrintFigures(const Totals& totals, int pages) {
-  const long smaller_kb = std::min(totals.mutool_kb, totals.pdftoppm_kb);
+// The page's time split, from a child of its own: "parse 12 %, fonts 3 %...".
+std::string StageSplit(const std::string& path) {
+  FILE* pipe = popen(("'/proc/" + std::to_string(getpid()) + "/exe' --split '" + path + "' " +
+                      kDpi + " " + kOutput)
+                         .c_str(),
+                     "r");
+  if (!pipe) return "";
+  std::string split;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string entry = line;
+    if (!entry.empty() && entry.back() == '\n') entry.pop_back();
+    split += (split.empty() ? "" : ", ") + entry + " %";
+  }
+  pclose(pipe);
+  return split;
+}
+
+struct PageTimes {
+  std::string path, name;
+  bench_support::Measure ours, mutool, pdftoppm;
+  bool AllRan() const { return ours.status == 0 && mutool.status == 0 && pdftoppm.status == 0; }
+  double Ratio() const {
+    return ours.cpu_seconds / std::max(1e-6, std::min(mutool.cpu_seconds, pdftoppm.cpu_seconds));
+  }
+  double MemoryRatio() const {
+    return double(ours.peak_kb) / std::max(1L, std::min(mutool.peak_kb, pdftoppm.peak_kb));
+  }
+};
+
+PageTimes TimePage(const std::string& path) {
+  using bench_support::RunBest;
+  PageTimes times;
+  times.path = path;
+  times.name = path.substr(path.rfind('/') + 1);
+  times.ours = RunBest({"self", "--render", path, kDpi, kOutput}, kRuns);
+  times.mutool = RunBest(
+      {"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", kOutput, path, "1"},
+      kRuns);
+  times.pdftoppm = RunBest({"pdftoppm", "-r", kDpi, "-f", "1", "-l", "1", "-singlefile",
+                            "-hide-annotations", path, kOutputPrefix},
+                           kRuns);
+  return times;
+}
+
+void PrintRow(const PageTimes& page) {
+  std::printf("%-44.44s %8.3f %8.3f %8.3f %7.2f %9ld %9ld %9ld%s\n", page.name.c_str(),
+              page.ours.cpu_seconds, page.mutool.cpu_seconds, page.pdftoppm.cpu_seconds,
+              page.Ratio(), page.ours.peak_kb, page.mutool.peak_kb, page.pdftoppm.peak_kb,
+              page.AllRan() ? "" : "  (a tool failed: left out of the figures)");
+}
+
+// The set's table and its three figures; the pages where a tool failed are
+// left out of the figures.
+void PrintSet(const char* title, const std::vector<const PageTimes*>& set) {
+  std::printf("\n== %s\n%-44s %8s %8s %8s %7s %9s %9s %9s\n", title, "file (page 1, 150 dpi)",
+              "ours s", "mutool s", "pdftoppm", "ours/f", "ours KB", "mutool KB", "ppm KB");
+  std::vector<const PageTimes*> timed;
+  double log_ratio_sum = 0, ours = 0, mutool = 0, pdftoppm = 0;
+  long ours_kb = 0, mutool_kb = 0, pdftoppm_kb = 0;
+  for (const PageTimes* page : set) {
+    PrintRow(*page);
+    if (!page->AllRan()) continue;
+    timed.push_back(page);
+    log_ratio_sum += std::log(page->Ratio());
+    ours += page->ours.cpu_seconds;
+    mutool += page->mutool.cpu_seconds;
+    pdftoppm += page->pdftoppm.cpu_seconds;
+    ours_kb = std::max(ours_kb, page->ours.peak_kb);
+    mutool_kb = std::max(mutool_kb, page->mutool.peak_kb);
+    pdftoppm_kb = std::max(pdftoppm_kb, page->pdftoppm.peak_kb);
+  }
+  if (timed.empty()) return;
+  const long smaller_kb = std::min(mutool_kb, pdftoppm_kb);
+  std::printf("total of %zu pages: ours %.3f s, mutool %.3f s, pdftoppm %.3f s\n", timed.size(),
+              ours, mutool, pdftoppm);
   std::printf("geometric mean of ours / faster reader: %.3f (goal at most 0.8)\n",
-              std::exp(totals.log_ratio_sum / pages));
-  std::printf("worst page ours / faster reader: %.2f, %s (goal at most 2)\n", totals.worst_ratio,
-              totals.worst_page.c_str());
+              std::exp(log_ratio_sum / double(timed.size())));
+  std::sort(timed.begin(), timed.end(),
+            [](const PageTimes* a, const PageTimes* b) { return a->Ratio() > b->Ratio(); });
+  std::printf("worst pages ours / faster reader (goal at most 2), each with its time split:\n");
+  for (size_t i = 0; i < timed.size() && int(i) < kWorstShown; ++i) {
+    std::printf("  %.2f %s: %s\n", timed[i]->Ratio(), timed[i]->name.c_str(),
+                StageSplit(timed[i]->path).c_str());
+  }
+  const PageTimes* slowest =
+      *std::max_element(timed.begin(), timed.end(), [](const PageTimes* a, const PageTimes* b) {
+        return a->ours.cpu_seconds < b->ours.cpu_seconds;
+      });
+  std::printf("slowest page %.3f s, %s: %s\n", slowest->ours.cpu_seconds, slowest->name.c_str(),
+              StageSplit(slowest->path).c_str());
+  const PageTimes* worst_memory = *std::max_element(
+      timed.begin(), timed.end(),
+      [](const PageTimes* a, const PageTimes* b) { return a->MemoryRatio() < b->MemoryRatio(); });
   std::printf(
       "peak memory ours %ld KB / smaller reader's %ld KB: %.2f (goal at most 1); worst page "
       "%.2f, %s\n",
-      totals.ours_kb, smaller_kb, double(totals.ours_kb) / std::max(1L, smaller_kb),
-      totals.worst_memory_ratio, totals.worst_memory_page.c_str());
+      ours_kb, smaller_kb, double(ours_kb) / std::max(1L, smaller_kb), worst_memory->MemoryRatio(),
+      worst_memory->name.c_str());
 }
 
 }  // namespace
@@ -141,40 +228,25 @@ void PrintFigures(const Totals& totals, int pages) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--render") == 0)
     return RenderFirstPage(argv[2], argv[3], argv[4]);
-  if (argc == 2 && std::strcmp(argv[1], "--rank") == 0) return PrintContentHeavyFiles();
-  const std::vector<std::string> files = ContentHeavyFiles();
-  std::printf("%-44s %8s %8s %8s %7s %7s %9s %9s %9s\n", "file (page 1, 150 dpi)", "ours s",
-              "mutool s", "pdftoppm", "m/ours", "p/ours", "ours KB", "mutool KB", "ppm KB");
-  Totals totals;
-  int timed = 0;
-  for (const std::string& path : files) {
-    using bench_support::RunBest;
-    const bench_support::Measure ours = RunBest({"self", "--render", path, kDpi, kOutput}, kRuns);
-    const bench_support::Measure mutool = RunBest(
-        {"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", kOutput, path, "1"},
-        kRuns);
-    const bench_support::Measure pdftoppm =
-        RunBest({"pdftoppm", "-r", kDpi, "-f", "1", "-l", "1", "-singlefile", "-hide-annotations",
-                 path, kOutputPrefix},
-                kRuns);
-    const std::string name = path.substr(path.rfind('/') + 1);
-    const bool all_ran = ours.status == 0 && mutool.status == 0 && pdftoppm.status == 0;
-    std::printf("%-44.44s %8.3f %8.3f %8.3f %7.2f %7.2f %9ld %9ld %9ld%s\n", name.c_str(),
-                ours.seconds, mutool.seconds, pdftoppm.seconds, mutool.seconds / ours.seconds,
-                pdftoppm.seconds / ours.seconds, ours.peak_kb, mutool.peak_kb, pdftoppm.peak_kb,
-                all_ran ? "" : "  (a tool failed: left out of the totals)");
-    if (!all_ran) continue;
-    ++timed;
-    AddPage(totals, name, ours, mutool, pdftoppm);
-  }
+  if (argc == 5 && std::strcmp(argv[1], "--split") == 0)
+    return PrintStageSplit(argv[2], argv[3], argv[4]);
+  if (argc == 2 && std::strcmp(argv[1], "--rank") == 0) return PrintSets();
+  const Sets sets = ChooseSets();
+  std::map<std::string, PageTimes> times;  // a file in both sets is timed once
+  auto set_times = [&](const std::vector<std::string>& paths) {
+    std::vector<const PageTimes*> set;
+    for (const std::string& path : paths) {
+      auto found = times.find(path);
+      if (found == times.end()) found = times.emplace(path, TimePage(path)).first;
+      set.push_back(&found->second);
+    }
+    return set;
+  };
+  const std::vector<const PageTimes*> heaviest = set_times(sets.heaviest);
+  const std::vector<const PageTimes*> largest = set_times(sets.largest);
   std::remove(kOutput);
-  if (timed == 0) return 1;
-  std::printf(
-      "total of %d pages: ours %.3f s, mutool %.3f s, pdftoppm %.3f s; mutool/ours %.2f, "
-      "pdftoppm/ours %.2f; per page ours %.4f s; peak KB ours %ld, mutool %ld, pdftoppm %ld\n",
-      timed, totals.ours, totals.mutool, totals.pdftoppm, totals.mutool / totals.ours,
-      totals.pdftoppm / totals.ours, totals.ours / timed, totals.ours_kb, totals.mutool_kb,
-      totals.pdftoppm_kb);
-  PrintFigures(totals, timed);
+  if (times.empty()) return 1;
+  PrintSet("heaviest pages", heaviest);
+  PrintSet("largest files", largest);
   return 0;
 }

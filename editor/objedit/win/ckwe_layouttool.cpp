@@ -71,7 +71,7 @@ int CKWE_LayoutTool::ShowToolBar(int show) {
   return 1;
 }
 
-int CKWE_LayoutTool::IsToolbarVisible() const { return m_bar.m_hWnd && m_bar.IsWindowVisible(); }
+int CKWE_LayoutTool::IsToolBarVisible() { return m_bar.m_hWnd && m_bar.IsWindowVisible(); }
 
 CKWE_PageEditor* CKWE_LayoutTool::PageEditorOf(CKWE_PageCanvas* canvas) const {
   if (!canvas && m_pMgr) canvas = m_pMgr->GetActiveView();

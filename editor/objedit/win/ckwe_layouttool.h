@@ -18,7 +18,7 @@ class CKWE_LayoutTool : public IKWE_Tool {
   int Init(CKWE_ToolMgr* mgr) override;
   int ShowToolBar(int show) override;
   int ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page* page, int flag, int value) override;
-  int IsToolbarVisible() const;
+  int IsToolBarVisible() override;
   // Gives the Page layer its own callback back when the editor is the one
   // installed there.
   void ReleasePageLayer(CKWE_LayoutEditor* editor);

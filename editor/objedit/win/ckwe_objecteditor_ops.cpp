@@ -36,6 +36,15 @@ constexpr double kQuarterTurn = 90;
 constexpr int kAxialShading = 2;
 constexpr int kRadialShading = 3;
 
+// Commands of the accelerators without a resource name: the older ids of
+// New Image and Image From File, paste at the context point, and scrolling
+// the canvas by a page.
+constexpr UINT kNewImageOld = 5107;
+constexpr UINT kImageFromFileOld = 5106;
+constexpr UINT kPasteAtContextPoint = 5053;
+constexpr UINT kScrollPageDown = 5152;
+constexpr UINT kScrollPageUp = 5153;
+
 bool IsShapeCommand(UINT id) {
   return id == ID_ADD_LINE || id == ID_ADD_RECT || id == ID_ADD_FILLED_RECT ||
          id == ID_ADD_ELLIPSE || id == ID_ADD_FILLED_ELLIPSE;
@@ -300,8 +309,15 @@ int CKWE_ObjectEditor::GetObjectCommandState(UINT id) {
     case ID_ADD_SHADING:
       return 1;
     case ID_NEW_IMAGE:
+    case kNewImageOld:
     case ID_IMAGE_FROM_FILE:
+    case kImageFromFileOld:
       return KWE_HasNewObjectItemFactory(PDF_PAGEOBJ_IMAGE);
+    case kPasteAtContextPoint:
+      return CanPaste();
+    case kScrollPageDown:
+    case kScrollPageUp:
+      return HasWindow();
     case ID_IMPORT_FONT:
       return m_pDocument != nullptr;
     default:
@@ -384,10 +400,19 @@ BOOL CKWE_ObjectEditor::OnObjectCommand(UINT id) {
       InsertNewShading();
       break;
     case ID_NEW_IMAGE:
+    case kNewImageOld:
       InsertNewImage(1);
       break;
     case ID_IMAGE_FROM_FILE:
+    case kImageFromFileOld:
       InsertNewImage(2);
+      break;
+    case kPasteAtContextPoint:
+      PasteAtContextPoint();
+      break;
+    case kScrollPageDown:
+    case kScrollPageUp:
+      m_pCanvas->SendMessage(WM_VSCROLL, id == kScrollPageDown ? SB_PAGEDOWN : SB_PAGEUP, 0);
       break;
     case ID_IMPORT_FONT:
       ImportFont();

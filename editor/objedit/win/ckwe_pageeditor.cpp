@@ -142,8 +142,7 @@ void CKWE_PageEditor::GoToPreviousPage() {
 }
 
 void CKWE_PageEditor::GoToPage(int pageNumber) {
-  // -1 asks for the number; the status bar's page box asks with a dialog of
-  // its own, so an editor without one keeps its page.
+  if (pageNumber == -1) pageNumber = AskPageNumber();
   if (pageNumber < 1 || pageNumber > PageCount()) return;
   m_nPageIndex = pageNumber - 1;
   LoadPage(true);

@@ -36,6 +36,14 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   int CanDeletePage() const { return PageCount() > 1; }
   int CanImportPages() const;
   int CanExportPages() const;
+  // Insert Page (the New Page dialog when the setting asks for it) and
+  // Delete Page (after asking); a protected document is refused first.
+  void InsertPage();
+  void DeleteCurrentPage();
+  // The page commands of the frames (navigation, go to, insert, delete),
+  // then the object commands.
+  BOOL OnObjectCommand(UINT id) override;
+  int GetObjectCommandState(UINT id) override;
 
   // Zoom.
   void ZoomIn() override;
@@ -86,6 +94,8 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
 
  private:
   int PageCount() const;
+  // The go-to-page dialog's 1-based answer, 0 on Cancel.
+  int AskPageNumber();
   void DrawPage(HDC dc);
   void DrawAnnotations(HDC dc);
   void ApplyZoom(int index);

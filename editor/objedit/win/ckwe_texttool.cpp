@@ -73,6 +73,14 @@ int CKWE_TextTool::ShowToolBars(int show) {
   return 1;
 }
 
+int CKWE_TextTool::ShowToolBar(int show) {
+  if (!m_pMgr || !m_bBarMade || !m_bar.m_hWnd) return 0;
+  m_pMgr->ShowBar(&m_bar, show);
+  return 1;
+}
+
+int CKWE_TextTool::IsToolBarVisible() { return m_bBarMade && m_bar.m_hWnd && m_bar.IsWindowVisible(); }
+
 int CKWE_TextTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) {
   if (flag == KWE_ACTIVATE_AGAIN) return 1;
   ShowToolBars(flag);

@@ -13,6 +13,9 @@ class CKWE_TextTool : public IKWE_Tool {
   int Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) override;
   // Shows or hides the tool's bar and the shell's Edit bar.
   int ShowToolBars(int show);
+  // The View menu's toggle: the tool's own bar only.
+  int ShowToolBar(int show) override;
+  int IsToolBarVisible() override;
 
  private:
   int StartEditing(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item);

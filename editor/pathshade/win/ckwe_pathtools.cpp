@@ -90,7 +90,7 @@ int CKWE_PathToolBase::ShowToolBar(int show) {
   return 1;
 }
 
-BOOL CKWE_PathToolBase::IsToolBarVisible() const {
+int CKWE_PathToolBase::IsToolBarVisible() {
   return m_toolBar.m_hWnd && ::IsWindowVisible(m_toolBar.m_hWnd);
 }
 

@@ -28,7 +28,7 @@ class CKWE_PathToolBase : public IKWE_Tool, public CCmdTarget {
   int Init(CKWE_ToolMgr* mgr) override;
   int ShowToolBar(int show) override;
   int ActivateOnPage(CKWE_PageCanvas*, CKWE_Page*, int, int) override { return 0; }
-  BOOL IsToolBarVisible() const;
+  int IsToolBarVisible() override;
   // The open path editor of this tool on the active canvas, or null.
   CKWE_PathEditor* ActiveEditor() const;
 

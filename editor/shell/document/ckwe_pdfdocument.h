@@ -37,6 +37,7 @@ struct QZ_SystemFontRequest;
 enum : uint32_t {
   KWE_PERMIT_PRINT = 0x4,
   KWE_PERMIT_MODIFY = 0x8,  // Save, Save As and Optimize need it
+  KWE_PERMIT_EXTRACT = 0x10,
   KWE_PERMIT_ASSEMBLE = 0x400,
   KWE_PERMIT_PRINT_HIGH = 0x800,
 };
@@ -147,6 +148,10 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   CQZ_String8 GetActiveViewTitle() const;
   // Printing is permitted (in either quality).
   bool CanPrint() const;
+  // The work before a print job: a document that may not be printed is
+  // refused with message 5015 (false); a modified one that may be changed
+  // has its edited pages written first, so that the printout carries them.
+  bool PreparePrint();
 
   // Saving. Each returns true only when the document was written; on
   // failure or cancel the document stays modified and the user has seen why.
@@ -161,11 +166,15 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   // opened); false before any save or when the copy fails.
   bool CancelSave();
   // Asks for a target and saves a copy of the document there with all text
-  // converted to paths, under the progress dialog; true when written.
+  // converted to paths, under the progress dialog; true when written. A
+  // document that may not be changed or whose content may not be extracted
+  // is refused with message 5005 before anything is asked.
   bool SaveAsWithTextToPaths();
   // The worker of that command: param is the document. A KWE_WORKER_ code.
   static uint32_t ConvertTextWorker(void* param);
-  // Runs the optimiser and reports its result; true when it optimised.
+  // Runs the optimiser and reports its result; true when it optimised. A
+  // document that may not be changed is refused with message 5005 before
+  // any page is written.
   bool Optimize();
 
   // The font list.

@@ -149,6 +149,11 @@ bool CKWE_PDFDocument::CancelSave() {
 }
 
 bool CKWE_PDFDocument::SaveAsWithTextToPaths() {
+  const uint32_t needed = KWE_PERMIT_MODIFY | KWE_PERMIT_EXTRACT;
+  if ((GetPermissions() & needed) != needed) {
+    ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_OK);
+    return false;
+  }
   IKWE_DocumentUI* ui = GetUI();
   CQZ_String8 chosen;
   if (!ui || !ui->AskSavePath("Convert Doc", &chosen)) return false;
@@ -194,9 +199,12 @@ bool CKWE_PDFDocument::Optimize() {
   // The optimiser reads the content streams: edited pages are written first,
   // and a page whose content could not be written fails the command (its
   // objects' resources would look unused).
-  int result = KWE_OPTIMIZE_RESULT_FAILED;
-  if (RegenerateEditedPages() && m_pToolMgr) result = m_pToolMgr->OptimizeDocument(this);
   IKWE_DocumentUI* ui = GetUI();
+  int result = KWE_OPTIMIZE_RESULT_FAILED;
+  if (!(GetPermissions() & KWE_PERMIT_MODIFY))
+    result = KWE_OPTIMIZE_RESULT_NOT_PERMITTED;
+  else if (RegenerateEditedPages() && m_pToolMgr)
+    result = m_pToolMgr->OptimizeDocument(this);
   if (result == KWE_OPTIMIZE_RESULT_NOT_PERMITTED) {
     if (ui) ui->ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_ICONERROR, true);
     return false;
@@ -216,5 +224,16 @@ bool CKWE_PDFDocument::Optimize() {
                         KWE_MB_ICONINFORMATION, true);
   }
   SetModified(true);
+  return true;
+}
+
+bool CKWE_PDFDocument::PreparePrint() {
+  if (!m_pPDFDoc) return false;
+  if (!CanPrint()) {
+    ShowMessage(IDS_KWE_PROTECTED_PRINT, 0, KWE_MB_OK);
+    return false;
+  }
+  // A page whose content could not be written prints as it was saved.
+  if (IsModified() && (GetPermissions() & KWE_PERMIT_MODIFY)) RegenerateEditedPages();
   return true;
 }

@@ -42,8 +42,10 @@ class IKWE_Tool {
   virtual int Init(CKWE_ToolMgr*) { return 0; }
   // Called before the tools are deleted.
   virtual void Exit() {}
-  // Shows or hides the tool's own toolbar.
+  // Shows or hides the tool's own toolbar, and whether it is shown (the
+  // View menu's toggle of that bar).
   virtual int ShowToolBar(int) { return 0; }
+  virtual int IsToolBarVisible() { return 0; }
   // Activation of the view-level tools (image, form, text, path, clipping,
   // shading); item is the object to work on or null.
   virtual int Activate(CKWE_PageCanvas*, CKWE_SelectionItem*, int) { return 0; }

@@ -26,6 +26,7 @@ int main() {
       RunImageOptionsScenario,
       RunPrintScenario,
       RunServicesScenario,
+      RunCommandsScenario,
   };
   int argc = 0;
   WCHAR** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);

@@ -41,4 +41,8 @@ int RunPrintScenario(Editor& kwe, const WString& scenario, const WString& progra
 int RunServicesScenario(Editor& kwe, const WString& scenario, const WString& program,
                         const std::vector<WString>& args);
 
+// The menu tour: every menu command sent once, then a save.
+int RunCommandsScenario(Editor& kwe, const WString& scenario, const WString& program,
+                        const std::vector<WString>& args);
+
 }  // namespace e2e

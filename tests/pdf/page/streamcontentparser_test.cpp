@@ -243,6 +243,55 @@ TEST(ContentInterpreter, MarkedContent) {
   EXPECT_FALSE(plain.object(0)->content_mark);
 }
 
+// Setting a stroke value the state already holds keeps the record shared
+// with the objects before; a different value makes a record of its own.
+TEST(ContentInterpreter, SettingTheHeldStrokeValueKeepsTheStateShared) {
+  const char* resources = "<< /ExtGState << /Same << /LW 2 /LC 1 /LJ 2 /ML 4 /D [[3 1] 2] >> >> >>";
+  const char* setup = "2 w 1 J 2 j 4 M [3 1] 2 d 0 0 1 1 re f q ";
+  const struct {
+    const char* change;
+    bool shared;
+  } cases[] = {
+      {"2 w 1 J 2 j 4 M [3 1] 2 d", true},
+      {"/Same gs", true},
+      {"2.5 w", false},
+      {"0 J", false},
+      {"1 j", false},
+      {"5 M", false},
+      {"[3 1] 1 d", false},
+      {"[3 2] 2 d", false},
+      {"[3 1 1] 2 d", false},
+  };
+  for (const auto& test : cases) {
+    ContentPage page(std::string(setup) + test.change + " 0 0 2 2 re f Q", resources);
+    EXPECT_EQ(page.object(0)->graph_state == page.object(1)->graph_state, test.shared)
+        << test.change;
+    EXPECT_EQ(page.object(0)->graph_state->style.line_width, 2) << test.change;
+  }
+}
+
+// Likewise for colours: the same space and values keep the colour state
+// shared; another value or space does not.
+TEST(ContentInterpreter, SettingTheHeldColourKeepsTheStateShared) {
+  const char* setup = "0.5 0 1 rg 0 0 1 RG 0 0 1 1 re f q ";
+  const struct {
+    const char* change;
+    bool shared;
+  } cases[] = {
+      {"0.5 0 1 rg 0 0 1 RG", true}, {"0.5 0 0.9 rg", false}, {"0 0.5 1 RG", false},
+      {"0 0 1 0 K", false},          {"0.5 g", false},
+  };
+  for (const auto& test : cases) {
+    ContentPage page(std::string(setup) + test.change + " 0 0 2 2 re f Q");
+    EXPECT_EQ(page.object(0)->color_state == page.object(1)->color_state, test.shared)
+        << test.change;
+  }
+  // A space set alone does not compute its RGB value; its default value
+  // set after it brings the space's own black, not the red before.
+  ContentPage respaced("1 0 0 rg /DeviceGray cs 0 0 1 1 re f 0 sc 0 0 2 2 re f");
+  EXPECT_EQ(respaced.object(1)->color_state->fill_rgb, 0);
+}
+
 TEST(ContentInterpreter, ExtGStateFromResources) {
   const char* resources =
       "<< /ExtGState << /G1 << /LW 4 /CA 1.5 /ca -0.2 /OP true /BM [/Screen /Normal] "

@@ -352,3 +352,53 @@ TEST(RasterDriver, MatchesGhostscriptOnCapsJoinsCurvesAndDashes) {
 }
 
 }  // namespace
+
+// One driver keeps its rasteriser from path to path: a sequence of paths
+// (an outline swept in bands, then small fills under both rules and a
+// stroke) draws the same pixels as a fresh driver for each path.
+TEST(RasterDriver, PathsDrawTheSameWithTheBuffersOfEarlierPaths) {
+  const int copies = 1301;
+  CQZ_VectorPath banded, square, nested, line;
+  ASSERT_TRUE(banded.SetPointCount(copies * 4));
+  for (int i = 0; i < copies; ++i) {
+    banded.SetPoint(i * 4, 10.5f, 10.5f, M);
+    banded.SetPoint(i * 4 + 1, 1990.5f, 10.5f, L);
+    banded.SetPoint(i * 4 + 2, 1990.5f, 1990.5f, L);
+    banded.SetPoint(i * 4 + 3, 10.5f, 1990.5f, L | C);
+  }
+  Build(square, {{5.25f, 5.75f, M}, {40.5f, 5.75f, L}, {40.5f, 30.25f, L}, {5.25f, 30.25f, L | C}});
+  Build(nested, {{100.5f, 100.5f, M},
+                 {190.5f, 100.5f, L},
+                 {190.5f, 190.5f, L},
+                 {100.5f, 190.5f, L | C},
+                 {130, 130, M},
+                 {170, 130, L},
+                 {170, 170, L},
+                 {130, 170, L | C}});
+  HorizontalLine(line, 3.5f, 1500.25f, 1000.5f);
+  CQZ_StrokeStyle style;
+  style.line_width = 3;
+  struct Step {
+    const CQZ_VectorPath* path;
+    const CQZ_StrokeStyle* style;
+    uint32_t fill, stroke;
+    int mode;
+  };
+  const Step steps[] = {{&banded, nullptr, 0x80000000, 0, QZ_FILL_ALTERNATE},
+                        {&square, nullptr, 0xC0000000, 0, QZ_FILL_WINDING},
+                        {&nested, nullptr, 0xFF000000, 0, QZ_FILL_ALTERNATE},
+                        {&line, &style, 0, 0x90000000, 0},
+                        {&banded, nullptr, 0x40000000, 0, QZ_FILL_WINDING}};
+  Coverage kept(2000, 2000), fresh(2000, 2000);
+  for (const Step& step : steps) {
+    kept.device.GetDriver()->DrawPath(step.path, nullptr, step.style, step.fill, step.stroke,
+                                      step.mode);
+    std::unique_ptr<CQZ_RasterDriver> driver(QZ_CreateRasterDriver(&fresh.bitmap));
+    driver->DrawPath(step.path, nullptr, step.style, step.fill, step.stroke, step.mode);
+  }
+  int differing = 0;
+  for (int y = 0; y < 2000; ++y)
+    differing += std::memcmp(kept.bitmap.GetScanline(y), fresh.bitmap.GetScanline(y), 2000) != 0;
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(kept.Sum(), 0);
+}

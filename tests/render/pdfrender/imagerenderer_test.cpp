@@ -161,11 +161,14 @@ TEST_F(ImageRendering, PagesKeepDecodedImagesUntilReset) {
   EXPECT_EQ(cache->CountEntries(), 1);
   const CQZ_BitmapSource *first, *again, *mask;
   int32_t matte;
-  cache->GetCachedBitmap(stream, first, mask, matte);
+  cache->GetCachedBitmap(stream, first, mask, matte);  // a second fetch makes the copy
+  cache->ReleaseCachedBitmap(stream);
   ASSERT_NE(first, nullptr);
+  EXPECT_NE(dynamic_cast<const CQZ_Bitmap*>(first), nullptr);
   EXPECT_EQ(first->GetFormat(), QZ_FMT_RGB);
   render(0x0000FF);  // drawn again from the same decoded copy
   cache->GetCachedBitmap(stream, again, mask, matte);
+  cache->ReleaseCachedBitmap(stream);
   EXPECT_EQ(again, first);
   EXPECT_EQ(cache->CountEntries(), 1);
 
@@ -198,16 +201,26 @@ TEST_F(ImageRendering, DecodedCopiesFitTheBudgetOfTheLargestOutput) {
                                   ->image->GetStream();
   const CQZ_BitmapSource *image, *mask;
   int32_t matte;
-  cache->GetCachedBitmap(stream, image, mask, matte);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(dynamic_cast<const CQZ_Bitmap*>(image), nullptr);  // decoded on demand
+  auto fetch = [&](bool release) {
+    cache->GetCachedBitmap(stream, image, mask, matte);
+    if (release) cache->ReleaseCachedBitmap(stream);
+    return image && dynamic_cast<const CQZ_Bitmap*>(image) != nullptr;
+  };
+  EXPECT_FALSE(fetch(true));  // decoded on demand
+  EXPECT_FALSE(fetch(true));  // and still: beyond the budget
 
   cache->ClearAll();
   cache->FollowOutput(int64_t(6) << 20);
-  cache->FollowOutput(1000);  // a smaller output later keeps the larger budget
-  cache->GetCachedBitmap(stream, image, mask, matte);
-  ASSERT_NE(image, nullptr);
-  EXPECT_NE(dynamic_cast<const CQZ_Bitmap*>(image), nullptr);
+  cache->FollowOutput(1000);   // a smaller output later keeps the larger budget
+  EXPECT_FALSE(fetch(false));  // drawn once: no copy
+  const CQZ_BitmapSource* held = image;
+  EXPECT_FALSE(fetch(true));  // a drawing inside the first keeps what the first holds
+  EXPECT_EQ(image, held);
+  cache->ReleaseCachedBitmap(stream);
+  EXPECT_TRUE(fetch(true));  // drawn again: the decoded copy
+  const CQZ_BitmapSource* copy = image;
+  EXPECT_TRUE(fetch(true));
+  EXPECT_EQ(image, copy);
 }
 
 TEST_F(ImageRendering, TransferFunctionsMapImagePixels) {

@@ -6,6 +6,7 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/frame/win/cchildframe.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
 #include "editor/shell/frame/win/ikwe_editor.h"
 
@@ -14,7 +15,6 @@ IMPLEMENT_DYNCREATE(CKWEMFCDoc, CDocument)
 BEGIN_MESSAGE_MAP(CKWEMFCDoc, CDocument)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-ON_COMMAND(ID_OPTIMIZE, OnOptimize)
 END_MESSAGE_MAP()
 
 BOOL CKWEMFCDoc::OnOpenDocument(const WCHAR* pszPathName) {
@@ -76,16 +76,13 @@ void CKWEMFCDoc::OnCloseDocument() {
 
 void CKWEMFCDoc::OnFileSaveAs() {
   CKWE_ToolMgr* mgr = KWE_GetToolMgr();
-  if (!mgr) return;
+  if (!mgr || !KWE_CommandMayRun(ID_FILE_SAVE_AS)) return;
   mgr->SaveActiveDocumentAs(0);
   if (m_pPDFDocument && !m_pPDFDocument->GetPathName().IsEmpty())
     SetPathName(CStringFromUtf8(m_pPDFDocument->GetPathName()), FALSE);
 }
 
 void CKWEMFCDoc::OnFileSave() {
-  if (CKWE_ToolMgr* mgr = KWE_GetToolMgr()) mgr->SaveActiveDocument(0);
-}
-
-void CKWEMFCDoc::OnOptimize() {
-  if (m_pPDFDocument) m_pPDFDocument->Optimize();
+  CKWE_ToolMgr* mgr = KWE_GetToolMgr();
+  if (mgr && KWE_CommandMayRun(ID_FILE_SAVE)) mgr->SaveActiveDocument(0);
 }

@@ -24,6 +24,5 @@ class CKWEMFCDoc : public CDocument {
  protected:
   afx_msg void OnFileSaveAs();
   afx_msg void OnFileSave();
-  afx_msg void OnOptimize();
   DECLARE_MESSAGE_MAP()
 };

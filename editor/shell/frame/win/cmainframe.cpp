@@ -24,19 +24,27 @@ ON_WM_DROPFILES()
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateNeedsDocument)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateByRule)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
-ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateNeedsDocument)
-ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateNeedsDocument)
-ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateNeedsDocument)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_HOME_PAGE, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_SUPPORT_PAGE, OnUpdateByRule)
+ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateByRule)
+ON_COMMAND(ID_VIEW_MAIN_TOOLBAR, OnViewMainToolBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_MAIN_TOOLBAR, OnUpdateViewBar)
+ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewBar)
 ON_COMMAND_RANGE(ID_STATUS_FIRST, ID_STATUS_LAST, OnStatusBarButton)
 ON_NOTIFY_EX(TBN_DROPDOWN, IDW_FRAME_TOOLBAR, OnToolBarDropDown)
 ON_MESSAGE(KWE_WM_CAN_ACCEPT_DROP, OnCanAcceptDrop)
 ON_WM_INITMENUPOPUP()
 ON_WM_MEASUREITEM()
-ON_COMMAND(ID_VIEW_FIND_TOOLBAR, OnViewFindBar)
-ON_UPDATE_COMMAND_UI(ID_VIEW_FIND_TOOLBAR, OnUpdateViewFindBar)
-ON_COMMAND(ID_FIND, OnFind)
 END_MESSAGE_MAP()
 
 namespace {
@@ -293,16 +301,94 @@ int CMainFrame::GetToolMode() { return ToolMgr() ? ToolMgr()->GetToolMode() : KW
 
 void CMainFrame::OnStatusBarButton(UINT) {}
 
-void CMainFrame::OnUpdateNeedsDocument(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(ToolMgr() && ToolMgr()->GetActiveDocument() != nullptr);
-}
+void CMainFrame::OnUpdateByRule(CCmdUI* pCmdUI) { pCmdUI->Enable(KWE_CommandEnabled(pCmdUI->m_nID)); }
 
 void CMainFrame::OnFileSave() {
-  if (ToolMgr()) ToolMgr()->SaveActiveDocument(0);
+  if (ToolMgr() && KWE_CommandMayRun(ID_FILE_SAVE)) ToolMgr()->SaveActiveDocument(0);
 }
 
 void CMainFrame::OnFileSaveAs() {
-  if (ToolMgr()) ToolMgr()->SaveActiveDocumentAs(0);
+  if (ToolMgr() && KWE_CommandMayRun(ID_FILE_SAVE_AS)) ToolMgr()->SaveActiveDocumentAs(0);
+}
+
+// The main toolbar and the status bar are the main frame's own.
+void CMainFrame::OnViewMainToolBar() {
+  if (m_wndToolBar.m_hWnd) ShowControlBar(&m_wndToolBar, !m_wndToolBar.IsWindowVisible(), FALSE);
+}
+
+void CMainFrame::OnViewStatusBar() {
+  if (m_wndStatusBar.m_hWnd) ShowControlBar(&m_wndStatusBar, !m_wndStatusBar.IsWindowVisible(), FALSE);
+}
+
+void CMainFrame::OnUpdateViewBar(CCmdUI* pCmdUI) {
+  CControlBar* bar = pCmdUI->m_nID == ID_VIEW_MAIN_TOOLBAR ? static_cast<CControlBar*>(&m_wndToolBar)
+                                                          : &m_wndStatusBar;
+  pCmdUI->Enable(bar->m_hWnd != nullptr);
+  pCmdUI->SetCheck(bar->m_hWnd && bar->IsWindowVisible());
+}
+
+void CMainFrame::ShowAlignmentPicture(int choice) {
+  // Disabled and normal pictures of the choices 1 to 6.
+  static const UINT kPictures[6][2] = {{370, 371}, {374, 375}, {376, 365},
+                                       {366, 367}, {368, 369}, {372, 373}};
+  CKWE_ToolMgr* mgr = ToolMgr();
+  CKWE_ToolBar* bar = mgr ? &mgr->m_barObject : nullptr;
+  if (!bar || !bar->m_hWnd || choice < 1 || choice > 6) return;
+  CImageList fresh[2];
+  if (!FillImageList(&fresh[0], IDB_OBJECT_DISABLED, kPictures[choice - 1][0]) ||
+      !FillImageList(&fresh[1], IDB_OBJECT, kPictures[choice - 1][1]))
+    return;
+  CToolBarCtrl& ctrl = bar->GetToolBarCtrl();
+  ctrl.SendMessage(TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(fresh[0].GetSafeHandle()));
+  ctrl.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(fresh[1].GetSafeHandle()));
+  ctrl.SendMessage(TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(fresh[1].GetSafeHandle()));
+  // The toolbar now shows the new lists: the old ones can go.
+  for (int i = 0; i < 2; ++i) {
+    m_alignImages[i].DeleteImageList();
+    m_alignImages[i].Attach(fresh[i].Detach());
+  }
+  CRect rect;
+  ctrl.SendMessage(TB_GETRECT, ID_ALIGN, reinterpret_cast<LPARAM>(&rect));
+  bar->InvalidateRect(&rect, TRUE);
+}
+
+void CMainFrame::ShowAddShapePicture(int choice) {
+  static const UINT kPictures[5] = {IDB_SHAPE_LINE, IDB_SHAPE_RECT, IDB_SHAPE_FILLED_RECT,
+                                    IDB_SHAPE_ELLIPSE, IDB_SHAPE_FILLED_ELLIPSE};
+  CKWE_ToolMgr* mgr = ToolMgr();
+  CKWE_ToolBar* bar = mgr ? &mgr->m_barInsertObject : nullptr;
+  if (!bar || !bar->m_hWnd) return;
+  const int index = bar->CommandToIndex(ID_ADD_SHAPE);
+  if (index < 0) return;
+  // The picture is kept once per choice in the toolbar's lists.
+  const UINT picture = kPictures[choice >= 0 && choice < 5 ? choice : 0];
+  int& image = m_shapeImages[choice >= 0 && choice < 5 ? choice : 0];
+  if (image < 0) image = AddToolBarPicture(bar, picture);
+  if (image < 0) return;
+  UINT id, style;
+  int old;
+  bar->GetButtonInfo(index, id, style, old);
+  bar->SetButtonInfo(index, id, style, image);
+}
+
+int CMainFrame::AddToolBarPicture(CKWE_ToolBar* bar, UINT bitmapId) {
+  CToolBarCtrl& ctrl = bar->GetToolBarCtrl();
+  auto normal = reinterpret_cast<HIMAGELIST>(ctrl.SendMessage(TB_GETIMAGELIST, 0, 0));
+  auto disabled = reinterpret_cast<HIMAGELIST>(ctrl.SendMessage(TB_GETDISABLEDIMAGELIST, 0, 0));
+  HBITMAP bitmap = static_cast<HBITMAP>(
+      ::LoadImageW(AfxResourceHandle(), MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 0, 0, 0));
+  if (!bitmap || !normal) {
+    if (bitmap) ::DeleteObject(bitmap);
+    return -1;
+  }
+  const int image = ImageList_AddMasked(normal, bitmap, kToolbarMask);
+  // The disabled list keeps the same indexes.
+  if (disabled && image >= 0) {
+    while (ImageList_GetImageCount(disabled) < image) ImageList_AddMasked(disabled, bitmap, kToolbarMask);
+    ImageList_AddMasked(disabled, bitmap, kToolbarMask);
+  }
+  ::DeleteObject(bitmap);
+  return image;
 }
 
 void CMainFrame::OnFileNew() {
@@ -412,22 +498,4 @@ void CMainFrame::OnClose() {
   if (mgr->m_bClosing) return;
   mgr->SetActiveView(canvas, FALSE);
   mgr->SetToolMode(kind, nullptr, nullptr);
-}
-
-// The "Search" bar: shown or hidden by its View command; Ctrl+F gives its
-// search box the focus while it is shown.
-void CMainFrame::OnViewFindBar() {
-  CDialogBar* bar = ToolMgr()->m_pFindBar;
-  if (bar->m_hWnd) ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
-}
-
-void CMainFrame::OnUpdateViewFindBar(CCmdUI* pCmdUI) {
-  CDialogBar* bar = ToolMgr()->m_pFindBar;
-  pCmdUI->Enable(bar->m_hWnd != nullptr);
-  pCmdUI->SetCheck(bar->m_hWnd && bar->IsWindowVisible());
-}
-
-void CMainFrame::OnFind() {
-  CDialogBar* bar = ToolMgr()->m_pFindBar;
-  if (bar->m_hWnd && bar->IsWindowVisible()) bar->SendMessage(WM_COMMAND, ID_FIND, 0);
 }

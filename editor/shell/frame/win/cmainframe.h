@@ -36,6 +36,10 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   // The property window, made in the page container; null when none.
   CWnd* CreatePropertyWindow(CKWE_ToolMgr* toolMgr);
   int IsPropertyWindowClosedByUser();
+  // The pictures of the Align button (choices 1 to 6) and of the Add
+  // Shape button (0 line to 4 filled ellipse).
+  void ShowAlignmentPicture(int choice);
+  void ShowAddShapePicture(int choice);
   // The status bar's show-comments box.
   void ShowComments(BOOL show);
   // The commands the menus' images stand for, image i for entry i.
@@ -76,20 +80,23 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   afx_msg void OnFileOpen();
   afx_msg void OnFileSave();
   afx_msg void OnFileSaveAs();
-  afx_msg void OnUpdateNeedsDocument(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateByRule(CCmdUI* pCmdUI);
+  afx_msg void OnViewMainToolBar();
+  afx_msg void OnViewStatusBar();
+  afx_msg void OnUpdateViewBar(CCmdUI* pCmdUI);
   afx_msg void OnStatusBarButton(UINT nID);
   afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg BOOL OnToolBarDropDown(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnCanAcceptDrop(WPARAM wParam, LPARAM lParam);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasure);
-  afx_msg void OnViewFindBar();
-  afx_msg void OnUpdateViewFindBar(CCmdUI* pCmdUI);
-  afx_msg void OnFind();
   DECLARE_MESSAGE_MAP()
 
   HMENU BuildMenu(CMenuEx* menu, UINT resourceId);
 
   CImageList m_imageLists[7][2];  // disabled and normal pictures of each toolbar
   CImageList m_menuImages[3];     // normal, greyed and selected menu pictures
+  CImageList m_alignImages[2];    // the Object toolbar's lists after a new alignment
+  int m_shapeImages[5] = {-1, -1, -1, -1, -1};  // the Add Shape pictures in their list
+  int AddToolBarPicture(CKWE_ToolBar* bar, UINT bitmapId);
 };

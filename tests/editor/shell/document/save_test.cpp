@@ -208,6 +208,60 @@ uint32_t CopyingConverter(const CQZ_String8& source, const CQZ_String8& target,
   return WriteFile(target.c_str(), ReadFile(source.c_str())) ? KWE_WORKER_DONE : KWE_WORKER_FAILED;
 }
 
+// Optimize, the save with text as paths and printing refuse a protected
+// document with their message before any page is written or anything asked.
+TEST_F(SaveTest, AProtectedDocumentIsNeitherConvertedNorOptimizedNorPrinted) {
+  std::string locked = folder.File("locked.pdf");
+  std::string command = "qpdf --encrypt '' owner 128 --use-aes=y --modify=none --print=none -- '" +
+                        path + "' '" + locked + "'";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "qpdf is missing";
+  CKWE_PDFDocument protectedDoc;
+  ASSERT_TRUE(protectedDoc.OpenFile(locked.c_str(), &host));
+  FakeEditor editor;
+  editor.document = &protectedDoc;
+  host.activeEditor = &editor;
+  protectedDoc.SetModified(true);
+  struct Case {
+    const char* what;
+    bool (*run)(CKWE_PDFDocument*);
+    uint32_t message;
+  };
+  const Case cases[] = {
+      {"optimize", [](CKWE_PDFDocument* d) { return d->Optimize(); }, IDS_KWE_PROTECTED},
+      {"text to paths", [](CKWE_PDFDocument* d) { return d->SaveAsWithTextToPaths(); },
+       IDS_KWE_PROTECTED},
+      {"print", [](CKWE_PDFDocument* d) { return d->PreparePrint(); }, IDS_KWE_PROTECTED_PRINT},
+  };
+  KWE_SetTextToPathConverter(&CopyingConverter);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.ui.messages.clear();
+    host.ui.savePaths = {folder.File("paths.pdf")};
+    EXPECT_FALSE(c.run(&protectedDoc));  // the fake optimiser would have succeeded
+    EXPECT_EQ(host.ui.messages, std::vector<uint32_t>{c.message});
+    EXPECT_EQ(editor.suspended, 0);  // no page was regenerated
+    EXPECT_EQ(host.ui.savePaths.size(), 1u);  // nothing was asked
+    EXPECT_EQ(host.ui.progressTotal, -1);
+  }
+  KWE_SetTextToPathConverter(nullptr);
+  EXPECT_FALSE(FileExists(folder.File("paths.pdf")));
+  EXPECT_TRUE(protectedDoc.IsModified());
+  host.activeEditor = nullptr;
+}
+
+TEST_F(SaveTest, PrintingAModifiedDocumentWritesItsEditedPagesFirst) {
+  FakeEditor editor;
+  editor.document = &doc;
+  host.activeEditor = &editor;
+  EXPECT_TRUE(doc.PreparePrint());
+  EXPECT_EQ(editor.suspended, 0);  // unmodified: nothing to write
+  EditPage(0);
+  EXPECT_TRUE(doc.PreparePrint());
+  EXPECT_EQ(editor.suspended, 1);
+  EXPECT_TRUE(host.ui.messages.empty());
+  host.activeEditor = nullptr;
+}
+
 TEST_F(SaveTest, ConvertingWithoutAConverterIsAFailure) {
   ASSERT_EQ(KWE_GetTextToPathConverter(), nullptr);
   host.ui.savePaths = {folder.File("paths.pdf")};

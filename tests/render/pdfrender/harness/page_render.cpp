@@ -132,10 +132,13 @@ test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap) {
   return image;
 }
 
-// Written a row at a time: no second whole-page buffer.
+// Written a row at a time, with no second whole-page buffer, through a
+// buffer of many rows: a page's rows reach the system in a few large writes.
 bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path) {
+  constexpr size_t kWriteBuffer = 256 * 1024;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
+  std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
   const int width = bitmap.GetWidth();
   const int height = bitmap.GetHeight();
   std::fprintf(file, "P6\n%d %d\n255\n", width, height);
