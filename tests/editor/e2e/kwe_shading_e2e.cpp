@@ -72,8 +72,9 @@ COLORREF AlongAxis(HWND canvas, POINT from, POINT to, double share) {
 
 // 1. A new shading: Add Shading, the second preset, the Linear mode, a drag
 // from (x0, y0) to (x1, y1) (points from the top) over a page without an
-// outline, the end handle dragged to (mx, my), Undo and Redo of the drag,
-// the editor's save command and Save.
+// outline, the end handle dragged to (mx, my), Undo and Redo of the drag
+// and of the creation, the editor's save command, Undo and Redo of the
+// page's step, and Save.
 int ShadingNew(Editor& kwe, const WString& program, const WString& file, double x0, double y0,
                double x1, double y1, double mx, double my) {
   if (!OpenForEditing(kwe, program, file)) return 1;
@@ -110,8 +111,26 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
         "Redo moves it again");
   Check(Near(AlongAxis(g.canvas, start, moved, 0.9), kNearEnd),
         "the canvas shows the gradient along the new axis");
+  // Two steps back the shading was not made yet; two forward it is back
+  // with its moved handle.
+  const POINT middle = POINT{(start.x + moved.x) / 2, (start.y + moved.y) / 2 + 12};
+  RunCommand(kwe, kEditUndo);
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, middle) == RGB(255, 255, 255); }),
+        "Undo of the creation takes the shading away");
+  RunCommand(kwe, kEditRedo);
+  RunCommand(kwe, kEditRedo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, moved) == kHandleColour; }),
+        "Redo makes it again with its moved handle");
   SaveScreen(file + u".moved.bmp");
   kwe.Command(kShadingSaveAndExit);
+  // The new shading is one step of the page: undone, the page is blank.
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, middle) == RGB(255, 255, 255); }),
+        "Undo of the page takes the new shading away");
+  RunCommand(kwe, kEditRedo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, middle) != RGB(255, 255, 255); }),
+        "Redo brings it back");
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
@@ -149,8 +168,8 @@ std::vector<POINT> HandleDiscs(HWND canvas) {
 
 // 2. An existing radial shading: the object at (x, y from the top) is
 // selected and opened with Edit Object; its start circle (radius r0
-// points) is dragged 30 pixels wider, then the editor's save command and
-// Save.
+// points) is dragged 30 pixels wider, then the editor's save command, Undo
+// and Redo of the page's step, and Save.
 int ShadingRadial(Editor& kwe, const WString& program, const WString& file, double x, double y,
                   double r0) {
   if (!OpenForEditing(kwe, program, file)) return 1;
@@ -170,11 +189,23 @@ int ShadingRadial(Editor& kwe, const WString& program, const WString& file, doub
   if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
   const double scale = g.dpi / 72 * zoom / 100;
   const POINT rim{discs[0].x + LONG(std::lround(r0 * scale)), discs[0].y};
+  // Just outside the start circle: inside it once the circle is wider, in
+  // its colour.
+  const POINT beside{rim.x + 15, rim.y + 3};
+  const COLORREF before = ScreenPixel(g.canvas, beside);
   Drag(g.canvas, rim, POINT{rim.x + 30, rim.y}, 6);
   std::printf("zoom %.0f%%, scale %.3f\n", zoom, scale);
-  Repaint(kwe);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, beside) != before; }),
+        "the wider start circle shows at once");
   SaveScreen(file + u".widened.bmp");
   kwe.Command(kShadingSaveAndExit);
+  // The edit is one step of the page: saved undone (kept beside the file
+  // for the check), then redone.
+  RunCommand(kwe, kEditUndo);
+  Check(SaveAndWait(kwe, file), "Save writes the file with the edit undone");
+  const WString undone = file + u".undone.pdf";
+  Check(::CopyFileW(W(file), W(undone), FALSE) != 0, "the undone file is kept");
+  RunCommand(kwe, kEditRedo);
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;

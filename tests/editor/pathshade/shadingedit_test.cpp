@@ -303,6 +303,7 @@ TEST(ShadingEdit, OnlyTheDictionaryInUseStays) {
   CPDF_ShadingObject* object = page.Shading(2);
   CPDF_Dictionary* original = page.Original(6);
   std::vector<uint32_t> made;
+  const CPDF_Object* dropped = nullptr;
   {
     Edit e(page);
     ASSERT_TRUE(e.edit.Open(object));
@@ -318,8 +319,18 @@ TEST(ShadingEdit, OnlyTheDictionaryInUseStays) {
     EXPECT_EQ(DictOf(object)->GetDict("Function")->GetArray("C0")->GetNumber(0), 1);
     made = e.edit.CreatedNumbers();
     ASSERT_EQ(made.size(), 3u);
+    dropped = page.doc()->GetStore()->GetIndirectObject(made[0]);
+    ASSERT_EQ(static_cast<CPDF_ShadingPattern*>(page.doc()->LoadPattern(dropped, true))
+                  ->GetShadingType(),
+              2);
     delete e.edit.End(1).before;
   }
+  // The cache no longer answers for the deleted dictionary: a look-up by
+  // its address makes a record of its own (never loaded, dropped again).
+  auto* afterwards = static_cast<CPDF_ShadingPattern*>(page.doc()->LoadPattern(dropped, true));
+  ASSERT_TRUE(afterwards);
+  EXPECT_EQ(afterwards->GetShadingType(), 0) << "not the loaded record of the deleted dictionary";
+  page.doc()->DropPattern(dropped);
   CPDF_ObjectStore* store = page.doc()->GetStore();
   EXPECT_FALSE(store->IsLoaded(made[0]));
   EXPECT_FALSE(store->IsLoaded(made[1]));
