@@ -123,7 +123,8 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
   Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, moved) == kHandleColour; }),
         "Redo makes it again with its moved handle");
   SaveScreen(file + u".moved.bmp");
-  kwe.Command(kShadingSaveAndExit);
+  // Sent, not posted: the Undo sent next must reach the page, not the editor.
+  RunCommand(kwe, kShadingSaveAndExit);
   // The new shading is one step of the page: undone, the page is blank.
   RunCommand(kwe, kEditUndo);
   Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, middle) == RGB(255, 255, 255); }),
@@ -198,7 +199,8 @@ int ShadingRadial(Editor& kwe, const WString& program, const WString& file, doub
   Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, beside) != before; }),
         "the wider start circle shows at once");
   SaveScreen(file + u".widened.bmp");
-  kwe.Command(kShadingSaveAndExit);
+  // Sent, not posted: the Undo sent next must reach the page, not the editor.
+  RunCommand(kwe, kShadingSaveAndExit);
   // The edit is one step of the page: saved undone (kept beside the file
   // for the check), then redone.
   RunCommand(kwe, kEditUndo);
