@@ -64,8 +64,9 @@ HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at) {
   return layer;
 }
 
-// Clicks the row and then the middle of its first button; false when the
-// row has no button.
+// Clicks the row and then presses its first button as a whole (the
+// buttons reach past the grid's shown edge, where no click of the cursor's
+// can land); false when the row has no button.
 bool PressRowButton(HWND layer, int row) {
   ClickRow(layer, row);
   HWND button = nullptr;
@@ -76,9 +77,8 @@ bool PressRowButton(HWND layer, int row) {
       },
       kWindowMs);
   if (!button) return false;
-  RECT r{};
-  ::GetClientRect(button, &r);
-  Click(button, POINT{r.right / 2, r.bottom / 2});
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs, &result);
   return true;
 }
 

@@ -137,10 +137,13 @@ BOOL CKWE_ToolMgr::InitBookmarkPanel() {
   return TRUE;
 }
 
+// The panel calls its host while it goes (its views leave through it), so
+// the host goes after it, and nothing keeps the panel's record.
 BOOL CKWE_ToolMgr::ReleaseBookmarkPanel() {
+  QZ_ReleaseBookmarkPanel();
+  m_panels.clear();
   delete m_pPanelHost;
   m_pPanelHost = nullptr;
-  QZ_ReleaseBookmarkPanel();
   return TRUE;
 }
 
