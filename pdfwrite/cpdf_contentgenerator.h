@@ -24,8 +24,9 @@ struct CPDF_StateColor;
 
 // The colour-setting text of a colour ("/DeviceRGB cs 1 0 0 scn "), its
 // space and pattern named in the holder of names; stroke gives the CS/SCN
-// operators. Empty for a colour without a space; an empty result with ok
-// false when the space or pattern cannot be named.
+// operators; a Pattern colour without a pattern gives the space operator
+// alone. Empty for a colour without a space; an empty result with ok false
+// when the space or pattern cannot be named.
 CQZ_String8 PDF_ColorToString(const CPDF_StateColor& color, bool stroke,
                               CPDF_HolderResourceNames& names, bool& ok);
 

@@ -204,23 +204,26 @@ CQZ_String8 PDF_ColorToString(const CPDF_StateColor& color, bool stroke,
   if (!color.space) return CQZ_String8();
   bool is_pattern = color.space->GetFamily() == PDF_CS_PATTERN;
   if (!is_pattern && color.count == 0) return CQZ_String8();
-  if (is_pattern && !color.pattern) return CQZ_String8();
   CQZ_String8 space = names.ColorSpace(color.space);
   CQZ_String8 pattern;
-  if (is_pattern)
+  if (is_pattern && color.pattern)
     pattern =
         names.Resource(const_cast<CPDF_Object*>(color.pattern->GetPatternObject()), "Pattern");
-  if (space.IsEmpty() || (is_pattern && pattern.IsEmpty())) {
+  if (space.IsEmpty() || (color.pattern && pattern.IsEmpty())) {
     ok = false;
     return CQZ_String8();
   }
   CQZ_TextBuilder text;
   text << "/" << PDF_NameEncode(space).AsView() << (stroke ? " CS " : " cs ");
-  // A pattern's components are those of its underlying space.
-  bool has_components = !is_pattern || color.space->GetBaseCS();
-  for (int32_t i = 0; has_components && i < color.count; ++i) text << color.values[i] << " ";
-  if (is_pattern) text << "/" << PDF_NameEncode(pattern).AsView() << " ";
-  text << (stroke ? "SCN " : "scn ");
+  // A Pattern space without a pattern is the space's initial colour, which
+  // the space operator alone sets.
+  if (!is_pattern || color.pattern) {
+    // A pattern's components are those of its underlying space.
+    bool has_components = !is_pattern || color.space->GetBaseCS();
+    for (int32_t i = 0; has_components && i < color.count; ++i) text << color.values[i] << " ";
+    if (is_pattern) text << "/" << PDF_NameEncode(pattern).AsView() << " ";
+    text << (stroke ? "SCN " : "scn ");
+  }
   if (text.HasFailed()) {
     ok = false;
     return CQZ_String8();

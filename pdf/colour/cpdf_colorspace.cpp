@@ -240,6 +240,11 @@ CPDF_DeviceCS::CPDF_DeviceCS(int family)
     : CPDF_ColorSpace(family,
                       family == PDF_CS_DEVICECMYK ? 4 : (family == PDF_CS_DEVICERGB ? 3 : 1)) {}
 
+void CPDF_DeviceCS::GetDefaultValue(int index, float& value, float& min, float& max) const {
+  CPDF_ColorSpace::GetDefaultValue(index, value, min, max);
+  if (family_ == PDF_CS_DEVICECMYK && index == 3) value = 1;
+}
+
 bool CPDF_DeviceCS::GetRGB(const float* buffer, float& r, float& g, float& b) const {
   switch (family_) {
     case PDF_CS_DEVICEGRAY:

@@ -141,6 +141,8 @@ class CPDF_DeviceCS : public CPDF_ColorSpace {
  public:
   explicit CPDF_DeviceCS(int family);
 
+  // Black: 0 for every component but CMYK's black, which is 1.
+  void GetDefaultValue(int index, float& value, float& min, float& max) const override;
   bool GetRGB(const float* buffer, float& r, float& g, float& b) const override;
   bool SetRGB(float* buffer, float r, float g, float b) const override;
   void TranslateImageLine(uint8_t* dest, const uint8_t* src, int pixels, int width,

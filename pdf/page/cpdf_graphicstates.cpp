@@ -271,7 +271,7 @@ int32_t SetColor(IPDF_ResourceLoader* loader, CPDF_StateColor& color, CPDF_Color
 
 // Whether SetColor would leave the colour and its RGB value as they are:
 // the same space (and component count) and values, no pattern, and an RGB
-// value that is the colour's (setting a space alone leaves it behind).
+// value that is the colour's.
 bool HoldsColor(IPDF_ResourceLoader* loader, const CPDF_StateColor& color, int32_t rgb,
                 CPDF_ColorSpace* space, const float* components, int32_t n) {
   if (!loader || !color.space || color.pattern) return false;
@@ -313,6 +313,21 @@ int32_t CPDF_ColorState::SetStrokeColor(IPDF_ResourceLoader* loader, CPDF_ColorS
   CPDF_ColorStateData* data = GetWritable();
   if (!data) return -1;
   return data->stroke_rgb = SetColor(loader, data->stroke, space, components, n);
+}
+
+int32_t CPDF_ColorState::SetColorSpace(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space,
+                                       bool stroke) {
+  CPDF_StateColor initial;
+  initial.SetColorSpace(loader, space);
+  const int32_t rgb = loader && space ? loader->GetRGB(space, initial.values) : -1;
+  if (data_ && HoldsColor(loader, stroke ? data_->stroke : data_->fill,
+                          stroke ? data_->stroke_rgb : data_->fill_rgb, space, initial.values,
+                          initial.count))
+    return rgb;
+  CPDF_ColorStateData* data = GetWritable();
+  if (!data) return -1;
+  (stroke ? data->stroke : data->fill) = initial;
+  return (stroke ? data->stroke_rgb : data->fill_rgb) = rgb;
 }
 
 int32_t CPDF_ColorState::SetFillPattern(IPDF_ResourceLoader* loader, CPDF_Pattern* pattern,

@@ -504,9 +504,7 @@ void CPDF_StreamContentParser::SetColorSpace(bool stroke) {
   if (options_.text_only) return;
   CPDF_ColorSpace* space = FindColorSpace(GetString(0));
   if (!space) return;
-  CPDF_ColorStateData* data = cur_state_->color_state.GetWritable();
-  if (!data) return;
-  (stroke ? data->stroke : data->fill).SetColorSpace(loader_, space);
+  cur_state_->color_state.SetColorSpace(loader_, space, stroke);
 }
 
 void CPDF_StreamContentParser::SetColor(bool stroke) {

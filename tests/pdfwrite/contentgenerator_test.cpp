@@ -107,6 +107,7 @@ std::string Model(const CPDF_PageObjectHolder& page) {
       for (int i = 0; i < color->fill.count; ++i) out << " " << color->fill.values[i];
       out << " stroke";
       for (int i = 0; i < color->stroke.count; ++i) out << " " << color->stroke.values[i];
+      out << " rgb " << color->fill_rgb << " " << color->stroke_rgb;
     }
     if (const CPDF_GeneralStateData* general = object->general_state.GetObject())
       out << " alpha " << general->fill_alpha << " " << general->stroke_alpha << " op "
@@ -227,6 +228,8 @@ TEST_F(ContentGenerator, RegeneratedContentReadsAsTheSameObjects) {
        "/GS1 gs 0 0 10 10 re f /GS2 gs 0 0 20 20 re f"},
       {"colours in a device CMYK and a named space",
        "/DeviceCMYK cs 0 1 0 0 scn 0 0 5 5 re f /CS1 cs 0.5 scn 1 1 5 5 re f"},
+      {"spaces set without a colour, a Pattern space among them",
+       "1 0 0 rg 0 1 0 RG /DeviceGray cs /CS1 CS 0 0 5 5 re B /Pattern cs 1 1 5 5 re f"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -572,7 +572,9 @@ TEST_F(PdfColorSpace, ColourValues) {
   copy.SetColorSpace(spot);  // the same space keeps the value
   EXPECT_EQ(copy.GetBuffer()[0], 0.25f);
   copy.SetColorSpace(CPDF_ColorSpace::GetStockCS(PDF_CS_DEVICECMYK));
-  EXPECT_EQ(std::vector<float>(copy.GetBuffer(), copy.GetBuffer() + 4), std::vector<float>(4, 0));
+  EXPECT_EQ(std::vector<float>(copy.GetBuffer(), copy.GetBuffer() + 4),
+            std::vector<float>({0, 0, 0, 1}))
+      << "CMYK starts black";
   EXPECT_FALSE(copy.GetPattern());
   CPDF_Color empty;
   copy.Copy(empty);

@@ -286,10 +286,15 @@ TEST(ContentInterpreter, SettingTheHeldColourKeepsTheStateShared) {
     EXPECT_EQ(page.object(0)->color_state == page.object(1)->color_state, test.shared)
         << test.change;
   }
-  // A space set alone does not compute its RGB value; its default value
-  // set after it brings the space's own black, not the red before.
-  ContentPage respaced("1 0 0 rg /DeviceGray cs 0 0 1 1 re f 0 sc 0 0 2 2 re f");
+  // A space set alone brings its initial colour, not the red before; its
+  // default value set after it keeps the colour and the state shared, and
+  // so does the held space set again.
+  ContentPage respaced(
+      "1 0 0 rg /DeviceGray cs 0 0 1 1 re f 0 sc 0 0 2 2 re f /DeviceGray cs 0 0 3 3 re f");
+  EXPECT_EQ(respaced.object(0)->color_state->fill_rgb, 0);
   EXPECT_EQ(respaced.object(1)->color_state->fill_rgb, 0);
+  EXPECT_TRUE(respaced.object(0)->color_state == respaced.object(1)->color_state);
+  EXPECT_TRUE(respaced.object(1)->color_state == respaced.object(2)->color_state);
 }
 
 TEST(ContentInterpreter, ExtGStateFromResources) {

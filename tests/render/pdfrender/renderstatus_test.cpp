@@ -6,6 +6,7 @@
 #include "pdf/object/cpdf_dictionary.h"
 #include "render/ge/cqz_rasterdriver.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
+#include "tests/render/pdfrender/generated_pdf.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
@@ -162,6 +163,49 @@ TEST(RenderStatus, ObjectsWithoutColourTakeTheInitialStates) {
       pass.Initialize(&context, canvas.device(), nullptr, nullptr, nullptr, &states, nullptr, 0));
   pass.RenderObjectList(&page.page(), render_test::DisplayMatrix(page.page()));
   EXPECT_TRUE(Near(canvas.At(30, 30), kRed));
+}
+
+class InitialColours : public generated_pdf::EngineSuite {};
+
+// A colour space set alone paints in its initial colour, not in the red set
+// before it, as that colour set by the device operators does: black for the
+// device spaces, entry 0 of an index, the full tint of a spot colour, and
+// nothing at all for a Pattern space.
+TEST_F(InitialColours, ASpaceSetAlonePaintsItsInitialColour) {
+  const std::string tint_to_blue =
+      "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 0 1] /N 1 >>";
+  const std::string resources =
+      "<< /ColorSpace << /Ix [/Indexed /DeviceRGB 1 <00FF00FF0000>] "
+      "/Sep [/Separation /Spot " +
+      tint_to_blue +
+      "] "
+      "/DN [/DeviceN [/Spot] " +
+      tint_to_blue + "] >> >>";
+  const std::string fill = " 0 0 100 100 re f", stroke = " 60 w 0 50 m 100 50 l S";
+  const struct {
+    std::string alone, explicit_colour;
+    uint32_t rgb;  // or 0xFFFFFFFF: whatever the explicit colour paints
+  } cases[] = {
+      {"1 0 0 rg /DeviceGray cs" + fill, "0 g" + fill, 0x000000},
+      {"1 0 0 RG /DeviceRGB CS" + stroke, "0 0 0 RG" + stroke, 0x000000},
+      {"1 0 0 rg /DeviceCMYK cs" + fill, "0 0 0 1 k" + fill, 0xFFFFFFFF},
+      {"1 0 0 rg /Ix cs" + fill, "0 1 0 rg" + fill, kGreen},
+      {"1 0 0 rg /Sep cs" + fill, "0 0 1 rg" + fill, kBlue},
+      {"1 0 0 RG /DN CS" + stroke, "0 0 1 RG" + stroke, kBlue},
+      {"1 0 0 rg /Pattern cs" + fill, "", kWhite},
+  };
+  auto paint = [&](const std::string& content) {
+    generated_pdf::GeneratedPage page(generated_pdf::OnePage(content, resources));
+    CQZ_Bitmap bitmap;
+    EXPECT_TRUE(EngineReady() && page.Render(&bitmap));
+    return bitmap.GetWidth() ? generated_pdf::At(bitmap, 50, 50) : 0xFFFFFFFF;
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.alone);
+    const uint32_t expected = paint(test.explicit_colour);
+    if (test.rgb != 0xFFFFFFFF) EXPECT_TRUE(Near(expected, test.rgb));
+    EXPECT_TRUE(Near(paint(test.alone), expected));
+  }
 }
 
 }  // namespace
