@@ -1,5 +1,6 @@
-// Float to 32-bit integer, halves away from zero: the step everywhere a
-// coordinate becomes a pixel.
+// Float to 32-bit integer: halves away from zero (the step everywhere a
+// coordinate becomes a pixel), or toward zero (a real read where an integer is
+// meant).
 #pragma once
 
 #include <cstdint>
@@ -7,3 +8,7 @@
 // value + 0.5 (value - 0.5 when negative) in double precision, truncated
 // toward zero. NaN gives 0; results beyond the 32-bit range are clamped to it.
 int32_t QZ_Round(float value);
+
+// value truncated toward zero. NaN gives 0; values beyond the 32-bit range are
+// clamped to it.
+int32_t QZ_Truncate(float value);

@@ -1,5 +1,6 @@
 // Indexed, Separation and DeviceN: spaces that convert through a base or
 // alternate space.
+#include "base/qz_round.h"
 #include "pdf/colour/cpdf_colorspace_internal.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -34,7 +35,7 @@ bool CPDF_IndexedCS::v_Load(CPDF_Document* document, const CPDF_Array* array, in
 }
 
 bool CPDF_IndexedCS::GetRGB(const float* buffer, float& r, float& g, float& b) const {
-  int32_t index = PDF_TruncateToInt(buffer[0]);
+  int32_t index = QZ_Truncate(buffer[0]);
   if (index < 0 || index > max_index_) return false;
   const int64_t end = static_cast<int64_t>(base_components_) * (static_cast<int64_t>(index) + 1);
   if (end > lookup_.GetLength()) {

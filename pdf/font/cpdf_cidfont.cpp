@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "base/iqz_os.h"
 #include "base/qz_round.h"
@@ -50,12 +49,6 @@ void PDF_SelectCJKCharmap(FT_Face face, int32_t coding) {
     return;
   }
   if (face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
-}
-
-int32_t ClampedWeight(int32_t stem_v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{stem_v} * 5,
-                                                  std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -222,7 +215,7 @@ bool CPDF_CIDFont::LoadGBKFallback() {
 }
 
 void CPDF_CIDFont::LoadSubstitute(bool truetype) {
-  font_.LoadSubstitute(base_font_, truetype, flags_, ClampedWeight(stem_v_), italic_angle_,
+  font_.LoadSubstitute(base_font_, truetype, flags_, GetSubstituteWeight(), italic_angle_,
                        CodePageOf(charset_));
 }
 

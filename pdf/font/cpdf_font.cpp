@@ -1,10 +1,10 @@
 #include "pdf/font/cpdf_font.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 #include <limits>
 
+#include "base/qz_round.h"
 #include "base/qz_stageclock.h"
 #include "pdf/font/cpdf_cidfont.h"
 #include "pdf/font/cpdf_fontglobals.h"
@@ -41,11 +41,10 @@ CPDF_Font* NewFontOfSubtype(const CPDF_Dictionary* dict) {
 
 }  // namespace
 
-int32_t PDF_TruncToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
+int32_t CPDF_Font::GetSubstituteWeight() const {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{stem_v_} * 5,
+                                                  std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 CPDF_Font::~CPDF_Font() { delete to_unicode_; }
@@ -82,7 +81,7 @@ bool CPDF_Font::Load() {
 void CPDF_Font::LoadFontDescriptor(const CPDF_Dictionary* descriptor, uint32_t missing_flags) {
   flags_ = descriptor->KeyExist("Flags") ? static_cast<uint32_t>(descriptor->GetInteger("Flags"))
                                          : missing_flags;
-  const int32_t italic_angle = PDF_TruncToInt(descriptor->GetNumber("ItalicAngle"));
+  const int32_t italic_angle = QZ_Truncate(descriptor->GetNumber("ItalicAngle"));
   if (italic_angle < 0) {
     italic_angle_ = italic_angle;
     flags_ |= PDF_FONT_ITALIC;

@@ -65,6 +65,9 @@ class CPDF_Font : public CQZ_Allocated {
   // In 1/1000 text space, top the larger y.
   const CQZ_RectI& GetFontBBox() const { return font_bbox_; }
   int32_t GetStemV() const { return stem_v_; }
+  // The weight a substitute is chosen by: the stem width x 5, clamped to the
+  // 32-bit range.
+  int32_t GetSubstituteWeight() const;
   int32_t GetAscent() const { return ascent_; }
   int32_t GetDescent() const { return descent_; }
   int32_t GetItalicAngle() const { return italic_angle_; }
@@ -156,6 +159,3 @@ class CPDF_Font : public CQZ_Allocated {
   CPDF_ToUnicodeMap* to_unicode_ = nullptr;  // owned
   bool to_unicode_tried_ = false;
 };
-
-// Float to integer, cut toward zero and clamped to the 32-bit range (NaN 0).
-int32_t PDF_TruncToInt(float value);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 #include "pdf/font/cpdf_fontencoding.h"
 #include "pdf/font/pdf_encodings.h"
@@ -174,10 +173,8 @@ void CPDF_SimpleFont::LoadSubstFont() {
     }
     if (same && common >= 0) flags_ |= PDF_FONT_FIXEDPITCH;
   }
-  const int32_t weight = static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{stem_v_} * 5, std::numeric_limits<int32_t>::min(),
-                          std::numeric_limits<int32_t>::max()));
-  font_.LoadSubstitute(base_font_, type_ == PDF_FONT_TRUETYPE, flags_, weight, italic_angle_, 0);
+  font_.LoadSubstitute(base_font_, type_ == PDF_FONT_TRUETYPE, flags_, GetSubstituteWeight(),
+                       italic_angle_, 0);
   const CQZ_SubstFont* subst = font_.GetSubstFont();
   if (subst && (subst->flags & QZ_SUBST_NONSYMBOLIC)) {
     flags_ &= ~PDF_FONT_SYMBOLIC;

@@ -27,10 +27,10 @@ bool CPDF_Type3Font::v_Load() {
   const float a = font_matrix_.a;
   const float d = font_matrix_.d;
   if (const CPDF_Array* bbox = font_dict_->GetArray("FontBBox")) {
-    font_bbox_.left = PDF_TruncToInt(bbox->GetNumber(0) * a * 1000);
-    font_bbox_.bottom = PDF_TruncToInt(bbox->GetNumber(1) * d * 1000);
-    font_bbox_.right = PDF_TruncToInt(bbox->GetNumber(2) * a * 1000);
-    font_bbox_.top = PDF_TruncToInt(bbox->GetNumber(3) * d * 1000);
+    font_bbox_.left = QZ_Truncate(bbox->GetNumber(0) * a * 1000);
+    font_bbox_.bottom = QZ_Truncate(bbox->GetNumber(1) * d * 1000);
+    font_bbox_.right = QZ_Truncate(bbox->GetNumber(2) * a * 1000);
+    font_bbox_.top = QZ_Truncate(bbox->GetNumber(3) * d * 1000);
   }
   if (const CPDF_Array* widths = font_dict_->GetArray("Widths")) {
     const int64_t first = font_dict_->GetInteger("FirstChar");
@@ -116,7 +116,7 @@ CPDF_Type3Char* CPDF_Type3Font::ParseChar(uint32_t code, CPDF_Stream* procedure)
 // box takes the box of what the glyph draws; a glyph that draws nothing
 // keeps no form.
 void CPDF_Type3Font::ConvertMetrics(CPDF_Type3Char* glyph) const {
-  glyph->width = PDF_TruncToInt(static_cast<float>(glyph->width) * font_matrix_.GetXUnit() + 0.5f);
+  glyph->width = QZ_Truncate(static_cast<float>(glyph->width) * font_matrix_.GetXUnit() + 0.5f);
   CQZ_RectF box;
   box.left = glyph->box_left * 0.001f;
   box.right = glyph->box_right * 0.001f;

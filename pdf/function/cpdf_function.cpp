@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/qz_round.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_streamreader.h"
@@ -9,12 +10,6 @@
 float PDF_Interpolate(float x, float xmin, float xmax, float ymin, float ymax) {
   if (xmax == xmin) return ymin;
   return ymin + (x - xmin) * (ymax - ymin) / (xmax - xmin);
-}
-
-int32_t PDF_TruncateToInt(float value) {
-  if (!(value > -2147483648.0f)) return value < 0 ? INT32_MIN : 0;  // NaN gives 0
-  if (value >= 2147483648.0f) return INT32_MAX;
-  return static_cast<int32_t>(value);
 }
 
 CPDF_Function* CPDF_Function::Load(const CPDF_Object* object) {
@@ -152,7 +147,7 @@ bool CPDF_SampledFunc::v_Call(const float* inputs, float* outputs) const {
     const InputInfo& info = input_info_[i];
     encoded[i] = PDF_Interpolate(inputs[i], domain_[2 * i], domain_[2 * i + 1], info.encode_min,
                                  info.encode_max);
-    int32_t k = PDF_TruncateToInt(encoded[i]);
+    int32_t k = QZ_Truncate(encoded[i]);
     index[i] = k < 0 ? 0 : (k >= info.size ? info.size - 1 : k);
     stride[i] = step;
     position += static_cast<uint64_t>(index[i]) * step;

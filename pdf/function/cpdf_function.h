@@ -53,9 +53,6 @@ enum : int {
 // range is empty.
 float PDF_Interpolate(float x, float xmin, float xmax, float ymin, float ymax);
 
-// Truncation toward zero that saturates at the 32-bit range; NaN gives 0.
-int32_t PDF_TruncateToInt(float value);
-
 class CPDF_Function : public CQZ_Allocated {
  public:
   // A new function owned by the caller, or null: the object is a stream

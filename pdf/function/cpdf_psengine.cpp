@@ -74,11 +74,11 @@ bool CPDF_PSProc::Execute(CPDF_PSEngine& engine) const {
         break;
       case PDF_PSOP_IF:
         if (!IsProcAt(i - 1)) return false;
-        if (PDF_TruncateToInt(engine.Pop()) != 0) elements_[i - 1].proc->Execute(engine);
+        if (QZ_Truncate(engine.Pop()) != 0) elements_[i - 1].proc->Execute(engine);
         break;
       case PDF_PSOP_IFELSE:
         if (!IsProcAt(i - 1) || !IsProcAt(i - 2)) return false;
-        if (PDF_TruncateToInt(engine.Pop()) != 0)
+        if (QZ_Truncate(engine.Pop()) != 0)
           elements_[i - 2].proc->Execute(engine);
         else
           elements_[i - 1].proc->Execute(engine);
@@ -141,7 +141,7 @@ void CPDF_PSEngine::DoStackOperator(int32_t op) {
     }
     case PDF_PSOP_COPY: {
       // Only values on the stack can be copied, and only while they fit.
-      int n = PDF_TruncateToInt(Pop());
+      int n = QZ_Truncate(Pop());
       if (n < 0 || n > count_ || n + count_ > PDF_PS_STACK_SIZE) break;
       for (int i = 0; i < n; ++i) stack_[count_ + i] = stack_[count_ - n + i];
       count_ += n;
@@ -149,13 +149,13 @@ void CPDF_PSEngine::DoStackOperator(int32_t op) {
     }
     case PDF_PSOP_INDEX: {
       // Below the bottom of the stack reads 0, as a pop does.
-      int n = PDF_TruncateToInt(Pop());
+      int n = QZ_Truncate(Pop());
       Push(n >= 0 && n < count_ ? stack_[count_ - 1 - n] : 0);
       break;
     }
     case PDF_PSOP_ROLL: {
-      int j = PDF_TruncateToInt(Pop());
-      int n = PDF_TruncateToInt(Pop());
+      int j = QZ_Truncate(Pop());
+      int n = QZ_Truncate(Pop());
       Roll(n, j);
       break;
     }
@@ -205,14 +205,14 @@ void CPDF_PSEngine::DoMathOperator(int32_t op) {
     case PDF_PSOP_LOG:
       return Push(std::log10(a));
     case PDF_PSOP_NOT:
-      return Push(PDF_TruncateToInt(a) == 0 ? 1 : 0);
+      return Push(QZ_Truncate(a) == 0 ? 1 : 0);
     default:
       break;
   }
   float b = Pop();
   // Integer operators work on 64 bits so that no 32-bit operand overflows.
-  int64_t ia = PDF_TruncateToInt(a);
-  int64_t ib = PDF_TruncateToInt(b);
+  int64_t ia = QZ_Truncate(a);
+  int64_t ib = QZ_Truncate(b);
   switch (op) {
     case PDF_PSOP_ADD:
       return Push(b + a);

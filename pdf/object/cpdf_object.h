@@ -9,6 +9,7 @@
 #include "base/cqz_string16.h"
 #include "base/cqz_string8.h"
 #include "base/cqz_string8view.h"
+#include "base/qz_round.h"
 
 class CPDF_Array;
 class CPDF_Dictionary;
@@ -131,7 +132,8 @@ class CPDF_Number : public CPDF_Object {
   explicit CPDF_Number(CQZ_String8View text);
 
   bool IsInteger() const { return integer_ != 0; }
-  int GetIntegerValue() const { return integer_ ? value_.integer : static_cast<int>(value_.real); }
+  // A real truncates toward zero, clamped to the 32-bit range.
+  int GetIntegerValue() const { return integer_ ? value_.integer : QZ_Truncate(value_.real); }
   float GetFloatValue() const {
     return integer_ ? static_cast<float>(value_.integer) : value_.real;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/qz_parsenumber.h"
+#include "base/qz_round.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/function/cpdf_psengine.h"
 #include "pdf/object/cpdf_array.h"
@@ -290,7 +291,7 @@ float CPDF_StreamContentParser::GetNumber(int32_t index) {
 }
 
 int32_t CPDF_StreamContentParser::GetInteger(int32_t index) {
-  return PDF_TruncateToInt(GetNumber(index));
+  return QZ_Truncate(GetNumber(index));
 }
 
 CQZ_String8 CPDF_StreamContentParser::GetString(int32_t index) {

@@ -4,6 +4,7 @@
 
 #include "base/cqz_bytebuffer.h"
 #include "base/qz_parsenumber.h"
+#include "base/qz_round.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -23,12 +24,13 @@ bool StartsWith(CQZ_String8View word, CQZ_String8View prefix) {
          std::memcmp(word.GetRawPtr(), prefix.GetRawPtr(), prefix.GetLength()) == 0;
 }
 
+// A real word truncates toward zero, clamped to the 32-bit range.
 int WordToInteger(CQZ_String8View word) {
   bool is_integer = false;
   int32_t integer = 0;
   float real = 0;
   QZ_ParseNumber(word, is_integer, integer, real);
-  return is_integer ? integer : static_cast<int>(real);
+  return is_integer ? integer : QZ_Truncate(real);
 }
 
 void* TypeResult(int kind) { return reinterpret_cast<void*>(static_cast<intptr_t>(kind)); }

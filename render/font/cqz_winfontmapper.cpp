@@ -327,7 +327,7 @@ FT_Face CQZ_WinFontMapper::MapFont(const CQZ_String8& name, bool truetype, uint3
       if (charset == QZ_CHARSET_SYMBOL) {
         subst->weight = pdf_weight;
       } else if (pdf_weight != 0) {
-        subst->weight = pdf_weight * 2 / 3;
+        subst->weight = static_cast<int32_t>(int64_t{pdf_weight} * 2 / 3);
       }
       subst->charset = charset;
       return UseBuiltinFallback(pitch_family, italic_angle, subst);

@@ -164,4 +164,24 @@ TEST(Format, Round) {
   for (const Case& c : cases) EXPECT_EQ(QZ_Round(c.value), c.expected) << c.value;
 }
 
+TEST(Format, Truncate) {
+  struct Case {
+    float value;
+    int32_t expected;
+  } cases[] = {
+      {2.9f, 2},
+      {-2.9f, -2},
+      {-0.5f, 0},
+      {NAN, 0},
+      {INFINITY, INT32_MAX},
+      {-INFINITY, INT32_MIN},
+      {9.2e21f, INT32_MAX},
+      {-9.2e21f, INT32_MIN},
+      {2147483520.0f, 2147483520},
+      {2147483648.0f, INT32_MAX},
+      {-2147483648.0f, INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QZ_Truncate(c.value), c.expected) << c.value;
+}
+
 }  // namespace

@@ -11,15 +11,17 @@
 
 namespace codec_fuzz {
 
-// Rows read per image: past the data every decoder repeats padding rows,
-// so more rows only cost time.
+// Rows and bytes read per image: past the data every decoder goes on making
+// rows (a predictor's row costs its whole width), so more only cost time.
 constexpr int32_t kMaxRows = 2048;
+constexpr int32_t kMaxImageBytes = 1 << 24;
 
 // Reads the rows, then the first one again (a rewind), and destroys the
 // decoder (null is allowed).
 inline void DrainRows(CQZ_ScanlineDecoder* decoder) {
   if (!decoder) return;
-  const int32_t rows = std::min(decoder->GetHeight(), kMaxRows);
+  const int32_t rows_in_budget = std::max(1, kMaxImageBytes / std::max(1, decoder->GetPitch()));
+  const int32_t rows = std::min({decoder->GetHeight(), kMaxRows, rows_in_budget});
   for (int32_t row = 0; row < rows; ++row)
     if (!decoder->GetScanline(row)) break;
   decoder->GetScanline(0);

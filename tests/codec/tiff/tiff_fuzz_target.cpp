@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t page = 0; page < pages && page < kMaxPages; ++page) {
     int32_t width = 0, height = 0, samples = 0;
     if (!module.LoadFrameInfo(context, page, &width, &height, &samples)) continue;
-    if (width <= 0 || height <= 0 || int64_t{width} * height * 4 > kMaxBitmapBytes) continue;
+    if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxBitmapBytes / 4) continue;
     std::vector<uint8_t> bitmap(size_t(width) * height * 4);
     module.Decode(context, bitmap.data(), width, height, width * 4, 32);
   }

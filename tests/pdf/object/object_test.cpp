@@ -35,6 +35,26 @@ TEST(PdfObject, ConversionsOfEachKind) {
   }
 }
 
+// A real where an integer is meant truncates toward zero and saturates at
+// the 32-bit range (a width or an object number from a hostile file).
+TEST(PdfObject, RealsBeyondTheIntegerRangeSaturate) {
+  struct Case {
+    const char* text;
+    int integer;
+  } cases[] = {
+      {"9200000000000000000000.0", INT32_MAX},
+      {"-9200000000000000000000.0", INT32_MIN},
+      {"8410000000.", INT32_MAX},
+      {"-2147483904.0", INT32_MIN},
+      {"2147483520.0", 2147483520},
+  };
+  for (const Case& c : cases) {
+    ObjectPtr object = Parse(c.text);
+    ASSERT_TRUE(object) << c.text;
+    EXPECT_EQ(object->GetInteger(), c.integer) << c.text;
+  }
+}
+
 TEST(PdfObject, RectAndMatrixNeedTheExactElementCount) {
   EXPECT_EQ(Parse("[1 2 3]")->AsArray()->GetRect().right, 0);
   EXPECT_EQ(Parse("[1 2 3 4 5]")->AsArray()->GetRect().right, 0);

@@ -104,6 +104,20 @@ TEST(PdfLexer, LongNamesKeepTheirFirstBytes) {
   EXPECT_EQ(lexer->ReadInteger(), 5);  // the rest of the long word was consumed
 }
 
+// A real word read where an integer is meant (an object number, a count)
+// truncates and saturates at the 32-bit range.
+TEST(PdfLexer, IntegersReadFromRealsSaturate) {
+  TextLexer lexer("8410000000. -8410000000. 7.9");
+  EXPECT_EQ(lexer->ReadInteger(), INT32_MAX);
+  EXPECT_EQ(lexer->ReadInteger(), INT32_MIN);
+  EXPECT_EQ(lexer->ReadInteger(), 7);
+  TextLexer reference("8410000000. 0 R");
+  ObjectPtr object(reference->ReadObject(nullptr, 0, 0, nullptr));
+  ASSERT_TRUE(object);
+  ASSERT_EQ(object->GetType(), PDF_OBJECT_REFERENCE);
+  EXPECT_EQ(static_cast<const CPDF_Reference*>(object.get())->GetRefObjNum(), uint32_t{INT32_MAX});
+}
+
 TEST(PdfLexer, TypeOnlyReadsTheFirstWords) {
   CPDF_ReadOptions type_only = {PDF_READ_TYPE_ONLY};
   struct Case {
