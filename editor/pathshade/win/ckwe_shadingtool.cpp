@@ -139,6 +139,12 @@ void CKWE_ShadingTool::ShowPropertyBar(int show) {
   if (!m_pMgr || !m_pPropertyBar) return;
   m_pMgr->ShowBar(m_pPropertyBar, show);
   m_pPropertyBar->m_bShown = show;
+  // The floating frame takes its size from the bar as it is shown.
+  CFrameWnd* frame = m_pPropertyBar->GetParentFrame();
+  HWND main = m_pMgr->GetMainWindowHandle();
+  if (!show || !frame || frame->m_hWnd == main) return;
+  frame->RecalcLayout();
+  KeepInsideWorkArea(frame->m_hWnd, main);
 }
 
 BOOL CKWE_ShadingTool::IsPropertyBarVisible() const {
@@ -218,8 +224,6 @@ void CKWE_ShadingTool::CreatePropertyBar() {
   m_pPropertyBar->SetWindowText(L"Select Shading Style");
   if (CFrameWnd* frame = m_pPropertyBar->GetParentFrame()) {
     frame->SetWindowText(L"Select Shading Style");
-    frame->RecalcLayout();
-    KeepInsideWorkArea(frame->m_hWnd, main);
   }
 }
 

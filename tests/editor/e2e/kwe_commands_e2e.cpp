@@ -34,6 +34,8 @@ constexpr UINT kLeftOut[] = {kFileClose,
 // back: the path and shading tools are left without saving (7026), the
 // layout tool likewise (8110), the image editor's window is closed.
 constexpr UINT kAddGraphics = 5068, kAddShading = 7504, kNewImage = 5191, kLayout = 8130;
+// The New Image dialog's OK button.
+constexpr int kNewImageOk = 6803;
 constexpr UINT kExitWithoutSaving = 7026, kExitLayout = 8110, kFirstPage = 5177;
 // The View menu's toggles of the image tool's panels and the captions of
 // their floating frames (the tool box has none).
@@ -131,6 +133,9 @@ bool AnswerUntilBack(Editor& kwe, bool closing, int* answers) {
     WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kDialogMs);
     if (!dialog) return true;
     if (++*answers > kMaxAnswers) return false;
+    std::string texts = Narrow(DialogTexts(dialog));
+    for (char& c : texts) c = c == '\n' ? ' ' : c;
+    std::printf("    answered: %s\n", texts.substr(0, 120).c_str());
     AnswerDialog(dialog, closing);
     WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, kWindowMs);
   }
@@ -216,7 +221,7 @@ struct Tour {
     WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs);
     if (!Check(dialog != nullptr, "New Image shows its dialog")) return;
     std::printf("  New Image dialog: %s\n", Narrow(DialogTexts(dialog)).c_str());
-    PressButton(dialog, IDOK);
+    PressButton(dialog, kNewImageOk);
     Check(WaitForChildren(kwe, 2, kWindowMs), "New Image with its defaults opens the image editor");
     Note(std::to_string(kNewImage) + " new image (defaults)", false);
     ImageCommands(filters);
@@ -226,6 +231,12 @@ struct Tour {
   void ShadingCommands() {
     HWND style = nullptr;
     WaitFor([&] { return (style = ::FindWindowW(nullptr, W(WString(kStyleBar)))) && ::IsWindowVisible(style); }, kWindowMs);
+    RECT rect{}, area{};
+    ::GetWindowRect(style, &rect);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    std::printf("  style bar %p shown %d at %ld,%ld-%ld,%ld, work area %ld,%ld-%ld,%ld\n",
+                static_cast<void*>(style), style && ::IsWindowVisible(style), rect.left, rect.top,
+                rect.right, rect.bottom, area.left, area.top, area.right, area.bottom);
     Check(style && ::IsWindowVisible(style) && InsideWorkArea(style),
           "the shading style bar is shown wholly on the screen");
     for (UINT id : kShadingCommands) Run(id, "shading tool");
@@ -233,13 +244,14 @@ struct Tour {
       const int before = ShownWindows(kwe);
       const bool styleShown = Shown(kStyleBar);
       Run(id, "shading bar");
-      const int after = ShownWindows(kwe);
-      Run(id, "shading bar");
       if (id == 7516) {
-        Check(styleShown && after == before - 1 && !Shown(kStyleBar),
+        WaitFor([&] { return !Shown(kStyleBar); }, kWindowMs);
+        Check(styleShown && ShownWindows(kwe) == before - 1 && !Shown(kStyleBar),
               "the style bar toggle hides the style bar");
-        Check(Shown(kStyleBar), "the style bar toggle shows it again");
       }
+      Run(id, "shading bar");
+      WaitFor([&] { return ShownWindows(kwe) == before; }, kWindowMs);
+      if (id == 7516) Check(Shown(kStyleBar), "the style bar toggle shows it again");
       Check(ShownWindows(kwe) == before, ("toggle " + std::to_string(id) + " twice").c_str());
     }
   }
