@@ -230,13 +230,12 @@ struct Tour {
   // showing its bar; the style bar lies wholly on the screen.
   void ShadingCommands() {
     HWND style = nullptr;
-    WaitFor([&] { return (style = ::FindWindowW(nullptr, W(WString(kStyleBar)))) && ::IsWindowVisible(style); }, kWindowMs);
-    RECT rect{}, area{};
-    ::GetWindowRect(style, &rect);
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    std::printf("  style bar %p shown %d at %ld,%ld-%ld,%ld, work area %ld,%ld-%ld,%ld\n",
-                static_cast<void*>(style), style && ::IsWindowVisible(style), rect.left, rect.top,
-                rect.right, rect.bottom, area.left, area.top, area.right, area.bottom);
+    WaitFor(
+        [&] {
+          return (style = ::FindWindowW(nullptr, W(WString(kStyleBar)))) &&
+                 ::IsWindowVisible(style);
+        },
+        kWindowMs);
     Check(style && ::IsWindowVisible(style) && InsideWorkArea(style),
           "the shading style bar is shown wholly on the screen");
     for (UINT id : kShadingCommands) Run(id, "shading tool");
