@@ -18,6 +18,7 @@
 #include "editor/image/win/ckwe_imagetoolbox.h"
 #include "editor/image/win/ckwe_newimagedlg.h"
 #include "editor/image/win/kwe_imagefiles.h"
+#include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
@@ -180,6 +181,17 @@ void CKWE_ImageTool::ShowPanels(int show) {
     if (show) panel->SetShownFlag(1);
     m_pMgr->ShowControlBar(panel, show ? TRUE : FALSE);
     if (!show) panel->SetShownFlag(0);
+  }
+}
+
+CControlBar* CKWE_ImageTool::GetPanelBar(unsigned int toggle) {
+  switch (toggle) {
+    case ID_VIEW_IMAGE_TOOLS: return m_panels[KWE_PANEL_TOOLBOX];
+    case ID_VIEW_IMAGE_COLOR: return m_panels[KWE_PANEL_COLOR];
+    case ID_VIEW_IMAGE_HISTOGRAM: return m_panels[KWE_PANEL_HISTOGRAM];
+    case ID_VIEW_IMAGE_FUNCTION: return m_panels[KWE_PANEL_OPTIONS];
+    case ID_VIEW_IMAGE_LAYER: return m_panels[KWE_PANEL_LAYER];
+    default: return nullptr;
   }
 }
 

@@ -43,6 +43,7 @@ class CKWE_ImageTool : public IKWE_Tool {
   int Init(CKWE_ToolMgr* mgr) override;
   void Exit() override;
   int ShowToolBar(int) override { return 0; }
+  CControlBar* GetPanelBar(unsigned int toggle) override;
   int Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) override;
 
   void CreatePanels();

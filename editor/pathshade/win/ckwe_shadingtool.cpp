@@ -1,5 +1,7 @@
 #include "editor/pathshade/win/ckwe_shadingtool.h"
 
+#include <algorithm>
+
 #include "editor/objedit/kwe_propertylayers.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/pathshade/kwe_shadingrows.h"
@@ -17,8 +19,9 @@
 
 namespace {
 
-// The floating bar: right-aligned 360 pixels from the main window's right
-// edge, 80 below its top; it floats only.
+// The floating bar: its left edge 360 pixels from the main window's right
+// edge, 80 below its top, moved inside the screen's work area where it is
+// wider than that; it floats only.
 constexpr DWORD kBarStyle = 0x4100;
 constexpr DWORD kBarDocking = 0x40;
 constexpr DWORD kBarFloating = 0x2000;
@@ -30,6 +33,22 @@ constexpr int kValueColumn = 200;
 
 CKWE_PageEditor* PageEditorOf(CKWE_PageCanvas* canvas) {
   return canvas ? dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor()) : nullptr;
+}
+
+// Moves the window by the least that puts it inside the work area of the
+// monitor nearest to the main window (its left and top edges win).
+void KeepInsideWorkArea(HWND window, HWND main) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  RECT bar{};
+  if (!::GetWindowRect(window, &bar) ||
+      !::GetMonitorInfoW(::MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor))
+    return;
+  const RECT& area = monitor.rcWork;
+  const int left = std::max(area.left, std::min(bar.left, area.right - (bar.right - bar.left)));
+  const int top = std::max(area.top, std::min(bar.top, area.bottom - (bar.bottom - bar.top)));
+  if (left != bar.left || top != bar.top)
+    ::SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL IsVisible(const CWnd& window) { return window.m_hWnd && ::IsWindowVisible(window.m_hWnd); }
@@ -120,6 +139,12 @@ void CKWE_ShadingTool::ShowPropertyBar(int show) {
   if (!m_pMgr || !m_pPropertyBar) return;
   m_pMgr->ShowBar(m_pPropertyBar, show);
   m_pPropertyBar->m_bShown = show;
+  // The floating frame takes its size from the bar as it is shown.
+  CFrameWnd* frame = m_pPropertyBar->GetParentFrame();
+  HWND main = m_pMgr->GetMainWindowHandle();
+  if (!show || !frame || frame->m_hWnd == main) return;
+  frame->RecalcLayout();
+  KeepInsideWorkArea(frame->m_hWnd, main);
 }
 
 BOOL CKWE_ShadingTool::IsPropertyBarVisible() const {
@@ -197,8 +222,9 @@ void CKWE_ShadingTool::CreatePropertyBar() {
   }
   // The floating frame takes its caption from its bar whenever it lays out.
   m_pPropertyBar->SetWindowText(L"Select Shading Style");
-  if (CFrameWnd* frame = m_pPropertyBar->GetParentFrame())
+  if (CFrameWnd* frame = m_pPropertyBar->GetParentFrame()) {
     frame->SetWindowText(L"Select Shading Style");
+  }
 }
 
 int CKWE_ShadingTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) {

@@ -6,6 +6,7 @@
 // switching rules are tested natively.
 #pragma once
 
+class CControlBar;
 class CKWE_ToolMgr;
 class CKWE_PageCanvas;
 class CKWE_SelectionItem;
@@ -46,6 +47,10 @@ class IKWE_Tool {
   // View menu's toggle of that bar).
   virtual int ShowToolBar(int) { return 0; }
   virtual int IsToolBarVisible() { return 0; }
+  // The floating panel a View menu toggle shows or hides, null where the
+  // tool has none for it. The frame finds panels through their tool: two
+  // tools' panels may share a bar id.
+  virtual CControlBar* GetPanelBar(unsigned int) { return nullptr; }
   // Activation of the view-level tools (image, form, text, path, clipping,
   // shading); item is the object to work on or null.
   virtual int Activate(CKWE_PageCanvas*, CKWE_SelectionItem*, int) { return 0; }

@@ -34,9 +34,22 @@ constexpr UINT kLeftOut[] = {kFileClose,
 // back: the path and shading tools are left without saving (7026), the
 // layout tool likewise (8110), the image editor's window is closed.
 constexpr UINT kAddGraphics = 5068, kAddShading = 7504, kNewImage = 5191, kLayout = 8130;
+// The New Image dialog's OK button.
+constexpr int kNewImageOk = 6803;
 constexpr UINT kExitWithoutSaving = 7026, kExitLayout = 8110, kFirstPage = 5177;
-// The View menu's toggles of the image tool's panels.
-constexpr UINT kImagePanels[] = {6514, 6521, 6515, 6516, 6517};
+// The View menu's toggles of the image tool's panels and the captions of
+// their floating frames (the tool box has none).
+struct PanelToggle {
+  UINT id;
+  const char16_t* caption;
+};
+constexpr PanelToggle kImagePanels[] = {
+    {6514, nullptr}, {6521, u"Layer"}, {6515, u"Color"}, {6516, u"Histogram"}, {6517, u"Options"}};
+// The shading tool's commands: Linear, Radial and the line drawing mode;
+// the toggles of its toolbar, its path toolbar and the style bar.
+constexpr UINT kShadingCommands[] = {7507, 7508, 7001};
+constexpr UINT kShadingToggles[] = {7512, 5031, 7516};
+const char16_t kStyleBar[] = u"Select Shading Style";
 // The answer to the editor: a sent message comes back within this time.
 constexpr DWORD kAnswerMs = 10000;
 // How long the tour looks for a dialog after a command was carried out.
@@ -120,9 +133,41 @@ bool AnswerUntilBack(Editor& kwe, bool closing, int* answers) {
     WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kDialogMs);
     if (!dialog) return true;
     if (++*answers > kMaxAnswers) return false;
+    std::string texts = Narrow(DialogTexts(dialog));
+    for (char& c : texts) c = c == '\n' ? ' ' : c;
+    std::printf("    answered: %s\n", texts.substr(0, 120).c_str());
     AnswerDialog(dialog, closing);
     WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, kWindowMs);
   }
+}
+
+BOOL CALLBACK CountShownWindow(HWND window, LPARAM param) {
+  auto* query = reinterpret_cast<std::pair<DWORD, int>*>(param);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process == query->first && ::IsWindowVisible(window)) ++query->second;
+  return TRUE;
+}
+
+// The shown top-level windows of the editor's process.
+int ShownWindows(Editor& kwe) {
+  std::pair<DWORD, int> query{0, 0};
+  ::GetWindowThreadProcessId(kwe.MainWindow(), &query.first);
+  ::EnumWindows(&CountShownWindow, reinterpret_cast<LPARAM>(&query));
+  return query.second;
+}
+
+bool Shown(const char16_t* caption) {
+  HWND window = ::FindWindowW(nullptr, W(WString(caption)));
+  return window && ::IsWindowVisible(window);
+}
+
+// Whether the window lies wholly inside the screen's work area.
+bool InsideWorkArea(HWND window) {
+  RECT area{}, rect{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return ::GetWindowRect(window, &rect) && rect.left >= area.left && rect.top >= area.top &&
+         rect.right <= area.right && rect.bottom <= area.bottom;
 }
 
 struct Tour {
@@ -142,6 +187,71 @@ struct Tour {
       ::PostMessageW(kwe.ChildFrames().front(), WM_CLOSE, 0, 0);
       Note("close the image editor's window", true);
       if (kwe.ChildFrames().size() >= count) break;
+    }
+  }
+  // A toggle sent twice: the first hides its own panel (one shown window
+  // fewer, the panel of the caption hidden, the shading style bar, which
+  // shares the tool box's bar id, left hidden), the second shows it again.
+  void TogglePanel(const PanelToggle& panel) {
+    const int before = ShownWindows(kwe);
+    Run(panel.id, "image panel");
+    const std::string what = "image panel " + std::to_string(panel.id);
+    WaitFor([&] { return ShownWindows(kwe) < before; }, kWindowMs);
+    Check(ShownWindows(kwe) == before - 1 && !Shown(kStyleBar) &&
+              (!panel.caption || !Shown(panel.caption)),
+          (what + " hides its own panel").c_str());
+    Run(panel.id, "image panel");
+    WaitFor([&] { return ShownWindows(kwe) == before; }, kWindowMs);
+    Check(ShownWindows(kwe) == before && (!panel.caption || Shown(panel.caption)),
+          (what + " shows it again").c_str());
+  }
+  // The filters, the edit commands and the panel toggles in the image
+  // editor's window; then the window is closed.
+  void ImageCommands(const TopMenu& filters) {
+    std::printf("menu 5 %s (in the image editor)\n", filters.title.c_str());
+    for (const MenuItem& filter : filters.items) Run(filter.id, filter.text);
+    for (UINT edit : {kEditUndo, kEditRedo, kEditCopy, kEditPaste}) Run(edit, "edit");
+    for (const PanelToggle& panel : kImagePanels) TogglePanel(panel);
+    CloseExtraWindows(1);
+  }
+  // New Image answered with its defaults opens the image editor's window.
+  void NewImage(const TopMenu& filters) {
+    kwe.Command(kNewImage);
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs);
+    if (!Check(dialog != nullptr, "New Image shows its dialog")) return;
+    std::printf("  New Image dialog: %s\n", Narrow(DialogTexts(dialog)).c_str());
+    PressButton(dialog, kNewImageOk);
+    Check(WaitForChildren(kwe, 2, kWindowMs), "New Image with its defaults opens the image editor");
+    Note(std::to_string(kNewImage) + " new image (defaults)", false);
+    ImageCommands(filters);
+  }
+  // In the shading tool: its commands, and each bar toggle hiding and
+  // showing its bar; the style bar lies wholly on the screen.
+  void ShadingCommands() {
+    HWND style = nullptr;
+    WaitFor(
+        [&] {
+          return (style = ::FindWindowW(nullptr, W(WString(kStyleBar)))) &&
+                 ::IsWindowVisible(style);
+        },
+        kWindowMs);
+    Check(style && ::IsWindowVisible(style) && InsideWorkArea(style),
+          "the shading style bar is shown wholly on the screen");
+    for (UINT id : kShadingCommands) Run(id, "shading tool");
+    for (UINT id : kShadingToggles) {
+      const int before = ShownWindows(kwe);
+      const bool styleShown = Shown(kStyleBar);
+      Run(id, "shading bar");
+      if (id == 7516) {
+        WaitFor([&] { return !Shown(kStyleBar); }, kWindowMs);
+        Check(styleShown && ShownWindows(kwe) == before - 1 && !Shown(kStyleBar),
+              "the style bar toggle hides the style bar");
+      }
+      Run(id, "shading bar");
+      WaitFor([&] { return ShownWindows(kwe) == before; }, kWindowMs);
+      if (id == 7516) Check(Shown(kStyleBar), "the style bar toggle shows it again");
+      Check(ShownWindows(kwe) == before, ("toggle " + std::to_string(id) + " twice").c_str());
     }
   }
   void Note(std::string line, bool closing) {
@@ -187,29 +297,23 @@ int MenuTour(Editor& kwe, const WString& program, const WString& file, const Ima
     const TopMenu& menu = menus[index];
     std::printf("menu %d %s\n", index, menu.title.c_str());
     for (const MenuItem& item : menu.items) {
-      tour.Run(item.id, item.text);
+      if (item.id != kNewImage) tour.Run(item.id, item.text);
       // A command that opened the image editor's window (Edit Object on a
       // selected image) is followed by closing it.
       tour.CloseExtraWindows(1);
+      if (item.id == kAddShading) tour.ShadingCommands();
       if (item.id == kAddGraphics || item.id == kAddShading)
         tour.Run(kExitWithoutSaving, "exit without saving");
       if (item.id == kLayout) tour.Run(kExitLayout, "exit layout without saving");
       if (item.id == kNewImage) {
-        // The filters work in the image editor: on an image of the page
-        // when there is one, else wherever New Image led.
+        // The filters work in the image editor: on the new image, then on
+        // an image of the page when there is one.
+        tour.NewImage(filters);
         if (spot.given) {
           tour.Run(kFirstPage, "first page");
           Check(OpenImageEditor(kwe, spot), "a double click opens the image editor's window");
+          tour.ImageCommands(filters);
         }
-        std::printf("menu 5 %s (in the image editor)\n", filters.title.c_str());
-        for (const MenuItem& filter : filters.items) tour.Run(filter.id, filter.text);
-        for (UINT edit : {kEditUndo, kEditRedo, kEditCopy, kEditPaste}) tour.Run(edit, "edit");
-        // The image tool's panels, hidden and shown again.
-        for (UINT panel : kImagePanels) {
-          tour.Run(panel, "image panel");
-          tour.Run(panel, "image panel");
-        }
-        tour.CloseExtraWindows(1);
       }
     }
     Check(tour.alive, ("the editor answers after the menu " + menu.title).c_str());

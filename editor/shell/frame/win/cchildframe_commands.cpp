@@ -222,24 +222,10 @@ int FilterValueOf(UINT id) {
   }
 }
 
-// Floating panels of the image and shading tools, found by their bar ids.
-UINT PanelBarIdOf(UINT id) {
-  switch (id) {
-    case ID_VIEW_IMAGE_TOOLS:
-      return 32777;
-    case ID_VIEW_IMAGE_COLOR:
-      return 32774;
-    case ID_VIEW_IMAGE_HISTOGRAM:
-      return 32775;
-    case ID_VIEW_IMAGE_FUNCTION:
-      return 32776;  // the Options bar
-    case ID_VIEW_IMAGE_LAYER:
-      return 32778;
-    case ID_VIEW_SHADING_DESIGN:
-      return 32777;  // the shading tool's property bar
-    default:
-      return 0;
-  }
+// The toggles of the image tool's floating panels; the shading tool takes
+// the toggles of its bars in its own command map.
+bool IsToolPanelToggle(UINT id) {
+  return (id >= ID_VIEW_IMAGE_TOOLS && id <= ID_VIEW_IMAGE_FUNCTION) || id == ID_VIEW_IMAGE_LAYER;
 }
 
 bool IsShown(CWnd* window) { return window && window->m_hWnd && window->IsWindowVisible(); }
@@ -268,8 +254,8 @@ CWnd* ToggledWindow(CKWE_ToolMgr* mgr, UINT id) {
     default:
       break;
   }
-  const UINT barId = PanelBarIdOf(id);
-  return barId && mgr->m_pMainFrame ? mgr->m_pMainFrame->GetControlBar(barId) : nullptr;
+  IKWE_Tool* tool = mgr->GetCurrentTool();
+  return tool && IsToolPanelToggle(id) ? tool->GetPanelBar(id) : nullptr;
 }
 
 // Whether the bar of the toggle is shown: the current tool's bar for the
@@ -562,14 +548,14 @@ void CChildFrame::OnImageFilter(UINT nID) {
 // frame's bars are shown at once, the tools' panels at the next layout.
 void CChildFrame::OnToggleBar(UINT nID) {
   if (!KWE_CommandMayRun(nID)) return;
-  if (RouteToTool(nID, CN_COMMAND, nullptr, nullptr)) return;
+  if (RouteToTool(nID, CN_COMMAND, nullptr, nullptr) || nID == ID_VIEW_SHADING_DESIGN) return;
   CKWE_ToolMgr* mgr = ToolMgr();
   const bool show = !IsToggledBarShown(mgr, nID);
   if (nID == ID_VIEW_PROPERTIES) return mgr->TogglePropertyWnd(show);
   if (nID == ID_VIEW_BOOKMARK) return mgr->ToggleBookmarkPanel(show);
   CWnd* window = ToggledWindow(mgr, nID);
   auto* bar = dynamic_cast<CControlBar*>(window);
-  if (bar && bar->m_hWnd && PanelBarIdOf(nID)) return mgr->ShowControlBar(bar, show);
+  if (bar && bar->m_hWnd && IsToolPanelToggle(nID)) return mgr->ShowControlBar(bar, show);
   if (bar && bar->m_hWnd && mgr->m_pMainFrame)
     return mgr->m_pMainFrame->ShowControlBar(bar, show, FALSE);
   IKWE_Tool* tool = mgr->GetCurrentTool();
@@ -586,7 +572,7 @@ void CChildFrame::OnUpdateToggleBar(CCmdUI* pCmdUI) {
   if (RouteToTool(id, CN_UPDATE_COMMAND_UI, pCmdUI, nullptr)) return;
   CKWE_ToolMgr* mgr = ToolMgr();
   // A panel that does not exist yet cannot be shown.
-  const bool available = !PanelBarIdOf(id) || ToggledWindow(mgr, id);
+  const bool available = !IsToolPanelToggle(id) || ToggledWindow(mgr, id);
   pCmdUI->Enable(available);
   pCmdUI->SetCheck(IsToggledBarShown(mgr, id));
 }
