@@ -155,10 +155,7 @@ WString DialogTexts(HWND dialog) {
   return texts;
 }
 
-void PlaceCursor(HWND window, POINT client) {
-  ::ClientToScreen(window, &client);
-  ::SetCursorPos(client.x, client.y);
-}
+void ParkCursor() { ::SetCursorPos(0, ::GetSystemMetrics(SM_CYSCREEN) - 1); }
 
 bool SaveScreen(const WString& path) {
   int width = ::GetSystemMetrics(SM_CXSCREEN);
