@@ -155,7 +155,10 @@ WString DialogTexts(HWND dialog) {
   return texts;
 }
 
-void ParkCursor() { ::SetCursorPos(0, ::GetSystemMetrics(SM_CYSCREEN) - 1); }
+void PlaceCursor(HWND window, POINT client) {
+  ::ClientToScreen(window, &client);
+  ::SetCursorPos(client.x, client.y);
+}
 
 bool SaveScreen(const WString& path) {
   int width = ::GetSystemMetrics(SM_CXSCREEN);

@@ -58,13 +58,12 @@ void SetItemText(HWND dialog, int id, const WString& text);
 // The texts of a dialog's static and button children, one per line.
 WString DialogTexts(HWND dialog);
 
-// Puts the system's cursor in the screen's bottom-left corner, over the
-// main frame's status bar. The system sends the window under the cursor
-// moves of its own (when windows appear, go or move) at the cursor's place,
-// without the driver's button state: over the canvas such a move between a
-// press and its release turns a click into a drag, and during a drag it
-// pulls the object back. The status bar does nothing with them.
-void ParkCursor();
+// Puts the system's cursor at the client point of the window. Mouse
+// messages sent to a window go with it: the system sends the window under
+// the cursor moves of its own (when windows appear, go or move), and those
+// must not tell of a mouse somewhere else than the messages do, or a press
+// becomes a drag to wherever the cursor was left.
+void PlaceCursor(HWND window, POINT client);
 
 // Writes the screen (the virtual desktop) as a 24-bit BMP file.
 bool SaveScreen(const WString& path);

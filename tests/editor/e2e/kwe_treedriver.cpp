@@ -99,7 +99,7 @@ bool RemoteTree::Click(HTREEITEM item) {
     return false;
   ::ReadProcessMemory(process_, buffer_, &rect, sizeof(rect), &done);
   const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-  ParkCursor();
+  PlaceCursor(tree_, centre);
   LPARAM at = MAKELPARAM(centre.x, centre.y);
   ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, at);
   ::SendMessageW(tree_, WM_LBUTTONUP, 0, at);
