@@ -155,11 +155,6 @@ WString DialogTexts(HWND dialog) {
   return texts;
 }
 
-void PlaceCursor(HWND window, POINT client) {
-  ::ClientToScreen(window, &client);
-  ::SetCursorPos(client.x, client.y);
-}
-
 bool SaveScreen(const WString& path) {
   int width = ::GetSystemMetrics(SM_CXSCREEN);
   int height = ::GetSystemMetrics(SM_CYSCREEN);

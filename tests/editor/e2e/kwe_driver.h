@@ -58,13 +58,6 @@ void SetItemText(HWND dialog, int id, const WString& text);
 // The texts of a dialog's static and button children, one per line.
 WString DialogTexts(HWND dialog);
 
-// Puts the system's cursor at the client point of the window. Mouse
-// messages sent to a window go with it: the system sends the window under
-// the cursor moves of its own (when windows appear, go or move), and those
-// must not tell of a mouse somewhere else than the messages do, or a press
-// becomes a drag to wherever the cursor was left.
-void PlaceCursor(HWND window, POINT client);
-
 // Writes the screen (the virtual desktop) as a 24-bit BMP file.
 bool SaveScreen(const WString& path);
 

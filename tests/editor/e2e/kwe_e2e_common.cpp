@@ -258,7 +258,6 @@ bool RepaintUntil(Editor& kwe, const std::function<bool()>& shown) {
 }
 
 void Mouse(HWND window, UINT message, WPARAM keys, POINT p) {
-  PlaceCursor(window, p);
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(window, message, keys, MAKELPARAM(p.x, p.y), SMTO_NORMAL, kWindowMs,
                         &result);

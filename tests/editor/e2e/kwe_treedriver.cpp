@@ -98,9 +98,7 @@ bool RemoteTree::Click(HTREEITEM item) {
   if (!::SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(buffer_)))
     return false;
   ::ReadProcessMemory(process_, buffer_, &rect, sizeof(rect), &done);
-  const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-  PlaceCursor(tree_, centre);
-  LPARAM at = MAKELPARAM(centre.x, centre.y);
+  LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, at);
   ::SendMessageW(tree_, WM_LBUTTONUP, 0, at);
   return true;
