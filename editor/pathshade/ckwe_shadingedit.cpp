@@ -241,17 +241,24 @@ bool CKWE_ShadingEdit::CreateShading(int type, float x0, float y0, float x1, flo
   return true;
 }
 
-bool CKWE_ShadingEdit::Redefine(int type, float x0, float y0, float x1, float y1) {
+bool CKWE_ShadingEdit::StartRestyle(CPDF_Dictionary** function, CPDF_Dictionary** dictionary,
+                                    CPDF_Dictionary** before) {
   if (!m_pObject) return false;
-  CPDF_Dictionary* function = NewFunction();
-  if (!function) return false;
-  CPDF_Dictionary* dictionary = Snapshot();
-  if (!dictionary) {
-    function->Destroy();
+  *function = NewFunction();
+  if (!*function) return false;
+  *dictionary = Snapshot();
+  if (!*dictionary) {
+    (*function)->Destroy();
     return false;
   }
   m_pCore->TakeSnapshot();
-  CPDF_Dictionary* before = Snapshot();
+  *before = Snapshot();
+  return true;
+}
+
+bool CKWE_ShadingEdit::Redefine(int type, float x0, float y0, float x1, float y1) {
+  CPDF_Dictionary *function, *dictionary, *before;
+  if (!StartRestyle(&function, &dictionary, &before)) return false;
   dictionary->SetAtName("ColorSpace", "DeviceRGB");
   dictionary->SetAt("Function", function);
   KWE_ShadingGeometry g;
@@ -274,16 +281,8 @@ bool CKWE_ShadingEdit::Redefine(int type, float x0, float y0, float x1, float y1
 }
 
 bool CKWE_ShadingEdit::ApplyStyle() {
-  if (!m_pObject) return false;
-  CPDF_Dictionary* function = NewFunction();
-  if (!function) return false;
-  CPDF_Dictionary* dictionary = Snapshot();
-  if (!dictionary) {
-    function->Destroy();
-    return false;
-  }
-  m_pCore->TakeSnapshot();
-  CPDF_Dictionary* before = Snapshot();
+  CPDF_Dictionary *function, *dictionary, *before;
+  if (!StartRestyle(&function, &dictionary, &before)) return false;
   if (dictionary->KeyExist("Function"))
     dictionary->SetAt("Function", function);
   else

@@ -136,6 +136,11 @@ class CKWE_ShadingEdit {
   bool IsCreated(const CPDF_Dictionary* dictionary) const;
   // Snapshot copy of the current dictionary (null without an object).
   CPDF_Dictionary* Snapshot() const;
+  // A new colour function and a copy of the current dictionary to write it
+  // into, with the figures' snapshot taken and the state before kept for the
+  // step; false (nothing made) when either cannot be made.
+  bool StartRestyle(CPDF_Dictionary** function, CPDF_Dictionary** dictionary,
+                    CPDF_Dictionary** before);
   // Records the step: before (owned from here) and the core's snapshot of
   // the figures against the state now.
   void PushStep(CPDF_Dictionary* before);
