@@ -176,6 +176,11 @@ bool ClosesWithoutQuestion(Editor& kwe) {
   return closed && !asked;
 }
 
+bool SaveAsAndWait(Editor& kwe, const WString& target) {
+  kwe.Command(kFileSaveAs);
+  return AnswerFileDialog(kwe, target) && WaitFor([&] { return FileExists(target); }, kWindowMs);
+}
+
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question) {
   const FileStamp before = StampOf(file);
   kwe.Command(kFileSave);

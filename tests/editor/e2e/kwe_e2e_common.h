@@ -83,6 +83,8 @@ enum class OnQuestion { kAnswerYes, kLeave };
 // File > Save and a wait until the file's time or size changes; true when
 // it did.
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question = OnQuestion::kAnswerYes);
+// File > Save As to target: the file dialog answered, then the file written.
+bool SaveAsAndWait(Editor& kwe, const WString& target);
 
 // A command that opens no dialog, run before the next message is sent (a
 // posted command would come after messages sent later); to the main frame

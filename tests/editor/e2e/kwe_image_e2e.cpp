@@ -201,9 +201,7 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
   Check(closed, "the image editor window closes");
   if (paints) Check(asked, "ending the edit asks whether to keep the changes");
   if (paints) {
-    kwe.Command(kFileSaveAs);
-    Check(AnswerFileDialog(kwe, target), "Save As writes the edited document");
-    Check(WaitFor([&] { return FileExists(target); }, kWindowMs), "the saved file exists");
+    Check(SaveAsAndWait(kwe, target), "Save As writes the edited document");
   }
   Check(CloseProgram(kwe), "the program ends");
   return 0;

@@ -114,9 +114,7 @@ int NewImage(Editor& kwe, const WString& program, const WString& file, const WSt
             },
             kWindowMs),
         "the image editor window closes");
-  kwe.Command(kFileSaveAs);
-  Check(AnswerFileDialog(kwe, target), "Save As writes the document");
-  Check(WaitFor([&] { return FileExists(target); }, kWindowMs), "the saved file exists");
+  Check(SaveAsAndWait(kwe, target), "Save As writes the document");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }

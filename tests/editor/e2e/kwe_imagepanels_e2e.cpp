@@ -88,9 +88,7 @@ void KeepSaveAndEnd(Editor& kwe, const WString& target) {
             },
             kWindowMs),
         "the image editor closes keeping the pixels");
-  kwe.Command(kFileSaveAs);
-  Check(AnswerFileDialog(kwe, target), "Save As writes the document");
-  Check(WaitFor([&] { return FileExists(target); }, kWindowMs), "the saved file exists");
+  Check(SaveAsAndWait(kwe, target), "Save As writes the document");
   Check(CloseProgram(kwe), "the program ends");
 }
 
