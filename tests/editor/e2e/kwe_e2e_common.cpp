@@ -253,6 +253,12 @@ void Repaint(Editor& kwe) {
   ::SendMessageTimeoutW(kwe.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &result);
 }
 
+void TakeSystemMouseMove(Editor& kwe) {
+  Repaint(kwe);  // the program reads the display's events and queues the move
+  ::Sleep(200);  // and handles it once its sent messages are done
+  Repaint(kwe);
+}
+
 bool RepaintUntil(Editor& kwe, const std::function<bool()>& shown) {
   return WaitFor(
       [&] {

@@ -113,6 +113,10 @@ void Repaint(Editor& kwe);
 // Repaints the program's windows until the condition holds; false when it
 // does not in time.
 bool RepaintUntil(Editor& kwe, const std::function<bool()>& shown);
+// When a window appears or goes, the system gives the window under the real
+// cursor a mouse move of its own. Lets the program take it, so that it does
+// not come between the next sent press and its release (a drag, not a click).
+void TakeSystemMouseMove(Editor& kwe);
 
 void Mouse(HWND window, UINT message, WPARAM keys, POINT p);
 void Click(HWND window, POINT p);

@@ -289,6 +289,7 @@ int SplitText(Editor& kwe, const WString& program, const WString& file, const WS
   SaveScreen(screen + u".split.bmp");
   PressButton(dialog, IDOK);
   Check(WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs), "the dialog closes");
+  TakeSystemMouseMove(kwe);
   Click(g.canvas, g.ToClient(105, kHelloY));
   kwe.Command(kGraphicKeyboard);
   dialog = WaitForDialogWith(kwe, kKeyboardGrid);
@@ -617,7 +618,7 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
     ReportDialog(kwe);
     return 1;
   }
-  kwe.Command(kLayoutClipContent);
+  RunCommand(kwe, kLayoutClipContent);  // sent: in force before the sent drag
   Repaint(kwe);
   // The fitted preview: 25 pixels free round the page, centred.
   RECT client{};

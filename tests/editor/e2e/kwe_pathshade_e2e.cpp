@@ -130,7 +130,7 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
   kwe.Command(kAddGraphics);
   bool zoomed = WaitFor([&] { return ShownZoom(kwe) == 100; }, kWindowMs);
   Check(zoomed, "the new path is drawn at 100%");
-  kwe.Command(kDrawRoundRect);
+  RunCommand(kwe, kDrawRoundRect);  // sent: in force before the sent drag
   Repaint(kwe);
   g = Geometry(kwe, 612, 792);  // the property window made room
   Drag(g.canvas, g.ToClient(x0, y0), g.ToClient(x1, y1), 8);

@@ -50,14 +50,21 @@ bool ChoosePreset(Editor& kwe, int index) {
   HWND dialog = nullptr;
   WaitFor([&] { return (dialog = FindVisibleParentOf(kwe, kPresetList)) != nullptr; }, kWindowMs);
   if (!dialog) return false;
-  // The dialog places its thumbnails when it paints.
-  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   HWND list = ::GetDlgItem(dialog, kPresetList);
   RECT r{};
   ::GetWindowRect(list, &r);
   ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  Click(dialog,
-        POINT{r.left + kPresetCell * (index % 3) + 30, r.top + kPresetCell * (index / 3) + 30});
+  const POINT cell{r.left + kPresetCell * (index % 3) + 30, r.top + kPresetCell * (index / 3) + 30};
+  // The dialog places its thumbnails when it paints: a click before that
+  // chooses nothing, so wait until the thumbnail is on the screen.
+  const bool painted = WaitFor(
+      [&] {
+        ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return ScreenPixel(dialog, cell) != ::GetSysColor(COLOR_BTNFACE);
+      },
+      kWindowMs);
+  if (!painted) return false;
+  Click(dialog, cell);
   return true;
 }
 
@@ -68,6 +75,17 @@ COLORREF AlongAxis(HWND canvas, POINT from, POINT to, double share) {
   const LONG x = LONG(from.x + (to.x - from.x) * share);
   const LONG y = LONG(from.y + (to.y - from.y) * share);
   return ScreenPixel(canvas, POINT{x, y + 12});
+}
+
+// Whether the canvas shows the colour expected at a share of the axis;
+// prints what it shows when it does not.
+bool ShowsAlongAxis(HWND canvas, POINT from, POINT to, double share, COLORREF expected) {
+  const COLORREF shown = AlongAxis(canvas, from, to, share);
+  if (Near(shown, expected)) return true;
+  std::printf("  at %.0f %% of the axis: %d %d %d, expected %d %d %d\n", share * 100,
+              GetRValue(shown), GetGValue(shown), GetBValue(shown), GetRValue(expected),
+              GetGValue(expected), GetBValue(expected));
+  return false;
 }
 
 // 1. A new shading: Add Shading, the second preset, the Linear mode, a drag
@@ -85,7 +103,7 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
     SaveScreen(file + u".failed.bmp");
     return 1;
   }
-  kwe.Command(kLinearShading);
+  RunCommand(kwe, kLinearShading);  // sent: it must be in force before the sent drag
   Repaint(kwe);
   g = Geometry(kwe, 612, 792);  // the property window made room
   const POINT start = g.ToClient(x0, y0), end = g.ToClient(x1, y1);
@@ -95,8 +113,8 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
     SaveScreen(file + u".failed.bmp");
     return 1;
   }
-  Check(Near(AlongAxis(g.canvas, start, end, 0.1), kNearStart) &&
-            Near(AlongAxis(g.canvas, start, end, 0.9), kNearEnd),
+  const bool nearStart = ShowsAlongAxis(g.canvas, start, end, 0.1, kNearStart);
+  Check(ShowsAlongAxis(g.canvas, start, end, 0.9, kNearEnd) && nearStart,
         "the canvas shows the preset's colours along the axis");
   SaveScreen(file + u".created.bmp");  // for a person to look at
   const POINT moved = g.ToClient(mx, my);
@@ -109,7 +127,7 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
   RunCommand(kwe, kEditRedo);
   Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, moved) == kHandleColour; }),
         "Redo moves it again");
-  Check(Near(AlongAxis(g.canvas, start, moved, 0.9), kNearEnd),
+  Check(ShowsAlongAxis(g.canvas, start, moved, 0.9, kNearEnd),
         "the canvas shows the gradient along the new axis");
   // Two steps back the shading was not made yet; two forward it is back
   // with its moved handle.

@@ -56,6 +56,7 @@ CKWE_ToolMgr::~CKWE_ToolMgr() {
   DeleteTools();
   StopPdfEngine();
   delete m_pFindBar;
+  delete m_pBookmarkView;  // its window went with the main frame
   delete m_pUI;
 }
 

@@ -30,7 +30,10 @@ class GradientStyle : public ::testing::Test {
  protected:
   void SetUp() override {
     frame_ = new CFrameWnd;
-    ASSERT_TRUE(frame_->Create(nullptr, L"gradient", WS_OVERLAPPEDWINDOW, CRect(0, 0, 420, 440)));
+    if (!frame_->Create(nullptr, L"gradient", WS_OVERLAPPEDWINDOW, CRect(0, 0, 420, 440))) {
+      frame_ = nullptr;  // a failed frame may have deleted itself
+      FAIL() << "the frame window was not made, error " << ::GetLastError();
+    }
     frame_->ShowWindow(SW_SHOW);
     dialog_.SetApplier(&applier_);
     ASSERT_TRUE(dialog_.Create(IDD_KWE_GRADIENT_STYLE, frame_));
@@ -39,7 +42,7 @@ class GradientStyle : public ::testing::Test {
   }
   void TearDown() override {
     dialog_.DestroyWindow();
-    frame_->DestroyWindow();
+    if (frame_) frame_->DestroyWindow();
   }
   void Paint() {
     ::RedrawWindow(dialog_.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
