@@ -51,6 +51,10 @@ CPDF_ColorSpace* CPDF_DocumentResourceLoader::GetStockCS(int32_t family) {
   return CPDF_ColorSpace::GetStockCS(family);
 }
 
+int32_t CPDF_DocumentResourceLoader::GetFamily(const CPDF_ColorSpace* space) {
+  return space->GetFamily();
+}
+
 int32_t CPDF_DocumentResourceLoader::CountComponents(const CPDF_ColorSpace* space) {
   return space->CountComponents();
 }

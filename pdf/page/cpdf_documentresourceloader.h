@@ -23,6 +23,7 @@ class CPDF_DocumentResourceLoader : public IPDF_ResourceLoader, public CQZ_Alloc
 
   CPDF_ColorSpace* LoadColorSpace(CPDF_Object* object) override;
   CPDF_ColorSpace* GetStockCS(int32_t family) override;
+  int32_t GetFamily(const CPDF_ColorSpace* space) override;
   int32_t CountComponents(const CPDF_ColorSpace* space) override;
   float GetDefaultValue(const CPDF_ColorSpace* space, int32_t index) override;
   // -1 for the Pattern family, whose colours have no components of their own.

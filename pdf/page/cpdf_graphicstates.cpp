@@ -269,11 +269,10 @@ int32_t SetColor(IPDF_ResourceLoader* loader, CPDF_StateColor& color, CPDF_Color
   return loader && color.space ? loader->GetRGB(color.space, color.values) : -1;
 }
 
-// Whether SetColor would leave the colour and its RGB value as they are:
-// the same space (and component count) and values, no pattern, and an RGB
-// value that is the colour's.
-bool HoldsColor(IPDF_ResourceLoader* loader, const CPDF_StateColor& color, int32_t rgb,
-                CPDF_ColorSpace* space, const float* components, int32_t n) {
+// Whether the colour is already the one set: the same space (and component
+// count) and values, and no pattern.
+bool IsColor(IPDF_ResourceLoader* loader, const CPDF_StateColor& color, CPDF_ColorSpace* space,
+             const float* components, int32_t n) {
   if (!loader || !color.space || color.pattern) return false;
   if (space) {
     const int32_t count =
@@ -283,7 +282,23 @@ bool HoldsColor(IPDF_ResourceLoader* loader, const CPDF_StateColor& color, int32
   for (int32_t i = 0; i < color.count; ++i) {
     if (color.values[i] != (i < n ? components[i] : 0)) return false;
   }
-  return loader->GetRGB(color.space, color.values) == rgb;
+  return true;
+}
+
+// Whether SetColor would leave the colour and its RGB value as they are:
+// the colour is the one set and its RGB value is the colour's.
+bool HoldsColor(IPDF_ResourceLoader* loader, const CPDF_StateColor& color, int32_t rgb,
+                CPDF_ColorSpace* space, const float* components, int32_t n) {
+  return IsColor(loader, color, space, components, n) &&
+         loader->GetRGB(color.space, color.values) == rgb;
+}
+
+// The RGB value of a space's initial colour: none for a Pattern space, with
+// or without an underlying space, whose initial colour is a pattern that
+// paints nothing.
+int32_t InitialRGB(IPDF_ResourceLoader* loader, const CPDF_StateColor& initial) {
+  if (!loader || !initial.space || loader->GetFamily(initial.space) == PDF_CS_PATTERN) return -1;
+  return loader->GetRGB(initial.space, initial.values);
 }
 
 int32_t SetPattern(IPDF_ResourceLoader* loader, CPDF_StateColor& color, CPDF_Pattern* pattern,
@@ -319,10 +334,9 @@ int32_t CPDF_ColorState::SetColorSpace(IPDF_ResourceLoader* loader, CPDF_ColorSp
                                        bool stroke) {
   CPDF_StateColor initial;
   initial.SetColorSpace(loader, space);
-  const int32_t rgb = loader && space ? loader->GetRGB(space, initial.values) : -1;
-  if (data_ && HoldsColor(loader, stroke ? data_->stroke : data_->fill,
-                          stroke ? data_->stroke_rgb : data_->fill_rgb, space, initial.values,
-                          initial.count))
+  const int32_t rgb = InitialRGB(loader, initial);
+  if (data_ && (stroke ? data_->stroke_rgb : data_->fill_rgb) == rgb &&
+      IsColor(loader, stroke ? data_->stroke : data_->fill, space, initial.values, initial.count))
     return rgb;
   CPDF_ColorStateData* data = GetWritable();
   if (!data) return -1;

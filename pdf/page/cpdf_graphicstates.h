@@ -147,7 +147,8 @@ class CPDF_ColorState : public CPDF_CountedRef<CPDF_ColorStateData> {
   int32_t SetStrokeColor(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space,
                          const float* components, int32_t n);
   // The space with its initial colour (its default components, no pattern)
-  // for fill or stroke; returns the new RGB value as the setters above do.
+  // for fill or stroke; returns the new RGB value as the setters above do,
+  // -1 for a Pattern space, whose initial colour paints nothing.
   int32_t SetColorSpace(IPDF_ResourceLoader* loader, CPDF_ColorSpace* space, bool stroke);
   // A pattern colour in the Pattern space with its underlying components.
   int32_t SetFillPattern(IPDF_ResourceLoader* loader, CPDF_Pattern* pattern,

@@ -33,6 +33,8 @@ class IPDF_ResourceLoader {
   // A colour-space name or array; null when it does not load.
   virtual CPDF_ColorSpace* LoadColorSpace(CPDF_Object* object) = 0;
   virtual CPDF_ColorSpace* GetStockCS(int32_t family) = 0;
+  // The space's family, one of PDF_CS_*.
+  virtual int32_t GetFamily(const CPDF_ColorSpace* space) = 0;
   virtual int32_t CountComponents(const CPDF_ColorSpace* space) = 0;
   // The initial value of a component when a space is selected.
   virtual float GetDefaultValue(const CPDF_ColorSpace* space, int32_t index) = 0;

@@ -103,9 +103,10 @@ std::string Model(const CPDF_PageObjectHolder& page) {
         << round(object->bbox.bottom) << " " << round(object->bbox.right) << " "
         << round(object->bbox.top) << "]";
     if (const CPDF_ColorStateData* color = object->color_state.GetObject()) {
-      out << " fill";
+      auto family = [](const CPDF_StateColor& c) { return c.space ? c.space->GetFamily() : 0; };
+      out << " fill " << family(color->fill) << ":";
       for (int i = 0; i < color->fill.count; ++i) out << " " << color->fill.values[i];
-      out << " stroke";
+      out << " stroke " << family(color->stroke) << ":";
       for (int i = 0; i < color->stroke.count; ++i) out << " " << color->stroke.values[i];
       out << " rgb " << color->fill_rgb << " " << color->stroke_rgb;
     }
@@ -230,13 +231,16 @@ TEST_F(ContentGenerator, RegeneratedContentReadsAsTheSameObjects) {
        "/DeviceCMYK cs 0 1 0 0 scn 0 0 5 5 re f /CS1 cs 0.5 scn 1 1 5 5 re f"},
       {"spaces set without a colour, a Pattern space among them",
        "1 0 0 rg 0 1 0 RG /DeviceGray cs /CS1 CS 0 0 5 5 re B /Pattern cs 1 1 5 5 re f"},
+      {"a Pattern space with an underlying space set without a pattern",
+       "1 0 0 rg 0 1 0 RG /CS2 cs /CS2 CS 0 0 5 5 re B /DeviceRGB CS 1 1 5 5 re B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GeneratedPage page(c.content,
                        std::string(kFonts) +
                            "/ExtGState<</GS1<</ca 0.5/CA 0.25>>/GS2<</OP true/op true/OPM 1>>>>"
-                           "/ColorSpace<</CS1[/CalGray<</WhitePoint[1 1 1]>>]>>");
+                           "/ColorSpace<</CS1[/CalGray<</WhitePoint[1 1 1]>>]"
+                           "/CS2[/Pattern/DeviceRGB]>>");
     std::string before = Model(page.page());
     std::string content = page.Generate();
     EXPECT_EQ(NestingFault(content), "") << content;

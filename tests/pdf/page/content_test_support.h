@@ -107,6 +107,7 @@ class StandInLoader : public IPDF_ResourceLoader {
     }
     return nullptr;
   }
+  int32_t GetFamily(const CPDF_ColorSpace* space) override { return FromSpace(space)->family; }
   int32_t CountComponents(const CPDF_ColorSpace* space) override {
     return FromSpace(space)->components;
   }

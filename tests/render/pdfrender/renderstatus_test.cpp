@@ -170,7 +170,8 @@ class InitialColours : public generated_pdf::EngineSuite {};
 // A colour space set alone paints in its initial colour, not in the red set
 // before it, as that colour set by the device operators does: black for the
 // device spaces, entry 0 of an index, the full tint of a spot colour, and
-// nothing at all for a Pattern space.
+// nothing at all for a Pattern space, with or without an underlying space,
+// until a pattern is set.
 TEST_F(InitialColours, ASpaceSetAlonePaintsItsInitialColour) {
   const std::string tint_to_blue =
       "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 0 1] /N 1 >>";
@@ -180,7 +181,16 @@ TEST_F(InitialColours, ASpaceSetAlonePaintsItsInitialColour) {
       tint_to_blue +
       "] "
       "/DN [/DeviceN [/Spot] " +
-      tint_to_blue + "] >> >>";
+      tint_to_blue +
+      "] /PR [/Pattern /DeviceRGB] /PRef 5 0 R /PName /Pattern >> "
+      "/Pattern << /Cells 6 0 R >> >>";
+  // Object 5 is a Pattern space with an underlying space through a reference;
+  // object 6 an uncoloured pattern whose cell fills itself whole.
+  const std::vector<std::string> objects = {
+      "[/Pattern /DeviceRGB]",
+      shading_test::Stream("/PatternType 1 /PaintType 2 /TilingType 1 /Resources << >> "
+                           "/BBox [0 0 10 10] /XStep 10 /YStep 10",
+                           "0 0 10 10 re f")};
   const std::string fill = " 0 0 100 100 re f", stroke = " 60 w 0 50 m 100 50 l S";
   const struct {
     std::string alone, explicit_colour;
@@ -193,9 +203,17 @@ TEST_F(InitialColours, ASpaceSetAlonePaintsItsInitialColour) {
       {"1 0 0 rg /Sep cs" + fill, "0 0 1 rg" + fill, kBlue},
       {"1 0 0 RG /DN CS" + stroke, "0 0 1 RG" + stroke, kBlue},
       {"1 0 0 rg /Pattern cs" + fill, "", kWhite},
+      {"1 0 0 rg /PR cs" + fill, "", kWhite},
+      {"1 0 0 RG /PR CS" + stroke, "", kWhite},
+      {"1 0 0 rg /PRef cs" + fill, "", kWhite},
+      {"1 0 0 RG /PName CS" + stroke, "", kWhite},
+      {"/PR cs 0 1 0 /Cells scn" + fill, "0 1 0 rg" + fill, kGreen},
+      {"/PR CS 0 0 1 /Cells SCN" + stroke, "0 0 1 RG" + stroke, kBlue},
+      {"1 0 0 rg /PR cs /DeviceRGB cs" + fill, "0 0 0 rg" + fill, 0x000000},
+      {"1 0 0 RG /PR CS /DeviceRGB CS" + stroke, "0 0 0 RG" + stroke, 0x000000},
   };
   auto paint = [&](const std::string& content) {
-    generated_pdf::GeneratedPage page(generated_pdf::OnePage(content, resources));
+    generated_pdf::GeneratedPage page(generated_pdf::OnePage(content, resources, objects));
     CQZ_Bitmap bitmap;
     EXPECT_TRUE(EngineReady() && page.Render(&bitmap));
     return bitmap.GetWidth() ? generated_pdf::At(bitmap, 50, 50) : 0xFFFFFFFF;
