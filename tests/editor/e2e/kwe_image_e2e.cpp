@@ -104,8 +104,8 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
                          }),
             "the Opposite filter inverts the image");
       RunCommand(canvas, kEditUndo);
-      Repaint(kwe);
-      Check(ScreenPixel(canvas, win(10, 10)) == was, "Undo takes the filter back");
+      Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, win(10, 10)) == was; }),
+            "Undo takes the filter back");
     }
   } else if (mode == u"cut") {
     HWND marquee = FindProcessControl(kMarqueeButton);
@@ -127,12 +127,11 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
           "the selection's outline is drawn");
     SaveScreen(file + u".selection.bmp");  // for a person to look at
     RunCommand(canvas, kEditCut);
-    Repaint(kwe);
-    Check(ScreenPixel(canvas, win(40, 40)) == RGB(255, 255, 255),
+    Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, win(40, 40)) == RGB(255, 255, 255); }),
           "Cut paints the selected rectangle with the background colour");
     RunCommand(canvas, kEditUndo);
-    Repaint(kwe);
-    Check(ScreenPixel(canvas, win(40, 40)) == before, "Undo brings the cut pixels back");
+    Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, win(40, 40)) == before; }),
+          "Undo brings the cut pixels back");
   } else if (mode == u"zoom") {
     HWND zoom = FindProcessControl(kZoomButton);
     if (!Check(zoom != nullptr, "the tool box has the zoom button")) return 1;
@@ -143,13 +142,13 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     const POINT beyond{centre.x + 120, centre.y};
     Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "the surround is grey at 1:1");
     Click(canvas, centre);
-    Repaint(kwe);
-    Check(ScreenPixel(canvas, beyond) != RGB(192, 192, 192), "the zoom tool enlarges the view");
+    Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, beyond) != RGB(192, 192, 192); }),
+          "the zoom tool enlarges the view");
     // The zoom tool hands back to the tool before it; it is chosen again.
     ::SendMessageW(zoom, BM_CLICK, 0, 0);
     Click(canvas, centre);
-    Repaint(kwe);
-    Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "a second click returns to 1:1");
+    Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, beyond) == RGB(192, 192, 192); }),
+          "a second click returns to 1:1");
   } else if (mode == u"paste") {
     if (!Check(PutOnClipboard(CF_DIB, RedBitmap(30, 20)), "a bitmap is put on the clipboard"))
       return 1;

@@ -533,7 +533,7 @@ int Find(Editor& kwe, const WString& program, const WString& file, const WString
   Check(WaitFor([&] { return ControlText(pages) == u"3 of 5"; }, kWindowMs), "page 3 is shown");
   const POINT a = g.ToClient(left, top), b = g.ToClient(right, bottom);
   const RECT area{a.x, a.y, b.x, b.y};
-  kwe.Command(kFindCommand);
+  RunCommand(kwe, kFindCommand);  // sent: done before the text is set
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(word)), SMTO_NORMAL,
                         kWindowMs, &result);
