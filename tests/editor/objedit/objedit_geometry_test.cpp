@@ -46,6 +46,19 @@ TEST(ViewMapping, SmallPagesAreCentredAndLargeOnesScroll) {
   EXPECT_EQ(large.rangeY, 2112);
 }
 
+TEST(ViewMapping, PixelsBeyondTheIntegerRangeSaturate) {
+  struct Case {
+    float value;
+    int32_t expected;
+  } cases[] = {
+      {2.5f, 3}, {-2.5f, -2}, {NAN, 0}, {1e30f, INT32_MAX}, {-1e30f, INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KWE_RoundHalfUp(c.value), c.expected) << c.value;
+  const KWE_PageLayout huge = KWE_ComputePageLayout(1e30f, 1e30f, 96, 96, 100, 800, 600);
+  EXPECT_EQ(huge.rangeX, INT32_MAX);
+  EXPECT_EQ(huge.rangeY, INT32_MAX);
+}
+
 TEST(ViewMapping, PointsAndBoxesRoundTripThroughTheScrolledCanvas) {
   KWE_ViewMapping view;
   view.SetPageToDevice(FlipMatrix());
