@@ -1,7 +1,8 @@
 #include "base/qz_round.h"
 
 int32_t QZ_Round(float value) {
-  return QZ_Truncate(value < 0 ? static_cast<double>(value) - 0.5 : static_cast<double>(value) + 0.5);
+  return QZ_Truncate(value < 0 ? static_cast<double>(value) - 0.5
+                               : static_cast<double>(value) + 0.5);
 }
 
 int32_t QZ_Truncate(float value) { return QZ_Truncate(static_cast<double>(value)); }

@@ -259,6 +259,22 @@ TEST(TransformFrame, AQuarterTurnClockwiseOnScreenIsMinusHalfPiInPageSpace) {
   EXPECT_NEAR(frame.GetRotationAngle(), -M_PI / 2, 1e-6);
 }
 
+TEST(TransformFrame, DeviceRectsOfTheWholeIntegerRangeComeBackWhole) {
+  const CQZ_RectI rects[] = {
+      {10, 20, 110, 220},
+      {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},  // a selection of saturated boxes
+  };
+  for (const CQZ_RectI& r : rects) {
+    CKWE_TransformFrame frame;
+    frame.SetRect(nullptr, r.left, r.top, r.right, r.bottom, true);
+    const CQZ_RectI got = frame.GetDeviceRect();
+    EXPECT_EQ(got.left, r.left);
+    EXPECT_EQ(got.top, r.top);
+    EXPECT_EQ(got.right, r.right);
+    EXPECT_EQ(got.bottom, r.bottom);
+  }
+}
+
 TEST(TransformFrame, ZeroExtentsGiveNeutralFiniteFactors) {
   CKWE_TransformFrame frame;
   RecordingSurface surface;

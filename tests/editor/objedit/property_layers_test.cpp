@@ -224,7 +224,8 @@ TEST_F(PropertyLayers, LabIndexedAndSeparationTexts) {
 // as written) show saturated at the integer range.
 TEST_F(PropertyLayers, ColourTextsOfComponentsBeyondTheIntegerRangeSaturate) {
   resource_test::Document doc(
-      resource_test::Object(1, "[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-100 100 -100 100] >>]") +
+      resource_test::Object(
+          1, "[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-100 100 -100 100] >>]") +
       resource_test::Object(2, "[/Indexed /DeviceRGB 1 <FF000000FF00>]"));
   CPDF_StateColor lab;
   lab.space = doc->LoadColorSpace(doc.Get(1));
@@ -240,7 +241,8 @@ TEST_F(PropertyLayers, ColourTextsOfComponentsBeyondTheIntegerRangeSaturate) {
     float alpha;
     const char* text;
   } cases[] = {
-      {2, Color(2, {4e9f, -4e9f, 0.5f}), 1e30f, "R :2147483647%, G :-2147483648%, B :50%, a:2147483647%"},
+      {2, Color(2, {4e9f, -4e9f, 0.5f}), 1e30f,
+       "R :2147483647%, G :-2147483648%, B :50%, a:2147483647%"},
       {1, Color(1, {-1e30f}), -4e9f, "Gray : -2147483648%, a:-2147483648% "},
       {6, lab, 1, "L :2147483647, a :-2147483648, b :0, a:100%"},
       {10, indexed, NAN, "Index : -2147483648 , a: 0%"},

@@ -72,7 +72,8 @@ TEST_F(TextEditBufferTest, CellsBeyondTheIntegerRangeSaturate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    CKWE_TextEditBuffer& buffer = Open(std::string("BT /F1 12 Tf ") + c.position + " Td (ab) Tj ET");
+    CKWE_TextEditBuffer& buffer =
+        Open(std::string("BT /F1 12 Tf ") + c.position + " Td (ab) Tj ET");
     EXPECT_EQ(buffer.Records()[0].box[0][0], c.x);
     EXPECT_EQ(buffer.Records()[0].box[0][1], c.y);
   }
