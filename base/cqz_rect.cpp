@@ -5,20 +5,12 @@
 #include <utility>
 
 #include "base/cqz_affinematrix.h"
+#include "base/qz_round.h"
 
 namespace {
 
-// An integral float or double as a 32-bit integer, saturating at the range
-// ends; NaN gives 0.
-int32_t ClampToInt(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
-int32_t FloorToInt(float value) { return ClampToInt(std::floor(value)); }
-int32_t CeilToInt(float value) { return ClampToInt(std::ceil(value)); }
+int32_t FloorToInt(float value) { return QZ_Truncate(std::floor(value)); }
+int32_t CeilToInt(float value) { return QZ_Truncate(std::ceil(value)); }
 
 CQZ_RectF Normalized(CQZ_RectF rect) {
   rect.Normalize();
@@ -122,6 +114,6 @@ void QZ_MatchFloatRange(float f1, float f2, int32_t& start, int32_t& end) {
   const float high = std::ceil(f1);
   const float low_error = std::fabs(f2 - low - static_cast<float>(length)) + (f1 - low);
   const float high_error = std::fabs(f2 - high - static_cast<float>(length)) + (high - f1);
-  start = ClampToInt(high_error < low_error ? high : low);
-  end = ClampToInt(static_cast<double>(start) + ClampToInt(length));
+  start = QZ_Truncate(high_error < low_error ? high : low);
+  end = QZ_Truncate(static_cast<double>(start) + QZ_Truncate(length));
 }

@@ -12,3 +12,4 @@ int32_t QZ_Round(float value);
 // value truncated toward zero. NaN gives 0; values beyond the 32-bit range are
 // clamped to it.
 int32_t QZ_Truncate(float value);
+int32_t QZ_Truncate(double value);

@@ -6,10 +6,10 @@ set(PW_CORPUS_DIR ${PW_ROOT}/../shared/corpus CACHE PATH "Folder of the real-fil
 set(PW_WINEPREFIX ${CMAKE_BINARY_DIR}/../wineprefix CACHE PATH "Wine prefix the Windows-side tests run in")
 
 set(PW_WARNINGS -Wall -Wextra)
-set(PW_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(PW_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
 # A fuzzing tree instruments the engine for coverage; only the fuzz
 # targets themselves link libFuzzer's driver.
-set(PW_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+set(PW_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=all
   -fno-omit-frame-pointer)
 set(PW_SANITIZER_ENV
   "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1"

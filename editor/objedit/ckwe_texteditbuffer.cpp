@@ -4,13 +4,15 @@
 #include <cstdlib>
 
 #include "base/cqz_string8.h"
+#include "base/qz_round.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_textobject.h"
 
 namespace {
 
-// Page space to whole units: half a unit added, cut toward zero.
-int WholeUnit(float value) { return static_cast<int>(value + 0.5f); }
+// Page space to whole units: half a unit added, cut toward zero, clamped to
+// the 32-bit range.
+int WholeUnit(float value) { return QZ_Truncate(value + 0.5f); }
 
 void MapCorner(const CQZ_AffineMatrix& m, float x, float y, int* out) {
   float px = 0, py = 0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/qz_round.h"
+
 namespace {
 
 // A rectangle narrower than the minimum is widened about its centre so that
@@ -69,7 +71,7 @@ void CKWE_TransformFrame::GetBounds(float* minX, float* minY, float* maxX, float
 CQZ_RectI CKWE_TransformFrame::GetDeviceRect() const {
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   GetBounds(&minX, &minY, &maxX, &maxY);
-  return CQZ_RectI{int32_t(minX), int32_t(minY), int32_t(maxX), int32_t(maxY)};
+  return CQZ_RectI{QZ_Truncate(minX), QZ_Truncate(minY), QZ_Truncate(maxX), QZ_Truncate(maxY)};
 }
 
 int CKWE_TransformFrame::HitTestScaleHandle(int x, int y, int left, int top, int right,

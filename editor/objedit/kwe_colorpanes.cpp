@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/qz_round.h"
 #include "pdf/colour/cpdf_colorspace.h"
 
 namespace {
@@ -50,11 +51,11 @@ int KWE_PaneForFamily(int family, int components, int displayFamily) {
 
 int KWE_PaneAlphaPercent(float alpha) {
   if (alpha == -1.0f) return kPercentMax;
-  return Clamp(static_cast<int>(alpha * 100.0 + 0.5), 0, kPercentMax);
+  return Clamp(QZ_Truncate(alpha * 100.0 + 0.5), 0, kPercentMax);
 }
 
 int KWE_PaneComponentPercent(float value) {
-  return Clamp(static_cast<int>(value * 100.0 + 0.5), 0, kPercentMax);
+  return Clamp(QZ_Truncate(value * 100.0 + 0.5), 0, kPercentMax);
 }
 
 int KWE_BlendSwatchChannel(int c, int face, int alphaPercent, bool rounded) {

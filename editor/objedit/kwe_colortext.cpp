@@ -1,5 +1,6 @@
 #include "editor/objedit/kwe_colortext.h"
 
+#include "base/qz_round.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/page/cpdf_graphicstates.h"
 
@@ -18,9 +19,9 @@ bool IsUnconvertible(const CPDF_StateColor& color) {
 
 }  // namespace
 
-int KWE_PercentOf(float value) { return static_cast<int>(value * 100.0 + 0.5); }
+int KWE_PercentOf(float value) { return QZ_Truncate(value * 100.0 + 0.5); }
 
-int KWE_CmykPercentOf(float value) { return static_cast<int>(value * kCmykFactor); }
+int KWE_CmykPercentOf(float value) { return QZ_Truncate(value * kCmykFactor); }
 
 bool KWE_GetColorRGB(const CPDF_StateColor& color, int* r, int* g, int* b) {
   *r = *g = *b = 0;
@@ -41,8 +42,8 @@ int KWE_FormatRgbOrLabColor(const CPDF_StateColor* color, CQZ_String8* out, floa
   const float* c = color->values;
   if (ownSpace) {
     if (color->space->GetFamily() == PDF_CS_LAB)
-      out->Format("L :%d, a :%d, b :%d, a:%d%%", static_cast<int>(c[0]), static_cast<int>(c[1]),
-                  static_cast<int>(c[2]), a);
+      out->Format("L :%d, a :%d, b :%d, a:%d%%", QZ_Truncate(c[0]), QZ_Truncate(c[1]),
+                  QZ_Truncate(c[2]), a);
     else
       out->Format("R :%d%%, G :%d%%, B :%d%%, a:%d%%", KWE_PercentOf(c[0]), KWE_PercentOf(c[1]),
                   KWE_PercentOf(c[2]), a);
@@ -86,7 +87,7 @@ int KWE_FormatGrayOrSeparationColor(const CPDF_StateColor* color, CQZ_String8* o
 
 int KWE_FormatIndexedColor(const CPDF_StateColor* color, CQZ_String8* out, float alpha) {
   if (!HasSpace(color)) return 0;
-  out->Format("Index : %d , a: %d%%", static_cast<int>(color->values[0]), KWE_PercentOf(alpha));
+  out->Format("Index : %d , a: %d%%", QZ_Truncate(color->values[0]), KWE_PercentOf(alpha));
   return 1;
 }
 

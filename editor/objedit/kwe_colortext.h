@@ -8,9 +8,10 @@
 
 struct CPDF_StateColor;
 
-// Percent of a value between 0 and 1, as the rows show it.
+// Percent of a value between 0 and 1, as the rows show it (values beyond
+// the integer range saturate, NaN shows 0).
 int KWE_PercentOf(float value);
-// A CMYK component as the rows show it.
+// A CMYK component as the rows show it, saturating the same way.
 int KWE_CmykPercentOf(float value);
 
 // The colour's 8-bit channels; false without a space or when it cannot

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/qz_round.h"
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_textform.h"
 #include "editor/objedit/kwe_textsetters.h"
@@ -149,9 +150,9 @@ void KWE_FillTextRows(CKWE_PropertyRows* rows, CKWE_SelectionItem* item,
   FillFontRow(rows, text, selection);
   const float vertical = text->text_state.GetFontSizeV();
   const float horizontal = text->text_state.GetFontSizeH();
-  rows->SetEditItem(KWE_PROPERTY_TEXT, kKWE_RowFontSize, Whole(static_cast<int>(vertical)).c_str(),
+  rows->SetEditItem(KWE_PROPERTY_TEXT, kKWE_RowFontSize, Whole(QZ_Truncate(vertical)).c_str(),
                     kEnabled, nullptr, kKWE_KeepButtons, &kSizeLimits, kKWE_KeepPane);
-  const int scale = vertical > 0 ? static_cast<int>(horizontal * 100 / vertical) : 100;
+  const int scale = vertical > 0 ? QZ_Truncate(horizontal * 100 / vertical) : 100;
   rows->SetEditItem(KWE_PROPERTY_TEXT, kKWE_RowHorizontalScale, Whole(scale).c_str(), kEnabled,
                     nullptr, kKWE_KeepButtons, &kScaleLimits, kKWE_KeepPane);
 }

@@ -1,18 +1,10 @@
 #include "editor/objedit/kwe_viewmapping.h"
 
 #include <cmath>
-#include <limits>
+
+#include "base/qz_round.h"
 
 namespace {
-
-int32_t ClampToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-    return std::numeric_limits<int32_t>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-    return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 float Extent(float points, int dpi, int zoom) {
   return points * static_cast<float>(dpi) * static_cast<float>(zoom) / 7200.0f;
@@ -33,14 +25,14 @@ KWE_PageLayout KWE_ComputePageLayout(float pageWidth, float pageHeight, int dpiX
   if (!std::isfinite(layout.extentY) || layout.extentY < 0) layout.extentY = 0;
   layout.originX = Origin(layout.extentX, clientWidth);
   layout.originY = Origin(layout.extentY, clientHeight);
-  const int32_t wholeX = ClampToInt(layout.extentX);
-  const int32_t wholeY = ClampToInt(layout.extentY);
+  const int32_t wholeX = QZ_Truncate(layout.extentX);
+  const int32_t wholeY = QZ_Truncate(layout.extentY);
   layout.rangeX = wholeX > clientWidth ? wholeX : 0;
   layout.rangeY = wholeY > clientHeight ? wholeY : 0;
   return layout;
 }
 
-int32_t KWE_RoundHalfUp(float value) { return ClampToInt(static_cast<double>(value) + 0.5); }
+int32_t KWE_RoundHalfUp(float value) { return QZ_Truncate(static_cast<double>(value) + 0.5); }
 
 void KWE_ViewMapping::SetPageToDevice(const CQZ_AffineMatrix& matrix) {
   m_pageToDevice = matrix;
@@ -70,16 +62,16 @@ CQZ_RectI KWE_ViewMapping::PageRectToDevice(const CQZ_RectF& box) const {
   float left = box.left, right = box.right, top = box.top, bottom = box.bottom;
   m_pageToDevice.TransformRect(left, right, top, bottom);
   CQZ_RectI rect;
-  rect.left = ClampToInt(std::floor(std::fmin(left, right)));
-  rect.right = ClampToInt(std::ceil(std::fmax(left, right)));
-  rect.top = ClampToInt(std::floor(std::fmin(top, bottom)));
-  rect.bottom = ClampToInt(std::ceil(std::fmax(top, bottom)));
+  rect.left = QZ_Truncate(std::floor(std::fmin(left, right)));
+  rect.right = QZ_Truncate(std::ceil(std::fmax(left, right)));
+  rect.top = QZ_Truncate(std::floor(std::fmin(top, bottom)));
+  rect.bottom = QZ_Truncate(std::ceil(std::fmax(top, bottom)));
   return rect;
 }
 
 CQZ_RectI KWE_ViewMapping::PageRectToClient(const CQZ_RectF& box) const {
   CQZ_RectI rect = PageRectToDevice(box);
-  const int32_t sx = ClampToInt(m_scrollX), sy = ClampToInt(m_scrollY);
+  const int32_t sx = QZ_Truncate(m_scrollX), sy = QZ_Truncate(m_scrollY);
   rect.left -= sx;
   rect.right -= sx;
   rect.top -= sy;
@@ -136,8 +128,8 @@ void KWE_DisplayPointToPage(int rotation, float w, float h, float* x, float* y) 
 }
 
 void KWE_GetScrollSize(int zoomPercent, float originX, float originY, int* a, int* b) {
-  const int sa = ClampToInt(ClampToInt(*a + originX) * static_cast<double>(zoomPercent) / 100);
-  const int sb = ClampToInt(ClampToInt(*b + originY) * static_cast<double>(zoomPercent) / 100);
+  const int sa = QZ_Truncate(QZ_Truncate(*a + originX) * static_cast<double>(zoomPercent) / 100);
+  const int sb = QZ_Truncate(QZ_Truncate(*b + originY) * static_cast<double>(zoomPercent) / 100);
   if (sa > *a) *a = sa;
   if (sb > *b) *b = sb;
 }

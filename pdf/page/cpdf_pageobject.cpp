@@ -2,19 +2,10 @@
 
 #include <cmath>
 
+#include "base/qz_round.h"
 #include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_image.h"
 #include "pdf/page/cpdf_textobject.h"
-
-namespace {
-
-int32_t ClampToInt(double value) {
-  if (!(value > -2147483648.0)) return value != value ? 0 : INT32_MIN;
-  if (value >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
-
-}  // namespace
 
 CPDF_PageObject* CPDF_PageObject::Create(int32_t type) {
   switch (type) {
@@ -53,10 +44,10 @@ CQZ_RectI CPDF_PageObject::GetDeviceBBox(const CQZ_AffineMatrix* matrix) const {
   CQZ_RectF box = bbox;
   if (matrix) box.Transform(*matrix);
   CQZ_RectI result;
-  result.left = ClampToInt(std::floor(box.left));
-  result.top = ClampToInt(std::floor(box.bottom));
-  result.right = ClampToInt(std::ceil(box.right));
-  result.bottom = ClampToInt(std::ceil(box.top));
+  result.left = QZ_Truncate(std::floor(box.left));
+  result.top = QZ_Truncate(std::floor(box.bottom));
+  result.right = QZ_Truncate(std::ceil(box.right));
+  result.bottom = QZ_Truncate(std::ceil(box.top));
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/cqz_affinematrix.h"
+#include "base/qz_round.h"
 #include "base/qz_stageclock.h"
 #include "render/font/cqz_font.h"
 #include "render/font/cqz_fontmgr.h"
@@ -27,11 +28,6 @@ constexpr int kItalicSkew[31] = {0,  2,  3,  5,  7,  9,  11, 12, 14, 16, 18, 19,
 int ItalicSkew(int32_t angle) {
   const int64_t steep = std::min<int64_t>(std::llabs(int64_t(angle)), 30);
   return angle <= 0 ? kItalicSkew[steep] : -kItalicSkew[steep];
-}
-
-int32_t Truncate(double v) {
-  if (std::isnan(v)) return 0;
-  return int32_t(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
 }
 
 bool IsFitted(const CQZ_SubstFont* subst) {
@@ -165,10 +161,10 @@ CQZ_GlyphBitmap* FacelessGlyph(uint32_t glyph_code, const CQZ_AffineMatrix& matr
 // width, the mode and, for fitted substitutes, weight and slant.
 int SizeKey(const CQZ_Font* font, const CQZ_AffineMatrix& m, int32_t dest_width, int anti_alias,
             uint8_t* key) {
-  int32_t values[8] = {Truncate(m.a * 10000.0),
-                       Truncate(m.b * 10000.0),
-                       Truncate(m.c * 10000.0),
-                       Truncate(m.d * 10000.0),
+  int32_t values[8] = {QZ_Truncate(m.a * 10000.0),
+                       QZ_Truncate(m.b * 10000.0),
+                       QZ_Truncate(m.c * 10000.0),
+                       QZ_Truncate(m.d * 10000.0),
                        dest_width,
                        anti_alias,
                        0,
@@ -304,7 +300,7 @@ CQZ_GlyphBitmap* CQZ_FaceGlyphCache::RenderGlyph(CQZ_Font* font, uint32_t glyph_
   ++render_count_;
   // The faces are set to 64 pixels per em: a x 1024 in 16.16 maps the em
   // onto the glyph matrix.
-  auto fixed = [](float v) { return FT_Fixed(Truncate(double(v) * 1024)); };
+  auto fixed = [](float v) { return FT_Fixed(QZ_Truncate(double(v) * 1024)); };
   FT_Matrix ft = {fixed(matrix.a), fixed(matrix.c), fixed(matrix.b), fixed(matrix.d)};
   const CQZ_SubstFont* subst = font->GetSubstFont();
   if (IsFitted(subst)) {

@@ -184,4 +184,22 @@ TEST(Format, Truncate) {
   for (const Case& c : cases) EXPECT_EQ(QZ_Truncate(c.value), c.expected) << c.value;
 }
 
+TEST(Format, TruncateDouble) {
+  struct Case {
+    double value;
+    int32_t expected;
+  } cases[] = {
+      {16777217.0, 16777217},  // beyond a float's integers
+      {-2.9, -2},
+      {NAN, 0},
+      {1e300, INT32_MAX},
+      {-1e300, INT32_MIN},
+      {2147483647.9, INT32_MAX},
+      {2147483648.0, INT32_MAX},
+      {-2147483648.9, INT32_MIN},
+      {-2147483649.0, INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QZ_Truncate(c.value), c.expected) << c.value;
+}
+
 }  // namespace

@@ -1,10 +1,10 @@
 #include "editor/shell/canvas/kwe_canvas_guides.h"
 
-#include "editor/shell/canvas/kwe_truncate.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "base/qz_round.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ bool InsideClient(const CQZ_RectI& client, int32_t x, int32_t y) {
 
 }  // namespace
 
-int32_t KWE_GuideGeometry::DrawX(float page_x) const { return KWE_TruncateToInt(ClientX(page_x) + 0.5); }
-int32_t KWE_GuideGeometry::DrawY(float page_y) const { return KWE_TruncateToInt(ClientY(page_y) + 0.5); }
+int32_t KWE_GuideGeometry::DrawX(float page_x) const { return QZ_Truncate(ClientX(page_x) + 0.5); }
+int32_t KWE_GuideGeometry::DrawY(float page_y) const { return QZ_Truncate(ClientY(page_y) + 0.5); }
 float KWE_GuideGeometry::PageX(double client_x) const {
   return static_cast<float>((client_x - ox) / zoom);
 }
@@ -184,7 +184,7 @@ bool NearestOffset(const CKWE_GuideList& list, double value, double (*client)(co
   if (list.GetSize() == 0) return false;
   int32_t best = 0;
   for (int32_t i = 0; i < list.GetSize(); ++i) {
-    int32_t d = KWE_TruncateToInt(client(g, list.GetAt(i)) - value);
+    int32_t d = QZ_Truncate(client(g, list.GetAt(i)) - value);
     if (i == 0 || std::llabs(d) < std::llabs(best)) best = d;
   }
   *offset = best;
@@ -199,10 +199,10 @@ double HorizontalClient(const KWE_GuideGeometry& g, float v) { return g.ClientY(
 void KWE_SnapToGuides(const CKWE_CanvasGuides& guides, const KWE_GuideGeometry& g, float x,
                       int32_t y, int32_t* out_x, int32_t* out_y) {
   int32_t d = 0;
-  *out_x = NearestOffset(guides.Vertical(), x, VerticalClient, g, &d) ? KWE_TruncateToInt(x + d)
-                                                                      : KWE_TruncateToInt(x);
+  *out_x = NearestOffset(guides.Vertical(), x, VerticalClient, g, &d) ? QZ_Truncate(x + d)
+                                                                      : QZ_Truncate(x);
   int32_t h = 0;
   *out_y = NearestOffset(guides.Horizontal(), y, HorizontalClient, g, &h)
-               ? KWE_TruncateToInt(static_cast<double>(y) + h)
+               ? QZ_Truncate(static_cast<double>(y) + h)
                : y;
 }

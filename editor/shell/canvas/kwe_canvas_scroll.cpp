@@ -1,10 +1,10 @@
 #include "editor/shell/canvas/kwe_canvas_scroll.h"
 
-#include "editor/shell/canvas/kwe_truncate.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "base/qz_round.h"
 
 namespace {
 
@@ -19,21 +19,21 @@ KWE_ScaledRange KWE_ScaleScrollRange(int32_t requested_max) {
 }
 
 int32_t KWE_ScrolledPixels(int32_t old_pos, int32_t new_pos, float factor) {
-  return KWE_TruncateToInt((static_cast<double>(old_pos) - new_pos) * factor);
+  return QZ_Truncate((static_cast<double>(old_pos) - new_pos) * factor);
 }
 
 bool KWE_ScrollStep(uint32_t code, int32_t pos, int32_t thumb, int32_t step, float factor,
                     int32_t range_min, int32_t range_max, int32_t* new_pos) {
   int32_t units = step;
-  if (factor > 1.0f) units = KWE_TruncateToInt(step / static_cast<double>(factor));
+  if (factor > 1.0f) units = QZ_Truncate(step / static_cast<double>(factor));
   switch (code) {
     case KWE_SCROLL_LINE_BACK:
     case KWE_SCROLL_PAGE_BACK:
-      *new_pos = KWE_TruncateToInt(std::max<double>(static_cast<double>(pos) - units, range_min));
+      *new_pos = QZ_Truncate(std::max<double>(static_cast<double>(pos) - units, range_min));
       return true;
     case KWE_SCROLL_LINE_FORWARD:
     case KWE_SCROLL_PAGE_FORWARD:
-      *new_pos = KWE_TruncateToInt(std::min<double>(static_cast<double>(pos) + units, range_max));
+      *new_pos = QZ_Truncate(std::min<double>(static_cast<double>(pos) + units, range_max));
       return true;
     case KWE_SCROLL_THUMB_TRACK:
       *new_pos = thumb;
@@ -46,12 +46,12 @@ bool KWE_ScrollStep(uint32_t code, int32_t pos, int32_t thumb, int32_t step, flo
 int32_t KWE_ScrollUnitsForPixels(double pixels, float factor, int32_t range_min,
                                  int32_t range_max) {
   double units = factor > 0.0f ? pixels / factor : pixels;
-  int32_t position = KWE_TruncateToInt(units);
+  int32_t position = QZ_Truncate(units);
   return std::max(range_min, std::min(position, range_max));
 }
 
 int32_t KWE_WheelDeltaForEditor(int32_t delta, float factor) {
-  if (factor > 1.0f) return KWE_TruncateToInt(static_cast<double>(delta) * factor);
+  if (factor > 1.0f) return QZ_Truncate(static_cast<double>(delta) * factor);
   return delta;
 }
 

@@ -1,9 +1,9 @@
 #include "editor/shell/canvas/kwe_ruler_scale.h"
 
-#include "editor/shell/canvas/kwe_truncate.h"
-
 #include <cmath>
 #include <cstdio>
+
+#include "base/qz_round.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ bool KWE_AdaptRulerSpacing(int32_t unit, double zoom, KWE_RulerSpacing* spacing)
 
 void KWE_FirstRulerTick(int32_t origin, double pixel_spacing, int32_t* start, int64_t* index) {
   double s = std::fabs(pixel_spacing);
-  int32_t whole = KWE_TruncateToInt(s);
+  int32_t whole = QZ_Truncate(s);
   int64_t k = 0;
   int32_t position = origin;
   auto outside = [&](int32_t p) { return p < 0 || std::llabs(p) > whole; };
@@ -112,7 +112,7 @@ void KWE_FirstRulerTick(int32_t origin, double pixel_spacing, int32_t* start, in
     double steps = std::floor(std::fabs(static_cast<double>(origin)) / s) - 1;
     if (steps > 0) k = static_cast<int64_t>(steps);
     for (;;) {
-      position = origin > 0 ? KWE_TruncateToInt(origin - k * s) : KWE_TruncateToInt(origin + k * s);
+      position = origin > 0 ? QZ_Truncate(origin - k * s) : QZ_Truncate(origin + k * s);
       if (!outside(position)) break;
       ++k;
     }
@@ -138,7 +138,7 @@ std::vector<KWE_RulerTick> KWE_RulerTicks(const KWE_RulerSpacing& spacing,
                    : phase == per_label / 2 ? KWE_TICK_HALF
                                             : KWE_TICK_MINOR;
     double value = std::fabs(static_cast<double>(counter) * spacing.minor_step);
-    ticks.push_back({KWE_TruncateToInt(start + travelled), kind, value});
+    ticks.push_back({QZ_Truncate(start + travelled), kind, value});
     travelled += s;
     ++counter;
     if (++phase == per_label) phase = 0;

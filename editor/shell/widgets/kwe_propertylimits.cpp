@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "base/qz_round.h"
+
 namespace {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -55,13 +57,6 @@ double DecimalValue(const char* text) {
   return negative ? -value : value;
 }
 
-// A bound truncated to a 32-bit integer; bounds beyond that range saturate.
-int32_t TruncatedBound(double bound) {
-  if (bound >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (bound <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  return static_cast<int32_t>(bound);
-}
-
 }  // namespace
 
 KWE_TypedTextCheck KWE_CheckTypedText(const char* text, const KWE_PropertyLimits& limits,
@@ -82,7 +77,7 @@ KWE_TypedTextCheck KWE_CheckTypedText(const char* text, const KWE_PropertyLimits
     long long value = LeadingInteger(text);
     if (value <= limits.maximum && value >= limits.minimum) return KWE_TypedTextCheck::kValid;
     bound = value > limits.maximum ? limits.maximum : limits.minimum;
-    if (replacement) replacement->Format("%d", TruncatedBound(bound));
+    if (replacement) replacement->Format("%d", QZ_Truncate(bound));
   }
   return KWE_TypedTextCheck::kOutOfRange;
 }

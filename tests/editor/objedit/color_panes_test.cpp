@@ -2,6 +2,8 @@
 // their edits show, the swatch blend and the palette grid's cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editor/objedit/kwe_colorpanes.h"
 
 TEST(ColorPanes, PaneFollowsTheFamilyAndTheDisplaySpace) {
@@ -31,6 +33,10 @@ TEST(ColorPanes, EditsShowPercentsAndTheSwatchBlendsOverTheFace) {
   EXPECT_EQ(KWE_PaneAlphaPercent(0.004f), 0);
   EXPECT_EQ(KWE_PaneAlphaPercent(2), 100);
   EXPECT_EQ(KWE_PaneComponentPercent(0.506f), 51);
+  EXPECT_EQ(KWE_PaneAlphaPercent(1e30f), 100);
+  EXPECT_EQ(KWE_PaneAlphaPercent(-1e30f), 0);
+  EXPECT_EQ(KWE_PaneComponentPercent(4e9f), 100);
+  EXPECT_EQ(KWE_PaneComponentPercent(NAN), 0);
   // (255, 128, 0) at half alpha over a face of 200: the RGB pane truncates.
   EXPECT_EQ(KWE_BlendSwatchChannel(255, 200, 50, false), 227);
   EXPECT_EQ(KWE_BlendSwatchChannel(255, 200, 50, true), 228);

@@ -46,6 +46,19 @@ TEST(ViewMapping, SmallPagesAreCentredAndLargeOnesScroll) {
   EXPECT_EQ(large.rangeY, 2112);
 }
 
+TEST(ViewMapping, PixelsBeyondTheIntegerRangeSaturate) {
+  struct Case {
+    float value;
+    int32_t expected;
+  } cases[] = {
+      {2.5f, 3}, {-2.5f, -2}, {NAN, 0}, {1e30f, INT32_MAX}, {-1e30f, INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KWE_RoundHalfUp(c.value), c.expected) << c.value;
+  const KWE_PageLayout huge = KWE_ComputePageLayout(1e30f, 1e30f, 96, 96, 100, 800, 600);
+  EXPECT_EQ(huge.rangeX, INT32_MAX);
+  EXPECT_EQ(huge.rangeY, INT32_MAX);
+}
+
 TEST(ViewMapping, PointsAndBoxesRoundTripThroughTheScrolledCanvas) {
   KWE_ViewMapping view;
   view.SetPageToDevice(FlipMatrix());
@@ -244,6 +257,22 @@ TEST(TransformFrame, AQuarterTurnClockwiseOnScreenIsMinusHalfPiInPageSpace) {
   frame.OnMouseMove(205, 205);  // a quarter turn clockwise about the centre
   EXPECT_EQ(frame.OnButtonUp(205, 205), KWE_FRAME_ROTATED);
   EXPECT_NEAR(frame.GetRotationAngle(), -M_PI / 2, 1e-6);
+}
+
+TEST(TransformFrame, DeviceRectsOfTheWholeIntegerRangeComeBackWhole) {
+  const CQZ_RectI rects[] = {
+      {10, 20, 110, 220},
+      {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},  // a selection of saturated boxes
+  };
+  for (const CQZ_RectI& r : rects) {
+    CKWE_TransformFrame frame;
+    frame.SetRect(nullptr, r.left, r.top, r.right, r.bottom, true);
+    const CQZ_RectI got = frame.GetDeviceRect();
+    EXPECT_EQ(got.left, r.left);
+    EXPECT_EQ(got.top, r.top);
+    EXPECT_EQ(got.right, r.right);
+    EXPECT_EQ(got.bottom, r.bottom);
+  }
 }
 
 TEST(TransformFrame, ZeroExtentsGiveNeutralFiniteFactors) {

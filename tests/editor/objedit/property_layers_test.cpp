@@ -220,6 +220,38 @@ TEST_F(PropertyLayers, LabIndexedAndSeparationTexts) {
   EXPECT_EQ(Text(8, spot, 1, 1, 2), "Separation : 30%, a:100%");
 }
 
+// Components a file may give far out of range (the content stream keeps them
+// as written) show saturated at the integer range.
+TEST_F(PropertyLayers, ColourTextsOfComponentsBeyondTheIntegerRangeSaturate) {
+  resource_test::Document doc(
+      resource_test::Object(
+          1, "[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-100 100 -100 100] >>]") +
+      resource_test::Object(2, "[/Indexed /DeviceRGB 1 <FF000000FF00>]"));
+  CPDF_StateColor lab;
+  lab.space = doc->LoadColorSpace(doc.Get(1));
+  ASSERT_NE(lab.space, nullptr);
+  lab.values[0] = 1e30f, lab.values[1] = -1e30f, lab.values[2] = NAN;
+  CPDF_StateColor indexed;
+  indexed.space = doc->LoadColorSpace(doc.Get(2));
+  ASSERT_NE(indexed.space, nullptr);
+  indexed.values[0] = -4e9f;
+  const struct {
+    int family;
+    CPDF_StateColor color;
+    float alpha;
+    const char* text;
+  } cases[] = {
+      {2, Color(2, {4e9f, -4e9f, 0.5f}), 1e30f,
+       "R :2147483647%, G :-2147483648%, B :50%, a:2147483647%"},
+      {1, Color(1, {-1e30f}), -4e9f, "Gray : -2147483648%, a:-2147483648% "},
+      {6, lab, 1, "L :2147483647, a :-2147483648, b :0, a:100%"},
+      {10, indexed, NAN, "Index : -2147483648 , a: 0%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.family, c.color, c.alpha, 1, 2), c.text) << c.text;
+  EXPECT_EQ(KWE_CmykPercentOf(1e30f), INT32_MAX);
+  EXPECT_EQ(KWE_CmykPercentOf(-1e30f), INT32_MIN);
+}
+
 TEST_F(PropertyLayers, LayersShownFollowTheKindsSelected) {
   const struct {
     std::vector<int> kinds;

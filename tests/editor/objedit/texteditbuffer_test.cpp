@@ -60,6 +60,25 @@ TEST_F(TextEditBufferTest, BackspaceTakesTheAdjustmentBeforeItAlong) {
   EXPECT_EQ(Form(), "AC");
 }
 
+TEST_F(TextEditBufferTest, CellsBeyondTheIntegerRangeSaturate) {
+  struct Case {
+    const char* position;  // of the text on the page
+    int32_t x, y;          // of the first cell's start-bottom corner
+  } cases[] = {
+      {"100 700", 100, 698},  // an ordinary cell, for contrast
+      {"1000000000000000000000000000000 700", INT32_MAX, 698},
+      {"-1000000000000000000000000000000 -4000000000", INT32_MIN, INT32_MIN},
+      {"4000000000 4000000000", INT32_MAX, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    CKWE_TextEditBuffer& buffer =
+        Open(std::string("BT /F1 12 Tf ") + c.position + " Td (ab) Tj ET");
+    EXPECT_EQ(buffer.Records()[0].box[0][0], c.x);
+    EXPECT_EQ(buffer.Records()[0].box[0][1], c.y);
+  }
+}
+
 TEST_F(TextEditBufferTest, EdgesChangeNothing) {
   CKWE_TextEditBuffer& buffer = Open("BT /F1 12 Tf 100 700 Td (ab) Tj ET");
   buffer.Home();

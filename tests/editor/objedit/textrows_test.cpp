@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_textform.h"
 #include "editor/objedit/kwe_textrows.h"
@@ -130,6 +133,33 @@ TEST_F(TextRowsTest, RowsShowTheFirstTextAndApplyToAll) {
   // editor, which this owner is not).
   EXPECT_EQ(Apply(kKWE_RowText, "<20AC>"), 0);
   EXPECT_EQ(Apply("Line Width", "3"), 0);
+}
+
+// Sizes a file may give far beyond the integer range show saturated.
+TEST_F(TextRowsTest, SizesBeyondTheIntegerRangeSaturate) {
+  const struct {
+    const char* content;
+    const char* size;
+    const char* scale;
+  } cases[] = {
+      {"BT /F1 1000000000000000000000000000000.0 Tf (A) Tj ET", "2147483647", "100"},
+      {"BT /F1 12 Tf 1000000000000000000000000000000.0 Tz (A) Tj ET", "12", "2147483647"},
+      {"BT /F1 1 Tf 1 0 0 0.0000000001 0 0 Tm (A) Tj ET", "0", "2147483647"},
+  };
+  std::string content;
+  for (const auto& c : cases) content += std::string("q ") + c.content + " Q ";
+  auto texts = Load(content);
+  ASSERT_EQ(texts.size(), std::size(cases));
+  KWE_AddTextRows(&rows_);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.content);
+    selection_.Clear(false, true);
+    Select({texts[i]});
+    KWE_FillTextRows(&rows_, selection_.GetItem(0), &selection_, nullptr);
+    EXPECT_EQ(Value(kKWE_RowFontSize), c.size);
+    EXPECT_EQ(Value(kKWE_RowHorizontalScale), c.scale);
+  }
 }
 
 }  // namespace

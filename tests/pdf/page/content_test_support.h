@@ -113,7 +113,10 @@ class StandInLoader : public IPDF_ResourceLoader {
   }
   float GetDefaultValue(const CPDF_ColorSpace*, int32_t) override { return 0; }
   int32_t GetRGB(const CPDF_ColorSpace* space, const float* v) override {
-    auto byte = [](float f) { return static_cast<int32_t>(f * 255 + 0.5f); };
+    auto byte = [](float f) {  // components beyond 0 to 1 (and NaN) are clamped
+      if (!(f > 0)) return 0;
+      return f >= 1 ? 255 : static_cast<int32_t>(f * 255 + 0.5f);
+    };
     switch (FromSpace(space)->family) {
       case PDF_CS_DEVICEGRAY:
         return byte(v[0]) * 0x010101;

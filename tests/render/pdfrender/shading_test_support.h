@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,11 +55,12 @@ inline std::string ShadingPdf(const std::string& shading, const std::string& dat
   return WritePdf(objects);
 }
 
-// Big-endian bytes of the values, each of the given byte width.
+// Big-endian bytes of the values, each of the given byte width (a negative
+// value as its two's complement).
 inline std::string Bytes(const std::vector<double>& values, int width = 1) {
   std::string out;
   for (double value : values) {
-    unsigned long v = static_cast<unsigned long>(value);
+    uint64_t v = static_cast<uint64_t>(static_cast<int64_t>(value));
     for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
   }
   return out;
