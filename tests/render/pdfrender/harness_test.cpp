@@ -71,4 +71,17 @@ TEST(RenderHarness, ProgramsRunWithinTheirLimit) {
   EXPECT_LT(slow.seconds, 2);
 }
 
+TEST(RenderHarness, ErrorOutputGoesToTheFileNamed) {
+  const std::string path = "/tmp/pw_harness_" + std::to_string(getpid()) + ".err";
+  EXPECT_EQ(render_harness::RunProgram({"sh", "-c", "echo said >&2; exit 2"}, 5, path).exit_code,
+            2);
+  char text[16] = {};
+  if (FILE* file = std::fopen(path.c_str(), "r")) {
+    std::fgets(text, sizeof text, file);
+    std::fclose(file);
+  }
+  std::remove(path.c_str());
+  EXPECT_STREQ(text, "said\n");
+}
+
 }  // namespace

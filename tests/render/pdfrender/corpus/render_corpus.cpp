@@ -3,8 +3,9 @@
 // and compared with the renderings of two oracle tools, made at test time
 // and kept in a cache folder across runs. A page matches when under 1 % of
 // its pixels differ by more than 48 levels from either reference. Crashes
-// and hangs fail; so does a match rate below the floor kept here. Files are
-// split over shards.
+// and hangs fail (a crash with no sanitizer report of a fault, such as a
+// process killed from outside, only when a second run crashes too); so does
+// a match rate below the floor kept here. Files are split over shards.
 //
 // A second view, on a sample of the files at 100 dpi (where a wrong face or
 // a missing image on a text page shows, which the 1 % at 72 dpi lets pass):
@@ -82,6 +83,7 @@ struct Summary {
   int files = 0, unopened = 0, unreferenced = 0, compared = 0, matched = 0;
   std::vector<std::pair<double, std::string>> worst;  // differing fraction, description
   std::vector<std::string> crashed, hung;
+  std::vector<std::string> crashed_once;  // a crash without a fault, not again on a second run
   render_harness::ViewTally view;
 };
 
@@ -123,6 +125,8 @@ class SummaryPrinter : public ::testing::Environment {
       std::printf("  worst: %s\n", s.worst[i].second.c_str());
     for (const std::string& name : s.crashed) std::printf("  crashed: %s\n", name.c_str());
     for (const std::string& name : s.hung) std::printf("  timed out: %s\n", name.c_str());
+    for (const std::string& name : s.crashed_once)
+      std::printf("  crashed once without a fault reported, not again: %s\n", name.c_str());
     PrintView(s.view.viewed, s.view.ours_sum, s.view.references_sum);
     for (const std::string& line : s.view.apart) std::printf("  apart: %s\n", line.c_str());
     if (s.compared > 0) {
@@ -145,13 +149,58 @@ const ::testing::Environment* const kSummary =
     ::testing::AddGlobalTestEnvironment(new SummaryPrinter);
 
 // Our page run in a process of its own, retried alone with the longer limit
-// when it is slow; what it did.
-render_harness::RunResult RenderOurs(const std::string& pdf, float dpi, const std::string& ppm) {
+// when it is slow; what it did. Its error output goes to errors_path.
+render_harness::RunResult RenderOurs(const std::string& pdf, float dpi, const std::string& ppm,
+                                     const std::string& errors_path = "") {
   std::remove(ppm.c_str());
   const std::vector<std::string> command = {Env("PW_RENDER_PAGE"), pdf, "1",
                                             std::to_string(int(dpi)), ppm};
-  render_harness::RunResult run = render_harness::RunProgram(command, kRenderSeconds);
-  if (run.timed_out) run = render_harness::RunProgram(command, kHangSeconds);
+  render_harness::RunResult run = render_harness::RunProgram(command, kRenderSeconds, errors_path);
+  if (run.timed_out) run = render_harness::RunProgram(command, kHangSeconds, errors_path);
+  return run;
+}
+
+bool Crashed(const render_harness::RunResult& run) {
+  if (run.timed_out) return false;
+  return run.signaled ||
+         (run.exit_code != render_harness::kRendered &&
+          run.exit_code != render_harness::kOpenFailed && run.exit_code != render_harness::kNoPage);
+}
+
+// The first lines of a run's error output.
+std::string ReadHead(const std::string& path, int max_lines = 40) {
+  std::string head;
+  if (FILE* file = std::fopen(path.c_str(), "r")) {
+    char line[512];
+    for (int i = 0; i < max_lines && std::fgets(line, sizeof line, file); ++i) head += line;
+    std::fclose(file);
+  }
+  return head;
+}
+
+// A sanitizer's report of a fault in our code, as against a run killed from
+// outside or a sanitizer runtime failing on its own.
+bool ReportsAFault(const std::string& errors) {
+  return errors.find("ERROR: AddressSanitizer") != std::string::npos ||
+         errors.find("ERROR: LeakSanitizer: detected") != std::string::npos ||
+         errors.find("runtime error:") != std::string::npos;
+}
+
+// Our page, with a crash that reports no fault run once more: only a crash
+// that reports a fault or comes again counts. The error output of the run
+// that counts is in errors.
+render_harness::RunResult RenderOursRetryingUnreportedCrash(const std::string& pdf,
+                                                            const std::string& ppm,
+                                                            std::string* errors, bool* retried) {
+  const std::string errors_path = ppm + ".err";
+  render_harness::RunResult run = RenderOurs(pdf, kDpi, ppm, errors_path);
+  *errors = ReadHead(errors_path);
+  *retried = Crashed(run) && !ReportsAFault(*errors);
+  if (*retried) {
+    run = RenderOurs(pdf, kDpi, ppm, errors_path);
+    *errors = ReadHead(errors_path);
+  }
+  std::remove(errors_path.c_str());
   return run;
 }
 
@@ -192,17 +241,23 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
   const std::string references[] = {Reference(Oracle::kMutool, pdf, name),
                                     Reference(Oracle::kPdftoppm, pdf, name)};
   const std::string ours = Env("PW_RENDER_REFS") + "/" + name + ".ours.ppm";
-  const render_harness::RunResult run = RenderOurs(pdf, kDpi, ours);
+  std::string errors;
+  bool retried = false;
+  const render_harness::RunResult run =
+      RenderOursRetryingUnreportedCrash(pdf, ours, &errors, &retried);
+  if (retried && !Crashed(run)) s.crashed_once.push_back(name);
   if (run.timed_out) {
     s.hung.push_back(name);
     ADD_FAILURE() << name << " took longer than " << kHangSeconds << " s";
     return;
   }
-  if (run.signaled ||
-      (run.exit_code != render_harness::kRendered && run.exit_code != render_harness::kOpenFailed &&
-       run.exit_code != render_harness::kNoPage)) {
+  if (Crashed(run)) {
     s.crashed.push_back(name);
-    ADD_FAILURE() << name << " crashed (exit " << run.exit_code << ")";
+    ADD_FAILURE() << name << " crashed ("
+                  << (run.signaled ? std::string("a signal")
+                                   : "exit " + std::to_string(run.exit_code))
+                  << ")\n"
+                  << errors;
     return;
   }
   if (run.exit_code != render_harness::kRendered) {

@@ -1,5 +1,6 @@
 #include "tests/render/pdfrender/harness/page_render.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,7 +196,8 @@ Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path,
   return Compare(bitmap, test_support::ReadPnm(ppm_path), tolerance);
 }
 
-RunResult RunProgram(const std::vector<std::string>& arguments, double limit_seconds) {
+RunResult RunProgram(const std::vector<std::string>& arguments, double limit_seconds,
+                     const std::string& errors_path) {
   RunResult result;
   if (arguments.empty()) return result;
   std::vector<char*> argv;
@@ -207,8 +209,14 @@ RunResult RunProgram(const std::vector<std::string>& arguments, double limit_sec
   if (child == 0) {
     // Its own process group, so a time-out ends whatever it started too.
     setpgid(0, 0);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
+    // Descriptors, not streams: reopening a stream would write out what the
+    // parent had buffered.
+    const int output = open("/dev/null", O_WRONLY);
+    const int errors = errors_path.empty()
+                           ? output
+                           : open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(output, STDOUT_FILENO);
+    dup2(errors, STDERR_FILENO);
     execvp(argv[0], argv.data());
     _exit(127);
   }

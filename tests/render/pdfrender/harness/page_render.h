@@ -80,8 +80,9 @@ Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference,
 // Against a PPM file; an unreadable file differs everywhere.
 Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path, int tolerance);
 
-// A program run with a limit in seconds, its output discarded; the
-// arguments go to it as they are (no shell).
+// A program run with a limit in seconds, its output discarded and its error
+// output too unless a file is named for it; the arguments go to it as they
+// are (no shell).
 struct RunResult {
   bool started = false;
   bool timed_out = false;
@@ -90,7 +91,8 @@ struct RunResult {
   double seconds = 0;
   bool Succeeded() const { return started && !timed_out && !signaled && exit_code == 0; }
 };
-RunResult RunProgram(const std::vector<std::string>& arguments, double limit_seconds);
+RunResult RunProgram(const std::vector<std::string>& arguments, double limit_seconds,
+                     const std::string& errors_path = "");
 
 // Reference renderings of page page_index (from 0) as PPM by the two oracle
 // tools; annotations are left out where the tool allows it, as the render
