@@ -73,7 +73,8 @@ endfunction()
 # pw_sharded_test(NAME SHARDS n TIMEOUT s ...pw_native_test arguments)
 # A native test program registered n times, each entry running one shard of
 # its cases (GoogleTest's shard variables), so that the entries run side by
-# side and each stays short.
+# side and each stays short. Only failing cases are printed, so that
+# a failure heads a shard's output.
 function(pw_sharded_test name)
   cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "" ${ARGN})
   pw_native_test(${name} TIMEOUT ${ARG_TIMEOUT} ${ARG_UNPARSED_ARGUMENTS})
@@ -82,13 +83,13 @@ function(pw_sharded_test name)
   endif()
   cmake_parse_arguments(TEST "" "" "SOURCES;DEPS;LABELS" ${ARG_UNPARSED_ARGUMENTS})
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-    "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=0")
+    "GTEST_BRIEF=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=0")
   math(EXPR last_shard "${ARG_SHARDS} - 1")
   foreach(shard RANGE 1 ${last_shard})
     add_test(NAME ${name}_${shard} COMMAND ${name})
     set_tests_properties(${name}_${shard} PROPERTIES
       LABELS "native;${TEST_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "${PW_SANITIZER_ENV};PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      ENVIRONMENT "${PW_SANITIZER_ENV};PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT};GTEST_BRIEF=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
 
