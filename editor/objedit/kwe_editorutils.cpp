@@ -31,7 +31,8 @@ bool IsControlUnit(char16_t unit) {
 void ConvertColor(CPDF_ColorState* state, bool fill, int family, IPDF_ResourceLoader* loader) {
   const CPDF_StateColor& color = fill ? (*state)->fill : (*state)->stroke;
   const CPDF_ColorSpace* space = color.space;
-  if (!space || space->GetFamily() == family) return;
+  // A pattern has no device colour: it stays as it is.
+  if (!space || space->GetFamily() == family || space->GetFamily() == PDF_CS_PATTERN) return;
   CPDF_ColorSpace* target = CPDF_ColorSpace::GetStockCS(family);
   if (!target) return;
   float values[4] = {0, 0, 0, 0};

@@ -74,6 +74,7 @@ int32_t KWE_CharCodeFromMultiByte(const CQZ_String8& character, CPDF_Font* font)
 
 // Brings the fill and stroke colours into DeviceRGB (family 2) or
 // DeviceCMYK (family 3) with the components their own spaces convert to;
-// a colour already of that family, and any other family asked for, stay
-// as they are. The loader sets the colours (null: the stock spaces').
+// a colour already of that family, a pattern colour, and any other family
+// asked for, stay as they are. The loader sets the colours (null: the stock
+// spaces').
 void KWE_ConvertColorState(CPDF_ColorState* state, int family, IPDF_ResourceLoader* loader);

@@ -4,7 +4,7 @@
 #include "editor/objedit/kwe_colorpanes.h"
 #include "editor/objedit/panes/ckwe_colorpane.h"
 #include "editor/objedit/panes/panes_resource.h"
-#include "editor/shell/dialogs/kwe_colorconvert.h"
+#include "editor/shell/dialogs/kwe_defaultcolors.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
 #include "pdf/colour/cpdf_colorspace.h"
 

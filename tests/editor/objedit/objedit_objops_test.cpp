@@ -20,6 +20,7 @@
 #include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_textobject.h"
 #include "render/ge/cqz_bitmap.h"
+#include "tests/pdf/pdf_test_support.h"
 #include "text_page_fixture.h"
 
 using namespace objedit_test;
@@ -73,9 +74,9 @@ TEST(ListOps, AlignmentsUseTheBoundsFromBeforeTheFirstMove) {
   };
   // Squares at (0,0), (20,5), (40,10): bounds 0..50 x 0..20.
   const Case cases[] = {
-      {KWE_ALIGN_LEFT, 0, 0, 0, 10},      {KWE_ALIGN_RIGHT, 40, 40, 0, 10},
-      {KWE_ALIGN_TOP, 0, 40, 10, 10},     {KWE_ALIGN_BOTTOM, 0, 40, 0, 0},
-      {KWE_ALIGN_CENTER, 20, 20, 0, 10},  {KWE_ALIGN_MIDDLE, 0, 40, 5, 5},
+      {KWE_ALIGN_LEFT, 0, 0, 0, 10},     {KWE_ALIGN_RIGHT, 40, 40, 0, 10},
+      {KWE_ALIGN_TOP, 0, 40, 10, 10},    {KWE_ALIGN_BOTTOM, 0, 40, 0, 0},
+      {KWE_ALIGN_CENTER, 20, 20, 0, 10}, {KWE_ALIGN_MIDDLE, 0, 40, 5, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alignment);
@@ -174,6 +175,26 @@ TEST(SelectionColors, SettersKeepOrSwitchSpacesAndSetTheMatchingAlpha) {
   CPDF_ModuleManager::Destroy();
 }
 
+TEST(SelectionColors, ConvertingFamiliesLeavesPatternColours) {
+  CPDF_ModuleManager::Create()->InitPageModule();
+  {
+    pdf_test::ObjectPtr array = pdf_test::Parse("[/Pattern /DeviceRGB]");
+    CPDF_ColorSpace* pattern = CPDF_ColorSpace::Load(nullptr, array.get());
+    ASSERT_NE(pattern, nullptr);
+    CPDF_DocumentResourceLoader loader(nullptr);
+    CPDF_ColorState state;
+    const float blue[3] = {0, 0, 1};
+    state.SetFillColor(&loader, pattern, blue, 3);
+    state.SetStrokeColor(&loader, CPDF_ColorSpace::GetStockCS(PDF_CS_DEVICERGB), blue, 3);
+    KWE_ConvertColorState(&state, PDF_CS_DEVICECMYK, &loader);
+    EXPECT_EQ(state->fill.space, pattern);
+    EXPECT_EQ(state->stroke.space->GetFamily(), PDF_CS_DEVICECMYK);
+    state = CPDF_ColorState();
+    CPDF_ColorSpace::ReleaseCS(pattern);
+  }
+  CPDF_ModuleManager::Destroy();
+}
+
 TEST(ShapePath, RectanglesStartAtThePressPointAndEllipsesFillTheBox) {
   CQZ_VectorPath rect;
   ASSERT_TRUE(KWE_BuildShapePath(KWE_SHAPE_RECTANGLE, 50, 40, 10, 20, &rect));
@@ -238,14 +259,16 @@ TEST_F(ClipboardBlock, ObjectsRoundTripAndDamagedBlocksGiveNothing) {
   textpage_test::TestPage target("", {});
   KWE_ExchangeHeader header;
   std::vector<CPDF_PageObject*> pasted;
-  ASSERT_TRUE(KWE_ReadExchangeObjects(&target.page(), block.data(), block.size(), &header, &pasted));
+  ASSERT_TRUE(
+      KWE_ReadExchangeObjects(&target.page(), block.data(), block.size(), &header, &pasted));
   EXPECT_EQ(header.count, 2);
   EXPECT_FLOAT_EQ(header.left, 72);
   EXPECT_FLOAT_EQ(header.top, 712);
   ASSERT_EQ(pasted.size(), 2u);
   EXPECT_EQ(pasted[0]->GetType(), PDF_PAGEOBJ_TEXT);
   EXPECT_EQ(pasted[1]->bbox.left, copied[1]->bbox.left);
-  EXPECT_EQ(textpage_test::Utf8(KWE_TextOfObjects({pasted[0], pasted[1], pasted[0]})), "Hello\r\nHello");
+  EXPECT_EQ(textpage_test::Utf8(KWE_TextOfObjects({pasted[0], pasted[1], pasted[0]})),
+            "Hello\r\nHello");
   for (CPDF_PageObject* object : pasted) CPDF_PageObject::Destroy(object);
 
   auto forged = block;
@@ -253,13 +276,13 @@ TEST_F(ClipboardBlock, ObjectsRoundTripAndDamagedBlocksGiveNothing) {
   for (uint32_t count : counts) {
     SCOPED_TRACE(count);
     std::memcpy(forged.data(), &count, 4);
-    EXPECT_FALSE(KWE_ReadExchangeObjects(&target.page(), forged.data(), forged.size(), &header,
-                                         &pasted));
+    EXPECT_FALSE(
+        KWE_ReadExchangeObjects(&target.page(), forged.data(), forged.size(), &header, &pasted));
     EXPECT_TRUE(pasted.empty());
   }
   // A block cut short after the first record reads nothing at all.
-  EXPECT_FALSE(KWE_ReadExchangeObjects(&target.page(), block.data(), block.size() - 8, &header,
-                                       &pasted));
+  EXPECT_FALSE(
+      KWE_ReadExchangeObjects(&target.page(), block.data(), block.size() - 8, &header, &pasted));
   EXPECT_TRUE(pasted.empty());
   EXPECT_FALSE(KWE_ReadExchangeHeader(block.data(), 11, &header));
   EXPECT_EQ(target.page().CountObjects(), 0);
@@ -302,8 +325,8 @@ TEST_F(ClipboardBlock, CharCodeTextEscapesAndFallsBackToHex) {
     int answer;
   };
   const Case cases[] = {
-      {'A', 0, true, "A", 1},        {'<', 0, true, "\\<", 1},  {'<', 0, false, "<", 1},
-      {'\\', 0, true, "\\\\", 1},    {9, 0, true, "<0009>", 0},  {2, 1, true, "<0002>", 0},
+      {'A', 0, true, "A", 1},     {'<', 0, true, "\\<", 1},  {'<', 0, false, "<", 1},
+      {'\\', 0, true, "\\\\", 1}, {9, 0, true, "<0009>", 0}, {2, 1, true, "<0002>", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -319,7 +342,7 @@ TEST(ClipboardText, ReadsStopAtTheFirstNulOrTheBlockEnd) {
   const uint8_t wide[] = {'H', 0, 'i', 0, 0, 0, 'X', 0};
   EXPECT_EQ(KWE_ReadClipboardUnicode(wide, sizeof wide).GetLength(), 2);
   EXPECT_EQ(KWE_ReadClipboardUnicode(wide, 3).GetLength(), 1);  // an odd last byte is left
-  const uint8_t narrow[] = {'a', 'b', 'c'};                      // no NUL at all
+  const uint8_t narrow[] = {'a', 'b', 'c'};                     // no NUL at all
   EXPECT_EQ(KWE_ReadClipboardAnsi(narrow, 2), CQZ_String8("ab"));
   EXPECT_TRUE(KWE_ReadClipboardAnsi(nullptr, 5).IsEmpty());
 }
@@ -368,9 +391,9 @@ TEST(ClipboardDib, PicturesRoundTripAndBadHeadersAreRefused) {
     KWE_DibResult result;
   };
   const Case cases[] = {
-      {4, 0, KWE_DIB_DAMAGED},           {8, 0, KWE_DIB_DAMAGED},
-      {4, 100000, KWE_DIB_TOO_LARGE},    {14, 16, KWE_DIB_DAMAGED},
-      {0, 1 << 20, KWE_DIB_DAMAGED},     {8, 3, KWE_DIB_DAMAGED},  // rows beyond the block
+      {4, 0, KWE_DIB_DAMAGED},        {8, 0, KWE_DIB_DAMAGED},
+      {4, 100000, KWE_DIB_TOO_LARGE}, {14, 16, KWE_DIB_DAMAGED},
+      {0, 1 << 20, KWE_DIB_DAMAGED},  {8, 3, KWE_DIB_DAMAGED},  // rows beyond the block
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
@@ -409,8 +432,8 @@ TEST_F(ClipboardBlock, SplitTextPlacesEachPieceWhereItsFirstCharacterWas) {
   FakeOwner owner;
   CKWE_Selection selection;
   selection.SetOwner(&owner);
-  auto* text = static_cast<CPDF_TextObject*>(
-      owner.Add(CPDF_PageObjectHolder::GetObjectAt(page_->page().GetObjectList().GetHead())->Clone()));
+  auto* text = static_cast<CPDF_TextObject*>(owner.Add(
+      CPDF_PageObjectHolder::GetObjectAt(page_->page().GetObjectList().GetHead())->Clone()));
   ASSERT_EQ(text->CountChars(), 4);
   std::vector<float> extents(8);
   text->GetCharExtents(extents.data());

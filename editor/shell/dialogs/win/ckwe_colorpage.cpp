@@ -2,7 +2,7 @@
 #include "editor/shell/dialogs/win/ckwe_optionpages.h"
 // After windows.h, as every use of the states in this file is.
 #include "editor/shell/dialogs/dialogs_resource.h"
-#include "editor/shell/dialogs/kwe_colorconvert.h"
+#include "editor/shell/dialogs/kwe_defaultcolors.h"
 #include "pdf/colour/cpdf_colorspace.h"
 
 // The Color page.

@@ -8,7 +8,8 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/app/win/kwe_registry.h"
 #include "editor/shell/dialogs/dialogs_resource.h"
-#include "editor/shell/dialogs/kwe_colorconvert.h"
+#include "editor/objedit/kwe_editorutils.h"
+#include "editor/shell/dialogs/kwe_defaultcolors.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 
@@ -181,7 +182,7 @@ void CKWE_OptionsDlg::ShowColorPage() {
   if (m_pageGeneral.m_nColorSpace != -1) {
     if (m_pageGeneral.m_hWnd) m_pageGeneral.UpdateData(TRUE);
     mode = m_pageGeneral.m_nColorSpace == 1 ? KWE_CS_DEVICE_CMYK : KWE_CS_DEVICE_RGB;
-    KWE_ConvertColorState(&m_pToolMgr->m_colorState, mode);
+    KWE_ConvertColorState(&m_pToolMgr->m_colorState, mode, KWE_StockColorLoader());
   }
   float fillAlpha = 1, strokeAlpha = 1;
   DefaultAlphas(&fillAlpha, &strokeAlpha);
@@ -304,7 +305,8 @@ void CKWE_OptionsDlg::StoreGeneralPage() {
   }
   if (!page.m_bModified) return;
   KWE_StoreGeneral(options, m_pToolMgr);
-  KWE_ConvertColorState(&m_pToolMgr->m_colorState, m_pToolMgr->m_nDefColorCS);
+  KWE_ConvertColorState(&m_pToolMgr->m_colorState, m_pToolMgr->m_nDefColorCS,
+                        KWE_StockColorLoader());
 }
 
 void CKWE_OptionsDlg::StoreColorPage() {

@@ -3,7 +3,8 @@
 
 #include <vector>
 
-#include "editor/shell/dialogs/kwe_colorconvert.h"
+#include "editor/objedit/kwe_editorutils.h"
+#include "editor/shell/dialogs/kwe_defaultcolors.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "tests/support/engine_root.h"
 
@@ -50,12 +51,12 @@ TEST_F(DefaultColors, BlackInTheChosenFamilyForFillAndStroke) {
 TEST_F(DefaultColors, ConvertKeepsTheColourAcrossFamilies) {
   CPDF_ColorState state;
   KWE_SetDefaultColors(&state, PDF_CS_DEVICERGB);
-  KWE_ConvertColorState(&state, PDF_CS_DEVICECMYK);
+  KWE_ConvertColorState(&state, PDF_CS_DEVICECMYK, KWE_StockColorLoader());
   const CPDF_ColorStateData* data = state.GetObject();
   EXPECT_EQ(data->fill.space->GetFamily(), PDF_CS_DEVICECMYK);
   ASSERT_EQ(data->fill.count, 4);
   EXPECT_FLOAT_EQ(data->fill.values[3], 1.0f);  // black stays black
-  KWE_ConvertColorState(&state, PDF_CS_DEVICERGB);
+  KWE_ConvertColorState(&state, PDF_CS_DEVICERGB, KWE_StockColorLoader());
   EXPECT_EQ(Components(state.GetObject()->stroke), (std::vector<float>{0, 0, 0}));
 }
 
