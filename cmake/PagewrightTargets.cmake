@@ -175,9 +175,8 @@ function(pw_win_test name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PW_ROOT}/tests)
-  pw_windows_target(${name})
+  pw_win_gtest_program(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -187,11 +186,34 @@ function(pw_win_test name)
   # window takes the focus or the pointer from a test that needs them.
   set_tests_properties(${name} PROPERTIES
     LABELS "win;${ARG_LABELS}"
-    TIMEOUT ${ARG_TIMEOUT}
     FIXTURES_REQUIRED wine_session
     RESOURCE_LOCK wine_desktop
     ENVIRONMENT "PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT}")
+  pw_win_test_timeout(${name} ${ARG_TIMEOUT})
   pw_wine_session_fixture()
+endfunction()
+
+# pw_win_gtest_program(TARGET)
+# A GoogleTest program of the Windows side: the shared main (unbuffered
+# output, a watchdog per test case) and the timer steps that answer modal
+# windows.
+function(pw_win_gtest_program target)
+  target_sources(${target} PRIVATE ${PW_ROOT}/tests/support/win_test_main.cpp
+                                   ${PW_ROOT}/tests/support/win_watchdog.cpp
+                                   ${PW_ROOT}/tests/support/win_timer_steps.cpp)
+  target_link_libraries(${target} PRIVATE GTest::gtest)
+  target_include_directories(${target} PRIVATE ${PW_ROOT}/tests)
+  pw_windows_target(${target})
+endfunction()
+
+# pw_win_test_timeout(TEST SECONDS)
+# ctest's timeout of a Windows-side test and, well under it, the limit of its
+# program's watchdog for one test case or scenario (PW_TEST_CASE_LIMIT), so
+# that a hang names itself before ctest kills the program.
+function(pw_win_test_timeout test seconds)
+  math(EXPR limit "${seconds} * 2 / 3")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "PW_TEST_CASE_LIMIT=${limit}")
 endfunction()
 
 # The fixture that starts the wineserver and Xvfb once per ctest run.

@@ -7,6 +7,7 @@
 #include "classlib/controls.h"
 #include "classlib/cpropertysheet.h"
 #include "support/win_gtest.h"
+#include "support/win_timer_steps.h"
 #include "test_app.h"
 #include "test_resource.h"
 
@@ -33,64 +34,54 @@ BEGIN_MESSAGE_MAP(OptionFileDialog, CFileDialog)
 ON_BN_CLICKED(IDC_FILE_OPTION, OnOption)
 END_MESSAGE_MAP()
 
-OptionFileDialog* g_fileDialog = nullptr;
-int g_ticks = 0;
-bool g_cancelledByHook = false;
-
-BOOL CALLBACK CloseThreadDialog(HWND hWnd, LPARAM) {
-  ::PostMessageW(hWnd, WM_COMMAND, IDCANCEL, 0);
-  return TRUE;
-}
-
 // Once the dialog is up: clicks the template's check box, then cancels.
-// Should the hook dialog never appear, every window of the thread is
-// cancelled after a while, so that the test cannot hang.
-void CALLBACK FileDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  ++g_ticks;
-  HWND hook = g_fileDialog->m_hWnd;
-  if (hook && g_fileDialog->initDone) {
-    ::KillTimer(nullptr, id);
-    ::SendDlgItemMessageW(hook, IDC_FILE_OPTION, BM_CLICK, 0, 0);
-    g_cancelledByHook = true;
-    ::PostMessageW(::GetParent(hook), WM_COMMAND, IDCANCEL, 0);
-  } else if (g_ticks > 100) {
-    ::KillTimer(nullptr, id);
-    ::EnumThreadWindows(::GetCurrentThreadId(), &CloseThreadDialog, 0);
-  }
-}
-
 TEST(CommonDialogs, FileDialogWithChildTemplateIsCancelledFromATimer) {
   OptionFileDialog dialog;
   const WCHAR expected[] = L"PDF File(*.pdf)\0*.PDF\0All File(*.*)\0*.*\0";
   EXPECT_EQ(std::vector<WCHAR>(dialog.m_ofn.lpstrFilter, dialog.m_ofn.lpstrFilter + 41),
             std::vector<WCHAR>(expected, expected + 41));  // ends in an empty string
-  g_fileDialog = &dialog;
-  g_ticks = 0;
-  g_cancelledByHook = false;
-  UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &FileDialogTimer);
-  ASSERT_NE(timer, 0u);
+  bool cancelledByHook = false;
+  pw_test::TimerSteps steps({{[&] {
+                                HWND hook = dialog.m_hWnd;
+                                if (!hook || !dialog.initDone) return false;
+                                ::SendDlgItemMessageW(hook, IDC_FILE_OPTION, BM_CLICK, 0, 0);
+                                cancelledByHook = true;
+                                ::PostMessageW(::GetParent(hook), WM_COMMAND, IDCANCEL, 0);
+                                return true;
+                              },
+                              "the file dialog with its child template"}});
+  steps.Start();
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_TRUE(g_cancelledByHook);
+  steps.Finish();
+  EXPECT_TRUE(cancelledByHook);
   EXPECT_EQ(dialog.optionClicks, 1);
   EXPECT_EQ(dialog.m_hWnd, nullptr);
   EXPECT_TRUE(dialog.GetPathName().IsEmpty());
-  g_fileDialog = nullptr;
 }
 
-BOOL CALLBACK AcceptThreadDialog(HWND hWnd, LPARAM) {
-  if (::IsWindowVisible(hWnd)) ::PostMessageW(hWnd, WM_COMMAND, IDOK, 0);
-  return TRUE;
+BOOL CALLBACK AcceptThreadDialog(HWND hWnd, LPARAM accepted) {
+  WCHAR name[16] = {};
+  ::GetClassNameW(hWnd, name, 16);
+  if (!::IsWindowVisible(hWnd) || lstrcmpW(name, L"#32770")) return TRUE;
+  ::PostMessageW(hWnd, WM_COMMAND, IDOK, 0);
+  *reinterpret_cast<bool*>(accepted) = true;
+  return FALSE;
 }
 
-void CALLBACK AcceptTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  ::EnumThreadWindows(::GetCurrentThreadId(), &AcceptThreadDialog, 0);
-}
-
+// The colour dialog may take a while to appear (the first common dialog of a
+// new prefix, a loaded machine): it is looked for on every tick.
 TEST(CommonDialogs, ColorDialogAcceptedFromATimerAnswersItsInitialColor) {
   CColorDialog dialog(RGB(0x12, 0x34, 0x56), CC_FULLOPEN);
-  ASSERT_NE(::SetTimer(nullptr, 0, 50, &AcceptTimer), 0u);
+  pw_test::TimerSteps steps({{[] {
+                                bool accepted = false;
+                                ::EnumThreadWindows(::GetCurrentThreadId(), &AcceptThreadDialog,
+                                                    reinterpret_cast<LPARAM>(&accepted));
+                                return accepted;
+                              },
+                              "the colour dialog"}});
+  steps.Start();
   EXPECT_EQ(dialog.DoModal(), IDOK);
+  steps.Finish();
   EXPECT_EQ(dialog.GetColor(), RGB(0x12, 0x34, 0x56));
   EXPECT_EQ(dialog.m_cc.lpCustColors, CColorDialog::GetSavedCustomColors());
 }

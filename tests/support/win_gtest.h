@@ -10,6 +10,7 @@
 #undef _WIN64
 #undef WIN32
 #undef WIN64
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #pragma pop_macro("WIN64")
 #pragma pop_macro("WIN32")

@@ -14,9 +14,19 @@
 
 #include "kwe_e2e_common.h"
 #include "kwe_e2e_scenarios.h"
+#include "support/win_watchdog.h"
+
+namespace {
+// Without PW_TEST_CASE_LIMIT (run by hand): under ctest's usual timeout.
+constexpr DWORD kDefaultScenarioLimitSeconds = 120;
+}  // namespace
 
 int main() {
   using namespace e2e;
+  // Every line reaches the log as it is written, so a scenario stopped from
+  // outside still shows how far it came.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
   constexpr ScenarioRunner kModules[] = {
       RunShellScenario,
       RunObjEditScenario,
@@ -40,6 +50,9 @@ int main() {
   std::vector<WString> args;
   for (int i = 3; i < argc; ++i) args.push_back(FromW(argv[i]));
   Editor kwe;
+  pw_test::Watchdog watchdog(pw_test::WatchdogLimitFromEnvironment(kDefaultScenarioLimitSeconds),
+                             [&kwe] { kwe.Kill(); });
+  watchdog.Begin("scenario " + Narrow(scenario));
   int code = -1;
   for (ScenarioRunner run : kModules)
     if (code < 0) code = run(kwe, scenario, program, args);
@@ -47,6 +60,7 @@ int main() {
     Check(false, "the program was still running at the end and was stopped");
     kwe.Kill();
   }
+  watchdog.End();
   ::LocalFree(argv);
   return code != 0 || FailureCount() ? 1 : 0;
 }

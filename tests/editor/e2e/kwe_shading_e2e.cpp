@@ -283,7 +283,8 @@ int ShadingExtend(Editor& kwe, const WString& program, const WString& file, doub
         "Insert Shading shows the Select Shading Style bar");
   RECT r{};
   ::GetWindowRect(styleBar, &r);
-  std::printf("  the style bar at %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+  std::printf("  the style bar at %d %d %d %d\n", int(r.left), int(r.top), int(r.right),
+              int(r.bottom));
   // With no window manager the X server may keep the floating frame under
   // the main window; raise it for the picture.
   ::SetWindowPos(styleBar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

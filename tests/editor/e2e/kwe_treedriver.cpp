@@ -1,5 +1,7 @@
 #include "kwe_treedriver.h"
 
+#include <cstring>
+
 namespace e2e {
 
 namespace {
@@ -92,8 +94,9 @@ bool RemoteTree::Click(HTREEITEM item) {
   if (!buffer_) return false;
   SIZE_T done = 0;
   ::SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  // TVM_GETITEMRECT reads the item from the rectangle's first bytes.
   RECT rect = {};
-  *reinterpret_cast<HTREEITEM*>(&rect) = item;
+  std::memcpy(&rect, &item, sizeof(item));
   ::WriteProcessMemory(process_, buffer_, &rect, sizeof(rect), &done);
   if (!::SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(buffer_)))
     return false;

@@ -12,6 +12,7 @@
 #include "editor/image/win/ckwe_newimagedlg.h"
 #include "editor/image/win/ckwe_optionpanels.h"
 #include "support/win_gtest.h"
+#include "support/win_timer_steps.h"
 
 namespace {
 
@@ -172,17 +173,29 @@ TEST_F(OptionsBar, ThePopUpTakesTheChosenToolsTipAndConfiguresIt) {
 
 // The compress warning's answer, given from a timer while the box runs
 // over the dialog.
-int g_warningAnswer = IDCANCEL;
-HWND g_warningOwner = nullptr;
+struct WarningAnswer {
+  HWND owner;
+  int answer;
+  bool given;
+};
 
-BOOL CALLBACK AnswerIfWarning(HWND window, LPARAM) {
-  if (::GetWindow(window, GW_OWNER) != g_warningOwner || !::IsWindowVisible(window)) return TRUE;
-  ::PostMessageW(window, WM_COMMAND, g_warningAnswer, 0);
+BOOL CALLBACK AnswerIfWarning(HWND window, LPARAM param) {
+  auto* warning = reinterpret_cast<WarningAnswer*>(param);
+  if (::GetWindow(window, GW_OWNER) != warning->owner || !::IsWindowVisible(window)) return TRUE;
+  ::PostMessageW(window, WM_COMMAND, warning->answer, 0);
+  warning->given = true;
   return FALSE;
 }
 
-void CALLBACK AnswerWarning(HWND, UINT, UINT_PTR, DWORD) {
-  ::EnumThreadWindows(::GetCurrentThreadId(), AnswerIfWarning, 0);
+// Answers the warning that a window of the thread owns, once it is up.
+pw_test::TimerStep AnswerWarning(HWND owner, int answer) {
+  return {[owner, answer] {
+            WarningAnswer warning{owner, answer, false};
+            ::EnumThreadWindows(::GetCurrentThreadId(), AnswerIfWarning,
+                                reinterpret_cast<LPARAM>(&warning));
+            return warning.given;
+          },
+          "the compression warning"};
 }
 
 class NewImage : public ::testing::Test {
@@ -225,13 +238,12 @@ TEST_F(NewImage, UnitChangesRewriteTheSizesAndOkReadsThem) {
 
 TEST_F(NewImage, OnlyAConfirmedCompressTickIsKept) {
   for (int answer : {IDCANCEL, IDOK}) {
-    g_warningAnswer = answer;
-    g_warningOwner = dialog_.m_hWnd;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, AnswerWarning);
+    pw_test::TimerSteps steps({AnswerWarning(dialog_.m_hWnd, answer)});
+    steps.Start();
     dialog_.CheckDlgButton(IDC_NEW_IMAGE_COMPRESS, BST_CHECKED);
     dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NEW_IMAGE_COMPRESS, BN_CLICKED),
                         LPARAM(dialog_.GetDlgItem(IDC_NEW_IMAGE_COMPRESS)->m_hWnd));
-    ::KillTimer(nullptr, timer);
+    steps.Finish();
     const bool confirmed = answer == IDOK;
     EXPECT_EQ(confirmed ? BST_CHECKED : BST_UNCHECKED,
               int(dialog_.IsDlgButtonChecked(IDC_NEW_IMAGE_COMPRESS)))

@@ -3,6 +3,7 @@
 // of button does to the settings, the numbers and sliders on the edited
 // colour, the histogram and the percentage boxes, and that Enter and Esc
 // leave every panel open.
+#include <algorithm>
 #include <vector>
 
 #include "classlib/cframewnd.h"
@@ -38,31 +39,34 @@ void Press(HWND button) {
   ::SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 }
 
-// Answers the next colour dialog with Cancel from a timer of the modal
-// loop, counting the dialogs seen.
+// Answers every colour dialog with Cancel from a timer of the modal loop,
+// counting the dialogs seen; the timer keeps looking until the click is over.
 int g_dialogsCancelled = 0;
+// A dialog still on screen a tick after its Cancel is not counted again.
+std::vector<HWND> g_cancelledDialogs;
 
 BOOL CALLBACK CancelDialog(HWND top, LPARAM) {
   WCHAR name[16] = {};
   ::GetClassNameW(top, name, 16);
-  if (::IsWindowVisible(top) && !lstrcmpW(name, L"#32770")) {
+  if (!::IsWindowVisible(top) || lstrcmpW(name, L"#32770")) return TRUE;
+  if (std::find(g_cancelledDialogs.begin(), g_cancelledDialogs.end(), top) ==
+      g_cancelledDialogs.end()) {
+    g_cancelledDialogs.push_back(top);
     ++g_dialogsCancelled;
-    ::PostMessageW(top, WM_COMMAND, IDCANCEL, 0);
-    return FALSE;
   }
-  return TRUE;
+  ::PostMessageW(top, WM_COMMAND, IDCANCEL, 0);
+  return FALSE;
 }
 
-void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  const int before = g_dialogsCancelled;
+void CALLBACK CancelTimer(HWND, UINT, UINT_PTR, DWORD) {
   ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, 0);
-  if (g_dialogsCancelled != before) ::KillTimer(nullptr, id);
 }
 
 // A click at a point of a window while a timer cancels the dialog it opens;
 // the number of dialogs it opened.
 int ClickCancellingDialogs(HWND window, POINT p) {
   g_dialogsCancelled = 0;
+  g_cancelledDialogs.clear();
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, CancelTimer);
   ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
   ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,8 +137,9 @@ class BookmarkPanel : public ::testing::TestWithParam<int> {
     return item;
   }
   LPARAM Centre(HTREEITEM item) {
-    RECT rect;
-    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    // TVM_GETITEMRECT reads the item from the rectangle's first bytes.
+    RECT rect = {};
+    std::memcpy(&rect, &item, sizeof(item));
     ::SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
     return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   }

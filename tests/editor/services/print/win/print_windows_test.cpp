@@ -1,6 +1,7 @@
 // The print module's windows under wine: the progress window running a
 // real print run on its worker, with Cancel, and the hover image buttons.
 #include "support/win_gtest.h"
+#include "support/win_timer_steps.h"
 
 #include <cstdio>
 
@@ -176,26 +177,27 @@ TEST_F(HoverButton, GreenPixelsShowTheButtonFace) {
 
 // The password prompt answered from a timer of the thread: the typed text
 // reaches the caller as UTF-8, and Cancel gives nothing.
-const WCHAR* g_typed = nullptr;
-int g_answer = IDOK;
-
-void CALLBACK AnswerPassword(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND dialog = ::FindWindowW(L"#32770", L"Password");
-  if (!dialog) return;
-  ::KillTimer(nullptr, timer);
-  ::SetDlgItemTextW(dialog, 18200, g_typed);
-  ::PostMessageW(dialog, WM_COMMAND, g_answer, 0);
+pw_test::TimerStep AnswerPassword(const WCHAR* typed, int answer) {
+  return {[typed, answer] {
+            HWND dialog = ::FindWindowW(L"#32770", L"Password");
+            if (!dialog) return false;
+            ::SetDlgItemTextW(dialog, 18200, typed);
+            ::PostMessageW(dialog, WM_COMMAND, answer, 0);
+            return true;
+          },
+          "the print password prompt"};
 }
 
 TEST(PrintPasswordPrompt, GivesTheTypedPasswordOrNothing) {
   char buffer[64];
-  g_typed = L"s\u00e9cret";
-  g_answer = IDOK;
-  ::SetTimer(nullptr, 0, 50, AnswerPassword);
-  ASSERT_TRUE(KWE_AskPrintPassword(buffer, sizeof buffer));
+  {
+    pw_test::TimerSteps steps({AnswerPassword(L"s\u00e9cret", IDOK)});
+    steps.Start();
+    ASSERT_TRUE(KWE_AskPrintPassword(buffer, sizeof buffer));
+  }
   EXPECT_STREQ(buffer, "s\xc3\xa9" "cret");
-  g_answer = IDCANCEL;
-  ::SetTimer(nullptr, 0, 50, AnswerPassword);
+  pw_test::TimerSteps steps({AnswerPassword(L"", IDCANCEL)});
+  steps.Start();
   EXPECT_FALSE(KWE_AskPrintPassword(buffer, sizeof buffer));
 }
 

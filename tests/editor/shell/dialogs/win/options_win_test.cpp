@@ -7,37 +7,21 @@
 #include <functional>
 #include <map>
 
+#include "editor/objedit/panes/ckwe_colorpane.h"
+#include "editor/objedit/panes/panes_resource.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/dialogs/dialogs_resource.h"
-#include "editor/objedit/panes/ckwe_colorpane.h"
-#include "editor/objedit/panes/panes_resource.h"
 #include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
 #include "shell_test_app.h"
 #include "support/win_gtest.h"
+#include "support/win_timer_steps.h"
 
 namespace {
 
 // Steps run one per timer tick inside the dialog's own message loop, so
 // each sees what the messages of the step before did.
-std::deque<std::function<void()>> g_steps;
-UINT_PTR g_timer = 0;
-
-void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_steps.empty()) {
-    ::KillTimer(nullptr, g_timer);
-    g_timer = 0;
-    return;
-  }
-  std::function<void()> step = g_steps.front();
-  g_steps.pop_front();
-  step();
-}
-
-void Schedule(std::deque<std::function<void()>> steps) {
-  g_steps = std::move(steps);
-  g_timer = ::SetTimer(nullptr, 0, 30, RunStep);
-}
+constexpr DWORD kStepMs = 30;
 
 class RecordingSink : public IKWE_SettingsSink {
  public:
@@ -72,13 +56,14 @@ class Options : public ::testing::Test {
   }
 
   // Runs the dialog with the steps; its result.
-  INT_PTR Run(std::deque<std::function<void()>> steps) {
+  INT_PTR Run(std::deque<pw_test::TimerStep> steps) {
     dialog_ = new CKWE_OptionsDlg;
     dialog_->SetToolMgr(mgr_, FALSE);
     dialog_->SetSettingsSink(&sink_);
-    Schedule(std::move(steps));
+    pw_test::TimerSteps timer(std::move(steps), kStepMs);
+    timer.Start();
     INT_PTR result = dialog_->DoModal();
-    g_steps.clear();
+    timer.Finish();
     return result;
   }
   void TearDown() override {
@@ -201,20 +186,25 @@ TEST_F(Options, EmptyClickKeepsThePageAndTextObjectModeShowsText) {
   dialog_ = new CKWE_OptionsDlg;
   dialog_->SetToolMgr(mgr_, TRUE);
   int items = 0;
-  Schedule({Pick(2), [&] { items = dialog_->m_list.GetItemCount(); }, Press(IDCANCEL)});
+  pw_test::TimerSteps timer(
+      {Pick(2), [&] { items = dialog_->m_list.GetItemCount(); }, Press(IDCANCEL)}, kStepMs);
+  timer.Start();
   dialog_->DoModal();
+  timer.Finish();
   EXPECT_EQ(dialog_->m_pCurPage, static_cast<CDialog*>(&dialog_->m_pageText));
   EXPECT_EQ(items, 3);
 }
 
 // Presses OK on the message box with the caption, once it is up.
-std::function<void()> AnswerBox(const WCHAR* caption, bool* seen) {
-  return [caption, seen] {
-    HWND box = ::FindWindowW(L"#32770", caption);
-    if (!box) return;
-    *seen = true;
-    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-  };
+pw_test::TimerStep AnswerBox(const WCHAR* caption, bool* seen) {
+  return {[caption, seen] {
+            HWND box = ::FindWindowW(L"#32770", caption);
+            if (!box) return false;
+            *seen = true;
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+          },
+          "the message box of a wrong line width"};
 }
 
 TEST_F(Options, WrongNumberIsRefusedAndTheFilledValueComesBack) {
@@ -222,7 +212,7 @@ TEST_F(Options, WrongNumberIsRefusedAndTheFilledValueComesBack) {
   bool seen = false;
   WCHAR after[64] = {};
   ASSERT_EQ(Run({Pick(3), [&] { Type(&d->m_pageLineStyle, IDC_LINE_WIDTH, L"-1")(); },
-                 AnswerBox(L"רוחב קו שגוי.", &seen), AnswerBox(L"רוחב קו שגוי.", &seen),
+                 AnswerBox(L"רוחב קו שגוי.", &seen),
                  [&] { ::GetDlgItemTextW(d->m_pageLineStyle.m_hWnd, IDC_LINE_WIDTH, after, 64); },
                  Press(IDOK)}),
             IDOK);

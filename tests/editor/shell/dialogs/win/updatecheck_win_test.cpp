@@ -59,6 +59,10 @@ class LoopbackServer {
     while (!stop_) {
       SOCKET client = ::accept(listener_, nullptr, nullptr);
       if (client == INVALID_SOCKET) return;
+      // A client that never sends its whole request does not hold the thread.
+      const DWORD receiveMs = 10000;
+      ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&receiveMs),
+                   sizeof(receiveMs));
       std::string request;
       char buffer[4096];
       while (request.find("\r\n\r\n") == std::string::npos) {
