@@ -29,8 +29,10 @@ import cups_print_test as cups_support  # noqa: E402
 DRIVER_TIMEOUT = 150
 JOB_TIMEOUT = 60
 # Collated copies of the five pages the cancelled job would print without
-# Cancel: enough that the job is still printing when Cancel comes.
-CANCEL_COPIES = 200
+# Cancel: enough that the job is still printing when Cancel comes, even when
+# a loaded machine lets the worker run far ahead of the progress window
+# (with 200 copies, all 1,000 sheets were once printed before the click).
+CANCEL_COPIES = 1000
 
 
 def win(path):
