@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -51,13 +53,35 @@ std::vector<ManifestEntry> ReadManifest() {
   return entries;
 }
 
-std::string ScratchPath(const std::string& name) {
-  static const std::string folder = [] {
+namespace {
+
+// The test program's scratch folder, removed when the program ends by the
+// process that made it (not by a forked child on its way out).
+class ScratchFolder {
+ public:
+  ScratchFolder() : owner_(getpid()) {
     char pattern[] = "/tmp/pw_writer_XXXXXX";
     const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
-  }();
-  return folder + "/" + name;
+    made_ = made != nullptr;
+    path_ = made ? made : "/tmp";
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (made_ && getpid() == owner_) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  pid_t owner_;
+  bool made_ = false;
+  std::string path_;
+};
+
+}  // namespace
+
+std::string ScratchPath(const std::string& name) {
+  static const ScratchFolder folder;
+  return folder.Path() + "/" + name;
 }
 
 std::string ReadFile(const std::string& path) {
