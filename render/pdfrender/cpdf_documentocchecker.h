@@ -1,0 +1,48 @@
+// The optional-content checker of a document's default configuration (the
+// catalog's /OCProperties /D): which optional-content groups are on, and
+// whether content tagged with a group or a membership dictionary shows.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "render/pdfrender/cpdf_renderoptions.h"
+
+class CPDF_Array;
+class CPDF_Document;
+class CPDF_Object;
+
+// Nesting of /VE visibility expressions followed; a deeper one (a cycle or a
+// trap) cannot be read and leaves its content visible, as real expressions
+// nest a few levels.
+constexpr int PDF_MAX_OC_EXPRESSION_DEPTH = 32;
+// Groups in /ON, /OFF and usage lists read; a longer list is cut there.
+constexpr int PDF_MAX_OC_GROUPS = 65536;
+
+class CPDF_DocumentOCChecker : public IPDF_OCChecker {
+ public:
+  enum class Usage { kView, kPrint };
+  // The states of the document's default configuration for the usage: the
+  // base state, then /ON and /OFF, then the usage applications of /AS whose
+  // event is the usage (/View or /Print) and whose category is only the
+  // same usage, which set each listed group from its /Usage state. A
+  // document without /OCProperties shows everything.
+  CPDF_DocumentOCChecker(const CPDF_Document* document, Usage usage = Usage::kView);
+
+  // An optional-content group shows as its state (a group the configuration
+  // does not list takes the base state); a membership dictionary by its /VE
+  // expression when it has one, else by its /P policy over its /OCGs; one
+  // that cannot be read shows.
+  int32_t CheckOCG(const CPDF_Dictionary* oc) override;
+
+ private:
+  bool GroupIsOn(const CPDF_Dictionary* group) const;
+  bool MembershipShows(const CPDF_Dictionary* membership) const;
+  int EvaluateExpression(const CPDF_Object* expression, int depth) const;
+  void SetGroups(const CPDF_Array* groups, bool on);
+  void ApplyUsage(const CPDF_Dictionary* application, Usage usage);
+
+  bool enabled_ = false;
+  bool base_on_ = true;
+  std::unordered_map<const CPDF_Dictionary*, bool> states_;
+};
