@@ -3,6 +3,9 @@
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_form.h"
+#include "pdf/page/cpdf_image.h"
+#include "pdf/page/cpdf_pageobject.h"
 
 namespace {
 
@@ -83,6 +86,20 @@ int32_t CPDF_DocumentOCChecker::CheckOCG(const CPDF_Dictionary* oc) {
   return IsMembership(oc) ? MembershipShows(oc) : GroupIsOn(oc);
 }
 
+bool CPDF_DocumentOCChecker::ShowsObject(const CPDF_PageObject* object) {
+  if (!enabled_ || !object) return true;
+  if (!object->content_mark.IsNull() && !CheckObjectVisible(object)) return false;
+  const CPDF_Dictionary* oc = nullptr;
+  if (object->GetType() == PDF_PAGEOBJ_IMAGE) {
+    const CPDF_Image* image = static_cast<const CPDF_ImageObject*>(object)->image;
+    oc = image ? image->GetOC() : nullptr;
+  } else if (object->GetType() == PDF_PAGEOBJ_FORM) {
+    const CPDF_Form* form = static_cast<const CPDF_FormObject*>(object)->form;
+    oc = form && form->GetDict() ? form->GetDict()->GetDict("OC") : nullptr;
+  }
+  return !oc || CheckOCG(oc);
+}
+
 bool CPDF_DocumentOCChecker::GroupIsOn(const CPDF_Dictionary* group) const {
   const auto found = states_.find(group);
   return found == states_.end() ? base_on_ : found->second;
@@ -133,4 +150,12 @@ int CPDF_DocumentOCChecker::EvaluateExpression(const CPDF_Object* expression, in
     result = is_and ? result && operand : result || operand;
   }
   return result;
+}
+
+CPDF_DocumentRenderOptions::CPDF_DocumentRenderOptions(const CPDF_Document* document,
+                                                       CPDF_DocumentOCChecker::Usage usage,
+                                                       const CPDF_RenderOptions* options)
+    : checker_(document, usage) {
+  if (options) options_ = *options;
+  if (!options_.oc_checker) options_.oc_checker = &checker_;
 }

@@ -34,6 +34,9 @@ class CPDF_DocumentOCChecker : public IPDF_OCChecker {
   // expression when it has one, else by its /P policy over its /OCGs; one
   // that cannot be read shows.
   int32_t CheckOCG(const CPDF_Dictionary* oc) override;
+  // Whether the renderer draws the object: its marks and, for an image or a
+  // form, its XObject's /OC let it show.
+  bool ShowsObject(const CPDF_PageObject* object);
 
  private:
   bool GroupIsOn(const CPDF_Dictionary* group) const;
@@ -45,4 +48,21 @@ class CPDF_DocumentOCChecker : public IPDF_OCChecker {
   bool enabled_ = false;
   bool base_on_ = true;
   std::unordered_map<const CPDF_Dictionary*, bool> states_;
+};
+
+// Render options (the given ones, or the defaults) with the document's
+// checker for the usage, for callers that draw a document as its default
+// configuration shows it. A checker already in the given options stays.
+class CPDF_DocumentRenderOptions {
+ public:
+  CPDF_DocumentRenderOptions(const CPDF_Document* document, CPDF_DocumentOCChecker::Usage usage,
+                             const CPDF_RenderOptions* options = nullptr);
+  CPDF_DocumentRenderOptions(const CPDF_DocumentRenderOptions&) = delete;
+  CPDF_DocumentRenderOptions& operator=(const CPDF_DocumentRenderOptions&) = delete;
+  const CPDF_RenderOptions* Get() const { return &options_; }
+  CPDF_RenderOptions* Get() { return &options_; }
+
+ private:
+  CPDF_DocumentOCChecker checker_;
+  CPDF_RenderOptions options_;
 };
