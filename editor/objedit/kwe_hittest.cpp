@@ -28,8 +28,7 @@ CQZ_RectF GrownBox(const CPDF_PageObject& object, float by) {
 // An object of a kind the mode takes that the document's optional content
 // shows: hidden objects stay in the list but no click or band takes them.
 bool IsSelectable(const CPDF_PageObject* object, int mode, CPDF_DocumentOCChecker& checker) {
-  return object && KWE_PassesSelectionMode(object->GetType(), mode) &&
-         checker.ShowsObject(object);
+  return object && KWE_PassesSelectionMode(object->GetType(), mode) && checker.ShowsObject(object);
 }
 
 bool IsInside(const CQZ_RectI& outer, const CQZ_RectI& inner) {

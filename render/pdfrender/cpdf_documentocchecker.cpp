@@ -109,8 +109,10 @@ bool CPDF_DocumentOCChecker::GroupIsOn(const CPDF_Dictionary* group) const {
 // dictionaries are skipped): AnyOn (the default), AllOn, AnyOff, AllOff. No
 // group at all leaves the content visible.
 bool CPDF_DocumentOCChecker::MembershipShows(const CPDF_Dictionary* membership) const {
-  if (const CPDF_Array* expression = AsArrayValue(membership->GetElement("VE")))
-    return EvaluateExpression(expression, 0) != 0;
+  if (const CPDF_Array* expression = AsArrayValue(membership->GetElement("VE"))) {
+    int terms_left = PDF_MAX_OC_EXPRESSION_TERMS;
+    return EvaluateExpression(expression, 0, &terms_left) != 0;
+  }
   const CPDF_Object* listed = membership->GetElement("OCGs");
   int on = 0, off = 0;
   if (const CPDF_Dictionary* group = AsDictionary(listed)) {
@@ -131,21 +133,24 @@ bool CPDF_DocumentOCChecker::MembershipShows(const CPDF_Dictionary* membership) 
 
 // A visibility expression: a group, or an array of /And, /Or or /Not and
 // its operands (groups or expressions). 1 shown, 0 hidden, -1 when it cannot
-// be read (an unknown operator, a missing operand, nesting past the limit).
-int CPDF_DocumentOCChecker::EvaluateExpression(const CPDF_Object* expression, int depth) const {
+// be read (an unknown operator, a missing operand, nesting or terms past
+// their limits).
+int CPDF_DocumentOCChecker::EvaluateExpression(const CPDF_Object* expression, int depth,
+                                               int* terms_left) const {
+  if (--*terms_left < 0) return -1;
   if (const CPDF_Dictionary* group = AsDictionary(expression)) return GroupIsOn(group);
   const CPDF_Array* terms = AsArrayValue(expression);
   if (!terms || terms->GetCount() < 2 || depth >= PDF_MAX_OC_EXPRESSION_DEPTH) return -1;
   const CQZ_String8 op = terms->GetString(0);
   if (op.Equal("Not")) {
-    const int operand = EvaluateExpression(terms->GetElement(1), depth + 1);
+    const int operand = EvaluateExpression(terms->GetElement(1), depth + 1, terms_left);
     return operand < 0 ? operand : !operand;
   }
   const bool is_and = op.Equal("And");
   if (!is_and && !op.Equal("Or")) return -1;
   int result = is_and;
   for (int i = 1; i < terms->GetCount() && i < PDF_MAX_OC_GROUPS; ++i) {
-    const int operand = EvaluateExpression(terms->GetElement(i), depth + 1);
+    const int operand = EvaluateExpression(terms->GetElement(i), depth + 1, terms_left);
     if (operand < 0) return operand;
     result = is_and ? result && operand : result || operand;
   }

@@ -16,6 +16,9 @@ class CPDF_Object;
 // trap) cannot be read and leaves its content visible, as real expressions
 // nest a few levels.
 constexpr int PDF_MAX_OC_EXPRESSION_DEPTH = 32;
+// Terms of one visibility expression evaluated: expressions that share
+// their parts by reference would otherwise take exponential time.
+constexpr int PDF_MAX_OC_EXPRESSION_TERMS = 4096;
 // Groups in /ON, /OFF and usage lists read; a longer list is cut there.
 constexpr int PDF_MAX_OC_GROUPS = 65536;
 
@@ -41,7 +44,7 @@ class CPDF_DocumentOCChecker : public IPDF_OCChecker {
  private:
   bool GroupIsOn(const CPDF_Dictionary* group) const;
   bool MembershipShows(const CPDF_Dictionary* membership) const;
-  int EvaluateExpression(const CPDF_Object* expression, int depth) const;
+  int EvaluateExpression(const CPDF_Object* expression, int depth, int* terms_left) const;
   void SetGroups(const CPDF_Array* groups, bool on);
   void ApplyUsage(const CPDF_Dictionary* application, Usage usage);
 

@@ -177,8 +177,7 @@ TEST(HitTest, ObjectsHiddenByOptionalContentAreNotTaken) {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents 4 0 R /Resources <<"
       " /Properties << /Off 6 0 R /Hides << /Type /OCMD /OCGs [5 0 R 6 0 R] /P /AllOn >> >>"
       " /XObject << /Fm 7 0 R /Im 8 0 R >> >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-          "\nendstream",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Type /OCG /Name (on) >>",
       "<< /Type /OCG /Name (off) >>",
       "<< /Type /XObject /Subtype /Form /BBox [0 0 600 800] /OC 6 0 R /Length 20 >>\nstream\n"

@@ -86,8 +86,14 @@ std::string Fixture(const std::string& oc_properties, const std::string& content
       Stream("", content)};
   bodies.insert(bodies.end(), std::begin(kGroups), std::end(kGroups));
   // The form fills the square at (85, 85) in blue, tagged with group B.
-  bodies.push_back(
-      Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /OC 6 0 R", "0 0 1 rg 85 85 10 10 re f"));
+  bodies.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /OC 6 0 R",
+                          "0 0 1 rg 85 85 10 10 re f"));
+  // Objects 11 to 40: expressions of the next one twice, the last of group
+  // B: 2^30 terms in all, if each were followed.
+  for (int k = 11; k <= 40; ++k) {
+    const std::string next = k < 40 ? std::to_string(k + 1) + " 0 R" : "6 0 R";
+    bodies.push_back("[/And " + next + " " + next + "]");
+  }
   return shading_test::WritePdf(bodies);
 }
 
@@ -157,16 +163,26 @@ TEST_F(DocumentOCChecker, BaseStateAndUsageApplications) {
     CPDF_DocumentOCChecker::Usage usage;
     bool shown[4];
   } const cases[] = {
-      {"base off, A on", "<< /OCGs [5 0 R 6 0 R 7 0 R] /D << /BaseState /OFF /ON [5 0 R] >> >>",
-       CPDF_DocumentOCChecker::Usage::kView, {true, false, false, false}},
-      {"base unchanged counts as on", "<< /D << /BaseState /Unchanged /OFF [6 0 R] >> >>",
-       CPDF_DocumentOCChecker::Usage::kView, {true, false, true, true}},
-      {"print usage, viewed", kPrintUsage, CPDF_DocumentOCChecker::Usage::kView,
-       {true, false, true, false}},
-      {"print usage, printed", kPrintUsage, CPDF_DocumentOCChecker::Usage::kPrint,
+      {"base off, A on",
+       "<< /OCGs [5 0 R 6 0 R 7 0 R] /D << /BaseState /OFF /ON [5 0 R] >> >>",
+       CPDF_DocumentOCChecker::Usage::kView,
+       {true, false, false, false}},
+      {"base unchanged counts as on",
+       "<< /D << /BaseState /Unchanged /OFF [6 0 R] >> >>",
+       CPDF_DocumentOCChecker::Usage::kView,
        {true, false, true, true}},
-      {"a usage of more categories is not applied", kMixedUsage,
-       CPDF_DocumentOCChecker::Usage::kPrint, {true, false, true, false}},
+      {"print usage, viewed",
+       kPrintUsage,
+       CPDF_DocumentOCChecker::Usage::kView,
+       {true, false, true, false}},
+      {"print usage, printed",
+       kPrintUsage,
+       CPDF_DocumentOCChecker::Usage::kPrint,
+       {true, false, true, true}},
+      {"a usage of more categories is not applied",
+       kMixedUsage,
+       CPDF_DocumentOCChecker::Usage::kPrint,
+       {true, false, true, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,26 +197,26 @@ TEST_F(DocumentOCChecker, BaseStateAndUsageApplications) {
 TEST_F(DocumentOCChecker, DamagedExpressionsAndPropertiesLeaveContentVisible) {
   if (!EngineReady()) GTEST_SKIP() << "render engine not ready";
   const char* const memberships[] = {
-      "<< /Type /OCMD /VE 9 0 R >>",             // an expression that holds itself
-      "<< /Type /OCMD /VE [/Xor 6 0 R] >>",      // an unknown operator
-      "<< /Type /OCMD /VE [] >>",                // no operator
-      "<< /Type /OCMD /OCGs [null 42 (B)] >>",   // no group among the entries
+      "<< /Type /OCMD /VE 9 0 R >>",            // an expression that holds itself
+      "<< /Type /OCMD /VE [/Xor 6 0 R] >>",     // an unknown operator
+      "<< /Type /OCMD /VE [] >>",               // no operator
+      "<< /Type /OCMD /OCGs [null 42 (B)] >>",  // no group among the entries
+      "<< /Type /OCMD /VE 11 0 R >>",           // too many terms to follow
   };
   std::string properties, content;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     properties += "/M" + std::to_string(i) + " " + memberships[i] + " ";
-    content += "/OC /M" + std::to_string(i) + " BDC " + std::to_string(5 + 20 * i) +
-               " 5 10 10 re f EMC ";
+    content +=
+        "/OC /M" + std::to_string(i) + " BDC " + std::to_string(5 + 20 * i) + " 5 10 10 re f EMC ";
   }
   for (const char* oc : {kDefaultProperties, "<< /D 5 >>", "<< /OCGs 3 /D << /OFF 6 0 R >> >>"}) {
     SCOPED_TRACE(oc);
-    GeneratedPage page(Fixture(oc, content,
-                               "<< /Properties << " + properties +
-                                   ">> /XObject << /Fm0 10 0 R >> >>"));
+    GeneratedPage page(Fixture(
+        oc, content, "<< /Properties << " + properties + ">> /XObject << /Fm0 10 0 R >> >>"));
     ASSERT_TRUE(page.loaded());
     CQZ_Bitmap bitmap;
     ASSERT_TRUE(RenderWithChecker(page, &bitmap));
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Painted(bitmap, 5 + 20 * i, 5)) << memberships[i];
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(Painted(bitmap, 5 + 20 * i, 5)) << memberships[i];
   }
 }
 

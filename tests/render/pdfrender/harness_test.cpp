@@ -83,8 +83,8 @@ TEST(RenderHarness, FidelityVerdictWeighsOursAgainstTheReadersOwnDisagreement) {
   const Pnm white = WithBlackPixels(0, 0), half = WithBlackPixels(0, 50);
   EXPECT_FALSE(render_harness::JudgeFidelity(half, Pnm(), white).judged);
   EXPECT_FALSE(render_harness::JudgeFidelity(half, white, WithBlackPixels(0, 0, 1, 1)).judged);
-  EXPECT_TRUE(render_harness::JudgeFidelity(WithBlackPixels(0, 0, 1, 1), white, white)
-                  .ClearlyWorse());
+  EXPECT_TRUE(
+      render_harness::JudgeFidelity(WithBlackPixels(0, 0, 1, 1), white, white).ClearlyWorse());
 }
 
 TEST(RenderHarness, ExplainedPagesAreReadOneALine) {
@@ -95,8 +95,9 @@ TEST(RenderHarness, ExplainedPagesAreReadOneALine) {
   }
   const std::map<std::string, std::string> pages = render_harness::ReadExplainedPages(path);
   std::remove(path.c_str());
-  EXPECT_EQ(pages, (std::map<std::string, std::string>{
-                       {"a.pdf", "the reason, in words"}, {"b.pdf", "spaces before it"}, {"c.pdf", ""}}));
+  EXPECT_EQ(pages,
+            (std::map<std::string, std::string>{
+                {"a.pdf", "the reason, in words"}, {"b.pdf", "spaces before it"}, {"c.pdf", ""}}));
   EXPECT_TRUE(render_harness::ReadExplainedPages(path).empty());
 }
 

@@ -227,8 +227,9 @@ TEST(PageRendering, HidesWhatTheOptionalContentTurnsOff) {
                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R"
                 " /Annots [5 0 R] /Resources << /Properties << /Off 7 0 R >> >> >>",
-                test_support::Stream("", "0 0 1 rg 10 10 30 30 re f"
-                                         " /OC /Off BDC 1 0 0 rg 60 10 30 30 re f EMC"),
+                test_support::Stream("",
+                                     "0 0 1 rg 10 10 30 30 re f"
+                                     " /OC /Off BDC 1 0 0 rg 60 10 30 30 re f EMC"),
                 "<< /Type /Annot /Subtype /Square /Rect [60 60 90 90] /AP << /N 6 0 R >>"
                 " /OC 7 0 R >>",
                 test_support::Stream("/Type /XObject /Subtype /Form /BBox [0 0 30 30]",

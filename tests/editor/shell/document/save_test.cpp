@@ -9,8 +9,8 @@
 
 #include "document_test_support.h"
 #include "editor/shell/document/ckwe_page.h"
-#include "editor/shell/document/ckwe_undoitem.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/document/ckwe_undoitem.h"
 #include "editor/shell/document/document_resource.h"
 #include "editor/shell/document/kwe_texttopath.h"
 #include "pdf/page/cpdf_page.h"
@@ -94,8 +94,7 @@ TEST_F(SaveTest, ASavedPageKeepsItsOptionalContent) {
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R"
       " /Resources << /Properties << /Off 5 0 R >> /XObject << /Fm 6 0 R >> >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-          "\nendstream",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Type /OCG /Name (hidden) >>",
       "<< /Type /XObject /Subtype /Form /BBox [0 0 300 300] /OC 5 0 R /Length " +
           std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",

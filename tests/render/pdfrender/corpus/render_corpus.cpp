@@ -65,8 +65,8 @@ std::string Reference(Oracle oracle, const std::string& pdf, const std::string& 
 
 struct Summary {
   int files = 0, unopened = 0, unreferenced = 0, compared = 0, matched = 0;
-  int judged = 0;                          // pages both readers rendered
-  std::vector<std::string> clearly_worse;  // of those, the clearly worse ones
+  int judged = 0;                                     // pages both readers rendered
+  std::vector<std::string> clearly_worse;             // of those, the clearly worse ones
   std::vector<std::pair<double, std::string>> worst;  // differing fraction, description
   std::vector<std::string> crashed, hung;
   std::vector<std::string> crashed_once;  // a crash without a fault, not again on a second run
@@ -114,8 +114,7 @@ void PrintClearlyWorse(int judged, const std::vector<std::string>& clearly_worse
   for (const std::string& name : clearly_worse) {
     const auto explained = ExplainedPages().find(name);
     std::printf("  clearly worse: %s (%s)\n", name.c_str(),
-                explained == ExplainedPages().end() ? "not explained"
-                                                    : explained->second.c_str());
+                explained == ExplainedPages().end() ? "not explained" : explained->second.c_str());
   }
 }
 
@@ -311,8 +310,8 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
   double best = 1;
   for (int i = 0; i < 2; ++i) {
     if (references[i].empty()) continue;
-    best = std::min(best,
-                    render_harness::Compare(image, reference_images[i], kTolerance).Fraction());
+    best =
+        std::min(best, render_harness::Compare(image, reference_images[i], kTolerance).Fraction());
   }
   ++s.compared;
   CheckFidelity(image, reference_images, name, s);
@@ -371,8 +370,8 @@ TEST(RenderCorpusTotal, MatchedPagesStayAboveTheFloor) {
   }
   int judged = 0;
   std::vector<std::string> clearly_worse;
-  for (int shard = 0; shard < shards; ++shard) ReadShardWorse(std::to_string(shard), &judged,
-                                                               &clearly_worse);
+  for (int shard = 0; shard < shards; ++shard)
+    ReadShardWorse(std::to_string(shard), &judged, &clearly_worse);
   std::printf("render corpus total: %d/%d pages match\n", matched, compared);
   PrintView(viewed, ours_sum, references_sum);
   std::sort(listed.rbegin(), listed.rend());

@@ -48,10 +48,10 @@ void PrintRow(const std::string& name, const std::string& ours, const std::strin
 void ViewFile(const std::string& folder, const std::string& output, const std::string& render_page,
               const std::string& pdf) {
   const std::string name = BaseName(pdf);
-  const std::string mutool = render_harness::CachedReference(Oracle::kMutool, pdf, name, 72,
-                                                             folder, kReferenceSeconds);
-  const std::string pdftoppm = render_harness::CachedReference(Oracle::kPdftoppm, pdf, name, 72,
-                                                               folder, kReferenceSeconds);
+  const std::string mutool =
+      render_harness::CachedReference(Oracle::kMutool, pdf, name, 72, folder, kReferenceSeconds);
+  const std::string pdftoppm =
+      render_harness::CachedReference(Oracle::kPdftoppm, pdf, name, 72, folder, kReferenceSeconds);
   const test_support::Pnm mutool_image = test_support::ReadPnm(mutool);
   const test_support::Pnm pdftoppm_image = test_support::ReadPnm(pdftoppm);
   if (render_harness::IsFailedRendering(mutool_image) ||
@@ -77,8 +77,7 @@ void ViewFile(const std::string& folder, const std::string& output, const std::s
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: %s REFERENCES_DIR OUTPUT_DIR RENDER_PAGE FILE.pdf...\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s REFERENCES_DIR OUTPUT_DIR RENDER_PAGE FILE.pdf...\n", argv[0]);
     return 2;
   }
   for (int i = 4; i < argc; ++i) ViewFile(argv[1], argv[2], argv[3], argv[i]);
