@@ -7,6 +7,7 @@
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
 #include "render/ge/cqz_strokestyle.h"
+#include "render/pdfrender/cpdf_documentocchecker.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ CQZ_RectF GrownBox(const CPDF_PageObject& object, float by) {
   box.bottom -= by;
   box.top += by;
   return box;
+}
+
+// An object of a kind the mode takes that the document's optional content
+// shows: hidden objects stay in the list but no click or band takes them.
+bool IsSelectable(const CPDF_PageObject* object, int mode, CPDF_DocumentOCChecker& checker) {
+  return object && KWE_PassesSelectionMode(object->GetType(), mode) && checker.ShowsObject(object);
 }
 
 bool IsInside(const CQZ_RectI& outer, const CQZ_RectI& inner) {
@@ -106,11 +113,12 @@ std::vector<int> KWE_CollectObjectsAtPoint(const CPDF_PageObjectHolder& holder,
   std::vector<int> hits;
   float px = 0, py = 0;
   view.ClientToPage(clientX, clientY, &px, &py);
+  CPDF_DocumentOCChecker checker(holder.GetDocument());
   int position = holder.CountObjects() - 1;
   for (CQZ_PtrList::Node* node = holder.GetObjectList().GetTail(); node;
        node = node->prev, --position) {
     const auto* object = static_cast<const CPDF_PageObject*>(node->data);
-    if (!object || !KWE_PassesSelectionMode(object->GetType(), mode)) continue;
+    if (!IsSelectable(object, mode, checker)) continue;
     if (!GrownBox(*object, 1.0f).Contains(px, py)) continue;
     if (KWE_HitTestObject(*object, view, clientX, clientY)) hits.push_back(position);
   }
@@ -123,11 +131,12 @@ std::vector<int> KWE_CollectObjectsInRect(const CPDF_PageObjectHolder& holder,
   std::vector<int> found;
   CQZ_RectI area = rect;
   area.Normalize();
+  CPDF_DocumentOCChecker checker(holder.GetDocument());
   int position = holder.CountObjects() - 1;
   for (CQZ_PtrList::Node* node = holder.GetObjectList().GetTail(); node;
        node = node->prev, --position) {
     const auto* object = static_cast<const CPDF_PageObject*>(node->data);
-    if (!object || !KWE_PassesSelectionMode(object->GetType(), mode)) continue;
+    if (!IsSelectable(object, mode, checker)) continue;
     CQZ_RectI box = view.PageRectToClient(object->bbox);
     box = {box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
     if (IsInside(area, box)) found.push_back(position);

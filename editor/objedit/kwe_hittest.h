@@ -41,7 +41,8 @@ bool KWE_HitTestObject(const CPDF_PageObject& object, const KWE_ViewMapping& vie
                        int clientY);
 
 // Positions of the objects under the client point that pass the mode,
-// topmost first.
+// topmost first. Here and in a rectangle, objects that the document's
+// optional content hides are never taken.
 std::vector<int> KWE_CollectObjectsAtPoint(const CPDF_PageObjectHolder& holder,
                                            const KWE_ViewMapping& view, int clientX, int clientY,
                                            int mode);

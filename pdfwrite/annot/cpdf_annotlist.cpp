@@ -7,6 +7,7 @@
 #include "pdfwrite/annot/cpdf_annot.h"
 #include "pdfwrite/form/pdf_widgetappearance.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_renderoptions.h"
 
 namespace {
 
@@ -17,6 +18,13 @@ bool NeedsAppearances(CPDF_Document* document) {
 }
 
 bool IsWidget(const CPDF_Annot* annot) { return annot->GetSubtype().Equal("Widget"); }
+
+// An annotation whose /OC the options' checker turns off.
+bool IsHiddenContent(const CPDF_Annot* annot, const CPDF_RenderOptions* options) {
+  if (!options || !options->oc_checker || !annot->GetAnnotDict()) return false;
+  const CPDF_Dictionary* oc = annot->GetAnnotDict()->GetDict("OC");
+  return oc && !options->oc_checker->CheckOCG(oc);
+}
 
 }  // namespace
 
@@ -66,7 +74,9 @@ void CPDF_AnnotList::DisplayPass(CPDF_Page* page, CQZ_OutputDevice* device,
                                  const CPDF_RenderOptions* options) {
   for (int32_t i = 0; i < annots_.GetSize(); ++i) {
     CPDF_Annot* annot = annots_[i];
-    if (IsWidget(annot) != widgets || !PDF_IsAnnotVisible(annot->GetFlags(), printing)) continue;
+    if (IsWidget(annot) != widgets || !PDF_IsAnnotVisible(annot->GetFlags(), printing) ||
+        IsHiddenContent(annot, options))
+      continue;
     CQZ_RectF rect = annot->GetRect();
     rect.Transform(matrix);
     CQZ_RectI pixels = rect.GetOuterRect();
@@ -79,17 +89,20 @@ void CPDF_AnnotList::DisplayPass(CPDF_Page* page, CQZ_OutputDevice* device,
 
 void CPDF_AnnotList::AddToRenderContext(CPDF_Page* page, CPDF_RenderContext* context, bool printing,
                                         const CQZ_AffineMatrix* display_matrix, bool draw_widgets,
-                                        const CPDF_RenderOptions*) {
+                                        const CPDF_RenderOptions* options) {
   const CQZ_AffineMatrix matrix = display_matrix ? *display_matrix : CQZ_AffineMatrix();
-  AddPass(page, context, matrix, printing, false);
-  if (draw_widgets) AddPass(page, context, matrix, printing, true);
+  AddPass(page, context, matrix, printing, false, options);
+  if (draw_widgets) AddPass(page, context, matrix, printing, true, options);
 }
 
 void CPDF_AnnotList::AddPass(CPDF_Page* page, CPDF_RenderContext* context,
-                             const CQZ_AffineMatrix& matrix, bool printing, bool widgets) {
+                             const CQZ_AffineMatrix& matrix, bool printing, bool widgets,
+                             const CPDF_RenderOptions* options) {
   for (int32_t i = 0; i < annots_.GetSize(); ++i) {
     CPDF_Annot* annot = annots_[i];
-    if (IsWidget(annot) != widgets || !PDF_IsAnnotVisible(annot->GetFlags(), printing)) continue;
+    if (IsWidget(annot) != widgets || !PDF_IsAnnotVisible(annot->GetFlags(), printing) ||
+        IsHiddenContent(annot, options))
+      continue;
     annot->AddToContext(page, context, matrix, PDF_APPEARANCE_NORMAL);
   }
 }

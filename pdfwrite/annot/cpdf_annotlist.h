@@ -41,7 +41,8 @@ class CPDF_AnnotList : public CQZ_Allocated {
   void DisplayAnnots(CPDF_Page* page, CQZ_OutputDevice* device,
                      const CQZ_AffineMatrix* display_matrix, bool draw_widgets,
                      const CPDF_RenderOptions* options);
-  // One layer per visible annotation that has an appearance.
+  // One layer per visible annotation that has an appearance. In both, an
+  // annotation whose /OC the options' checker turns off is left out.
   void AddToRenderContext(CPDF_Page* page, CPDF_RenderContext* context, bool printing,
                           const CQZ_AffineMatrix* display_matrix, bool draw_widgets,
                           const CPDF_RenderOptions* options);
@@ -50,7 +51,7 @@ class CPDF_AnnotList : public CQZ_Allocated {
   void DisplayPass(CPDF_Page* page, CQZ_OutputDevice* device, const CQZ_AffineMatrix& matrix,
                    bool printing, bool widgets, const CPDF_RenderOptions* options);
   void AddPass(CPDF_Page* page, CPDF_RenderContext* context, const CQZ_AffineMatrix& matrix,
-               bool printing, bool widgets);
+               bool printing, bool widgets, const CPDF_RenderOptions* options);
 
   CQZ_TypedArray<CPDF_Annot*> annots_;  // owned
   CPDF_Dictionary* page_dict_ = nullptr;

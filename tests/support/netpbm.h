@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,10 +53,15 @@ inline Pnm ParsePnm(const std::vector<uint8_t>& file) {
   return image;
 }
 
+// The file read in one call of its size (a byte-by-byte read is slow under
+// the sanitizers, and the corpus suites read thousands of pages).
 inline Pnm ReadPnm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return ParsePnm(
-      std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+  std::vector<uint8_t> bytes(size > 0 ? size_t(size) : 0);
+  in.seekg(0);
+  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+  return ParsePnm(bytes);
 }
 
 // Whether the image has whole 8-bit RGB rows for its size.

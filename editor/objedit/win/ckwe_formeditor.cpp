@@ -13,6 +13,7 @@
 #include "pdf/page/cpdf_page.h"
 #include "pdf/page/cpdf_pageobject.h"
 #include "pdfwrite/cpdf_contentgenerator.h"
+#include "render/pdfrender/cpdf_documentocchecker.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/win/cqz_hdcdevice.h"
 
@@ -88,7 +89,9 @@ void CKWE_FormEditor::OnPaint(CDC* dc) {
     CPDF_RenderContext context;
     context.Create(m_pDocument->GetPDFDocument(), nullptr, nullptr);
     const CQZ_AffineMatrix matrix = View().PageToDeviceMatrix();
-    context.DrawObjectList(&device, form, &matrix, nullptr);
+    const CPDF_DocumentRenderOptions options(m_pDocument->GetPDFDocument(),
+                                             CPDF_DocumentOCChecker::Usage::kView);
+    context.DrawObjectList(&device, form, &matrix, options.Get());
   }
   if (m_selection.GetCount() == 1 && !m_pSubEditor) {
     m_selection.RecalcBounds();

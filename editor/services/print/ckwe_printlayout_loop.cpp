@@ -13,6 +13,7 @@
 #include "pdf/page/cpdf_page.h"
 #include "pdfwrite/annot/cpdf_annotlist.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_documentocchecker.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
 
@@ -144,10 +145,14 @@ int CKWE_PrintLayout::RenderPage(CQZ_OutputDevice* device, const CQZ_RectI& rect
   CPDF_Page* page = GetPage(index);
   if (!page) return 0;
   PageLockGuard page_lock(page);
-  CPDF_RenderOptions options;
+  // The host's checker when it gives one, else the document's for paper.
+  CPDF_RenderOptions host_options;
+  host_options.oc_checker = settings_->content_checker;
+  CPDF_DocumentRenderOptions printed(page->GetDocument(), CPDF_DocumentOCChecker::Usage::kPrint,
+                                     &host_options);
+  CPDF_RenderOptions& options = *printed.Get();
   options.flags &= ~PDF_RENDER_NO_DEVICE_TEXT;
   options.flags |= PDF_RENDER_PRINTING;
-  options.oc_checker = settings_->content_checker;
   int32_t rotation = settings_->rotation;
   if (settings_->auto_rotate && rotation == 0) rotation = turned ? 3 : 0;
   int status = CPDF_ProgressiveRenderer::kFailed;

@@ -10,6 +10,7 @@
 #include "pdf/page/cpdf_parseoptions.h"
 #include "pdfwrite/annot/cpdf_annotlist.h"
 #include "pdfwrite/cpdf_contentgenerator.h"
+#include "render/pdfrender/cpdf_documentocchecker.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 
 namespace {
@@ -85,7 +86,9 @@ void CKWE_Page::Render(CQZ_OutputDevice* device, int left, int top, int width, i
   CPDF_RenderContext context;
   context.CreateForPage(m_pPage);
   if (!context.AppendLayer(m_pPage, &matrix)) return;
-  context.Render(device, nullptr, nullptr);
+  const CPDF_DocumentRenderOptions options(m_pPage->GetDocument(),
+                                           CPDF_DocumentOCChecker::Usage::kView);
+  context.Render(device, options.Get(), nullptr);
 }
 
 void CKWE_Page::RenderAnnots(CQZ_OutputDevice* device, int left, int top, int width, int height,
@@ -94,7 +97,9 @@ void CKWE_Page::RenderAnnots(CQZ_OutputDevice* device, int left, int top, int wi
   CQZ_AffineMatrix matrix;
   GetDisplayMatrix(&matrix, left, top, width, height, rotation);
   CPDF_AnnotList annots(m_pPage);
-  annots.DisplayAnnots(m_pPage, device, &matrix, true, options);
+  const CPDF_DocumentRenderOptions shown(m_pPage->GetDocument(),
+                                         CPDF_DocumentOCChecker::Usage::kView, options);
+  annots.DisplayAnnots(m_pPage, device, &matrix, true, shown.Get());
 }
 
 int CKWE_Page::GetRotation() const {

@@ -10,6 +10,11 @@
 #include "editor/objedit/kwe_viewmapping.h"
 #include "editor/objedit/kwe_zoomtable.h"
 #include "objedit_fixture.h"
+#include "pdf/cpdf_modulemanager.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
+#include "tests/pdfwrite/writer_test_support.h"
 
 using namespace objedit_test;
 
@@ -154,6 +159,49 @@ TEST(HitTest, RubberBandTakesOnlyObjectsWhollyInside) {
   EXPECT_EQ(KWE_CollectObjectsInRect(owner.holder, owner.view, band, KWE_SELECT_ALL),
             (std::vector<int>{2, 0}));
   EXPECT_TRUE(KWE_CollectObjectsInRect(owner.holder, owner.view, band, KWE_SELECT_TEXT).empty());
+}
+
+// Five squares stacked at (100..200): a visible one at the bottom, then
+// squares in a group the configuration turns off, in a membership that
+// hides, in an off form and in an off image; clicks and bands take only the
+// visible one, and the hidden ones stay in the list.
+TEST(HitTest, ObjectsHiddenByOptionalContentAreNotTaken) {
+  const std::string content =
+      "100 100 100 100 re f /OC /Off BDC 100 100 100 100 re f EMC "
+      "/OC /Hides BDC 100 100 100 100 re f EMC /Fm Do "
+      "q 100 0 0 100 100 100 cm /Im Do Q";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R]"
+      " /D << /OFF [6 0 R] >> >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents 4 0 R /Resources <<"
+      " /Properties << /Off 6 0 R /Hides << /Type /OCMD /OCGs [5 0 R 6 0 R] /P /AllOn >> >>"
+      " /XObject << /Fm 7 0 R /Im 8 0 R >> >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Type /OCG /Name (on) >>",
+      "<< /Type /OCG /Name (off) >>",
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 600 800] /OC 6 0 R /Length 20 >>\nstream\n"
+      "100 100 100 100 re f\nendstream",
+      "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray"
+      " /BitsPerComponent 8 /OC 6 0 R /Length 1 >>\nstream\nA\nendstream"};
+  struct PageModule {  // the document's image records
+    PageModule() { CPDF_ModuleManager::Create()->InitPageModule(); }
+    ~PageModule() { CPDF_ModuleManager::Destroy(); }
+  } module;
+  writer_test::OpenedPdf pdf(writer_test::BuildPdf(objects, "/Root 1 0 R"));
+  ASSERT_NE(pdf.document(), nullptr);
+  CPDF_DocumentResourceLoader loader(pdf.document());
+  CPDF_Page page;
+  page.Load(pdf.document(), pdf.document()->GetPage(0), false, &loader);
+  page.ParseContent(nullptr);
+  ASSERT_EQ(page.CountObjects(), 5);
+  KWE_ViewMapping view;
+  view.SetPageToDevice(FlipMatrix());
+  int x = 0, y = 0;
+  view.PageToClient(150, 150, &x, &y);
+  EXPECT_EQ(KWE_CollectObjectsAtPoint(page, view, x, y, KWE_SELECT_ALL), (std::vector<int>{0}));
+  const CQZ_RectI band = view.PageRectToClient(CQZ_RectF{90, 210, 90, 210});
+  EXPECT_EQ(KWE_CollectObjectsInRect(page, view, band, KWE_SELECT_ALL), (std::vector<int>{0}));
 }
 
 TEST(ClickRules, RepeatedClicksCycleDownTheStackAndCtrlClicksToggle) {

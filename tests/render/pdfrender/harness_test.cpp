@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "render/ge/cqz_bitmapformat.h"
+#include "tests/render/pdfrender/harness/fidelity.h"
 #include "tests/render/pdfrender/harness/page_render.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
@@ -45,6 +49,56 @@ TEST(RenderHarness, ComparesWithinToleranceOnTheCommonArea) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Compare(white, c.reference, 48).differing, c.differing);
   }
+}
+
+// A white image (10 x 10 unless given) with pixels first to first + count - 1
+// (row by row) black.
+Pnm WithBlackPixels(int first, int count, int width = 10, int height = 10) {
+  Pnm image = Reference(width, height, 0, 0, 255);
+  for (int i = first; i < first + count; ++i) image.pixels[size_t(i) * 3 + 1] = 0;
+  return image;
+}
+
+TEST(RenderHarness, FidelityVerdictWeighsOursAgainstTheReadersOwnDisagreement) {
+  struct Case {
+    const char* what;
+    int ours, mutool_first, mutool, pdftoppm_first, pdftoppm;  // black pixels of 100
+    bool worse;
+  } cases[] = {
+      {"6 % from readers that agree", 6, 0, 0, 0, 0, true},
+      {"5 %, at the floor", 5, 0, 0, 0, 0, false},
+      {"20 %, the readers 6 % apart", 20, 0, 0, 90, 6, true},
+      {"20 %, the readers 7 % apart", 20, 0, 0, 90, 7, false},
+      {"the same as one reader", 9, 0, 9, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    const render_harness::FidelityVerdict verdict = render_harness::JudgeFidelity(
+        WithBlackPixels(0, c.ours), WithBlackPixels(c.mutool_first, c.mutool),
+        WithBlackPixels(c.pdftoppm_first, c.pdftoppm));
+    EXPECT_TRUE(verdict.judged) << c.what;
+    EXPECT_EQ(verdict.ClearlyWorse(), c.worse) << c.what;
+  }
+  // A reader that failed (no image, or a page of one pixel) leaves the page
+  // unjudged, whatever ours is; ours of one pixel is judged and far.
+  const Pnm white = WithBlackPixels(0, 0), half = WithBlackPixels(0, 50);
+  EXPECT_FALSE(render_harness::JudgeFidelity(half, Pnm(), white).judged);
+  EXPECT_FALSE(render_harness::JudgeFidelity(half, white, WithBlackPixels(0, 0, 1, 1)).judged);
+  EXPECT_TRUE(
+      render_harness::JudgeFidelity(WithBlackPixels(0, 0, 1, 1), white, white).ClearlyWorse());
+}
+
+TEST(RenderHarness, ExplainedPagesAreReadOneALine) {
+  const std::string path = "/tmp/pw_explained_" + std::to_string(getpid()) + ".txt";
+  {
+    std::ofstream out(path);
+    out << "# a comment\n\na.pdf\tthe reason, in words\nb.pdf   spaces before it\nc.pdf\n";
+  }
+  const std::map<std::string, std::string> pages = render_harness::ReadExplainedPages(path);
+  std::remove(path.c_str());
+  EXPECT_EQ(pages,
+            (std::map<std::string, std::string>{
+                {"a.pdf", "the reason, in words"}, {"b.pdf", "spaces before it"}, {"c.pdf", ""}}));
+  EXPECT_TRUE(render_harness::ReadExplainedPages(path).empty());
 }
 
 TEST(RenderHarness, PagesRoundTripThroughPpm) {

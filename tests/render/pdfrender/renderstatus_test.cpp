@@ -221,7 +221,9 @@ TEST_F(InitialColours, ASpaceSetAlonePaintsItsInitialColour) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.alone);
     const uint32_t expected = paint(test.explicit_colour);
-    if (test.rgb != 0xFFFFFFFF) EXPECT_TRUE(Near(expected, test.rgb));
+    if (test.rgb != 0xFFFFFFFF) {
+      EXPECT_TRUE(Near(expected, test.rgb));
+    }
     EXPECT_TRUE(Near(paint(test.alone), expected));
   }
 }

@@ -2,6 +2,7 @@
 
 #include "classlib/engine_strings.h"
 #include "pdf/page/cpdf_page.h"
+#include "render/pdfrender/cpdf_documentocchecker.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/win/cqz_hdcdevice.h"
 
@@ -128,7 +129,9 @@ bool CKWE_PagePreviewDlg::DrawFittedPage(HDC dc, const CQZ_RectI& pane, CPDF_Pag
   CQZ_HdcDevice device(dc);
   CPDF_RenderContext context;
   context.CreateForPage(page);
-  if (context.AppendLayer(page, &matrix)) context.Render(&device, nullptr, nullptr);
+  const CPDF_DocumentRenderOptions options(page->GetDocument(),
+                                           CPDF_DocumentOCChecker::Usage::kView);
+  if (context.AppendLayer(page, &matrix)) context.Render(&device, options.Get(), nullptr);
   HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
   ::Rectangle(dc, drawn.left, drawn.top, drawn.right, drawn.bottom);
   ::SelectObject(dc, oldBrush);

@@ -68,6 +68,36 @@ class PrintLoopTest : public ::testing::Test {
   RecordingProgress progress_{&target_.events};
 };
 
+// Each page paints red over its own colour in an optional-content group
+// that the configuration turns off: on paper the red shows only where the
+// group's print usage turns it on (page 1), never for the other (page 2).
+TEST_F(PrintLoopTest, OptionalContentPrintsAsItsPrintUsageSays) {
+  const std::string red = " /OC /L BDC 1 0 0 rg 0 0 612 792 re f EMC";
+  const std::string contents[] = {"0 0 1 rg 0 0 612 792 re f" + red,
+                                  "0 1 0 rg 0 0 612 792 re f" + red};
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [7 0 R 8 0 R]"
+      " /D << /OFF [7 0 R 8 0 R] /AS [<< /Event /Print /Category [/Print] /OCGs [7 0 R] >>]"
+      " >> >> >>",
+      "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>"};
+  for (int i = 0; i < 2; ++i) {
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                      std::to_string(4 + 2 * i) + " 0 R /Resources << /Properties << /L " +
+                      std::to_string(7 + i) + " 0 R >> >> >>");
+    objects.push_back("<< /Length " + std::to_string(contents[i].size()) + " >>\nstream\n" +
+                      contents[i] + "\nendstream");
+  }
+  objects.push_back("<< /Type /OCG /Name (printed) /Usage << /Print << /PrintState /ON >> >> >>");
+  objects.push_back("<< /Type /OCG /Name (hidden) >>");
+  source_.Close();
+  std::remove(path_.c_str());
+  path_ = print_test::WritePdf(objects, "layers");
+  ASSERT_EQ(source_.OpenFile(CQZ_String8(path_.c_str())), 1);
+  settings_.ResetRange(source_.GetPageCount());
+  EXPECT_EQ(Print(), 1);
+  EXPECT_EQ(target_.sheets, (Sheets{"R", "G"}));
+}
+
 TEST_F(PrintLoopTest, CollatedCopiesRepeatTheRun) {
   settings_.copies = 2;
   settings_.collate = 1;

@@ -215,6 +215,44 @@ TEST(PageRendering, DrawsTheObjectsAndThenTheAnnotations) {
   page->RenderAnnots(nullptr, 0, 0, 100, 100, 0, 0, nullptr);  // no device: nothing
 }
 
+// The page as the document's default configuration shows it: a square and
+// an annotation in a group it turns off are not drawn; the objects stay.
+TEST(PageRendering, HidesWhatTheOptionalContentTurnsOff) {
+  ScratchFolder folder;
+  std::string path = folder.File("layered.pdf");
+  ASSERT_TRUE(doctest::WriteFile(
+      path, doctest::MakePdf({
+                "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [7 0 R]"
+                " /D << /OFF [7 0 R] >> >> >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R"
+                " /Annots [5 0 R] /Resources << /Properties << /Off 7 0 R >> >> >>",
+                test_support::Stream("",
+                                     "0 0 1 rg 10 10 30 30 re f"
+                                     " /OC /Off BDC 1 0 0 rg 60 10 30 30 re f EMC"),
+                "<< /Type /Annot /Subtype /Square /Rect [60 60 90 90] /AP << /N 6 0 R >>"
+                " /OC 7 0 R >>",
+                test_support::Stream("/Type /XObject /Subtype /Form /BBox [0 0 30 30]",
+                                     "1 0 0 rg 0 0 30 30 re f"),
+                "<< /Type /OCG /Name (off) >>",
+            })));
+  FakeHost host;
+  CKWE_PDFDocument doc;
+  ASSERT_TRUE(doc.OpenFile(path.c_str(), &host));
+  CKWE_Page* page = doc.GetPage(0);
+  EXPECT_EQ(page->GetCount(), 2);
+  CQZ_BitmapDevice device;
+  ASSERT_TRUE(device.Create(100, 100, QZ_FMT_RGB32));
+  CQZ_Bitmap* bitmap = device.GetBitmap();
+  bitmap->Clear(0xFFFFFFFF);
+  page->Render(&device, 0, 0, 100, 100, 0);
+  page->RenderAnnots(&device, 0, 0, 100, 100, 0, 0, nullptr);
+  // Device rows run downward: page y 25 is row 75.
+  EXPECT_EQ(bitmap->GetPixel(25, 75) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(bitmap->GetPixel(75, 75) & 0xFFFFFF, 0xFFFFFFu) << "the square of the off group";
+  EXPECT_EQ(bitmap->GetPixel(75, 25) & 0xFFFFFF, 0xFFFFFFu) << "the annotation of the off group";
+}
+
 // A page of a real file regenerated from its objects and reloaded keeps its
 // objects in order.
 TEST(PageCorpus, RegenerationAndReloadKeepTheObjects) {

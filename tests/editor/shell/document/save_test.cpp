@@ -1,18 +1,21 @@
 // Saving: a failed or cancelled save keeps the document modified and the
 // user's file as it was; saves never write onto the working copy; Save As
 // onto another open document's file asks first; Cancel Save; the save with
-// text converted to paths on its worker; the Optimize messages.
+// text converted to paths on its worker; the Optimize messages; a saved
+// page keeps its optional content.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "document_test_support.h"
 #include "editor/shell/document/ckwe_page.h"
-#include "editor/shell/document/ckwe_undoitem.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/document/ckwe_undoitem.h"
 #include "editor/shell/document/document_resource.h"
 #include "editor/shell/document/kwe_texttopath.h"
+#include "pdf/page/cpdf_page.h"
 #include "pdf/page/cpdf_pageobject.h"
+#include "render/pdfrender/cpdf_documentocchecker.h"
 #include "tests/base/test_heap.h"
 
 namespace {
@@ -76,6 +79,49 @@ TEST_F(SaveTest, SaveRegeneratesOnlyEditedPagesAndClearsTheFlags) {
   EXPECT_TRUE(host.ui.messages.empty());
   EXPECT_EQ(ObjectsOnSavedPage(path, 0), 3);
   EXPECT_EQ(ReadFile(doc.GetWorkingCopy().c_str()), original);
+}
+
+// A page of a visible square, a square in a group the configuration turns
+// off and a form of that group: after an edit of the page and Save, the
+// hidden objects are written back, still tagged, and the catalog keeps the
+// configuration, so that they stay hidden.
+TEST_F(SaveTest, ASavedPageKeepsItsOptionalContent) {
+  const std::string content =
+      "0 0 1 rg 10 10 50 50 re f 1 0 0 rg /OC /Off BDC 100 100 50 50 re f EMC /Fm Do";
+  const std::string form = "0 1 0 rg 200 200 50 50 re f";
+  const std::string layered = doctest::MakePdf({
+      "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << /OFF [5 0 R] >> >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R"
+      " /Resources << /Properties << /Off 5 0 R >> /XObject << /Fm 6 0 R >> >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Type /OCG /Name (hidden) >>",
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 300 300] /OC 5 0 R /Length " +
+          std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+  });
+  const std::string file = folder.File("layered.pdf");
+  ASSERT_TRUE(WriteFile(file, layered));
+  FakeHost layered_host;
+  CKWE_PDFDocument layered_doc;
+  ASSERT_TRUE(layered_doc.OpenFile(file.c_str(), &layered_host));
+  CKWE_Page* page = layered_doc.GetPage(0);
+  ASSERT_EQ(page->GetCount(), 3);
+  page->RemoveObject(page->GetHeadPosition());
+  page->AddObjectUndo(layered_host.GetUndoLimit(), new CKWE_UndoItem);
+  layered_doc.SetModified(true);
+  ASSERT_TRUE(layered_doc.Save());
+
+  FakeHost other;
+  CKWE_PDFDocument reread;
+  ASSERT_TRUE(reread.OpenFile(file.c_str(), &other));
+  CPDF_Page* saved = reread.GetPage(0)->GetPDFPage();
+  ASSERT_EQ(saved->CountObjects(), 2);
+  CPDF_DocumentOCChecker checker(reread.GetPDFDocument());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(checker.ShowsObject(
+        CPDF_PageObjectHolder::GetObjectAt(saved->GetObjectList().FindIndex(i))))
+        << "object " << i;
+  }
 }
 
 TEST_F(SaveTest, AFailedWriteReportsFailureAndKeepsTheUsersFile) {

@@ -16,15 +16,15 @@
 // closer reference on average, 3.2 % between the references).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/render/pdfrender/harness/fidelity.h"
 #include "tests/render/pdfrender/harness/page_render.h"
 #include "tests/support/corpus_manifest.h"
 
@@ -57,30 +57,16 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
-// The cached reference of the file by the tool at the resolution, made on
-// first use; empty when the tool fails or takes too long (remembered by a
-// marker file).
 std::string Reference(Oracle oracle, const std::string& pdf, const std::string& name,
                       float dpi = kDpi) {
-  std::string base = Env("PW_RENDER_REFS") + "/" + name + "." + OracleName(oracle);
-  if (dpi != kDpi) base += "." + std::to_string(int(dpi));
-  const std::string ppm = base + ".ppm", failed = base + ".failed";
-  if (Exists(ppm)) return ppm;
-  if (Exists(failed)) return "";
-  if (RenderReference(oracle, pdf, 0, dpi, ppm, kReferenceSeconds).Succeeded() && Exists(ppm))
-    return ppm;
-  std::remove(ppm.c_str());
-  if (FILE* marker = std::fopen(failed.c_str(), "w")) std::fclose(marker);
-  return "";
+  return render_harness::CachedReference(oracle, pdf, name, dpi, Env("PW_RENDER_REFS"),
+                                         kReferenceSeconds);
 }
 
 struct Summary {
   int files = 0, unopened = 0, unreferenced = 0, compared = 0, matched = 0;
+  int judged = 0;                                     // pages both readers rendered
+  std::vector<std::string> clearly_worse;             // of those, the clearly worse ones
   std::vector<std::pair<double, std::string>> worst;  // differing fraction, description
   std::vector<std::string> crashed, hung;
   std::vector<std::string> crashed_once;  // a crash without a fault, not again on a second run
@@ -100,6 +86,10 @@ std::string ShardCountsPath(const std::string& shard) {
 std::string ShardListPath(const std::string& shard) {
   return Env("PW_RENDER_REFS") + "/shard_" + shard + ".listed";
 }
+// The judged pages' count and the clearly worse ones, one a line.
+std::string ShardWorsePath(const std::string& shard) {
+  return Env("PW_RENDER_REFS") + "/shard_" + shard + ".worse";
+}
 
 void PrintView(int viewed, double ours_sum, double references_sum) {
   std::printf(
@@ -109,9 +99,31 @@ void PrintView(int viewed, double ours_sum, double references_sum) {
       viewed ? 100 * references_sum / viewed : 0.0);
 }
 
+// The committed list of pages that stay clearly worse, with their reasons.
+const std::map<std::string, std::string>& ExplainedPages() {
+  static const std::map<std::string, std::string> pages = render_harness::ReadExplainedPages(
+      Env("PW_SOURCE_DIR") + "/tests/render/pdfrender/corpus/explained_worse_pages.txt");
+  return pages;
+}
+
+// The judged pages and the clearly worse ones, each with its reason when
+// the list explains it.
+void PrintClearlyWorse(int judged, const std::vector<std::string>& clearly_worse) {
+  std::printf("render corpus beside the readers: %d pages judged, %zu clearly worse\n", judged,
+              clearly_worse.size());
+  for (const std::string& name : clearly_worse) {
+    const auto explained = ExplainedPages().find(name);
+    std::printf("  clearly worse: %s (%s)\n", name.c_str(),
+                explained == ExplainedPages().end() ? "not explained" : explained->second.c_str());
+  }
+}
+
 class SummaryPrinter : public ::testing::Environment {
  public:
-  void SetUp() override { std::remove(ShardCountsPath(Env("GTEST_SHARD_INDEX")).c_str()); }
+  void SetUp() override {
+    std::remove(ShardCountsPath(Env("GTEST_SHARD_INDEX")).c_str());
+    std::remove(ShardWorsePath(Env("GTEST_SHARD_INDEX")).c_str());
+  }
   void TearDown() override {
     Summary& s = GetSummary();
     if (s.files == 0) return;  // the run of the total
@@ -129,6 +141,7 @@ class SummaryPrinter : public ::testing::Environment {
       std::printf("  crashed once without a fault reported, not again: %s\n", name.c_str());
     PrintView(s.view.viewed, s.view.ours_sum, s.view.references_sum);
     for (const std::string& line : s.view.apart) std::printf("  apart: %s\n", line.c_str());
+    PrintClearlyWorse(s.judged, s.clearly_worse);
     if (s.compared > 0) {
       EXPECT_GE(double(s.matched) / s.compared, kMinMatchRate) << "match rate fell";
     }
@@ -141,6 +154,11 @@ class SummaryPrinter : public ::testing::Environment {
     if (FILE* list = std::fopen(ShardListPath(shard).c_str(), "w")) {
       for (const std::string& line : s.view.apart) std::fprintf(list, "%s\n", line.c_str());
       std::fclose(list);
+    }
+    if (FILE* worse = std::fopen(ShardWorsePath(shard).c_str(), "w")) {
+      std::fprintf(worse, "%d\n", s.judged);
+      for (const std::string& name : s.clearly_worse) std::fprintf(worse, "%s\n", name.c_str());
+      std::fclose(worse);
     }
   }
 };
@@ -230,6 +248,23 @@ int ViewStep() {
   return step > 0 ? step : kViewStep;
 }
 
+// The page beside both readers: clearly worse fails unless it is explained.
+void CheckFidelity(const test_support::Pnm& image, const test_support::Pnm (&references)[2],
+                   const std::string& name, Summary& s) {
+  const render_harness::FidelityVerdict verdict =
+      render_harness::JudgeFidelity(image, references[0], references[1]);
+  if (!verdict.judged) return;
+  ++s.judged;
+  if (!verdict.ClearlyWorse()) return;
+  s.clearly_worse.push_back(name);
+  if (ExplainedPages().count(name)) return;
+  ADD_FAILURE() << name << " is clearly worse than the readers ("
+                << render_harness::DescribeCloser(verdict) << ", the closer one; "
+                << render_harness::DescribeBetween(verdict)
+                << " between the readers): mend it, or add it with its reason to"
+                   " explained_worse_pages.txt";
+}
+
 class RenderCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RenderCorpus, FirstPageMatchesAReference) {
@@ -270,14 +305,16 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
   }
   const test_support::Pnm image = test_support::ReadPnm(ours);
   ASSERT_TRUE(test_support::IsWholeRgb(image)) << name;
+  const test_support::Pnm reference_images[] = {test_support::ReadPnm(references[0]),
+                                                test_support::ReadPnm(references[1])};
   double best = 1;
-  for (const std::string& reference : references) {
-    if (reference.empty()) continue;
-    best = std::min(
-        best,
-        render_harness::Compare(image, test_support::ReadPnm(reference), kTolerance).Fraction());
+  for (int i = 0; i < 2; ++i) {
+    if (references[i].empty()) continue;
+    best =
+        std::min(best, render_harness::Compare(image, reference_images[i], kTolerance).Fraction());
   }
   ++s.compared;
+  CheckFidelity(image, reference_images, name, s);
   if (s.files % ViewStep() == 0) View(pdf, name, s);
   if (best < kMaxDifferingFraction) {
     ++s.matched;
@@ -286,6 +323,21 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
     std::snprintf(text, sizeof text, "%5.1f %% differ: ", 100 * best);
     s.worst.emplace_back(best, text + name);
   }
+}
+
+// Adds a shard's judged pages and clearly worse ones.
+void ReadShardWorse(const std::string& shard, int* judged, std::vector<std::string>* worse) {
+  FILE* file = std::fopen(ShardWorsePath(shard).c_str(), "r");
+  if (!file) return;
+  int count = 0;
+  if (std::fscanf(file, "%d\n", &count) == 1) *judged += count;
+  char line[512];
+  while (std::fgets(line, sizeof line, file)) {
+    std::string name = line;
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    if (!name.empty()) worse->push_back(name);
+  }
+  std::fclose(file);
 }
 
 // Run after every shard (PW_RENDER_CORPUS_SHARDS of them) has left its
@@ -316,10 +368,20 @@ TEST(RenderCorpusTotal, MatchedPagesStayAboveTheFloor) {
       std::fclose(list);
     }
   }
+  int judged = 0;
+  std::vector<std::string> clearly_worse;
+  for (int shard = 0; shard < shards; ++shard)
+    ReadShardWorse(std::to_string(shard), &judged, &clearly_worse);
   std::printf("render corpus total: %d/%d pages match\n", matched, compared);
   PrintView(viewed, ours_sum, references_sum);
   std::sort(listed.rbegin(), listed.rend());
   for (const std::string& line : listed) std::printf("  apart: %s", line.c_str());
+  std::sort(clearly_worse.begin(), clearly_worse.end());
+  PrintClearlyWorse(judged, clearly_worse);
+  for (const auto& [name, reason] : ExplainedPages()) {
+    if (!std::binary_search(clearly_worse.begin(), clearly_worse.end(), name))
+      std::printf("  explained but no longer clearly worse: %s\n", name.c_str());
+  }
   EXPECT_GE(matched, kMinMatchedPages);
 }
 

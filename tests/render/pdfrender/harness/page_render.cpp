@@ -21,6 +21,7 @@
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
+#include "render/pdfrender/cpdf_documentocchecker.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
 
@@ -93,7 +94,10 @@ RenderFileStatus RenderFilePage(const std::string& path, int page_index, float d
   CPDF_Page page;
   page.Load(document, dict, true, &loader);
   page.ParseContent(nullptr);
-  return RenderPage(page, dpi, bitmap) ? kRendered : kNoBitmap;
+  CPDF_DocumentOCChecker checker(document);
+  CPDF_RenderOptions options;
+  options.oc_checker = &checker;
+  return RenderPage(page, dpi, bitmap, &options) ? kRendered : kNoBitmap;
 }
 
 namespace {

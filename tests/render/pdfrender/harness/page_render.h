@@ -54,7 +54,8 @@ enum RenderFileStatus : int {
   kNoPage = 4,      // the document has no page of that index
   kNoBitmap = 5,    // the bitmap is too large or memory ran out
 };
-// Page page_index (from 0) of the file, rendered under a running engine.
+// Page page_index (from 0) of the file, rendered under a running engine
+// with the document's optional content, as the program shows it.
 RenderFileStatus RenderFilePage(const std::string& path, int page_index, float dpi,
                                 CQZ_Bitmap* bitmap);
 

@@ -1,0 +1,77 @@
+#include "tests/render/pdfrender/harness/fidelity.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace render_harness {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool IsFailedRendering(const test_support::Pnm& image) {
+  return !test_support::IsWholeRgb(image) || image.width <= 1 || image.height <= 1;
+}
+
+std::string CachedReference(Oracle oracle, const std::string& pdf, const std::string& name,
+                            float dpi, const std::string& folder, double limit_seconds) {
+  std::string base = folder + "/" + name + "." + OracleName(oracle);
+  if (dpi != 72) base += "." + std::to_string(int(dpi));
+  const std::string ppm = base + ".ppm", failed = base + ".failed";
+  if (Exists(ppm)) return ppm;
+  if (Exists(failed)) return "";
+  if (RenderReference(oracle, pdf, 0, dpi, ppm, limit_seconds).Succeeded() && Exists(ppm))
+    return ppm;
+  std::remove(ppm.c_str());
+  if (FILE* marker = std::fopen(failed.c_str(), "w")) std::fclose(marker);
+  return "";
+}
+
+FidelityVerdict JudgeFidelity(const test_support::Pnm& ours, const test_support::Pnm& mutool,
+                              const test_support::Pnm& pdftoppm) {
+  FidelityVerdict verdict;
+  if (IsFailedRendering(mutool) || IsFailedRendering(pdftoppm)) return verdict;
+  verdict.judged = true;
+  const double from_mutool = Compare(ours, mutool, kWorseTolerance).Fraction();
+  const double from_pdftoppm = Compare(ours, pdftoppm, kWorseTolerance).Fraction();
+  verdict.closer_oracle = from_mutool <= from_pdftoppm ? Oracle::kMutool : Oracle::kPdftoppm;
+  verdict.closer = std::min(from_mutool, from_pdftoppm);
+  verdict.between = Compare(mutool, pdftoppm, kWorseTolerance).Fraction();
+  return verdict;
+}
+
+std::string DescribeCloser(const FidelityVerdict& verdict) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %% from %s", 100 * verdict.closer,
+                OracleName(verdict.closer_oracle));
+  return text;
+}
+
+std::string DescribeBetween(const FidelityVerdict& verdict) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %%", 100 * verdict.between);
+  return text;
+}
+
+std::map<std::string, std::string> ReadExplainedPages(const std::string& path) {
+  std::map<std::string, std::string> pages;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t end = line.find_first_of(" \t");
+    const size_t reason = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
+    pages[line.substr(0, end)] = reason == std::string::npos ? "" : line.substr(reason);
+  }
+  return pages;
+}
+
+}  // namespace render_harness
