@@ -43,7 +43,16 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   bool SkipToScanline(int row, IQZ_Pause* pause) const override;
   void DownSampleScanline(int row, uint8_t* dest, int dest_bpp, int dest_width, bool flip_x,
                           int clip_left, int clip_width) const override;
+  // JPEG images are then decoded at 1/2, 1/4 or 1/8 of their size when the
+  // destination is that much smaller (their rows kept, so that drawing at
+  // the same size again decodes nothing), and at full size again when it
+  // is not; the source's width and height follow.
   void SetDownSampleSize(int width, int height) const override;
+  // Whether rows come at the dictionary's size.
+  bool IsFullSize() const { return width_ == full_width_ && height_ == full_height_; }
+  // From now on the row decoder keeps every row it decodes, so that the
+  // image is decoded once however often it is read.
+  void KeepDecodedRows() const;
 
   CPDF_ColorSpace* GetColorSpace() const { return color_space_; }
   bool IsStencilMask() const { return image_mask_ != 0; }
@@ -59,6 +68,8 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   bool LoadColorInfo(const CPDF_Dictionary* dict);
   bool LoadDecode(const CPDF_Dictionary* dict);
   bool CreateDecoder();
+  // Rows of that size from now on.
+  void SetRowSize(int32_t width, int32_t height);
   bool LoadJbig2Bitmap();
   bool LoadJpxBitmap();
   bool LoadPalette();
@@ -87,6 +98,9 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   int32_t default_decode_ = 1;
   int32_t image_mask_ = 0;
   int32_t color_key_ = 0;
+  int32_t full_width_ = 0;   // the dictionary's size
+  int32_t full_height_ = 0;
+  bool jpeg_ = false;       // DCT data: rows can come at a reduced size
   bool jpx_ = false;  // JPEG 2000 data: whole-image decode, colours possibly its own
   Component* component_table_ = nullptr;            // owned, components_ records
   int64_t src_pitch_ = 0;                           // bytes of one undecoded row
