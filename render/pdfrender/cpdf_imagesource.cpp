@@ -225,6 +225,9 @@ bool CPDF_ImageSource::LoadJbig2Bitmap() {
   const CPDF_Dictionary* params = reader_->GetImageParams();
   if (const CPDF_Stream* stream = params ? params->GetStream("JBIG2Globals") : nullptr)
     globals.LoadStream(stream, false, 0, false);
+  const int64_t data_bytes = int64_t(reader_->GetSize()) + globals.GetSize();
+  if (int64_t(width_) * height_ > PDF_JBIG2_BASE_PIXELS + data_bytes * PDF_JBIG2_PIXELS_PER_BYTE)
+    return false;
   whole_image_ = new CQZ_Bitmap;
   if (!whole_image_ || !whole_image_->Create(width_, height_, QZ_FMT_1BPP)) return false;
   return jbig2->Decode(width_, height_, reader_->GetData(), reader_->GetSize(), globals.GetData(),

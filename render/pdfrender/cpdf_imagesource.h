@@ -21,6 +21,14 @@ class CQZ_ScanlineDecoder;
 // damaged sizes rather than pictures.
 constexpr int32_t PDF_MAX_IMAGE_SIDE = 65535;
 
+// Pixels a JBIG2 image (or a Type 3 glyph drawn from one) may have: this
+// many whatever its data, and PDF_JBIG2_PIXELS_PER_BYTE more per byte of
+// its data and globals. Its bitmap is made before anything is decoded, and
+// a few bytes can declare 65535 x 65535 pixels; real pages of that size
+// come with data in proportion.
+constexpr int64_t PDF_JBIG2_BASE_PIXELS = int64_t(1) << 25;
+constexpr int64_t PDF_JBIG2_PIXELS_PER_BYTE = int64_t(1) << 16;
+
 // The matte of a soft mask when there is none.
 constexpr int32_t PDF_NO_MATTE = -1;
 
