@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 
 #include "tests/codec/jbig2/jbig2_test_support.h"
@@ -87,6 +88,38 @@ TEST(Jbig2Huffman, UserTableLinesAndRanges) {
     }
   }
   EXPECT_EQ(table.htoob, 1);
+}
+
+TEST(Jbig2Huffman, UserTableAtTheSmallestLowerBound) {
+  TestJbig2Allocator allocator;
+  // The table above moved to HTLOW = -2^31: its lower range line begins one
+  // below what 32 bits hold, so every value it gives is out of range.
+  std::vector<uint8_t> data = {0x05, 0x80, 0, 0, 0, 0x80, 0, 0, 4};
+  std::vector<uint8_t> lines = Bits("001 1 010 1 100 100 011");
+  data.insert(data.end(), lines.begin(), lines.end());
+  CQZ_Jbig2Stream stream(&allocator, data.data(), uint32_t(data.size()));
+  CQZ_Jbig2HuffmanTable table(&allocator);
+  table.InitFromStream(&stream);
+  ASSERT_TRUE(table.ok);
+  EXPECT_EQ(table.rangelow[2], int64_t(INT32_MIN) - 1);
+  // Codes: line 0 "0", line 1 "10", OOB "110", lower "1110", upper "1111".
+  const struct {
+    const char* bits;
+    int result;
+    int32_t value;
+  } cases[] = {{"0 1", 0, INT32_MIN + 1},
+               {"1110 00000000000000000000000000000000", -1, 0},
+               {"1111 00000000000000000000000000000011", 0, INT32_MIN + 7}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> code = Bits(c.bits);
+    CQZ_Jbig2Stream input(&allocator, code.data(), uint32_t(code.size()));
+    CQZ_Jbig2HuffmanDecoder decoder(&allocator, &input);
+    int32_t value = 0;
+    EXPECT_EQ(decoder.DecodeValue(&table, value), c.result) << c.bits;
+    if (c.result == 0) {
+      EXPECT_EQ(value, c.value) << c.bits;
+    }
+  }
 }
 
 TEST(Jbig2Huffman, UserTablesFromHostileDataAreRejected) {
