@@ -161,6 +161,29 @@ int Certificate(Editor& kwe, const WString& program, const WString& pfx, const W
   return 0;
 }
 
+// 2c. Fonts without a program that the system lacks (a Futura-Bold and the
+// ZapfDingbats of a one-page letter, 60 points, on baselines 600 and 400)
+// are drawn with the built-in faces, also when the program starts in a
+// folder of another drive than the one the built-in faces lie on.
+int FallbackFonts(Editor& kwe, const WString& program, const WString& file) {
+  WCHAR folder[MAX_PATH];
+  const bool moved = ::GetWindowsDirectoryW(folder, MAX_PATH) && ::SetCurrentDirectoryW(folder);
+  if (!Check(moved, "the program starts in the Windows folder")) return 1;
+  if (!OpenDocument(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  auto line = [&](double baselineFromTop) {
+    const POINT from = g.ToClient(50, baselineFromTop - 45), to = g.ToClient(300, baselineFromTop);
+    return RECT{from.x, from.y, to.x, to.y};
+  };
+  const RECT futura = line(792 - 600), dingbats = line(792 - 400);
+  Check(RepaintUntil(kwe, [&] { return AnyDarkPixel(g.canvas, futura); }),
+        "the Futura-Bold line is drawn");
+  Check(RepaintUntil(kwe, [&] { return AnyDarkPixel(g.canvas, dingbats); }),
+        "the ZapfDingbats line is drawn");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 3. Save As to a new name without edits.
 int SaveAs(Editor& kwe, const WString& program, const WString& file, const WString& target) {
   if (!OpenDocument(kwe, program, file)) return 1;
@@ -437,6 +460,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"open") return OpenAndClose(kwe, program, arg(0));
   if (scenario == u"password") return Password(kwe, program, arg(0), arg(1));
   if (scenario == u"certificate") return Certificate(kwe, program, arg(0), arg(1), arg(2));
+  if (scenario == u"fallback-fonts") return FallbackFonts(kwe, program, arg(0));
   if (scenario == u"saveas") return SaveAs(kwe, program, arg(0), arg(1));
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
