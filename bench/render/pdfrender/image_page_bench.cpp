@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/generated_pdf.h"
 #include "codec/cqz_codecbitmap.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
 #include "pdf/cpdf_modulemanager.h"
@@ -52,35 +53,19 @@ std::vector<uint8_t> PhotoRows() {
 }
 
 std::string PageFile(const std::string& jpeg) {
-  std::string text = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  auto add = [&](const std::string& body) {
-    offsets.push_back(text.size());
-    text += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
   const std::string content = "q " + std::to_string(kPageWidth) + " 0 0 " +
                               std::to_string(kPageHeight) + " 0 0 cm /Im1 Do Q";
-  add("<< /Type /Catalog /Pages 2 0 R >>");
-  add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(kPageWidth) + " " +
-      std::to_string(kPageHeight) +
-      "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>");
-  add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-      "\nendstream");
-  add("<< /Type /XObject /Subtype /Image /Width " + std::to_string(kPhotoWidth) + " /Height " +
-      std::to_string(kPhotoHeight) +
-      " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
-      std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream");
-  const size_t xref = text.size();
-  text += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  char entry[32];
-  for (size_t offset : offsets) {
-    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
-    text += entry;
-  }
-  text += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return text;
+  return bench_support::PdfOfObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(kPageWidth) + " " +
+           std::to_string(kPageHeight) +
+           "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+           "\nendstream",
+       "<< /Type /XObject /Subtype /Image /Width " + std::to_string(kPhotoWidth) + " /Height " +
+           std::to_string(kPhotoHeight) +
+           " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+           std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream"});
 }
 
 // The engine, the document and the time of one full decode of the photograph.
