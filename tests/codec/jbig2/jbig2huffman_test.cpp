@@ -66,13 +66,20 @@ TEST(Jbig2Huffman, DataEndingInsideAPrefixIsReported) {
   EXPECT_EQ(decoder.DecodeValue(&table, value), -1);
 }
 
-TEST(Jbig2Huffman, UserTableLinesAndRanges) {
-  TestJbig2Allocator allocator;
-  // HTOOB 1, HTPS 3, HTRS 1; HTLOW 0, HTHIGH 4; lines (1, 1), (2, 1); lower,
-  // upper and OOB prefix lengths 4, 4, 3.
-  std::vector<uint8_t> data = {0x05, 0, 0, 0, 0, 0, 0, 0, 4};
+// A user table's bytes: HTOOB 1, HTPS 3, HTRS 1; HTLOW as given, HTHIGH four
+// above it; lines (1, 1), (2, 1); lower, upper and OOB prefix lengths 4, 4, 3.
+std::vector<uint8_t> SmallUserTable(int32_t htlow) {
+  std::vector<uint8_t> data = {0x05};
+  for (uint32_t bound : {uint32_t(htlow), uint32_t(htlow) + 4})
+    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(uint8_t(bound >> shift));
   std::vector<uint8_t> lines = Bits("001 1 010 1 100 100 011");
   data.insert(data.end(), lines.begin(), lines.end());
+  return data;
+}
+
+TEST(Jbig2Huffman, UserTableLinesAndRanges) {
+  TestJbig2Allocator allocator;
+  std::vector<uint8_t> data = SmallUserTable(0);
   CQZ_Jbig2Stream stream(&allocator, data.data(), uint32_t(data.size()));
   CQZ_Jbig2HuffmanTable table(&allocator);
   table.InitFromStream(&stream);
@@ -94,9 +101,7 @@ TEST(Jbig2Huffman, UserTableAtTheSmallestLowerBound) {
   TestJbig2Allocator allocator;
   // The table above moved to HTLOW = -2^31: its lower range line begins one
   // below what 32 bits hold, so every value it gives is out of range.
-  std::vector<uint8_t> data = {0x05, 0x80, 0, 0, 0, 0x80, 0, 0, 4};
-  std::vector<uint8_t> lines = Bits("001 1 010 1 100 100 011");
-  data.insert(data.end(), lines.begin(), lines.end());
+  std::vector<uint8_t> data = SmallUserTable(INT32_MIN);
   CQZ_Jbig2Stream stream(&allocator, data.data(), uint32_t(data.size()));
   CQZ_Jbig2HuffmanTable table(&allocator);
   table.InitFromStream(&stream);
