@@ -169,9 +169,32 @@ void CPDF_ContentGenerator::WriteClipTexts(const CPDF_ClipPath& clip) {
   if (CPDF_TextStateData* written = states_.text.GetWritable()) written->render_mode = 7;
 }
 
+namespace {
+
+// The graph state stroked text is written with. Its line width belongs to
+// the matrix the text was shown under, which the written text matrix takes
+// in: the width is scaled by that matrix's scale (exact for a scale with or
+// without a rotation, the mean of the two scales otherwise).
+CPDF_GraphState StrokedTextGraphState(const CPDF_PageObject* object) {
+  const CPDF_TextStateData* text =
+      object->GetType() == PDF_PAGEOBJ_TEXT ? object->text_state.GetObject() : nullptr;
+  if (!text || !object->graph_state || !PDF_IsStrokingTextMode(text->render_mode))
+    return object->graph_state;
+  const double scale = std::sqrt(std::fabs(double(text->ctm[0]) * text->ctm[3] -
+                                           double(text->ctm[1]) * text->ctm[2]));
+  if (scale == 1 || !std::isfinite(scale) || scale == 0) return object->graph_state;
+  CPDF_GraphState scaled = object->graph_state;
+  CPDF_GraphStateData* data = scaled.GetWritable();
+  if (!data) return object->graph_state;
+  data->style.line_width = float(data->style.line_width * scale);
+  return scaled;
+}
+
+}  // namespace
+
 void CPDF_ContentGenerator::WritePageObject(CPDF_PageObject* object) {
   WriteColorState(object->color_state);
-  WriteGraphState(object->graph_state);
+  WriteGraphState(StrokedTextGraphState(object));
   WriteTextState(object->text_state, false);
   WriteGeneralState(object->general_state);
   switch (object->GetType()) {

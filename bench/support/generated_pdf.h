@@ -1,5 +1,6 @@
-// A generated PDF of many empty pages under a two-level page tree, for
-// timings that must not depend on page content.
+// Generated PDF files: one of many empty pages under a two-level page tree,
+// for timings that must not depend on page content, and files of given
+// objects.
 #pragma once
 
 #include <algorithm>
@@ -9,32 +10,15 @@
 
 namespace bench_support {
 
-// Writes the file (pages of 612 x 792 points, per_node leaves under each
-// intermediate node) and returns its path; empty when it cannot be written.
-inline std::string GeneratePagesPdf(const std::string& path, int pages, int per_node) {
+// A whole file of the objects' bodies, numbered from 1 in order, with the
+// cross-reference table and a trailer whose Root is object 1.
+inline std::string PdfOfObjects(const std::vector<std::string>& bodies) {
   std::string text = "%PDF-1.4\n";
   std::vector<size_t> offsets;
-  auto add = [&](const std::string& body) {
+  for (const std::string& body : bodies) {
     offsets.push_back(text.size());
     text += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  const int nodes = (pages + per_node - 1) / per_node;
-  add("<< /Type /Catalog /Pages 2 0 R >>");
-  std::string kids;
-  for (int n = 0; n < nodes; ++n) kids += std::to_string(3 + n) + " 0 R ";
-  add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  int first_page = 3 + nodes;
-  for (int n = 0; n < nodes; ++n) {
-    int count = std::min(per_node, pages - n * per_node);
-    std::string leaves;
-    for (int p = 0; p < count; ++p)
-      leaves += std::to_string(first_page + n * per_node + p) + " 0 R ";
-    add("<< /Type /Pages /Parent 2 0 R /Kids [" + leaves + "] /Count " + std::to_string(count) +
-        " >>");
   }
-  for (int p = 0; p < pages; ++p)
-    add("<< /Type /Page /Parent " + std::to_string(3 + p / per_node) +
-        " 0 R /MediaBox [0 0 612 792] >>");
   size_t xref = text.size();
   text += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
   char entry[32];
@@ -44,6 +28,32 @@ inline std::string GeneratePagesPdf(const std::string& path, int pages, int per_
   }
   text += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return text;
+}
+
+// Writes the file (pages of 612 x 792 points, per_node leaves under each
+// intermediate node) and returns its path; empty when it cannot be written.
+inline std::string GeneratePagesPdf(const std::string& path, int pages, int per_node) {
+  std::vector<std::string> bodies;
+  const int nodes = (pages + per_node - 1) / per_node;
+  bodies.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int n = 0; n < nodes; ++n) kids += std::to_string(3 + n) + " 0 R ";
+  bodies.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) +
+                   " >>");
+  int first_page = 3 + nodes;
+  for (int n = 0; n < nodes; ++n) {
+    int count = std::min(per_node, pages - n * per_node);
+    std::string leaves;
+    for (int p = 0; p < count; ++p)
+      leaves += std::to_string(first_page + n * per_node + p) + " 0 R ";
+    bodies.push_back("<< /Type /Pages /Parent 2 0 R /Kids [" + leaves + "] /Count " +
+                     std::to_string(count) + " >>");
+  }
+  for (int p = 0; p < pages; ++p)
+    bodies.push_back("<< /Type /Page /Parent " + std::to_string(3 + p / per_node) +
+                     " 0 R /MediaBox [0 0 612 792] >>");
+  const std::string text = PdfOfObjects(bodies);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return "";
   std::fwrite(text.data(), 1, text.size(), file);

@@ -99,7 +99,8 @@ void CQZ_Jbig2HuffmanTable::Release() {
   allocator->Free(rangelen);
   allocator->Free(rangelow);
   codes = nullptr;
-  preflen = rangelen = rangelow = nullptr;
+  preflen = rangelen = nullptr;
+  rangelow = nullptr;
   ntemp = capacity_ = 0;
   htoob = ok = 0;
 }
@@ -163,7 +164,7 @@ bool CQZ_Jbig2HuffmanTable::ParseUserTable(CQZ_Jbig2Stream* stream) {
   htoob = flags & 1;
   uint32_t prefix_bits = ((flags >> 1) & 7) + 1;
   uint32_t range_bits = ((flags >> 4) & 7) + 1;
-  auto add_line = [&](uint32_t prefix, int32_t range, int32_t range_low) {
+  auto add_line = [&](uint32_t prefix, int32_t range, int64_t range_low) {
     if (ntemp >= kJbig2MaxUserTableLines + 3 || !Reserve(ntemp + 1)) return false;
     preflen[ntemp] = int32_t(prefix);
     rangelen[ntemp] = range;
@@ -178,11 +179,12 @@ bool CQZ_Jbig2HuffmanTable::ParseUserTable(CQZ_Jbig2Stream* stream) {
         !stream->ReadBitsLenient(range_bits, range))
       return false;
     if (range > uint32_t(kJbig2MaxRangeLength) || ntemp >= kJbig2MaxUserTableLines) return false;
-    if (!add_line(prefix, int32_t(range), int32_t(current))) return false;
+    if (!add_line(prefix, int32_t(range), current)) return false;
     current += int64_t(1) << range;
   } while (current < high);
   uint32_t prefix;
-  if (!stream->ReadBitsLenient(prefix_bits, prefix) || !add_line(prefix, 32, low - 1)) return false;
+  if (!stream->ReadBitsLenient(prefix_bits, prefix) || !add_line(prefix, 32, int64_t(low) - 1))
+    return false;
   if (!stream->ReadBitsLenient(prefix_bits, prefix) || !add_line(prefix, 32, high)) return false;
   if (htoob && (!stream->ReadBitsLenient(prefix_bits, prefix) || !add_line(prefix, 0, 0)))
     return false;
@@ -201,8 +203,8 @@ int CQZ_Jbig2HuffmanDecoder::DecodeValue(const CQZ_Jbig2HuffmanTable* table, int
       uint32_t bits = 0;
       if (table->rangelen[i] > 0 && !stream->ReadBitsLenient(uint32_t(table->rangelen[i]), bits))
         bits = 0;
-      int64_t result = i == table->LowerRangeLine() ? int64_t(table->rangelow[i]) - bits
-                                                    : int64_t(table->rangelow[i]) + bits;
+      int64_t result = i == table->LowerRangeLine() ? table->rangelow[i] - bits
+                                                    : table->rangelow[i] + bits;
       if (result < INT32_MIN || result > INT32_MAX) return -1;
       value = int32_t(result);
       return 0;

@@ -46,7 +46,7 @@ struct CQZ_Jbig2HuffmanTable {
   uint32_t* codes = nullptr;
   int32_t* preflen = nullptr;
   int32_t* rangelen = nullptr;
-  int32_t* rangelow = nullptr;
+  int64_t* rangelow = nullptr;  // 64 bits: a lower range line starts below INT32_MIN
   int ok = 0;
 
   explicit CQZ_Jbig2HuffmanTable(IQZ_Jbig2Allocator* allocator) : allocator(allocator) {}

@@ -28,15 +28,6 @@ bool AllNumeric(CQZ_String8View word) {
 // The image's bytes per row times rows: 0 when a dimension is not positive,
 // the decoded-stream limit when the product passes it (the data present
 // then decides).
-uint32_t ExpectedSize(int64_t width, int64_t height, int64_t components, int64_t bits) {
-  if (width <= 0 || height <= 0 || components <= 0 || bits <= 0) return 0;
-  const int64_t limit = PDF_MAX_DECODED_STREAM_SIZE;
-  if (width > limit || components > 64 || bits > 32) return limit;
-  int64_t row = (components * bits * width + 7) / 8;
-  if (row > limit / height) return limit;
-  return static_cast<uint32_t>(row * height);
-}
-
 uint8_t* CopyBytes(const uint8_t* data, uint32_t size) {
   uint8_t* copy = static_cast<uint8_t*>(QZ_AllocEx(size ? size : 1, QZ_ALLOC_MAYFAIL));
   if (copy && size) std::memcpy(copy, data, size);
@@ -297,7 +288,7 @@ CPDF_Stream* CPDF_ContentLexer::ReadInlineStream(IPDF_ResourceLoader* loader, CP
     CPDF_ColorSpace* loaded = loader ? loader->LoadColorSpace(space) : nullptr;
     components = loaded ? loader->CountComponents(loaded) : 3;
   }
-  uint32_t expected = ExpectedSize(width, height, components, bits);
+  uint32_t expected = PDF_InlineImageSize(width, height, components, bits);
   uint32_t available = size_ - position_;
   const uint8_t* start = data_ + position_;
 

@@ -157,6 +157,11 @@ class CPDF_ColorState : public CPDF_CountedRef<CPDF_ColorStateData> {
                            const float* components, int32_t n);
 };
 
+// Text render modes that stroke the glyph outlines: 1, 2, 5 and 6.
+inline bool PDF_IsStrokingTextMode(int32_t mode) {
+  return mode == 1 || mode == 2 || mode == 5 || mode == 6;
+}
+
 struct CPDF_TextStateData : CQZ_Allocated {
   CPDF_Font* font = nullptr;  // owned by the document's font cache
   float font_size = 1;

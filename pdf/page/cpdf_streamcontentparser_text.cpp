@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsStrokingMode(int32_t mode) { return mode == 1 || mode == 2 || mode == 5 || mode == 6; }
-
 // Strings one TJ array may show as one object: a TJ operand is one array of
 // the content, so this only bounds the segment arrays.
 constexpr int32_t kMaxSegments = 1 << 16;
@@ -47,7 +45,7 @@ void CPDF_StreamContentParser::AddTextObject(const CQZ_String8* strings, float i
   if (!object) return;
   last_text_object_ = object;
   SetGraphicStates(object, true, true, true);
-  if (IsStrokingMode(mode)) {
+  if (PDF_IsStrokingTextMode(mode)) {
     if (CPDF_TextStateData* own = object->text_state.GetWritable()) {
       const CQZ_AffineMatrix& ctm = cur_state_->ctm;
       own->ctm[0] = ctm.a;

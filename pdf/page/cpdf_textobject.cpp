@@ -23,8 +23,6 @@ float AdvanceOf(CPDF_Font* font, const CPDF_CIDFont* vertical, uint32_t code) {
   return static_cast<float>(font->GetCharWidthF(code));
 }
 
-bool IsStrokingMode(int32_t mode) { return mode == 1 || mode == 2 || mode == 5 || mode == 6; }
-
 }  // namespace
 
 bool CPDF_TextObject::AllocItems(int32_t count) {
@@ -280,7 +278,7 @@ void CPDF_TextObject::CalcPositionData(float* advance_x, float* advance_y, float
   box.bottom = min_y;
   box.top = max_y;
   box.Transform(GetTextMatrix());
-  if (IsStrokingMode(text_state->render_mode)) {
+  if (PDF_IsStrokingTextMode(text_state->render_mode)) {
     float half = graph_state ? graph_state->style.line_width / 2 : 0.5f;
     box.left -= half;
     box.right += half;

@@ -110,6 +110,15 @@ int32_t DecodeRows(CQZ_ScanlineDecoder* decoder, uint32_t size, uint8_t*& out_da
 
 void PDF_ExpandInlineImageNames(CPDF_Object* object) { Expand(object, 0); }
 
+uint32_t PDF_InlineImageSize(int64_t width, int64_t height, int64_t components, int64_t bits) {
+  if (width <= 0 || height <= 0 || components <= 0 || bits <= 0) return 0;
+  const int64_t limit = PDF_MAX_DECODED_STREAM_SIZE;
+  if (width > limit || height > limit || components > 64 || bits > 32) return limit;
+  int64_t row = (components * bits * width + 7) / 8;
+  if (row > limit / height) return limit;
+  return static_cast<uint32_t>(row * height);
+}
+
 int32_t PDF_DecodeInlineStream(const uint8_t* data, uint32_t size, int32_t width, int32_t height,
                                int32_t components, int32_t bits, CQZ_String8View filter,
                                const CPDF_Dictionary* params, uint8_t*& out_data,
@@ -125,11 +134,10 @@ int32_t PDF_DecodeInlineStream(const uint8_t* data, uint32_t size, int32_t width
     return PDF_ASCIIHexDecode(data, size, out_data, out_size);
   if (filter == "FlateDecode" || filter == "Fl" || filter == "LZWDecode" || filter == "LZW") {
     bool lzw = filter == "LZWDecode" || filter == "LZW";
-    int64_t row = (static_cast<int64_t>(width) * components * bits + 7) / 8;
-    int64_t hint = width > 0 && height > 0 && row > 0 ? row * height : 0;
-    if (hint > PDF_MAX_DECODED_STREAM_SIZE) hint = 0;
-    return PDF_FlateOrLZWDecode(lzw, data, size, params, static_cast<uint32_t>(hint), out_data,
-                                out_size);
+    // The expected size is only a first allocation; a bound one is no hint.
+    uint32_t hint = PDF_InlineImageSize(width, height, components, bits);
+    if (hint >= PDF_MAX_DECODED_STREAM_SIZE) hint = 0;
+    return PDF_FlateOrLZWDecode(lzw, data, size, params, hint, out_data, out_size);
   }
   if (filter == "DCTDecode" || filter == "DCT") {
     CPDF_ModuleManager* manager = CPDF_ModuleManager::Get();

@@ -59,4 +59,13 @@ bool CQZ_ConvertingSource::SkipToScanline(int row, IQZ_Pause* pause) const {
 
 void CQZ_ConvertingSource::SetDownSampleSize(int width, int height) const {
   source_->SetDownSampleSize(width, height);
+  if (source_->GetWidth() == width_ && source_->GetHeight() == height_) return;
+  // The rows follow the source's new size (sources are never const objects).
+  // Without the room for a row it has no rows (its users stop there).
+  auto* self = const_cast<CQZ_ConvertingSource*>(this);
+  const int64_t pitch = QZ_BitmapPitch(source_->GetWidth(), bpp_);
+  const bool room = pitch > 0 && Reserve(size_t(pitch));
+  self->width_ = room ? source_->GetWidth() : 0;
+  self->height_ = room ? source_->GetHeight() : 0;
+  self->pitch_ = room ? int(pitch) : 0;
 }

@@ -59,10 +59,13 @@ int CQZ_ImageStretcher::Start(IQZ_RowSink* sink, const CQZ_BitmapSource* source,
   engine_ = nullptr;
   QZ_Free(line_);
   line_ = nullptr;
-  if (!sink || !source || dest_width == 0 || dest_height == 0 || source->GetWidth() <= 0 ||
-      source->GetHeight() <= 0 || dest_width == INT32_MIN || dest_height == INT32_MIN) {
+  if (!sink || !source || dest_width == 0 || dest_height == 0 || dest_width == INT32_MIN ||
+      dest_height == INT32_MIN) {
     return Fail();
   }
+  // A decoder may then deliver fewer rows and columns; sizes are read after.
+  source->SetDownSampleSize(std::abs(dest_width), std::abs(dest_height));
+  if (source->GetWidth() <= 0 || source->GetHeight() <= 0) return Fail();
   sink_ = sink;
   source_ = source;
   flags_ = flags;

@@ -22,6 +22,14 @@
 
 namespace {
 
+// Sizes of the image on the device: the lengths its unit square's sides
+// take under the matrix, at least 1 (also for a matrix that does not compare).
+int DeviceExtent(float x, float y) {
+  const double length = std::ceil(std::hypot(double(x), double(y)));
+  if (!(length >= 1)) return 1;
+  return length >= INT32_MAX ? INT32_MAX : int(length);
+}
+
 bool IsJpegFilter(const CQZ_String8& name) {
   return name.Equal("DCTDecode") || name.Equal("JPXDecode");
 }
@@ -158,6 +166,10 @@ int32_t CPDF_ImageRenderer::StartWithSource(CPDF_RenderStatus* status,
 
 int32_t CPDF_ImageRenderer::StartDeviceImage() {
   CQZ_OutputDevice* device = status_->GetDevice();
+  // Every device is given rows for the size it draws at, whatever size an
+  // earlier drawing of a shared source asked for.
+  source_->SetDownSampleSize(DeviceExtent(image_matrix_.a, image_matrix_.b),
+                             DeviceExtent(image_matrix_.c, image_matrix_.d));
   int64_t bytes = int64_t(source_->GetHeight()) * source_->GetWidth() * (source_->GetBPP() / 8);
   if (source_->GetBPP() > 1 && bytes > PDF_IMAGE_DOWNSAMPLE_BYTES &&
       !(flags_ & PDF_IMAGE_NO_AUTO_DOWNSAMPLE))
@@ -292,8 +304,9 @@ int32_t CPDF_ImageRenderer::StartSoftMasked() {
 
 int32_t CPDF_ImageRenderer::DrawAsWhite() {
   CQZ_OutputDevice* device = status_->GetDevice();
-  // White that keeps the image's opacity, as paths and text get it.
-  uint32_t white = uint32_t(alpha_) << 24 | 0xFFFFFF;
+  // Opaque: white for an opaque image, the grey of its opacity for a
+  // translucent one.
+  const uint32_t white = 0xFF000000u | uint32_t(alpha_) * 0x010101u;
   if (!source_->IsAlphaMask() && !source_->HasAlpha()) {
     CQZ_VectorPath square;
     if (square.AppendRect(0, 0, 1, 1))

@@ -83,8 +83,8 @@ bool CPDF_ImageSource::Load(CPDF_Document* document, const CPDF_Stream* stream,
   int32_t width = dict_->GetInteger("Width"), height = dict_->GetInteger("Height");
   if (width < 1 || width > PDF_MAX_IMAGE_SIDE || height < 1 || height > PDF_MAX_IMAGE_SIDE)
     return false;
-  width_ = width;
-  height_ = height;
+  width_ = full_width_ = width;
+  height_ = full_height_ = height;
   jpx_ = IsJpxFiltered(dict_);
   if (!LoadColorInfo(dict_)) return false;
   src_pitch_ = (int64_t(bpc_) * width * components_ + 7) / 8;
@@ -200,6 +200,7 @@ bool CPDF_ImageSource::CreateDecoder() {
     CQZ_JpegModule* jpeg = root ? root->GetJpegModule() : nullptr;
     bool transform = params ? params->GetInteger("ColorTransform", 1) != 0 : true;
     if (jpeg) decoder_ = jpeg->CreateDecoder(data, size, width_, height_, components_, transform);
+    jpeg_ = true;
   } else if (filter.Equal("FlateDecode")) {
     decoder_ = PDF_CreateFlateDecoder(data, size, width_, height_, components_, bpc_, params);
   } else if (filter.Equal("JBIG2Decode")) {
@@ -224,6 +225,9 @@ bool CPDF_ImageSource::LoadJbig2Bitmap() {
   const CPDF_Dictionary* params = reader_->GetImageParams();
   if (const CPDF_Stream* stream = params ? params->GetStream("JBIG2Globals") : nullptr)
     globals.LoadStream(stream, false, 0, false);
+  const int64_t data_bytes = int64_t(reader_->GetSize()) + globals.GetSize();
+  if (int64_t(width_) * height_ > PDF_JBIG2_BASE_PIXELS + data_bytes * PDF_JBIG2_PIXELS_PER_BYTE)
+    return false;
   whole_image_ = new CQZ_Bitmap;
   if (!whole_image_ || !whole_image_->Create(width_, height_, QZ_FMT_1BPP)) return false;
   return jbig2->Decode(width_, height_, reader_->GetData(), reader_->GetSize(), globals.GetData(),
@@ -343,6 +347,7 @@ const uint8_t* CPDF_ImageSource::GetSourceRow(int row) const {
     return whole_image_->GetScanline(row < last ? row : last);
   }
   if (decoder_) return decoder_->GetScanline(row);
+  if (!reader_->GetImageDecoder().IsEmpty()) return nullptr;  // its decoder could not be made
   if (uint64_t(row + 1) * uint64_t(src_pitch_) > reader_->GetSize()) return nullptr;
   return reader_->GetData() + int64_t(row) * src_pitch_;
 }
@@ -472,9 +477,38 @@ bool CPDF_ImageSource::SkipToScanline(int row, IQZ_Pause* pause) const {
   return decoder_ ? decoder_->SkipToScanline(row, pause) : false;
 }
 
-void CPDF_ImageSource::SetDownSampleSize(int, int) const {
-  // Rows keep the dictionary's size: the row length and the converters
-  // depend on it.
+void CPDF_ImageSource::SetDownSampleSize(int width, int height) const {
+  if (!decoder_ || !jpeg_) return;
+  // The size of a source is part of its decoding state, which drawing a
+  // const source may change (sources are never const objects).
+  auto* self = const_cast<CPDF_ImageSource*>(this);
+  const int64_t dest_width = width == INT32_MIN ? INT32_MAX : width < 0 ? -width : width;
+  const int64_t dest_height = height == INT32_MIN ? INT32_MAX : height < 0 ? -height : height;
+  if (full_width_ >= 2 * dest_width && full_height_ >= 2 * dest_height) {
+    decoder_->DownScale(int32_t(dest_width), int32_t(dest_height));
+  } else if (!IsFullSize()) {
+    // A fresh decoder: back at full size without a cache of every row.
+    delete decoder_;
+    decoder_ = nullptr;
+    self->SetRowSize(full_width_, full_height_);
+    // Without a decoder (memory ran out) the rows come out white.
+    if (!self->CreateDecoder()) return;
+  } else {
+    return;
+  }
+  self->SetRowSize(decoder_->GetWidth(), decoder_->GetHeight());
+}
+
+void CPDF_ImageSource::KeepDecodedRows() const {
+  if (decoder_ && IsFullSize()) decoder_->DownScale(width_, height_);
+}
+
+void CPDF_ImageSource::SetRowSize(int32_t width, int32_t height) {
+  width_ = width;
+  height_ = height;
+  src_pitch_ = (int64_t(bpc_) * width_ * components_ + 7) / 8;
+  const int bits = bpc_ * components_;
+  pitch_ = int(color_key_ ? int64_t(width_) * 4 : QZ_BitmapPitch(width_, bits <= 8 ? bpp_ : 24));
 }
 
 void CPDF_ImageSource::WritePixel(const uint8_t* row, int x, uint8_t* dest, int dest_bpp) const {

@@ -21,6 +21,14 @@ class CQZ_ScanlineDecoder;
 // damaged sizes rather than pictures.
 constexpr int32_t PDF_MAX_IMAGE_SIDE = 65535;
 
+// Pixels a JBIG2 image (or a Type 3 glyph drawn from one) may have: this
+// many whatever its data, and PDF_JBIG2_PIXELS_PER_BYTE more per byte of
+// its data and globals. Its bitmap is made before anything is decoded, and
+// a few bytes can declare 65535 x 65535 pixels; real pages of that size
+// come with data in proportion.
+constexpr int64_t PDF_JBIG2_BASE_PIXELS = int64_t(1) << 25;
+constexpr int64_t PDF_JBIG2_PIXELS_PER_BYTE = int64_t(1) << 16;
+
 // The matte of a soft mask when there is none.
 constexpr int32_t PDF_NO_MATTE = -1;
 
@@ -43,7 +51,16 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   bool SkipToScanline(int row, IQZ_Pause* pause) const override;
   void DownSampleScanline(int row, uint8_t* dest, int dest_bpp, int dest_width, bool flip_x,
                           int clip_left, int clip_width) const override;
+  // JPEG images are then decoded at 1/2, 1/4 or 1/8 of their size when the
+  // destination is that much smaller (their rows kept, so that drawing at
+  // the same size again decodes nothing), and at full size again when it
+  // is not; the source's width and height follow.
   void SetDownSampleSize(int width, int height) const override;
+  // Whether rows come at the dictionary's size.
+  bool IsFullSize() const { return width_ == full_width_ && height_ == full_height_; }
+  // From now on the row decoder keeps every row it decodes, so that the
+  // image is decoded once however often it is read.
+  void KeepDecodedRows() const;
 
   CPDF_ColorSpace* GetColorSpace() const { return color_space_; }
   bool IsStencilMask() const { return image_mask_ != 0; }
@@ -59,6 +76,8 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   bool LoadColorInfo(const CPDF_Dictionary* dict);
   bool LoadDecode(const CPDF_Dictionary* dict);
   bool CreateDecoder();
+  // Rows of that size from now on.
+  void SetRowSize(int32_t width, int32_t height);
   bool LoadJbig2Bitmap();
   bool LoadJpxBitmap();
   bool LoadPalette();
@@ -87,6 +106,9 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   int32_t default_decode_ = 1;
   int32_t image_mask_ = 0;
   int32_t color_key_ = 0;
+  int32_t full_width_ = 0;   // the dictionary's size
+  int32_t full_height_ = 0;
+  bool jpeg_ = false;       // DCT data: rows can come at a reduced size
   bool jpx_ = false;  // JPEG 2000 data: whole-image decode, colours possibly its own
   Component* component_table_ = nullptr;            // owned, components_ records
   int64_t src_pitch_ = 0;                           // bytes of one undecoded row

@@ -20,7 +20,7 @@ CPDF_ImageCacheEntry::~CPDF_ImageCacheEntry() {
 void CPDF_ImageCacheEntry::Fetch(const CQZ_BitmapSource*& image, const CQZ_BitmapSource*& mask,
                                  int32_t& matte, int64_t& budget) {
   if (!image_) {
-    Load();
+    Load(budget);
   } else if (!copied_ && users_ == 0) {
     Copy(budget);
   }
@@ -30,7 +30,18 @@ void CPDF_ImageCacheEntry::Fetch(const CQZ_BitmapSource*& image, const CQZ_Bitma
   matte = matte_;
 }
 
-void CPDF_ImageCacheEntry::Load() {
+bool CPDF_ImageCacheEntry::Fits(int64_t bytes, int64_t budget) const {
+  return charged_ || (bytes < PDF_IMAGE_CACHE_ENTRY_BYTES && bytes <= budget);
+}
+
+void CPDF_ImageCacheEntry::Charge(int64_t bytes, int64_t& budget) {
+  if (!charged_) budget -= bytes;
+  charged_ = true;
+}
+
+// Within the budget the source keeps what it decodes: the first drawing's
+// rows serve the later ones and the decoded copy.
+void CPDF_ImageCacheEntry::Load(int64_t& budget) {
   CPDF_ImageSource* source = new CPDF_ImageSource;
   CPDF_ImageSource* mask_source = nullptr;
   if (!source || !source->Load(document_, stream_, &mask_source, &matte_)) {
@@ -39,6 +50,11 @@ void CPDF_ImageCacheEntry::Load() {
   }
   image_ = source;
   copied_ = false;
+  const int64_t bytes = DecodedBytes(source);
+  if (Fits(bytes, budget)) {
+    source->KeepDecodedRows();
+    Charge(bytes, budget);
+  }
   if (mask_source) {
     delete mask_;
     mask_ = mask_source->Clone();
@@ -47,13 +63,15 @@ void CPDF_ImageCacheEntry::Load() {
 }
 
 // The on-demand source becomes a decoded copy within the budget; too large
-// an image stays decoded on demand.
+// an image stays decoded on demand, and so does one drawn at a reduced
+// size, whose copy would lose the detail a larger drawing needs.
 void CPDF_ImageCacheEntry::Copy(int64_t& budget) {
-  const int64_t bytes = DecodedBytes(image_);
-  if (bytes >= PDF_IMAGE_CACHE_ENTRY_BYTES || bytes > budget) return;
+  const auto* source = static_cast<const CPDF_ImageSource*>(image_);
+  const int64_t bytes = DecodedBytes(source);
+  if (!source->IsFullSize() || !Fits(bytes, budget)) return;
   CQZ_Bitmap* copy = image_->Clone();
   if (!copy) return;
-  budget -= bytes;
+  Charge(bytes, budget);
   delete image_;
   image_ = copy;
   copied_ = true;

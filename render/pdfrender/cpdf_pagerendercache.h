@@ -38,9 +38,10 @@ class CPDF_ImageCacheEntry : public CQZ_Allocated {
 
   // The image (null when it does not load), its mask (or null) and matte,
   // loaded on the first call; all owned here. The first call hands out the
-  // image decoded on demand: a page drawn once keeps no decoded copy. A
-  // later call, when no drawing still holds the image, replaces it by a
-  // decoded copy if budget bytes allow it, and takes its size from budget.
+  // image decoded on demand, keeping the rows it decodes when budget bytes
+  // allow it. A later call, when no drawing still holds the image, replaces
+  // it by a decoded copy if budget bytes allow it. Either takes the image's
+  // size from budget, once.
   // Each call is paired with a Release.
   void Fetch(const CQZ_BitmapSource*& image, const CQZ_BitmapSource*& mask, int32_t& matte,
              int64_t& budget);
@@ -52,14 +53,17 @@ class CPDF_ImageCacheEntry : public CQZ_Allocated {
   bool Reset(const CQZ_Bitmap* bitmap);
 
  private:
-  void Load();
+  void Load(int64_t& budget);
   void Copy(int64_t& budget);
+  bool Fits(int64_t bytes, int64_t budget) const;
+  void Charge(int64_t bytes, int64_t& budget);
 
   CPDF_Document* document_;
   const CPDF_Stream* stream_;
   // The on-demand source, or a decoded copy (or an edited image).
   CQZ_BitmapSource* image_ = nullptr;
   bool copied_ = false;
+  bool charged_ = false;  // the image's decoded size is taken from the budget
   CQZ_Bitmap* mask_ = nullptr;
   int32_t matte_ = -1;
   int32_t users_ = 0;  // fetches not yet released: drawings holding image_

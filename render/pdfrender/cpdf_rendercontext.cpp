@@ -9,6 +9,24 @@
 #include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_renderstatus.h"
 
+namespace {
+
+// The remembered answers as map values (a null value means none).
+int kBlends, kBlendsNot;
+
+}  // namespace
+
+bool CPDF_RenderContext::FindBlendsInside(const CPDF_PageObjectHolder* form, bool& blends) const {
+  void* value = nullptr;
+  if (!blends_inside_.Lookup(form, value)) return false;
+  blends = value == &kBlends;
+  return true;
+}
+
+void CPDF_RenderContext::KeepBlendsInside(const CPDF_PageObjectHolder* form, bool blends) {
+  blends_inside_.SetAt(form, blends ? &kBlends : &kBlendsNot);
+}
+
 void CPDF_RenderContext::Create(CPDF_Document* document, CPDF_PageRenderCache* page_cache,
                                 CPDF_Dictionary* page_resources) {
   document_ = document;

@@ -8,6 +8,7 @@
 #include "base/cqz_affinematrix.h"
 #include "base/cqz_growarray.h"
 #include "base/cqz_memorymanager.h"
+#include "base/cqz_ptrmap.h"
 #include "base/cqz_rect.h"
 #include "pdf/page/cpdf_pageobjectholder.h"
 
@@ -61,6 +62,11 @@ class CPDF_RenderContext : public CQZ_Allocated {
   int32_t CountLayers() const { return layers_.GetSize(); }
   Layer* GetLayer(int32_t index) { return &layers_[index]; }
 
+  // Whether an isolated form's content blends, remembered per form for the
+  // context's life, so that a form drawn many times is looked through once.
+  bool FindBlendsInside(const CPDF_PageObjectHolder* form, bool& blends) const;
+  void KeepBlendsInside(const CPDF_PageObjectHolder* form, bool blends);
+
   // Render with a stop object: drawing ends for good at that object.
   void RenderLayers(CQZ_OutputDevice* device, const CPDF_PageObject* stop_object,
                     const CPDF_RenderOptions* options, const CQZ_AffineMatrix* extra_matrix);
@@ -70,6 +76,7 @@ class CPDF_RenderContext : public CQZ_Allocated {
   CPDF_Dictionary* page_resources_ = nullptr;
   CPDF_PageRenderCache* page_cache_ = nullptr;
   CQZ_TypedArray<Layer> layers_;
+  CQZ_PtrMap blends_inside_;  // form -> its answer, as kBlends or kBlendsNot
 };
 
 // Objects drawn between two questions to the pause object.

@@ -58,11 +58,18 @@ bool BlendsInside(const CPDF_PageObjectHolder* holder, int depth) {
 // An isolated group whose content blends: its objects blend with the
 // group's own transparent start, never with what lies under the form, so
 // it is drawn offscreen even when the form itself needs no transparency.
-bool IsolatesBlending(const CPDF_PageObject* object, int form_depth) {
+// The answer is remembered by the context: a form drawn many times (nested
+// forms included) is looked through once.
+bool IsolatesBlending(const CPDF_PageObject* object, int form_depth,
+                      CPDF_RenderContext* context) {
   if (object->GetType() != PDF_PAGEOBJ_FORM) return false;
   const CPDF_Form* form = static_cast<const CPDF_FormObject*>(object)->form;
-  return form && (form->GetTransparency() & PDF_TRANS_ISOLATED) &&
-         BlendsInside(form, form_depth + 1);
+  if (!form || !(form->GetTransparency() & PDF_TRANS_ISOLATED)) return false;
+  bool blends = false;
+  if (context && context->FindBlendsInside(form, blends)) return blends;
+  blends = BlendsInside(form, form_depth + 1);
+  if (context) context->KeepBlendsInside(form, blends);
+  return blends;
 }
 
 }  // namespace
@@ -387,7 +394,8 @@ int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
   float group_alpha = 1;
   if (object->GetType() == PDF_PAGEOBJ_FORM && general) group_alpha = general->fill_alpha;
   bool text_mask = object->clip_path.GetTextCount() > 0 && !ClipsBySoftMasks();
-  if (!soft_mask && group_alpha == 1 && blend_type == 0 && !text_mask && !IsolatesBlending(object, form_depth_))
+  if (!soft_mask && group_alpha == 1 && blend_type == 0 && !text_mask &&
+      !IsolatesBlending(object, form_depth_, context_))
     return 0;
   if (printing_) {
     DrawObjWithBackground(object, matrix);

@@ -16,6 +16,7 @@
 class CPDF_Form;
 class CPDF_Font;
 class CPDF_FormObject;
+class CPDF_Type3Cache;
 class CPDF_Type3Char;
 class CPDF_ImageObject;
 class CPDF_ImageRenderer;
@@ -155,9 +156,11 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   // A glyph whose procedure only paints a stencil image becomes that
   // image's bitmap (the procedure is dropped).
   static void ConvertImageGlyph(CPDF_Type3Char* glyph, const CPDF_Font* font);
-  // 0 when the device failed to draw the glyph.
-  int32_t DrawBitmapGlyph(CPDF_Type3Char* glyph, CPDF_Font* font, uint32_t code,
-                          const CQZ_AffineMatrix& char_matrix, uint32_t fill_argb);
+  // The font's cache of bitmap glyphs in its document; null without one.
+  static CPDF_Type3Cache* Type3CacheOf(CPDF_Font* font);
+  // The glyph's bitmap as an image mask; 0 when the device failed to draw it.
+  int32_t DrawBitmapGlyph(const CPDF_Type3Char* glyph, const CQZ_AffineMatrix& char_matrix,
+                          uint32_t fill_argb);
   void DrawType3Glyph(const CPDF_Form* glyph, const CQZ_AffineMatrix& char_matrix,
                       const CPDF_GraphicStates& states, int32_t fill_alpha, int32_t* budget);
   // Whether the device takes text clips itself (else they become masks).

@@ -1,5 +1,7 @@
 // The text part of the rendering pass.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "base/cqz_lock.h"
 #include "base/qz_round.h"
@@ -37,6 +39,65 @@ enum : int32_t {
 
 bool IsPattern(const CPDF_StateColor& color) { return color.pattern != nullptr; }
 
+
+// The bitmap glyphs of one Type 3 text on a display, drawn as one mask:
+// where smoothed glyph edges overlap, their coverage is taken once (the
+// larger of the two), not laid on twice.
+class GlyphRun {
+ public:
+  void Add(const CQZ_GlyphBitmap* glyph, int32_t x, int32_t y) {
+    placed_.push_back({glyph, x + glyph->left, y - glyph->top});
+  }
+  // Draws and forgets the glyphs gathered so far.
+  void Draw(CQZ_OutputDevice* device, uint32_t argb);
+
+ private:
+  struct Placed {
+    const CQZ_GlyphBitmap* glyph;
+    int32_t left, top;
+    CQZ_RectI Rect() const {
+      return {left, top, int32_t(std::min<int64_t>(int64_t(left) + glyph->bitmap.GetWidth(),
+                                                    INT32_MAX)),
+              int32_t(std::min<int64_t>(int64_t(top) + glyph->bitmap.GetHeight(), INT32_MAX))};
+    }
+  };
+  std::vector<Placed> placed_;
+};
+
+uint8_t CoverageAt(const CQZ_Bitmap& glyph, int32_t x, int32_t y) {
+  const uint8_t* row = glyph.GetScanline(y);
+  if (glyph.GetBPP() == 1) return (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFF : 0;
+  return row[x];
+}
+
+void GlyphRun::Draw(CQZ_OutputDevice* device, uint32_t argb) {
+  if (placed_.empty()) return;
+  CQZ_RectI box = placed_[0].Rect();
+  for (const Placed& p : placed_) {
+    const CQZ_RectI r = p.Rect();
+    box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+           std::max(box.bottom, r.bottom)};
+  }
+  box.Intersect(device->GetClipBox());
+  CQZ_Bitmap mask;
+  if (box.right > box.left && box.bottom > box.top &&
+      mask.Create(box.right - box.left, box.bottom - box.top, QZ_FMT_MASK8)) {
+    mask.Clear(0);
+    for (const Placed& p : placed_) {
+      CQZ_RectI area = p.Rect();
+      area.Intersect(box);
+      for (int32_t y = area.top; y < area.bottom; ++y) {
+        uint8_t* dest = mask.GetWritableScanline(y - box.top);
+        for (int32_t x = area.left; x < area.right; ++x) {
+          uint8_t& d = dest[x - box.left];
+          d = std::max(d, CoverageAt(p.glyph->bitmap, x - p.left, y - p.top));
+        }
+      }
+    }
+    device->SetBitMask(&mask, box.left, box.top, argb);
+  }
+  placed_.clear();
+}
 }  // namespace
 
 int32_t CPDF_RenderStatus::ProcessText(const CPDF_TextObject* text, const CQZ_AffineMatrix& matrix,
@@ -143,6 +204,11 @@ int32_t CPDF_RenderStatus::ProcessType3Text(const CPDF_TextObject* text,
   // Procedures without colours of their own paint with the text's fill.
   CPDF_GraphicStates states;
   CloneObjStates(text, false, states);
+  // On a display the bitmap glyphs between glyph procedures are gathered
+  // into one mask, drawn before the next procedure and at the end.
+  CPDF_Type3Cache* cache =
+      device_->GetDeviceClass() == QZ_DEVICE_DISPLAY ? Type3CacheOf(font) : nullptr;
+  GlyphRun run;
   for (int32_t i = 0; i < text->CountItems(); ++i) {
     uint32_t code;
     float x, y;
@@ -156,13 +222,20 @@ int32_t CPDF_RenderStatus::ProcessType3Text(const CPDF_TextObject* text,
     if (glyph->form) ConvertImageGlyph(glyph, font);
     if (!glyph->form) {
       if (!glyph->bitmap) continue;
-      if (!DrawBitmapGlyph(glyph, font, code, char_matrix, fill_argb)) return 0;
+      if (cache) {
+        if (const CQZ_GlyphBitmap* bitmap = cache->LoadGlyph(code, char_matrix))
+          run.Add(bitmap, QZ_Round(char_matrix.e), QZ_Round(char_matrix.f));
+      } else if (!DrawBitmapGlyph(glyph, char_matrix, fill_argb)) {
+        return 0;
+      }
       continue;
     }
     if (*budget <= 0) break;
     --*budget;
+    run.Draw(device_, fill_argb);
     DrawType3Glyph(glyph->form, char_matrix, states, fill_alpha, budget);
   }
+  run.Draw(device_, fill_argb);
   return 1;
 }
 
@@ -194,19 +267,15 @@ void CPDF_RenderStatus::ConvertImageGlyph(CPDF_Type3Char* glyph, const CPDF_Font
   if (lock) lock->Unlock();
 }
 
-int32_t CPDF_RenderStatus::DrawBitmapGlyph(CPDF_Type3Char* glyph, CPDF_Font* font, uint32_t code,
-                                           const CQZ_AffineMatrix& char_matrix,
-                                           uint32_t fill_argb) {
+CPDF_Type3Cache* CPDF_RenderStatus::Type3CacheOf(CPDF_Font* font) {
   CPDF_Document* document = font->GetDocument();
   CPDF_DocRenderData* data = document ? document->GetRenderData() : nullptr;
-  CPDF_Type3Cache* cache = data ? data->GetFontEntry(font) : nullptr;
-  if (cache && device_->GetDeviceClass() == QZ_DEVICE_DISPLAY) {
-    const CQZ_GlyphBitmap* bitmap = cache->LoadGlyph(code, char_matrix);
-    if (!bitmap) return 1;
-    int32_t x = QZ_Round(char_matrix.e), y = QZ_Round(char_matrix.f);
-    device_->SetBitMask(&bitmap->bitmap, x + bitmap->left, y - bitmap->top, fill_argb);
-    return 1;
-  }
+  return data ? data->GetFontEntry(font) : nullptr;
+}
+
+int32_t CPDF_RenderStatus::DrawBitmapGlyph(const CPDF_Type3Char* glyph,
+                                           const CQZ_AffineMatrix& char_matrix,
+                                           uint32_t fill_argb) {
   CQZ_AffineMatrix image_matrix = glyph->matrix;
   image_matrix.Concat(char_matrix);
   CPDF_ImageRenderer renderer;

@@ -251,6 +251,45 @@ TEST_F(ContentGenerator, RegeneratedContentReadsAsTheSameObjects) {
   }
 }
 
+// The line width stroked text draws with: its own under the matrix it was
+// shown with.
+double StrokedWidth(const CPDF_PageObject* object) {
+  const float* ctm = object->text_state->ctm;
+  return object->graph_state->style.line_width *
+         std::sqrt(std::fabs(double(ctm[0]) * ctm[3] - double(ctm[1]) * ctm[2]));
+}
+
+TEST_F(ContentGenerator, StrokedTextUnderAScaleKeepsItsLineWidth) {
+  // Outline and fake-bold text shown under scales (one with a turn, one
+  // uneven), a filled text and a path under the same scale after them.
+  GeneratedPage page(
+      "q 2 0 0 2 0 0 cm 0.5 w BT /F1 10 Tf 1 Tr 5 5 Td (a) Tj ET "
+      "BT /F1 10 Tf 0 Tr 5 20 Td (b) Tj ET 0 0 10 10 re S Q "
+      "q 0 3 -3 0 100 0 cm 0.25 w BT /F1 10 Tf 2 Tr 5 5 Td (c) Tj ET Q "
+      "q 4 0 0 1 0 0 cm BT /F1 10 Tf 5 Tr 5 40 Td (d) Tj ET Q",
+      kFonts);
+  const double widths[] = {1, 0.5, 0.5, 0.75, 2};
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(page.page().CountObjects(), 5);
+    int index = 0;
+    for (CQZ_PtrList::Node* node = page.page().GetObjectList().GetHead(); node;
+         node = node->next, ++index) {
+      const CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
+      const double width = object->GetType() == PDF_PAGEOBJ_TEXT &&
+                                   PDF_IsStrokingTextMode(object->text_state->render_mode)
+                               ? StrokedWidth(object)
+                               : object->graph_state->style.line_width;
+      EXPECT_NEAR(width, widths[index], 1e-4) << index;
+    }
+  };
+  check("as read");
+  std::string content = page.Generate();
+  page.Parse();
+  check("as written");
+  EXPECT_EQ(page.Generate(), content);
+}
+
 // The operators written for small contents: only what differs, numbers in
 // their shortest text, and the forms the readers need.
 TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {

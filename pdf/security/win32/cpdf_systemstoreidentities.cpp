@@ -105,3 +105,10 @@ int PDF_AddSystemStoreIdentities(CPDF_OpenSSLRecipientDecryptor* decryptor) {
   crypto.close_store(store, 0);
   return added;
 }
+
+bool CPDF_SystemStoreDecryptor::Decrypt(const uint8_t* envelope, uint32_t envelope_size,
+                                        uint8_t* record, uint32_t& length) {
+  CPDF_OpenSSLRecipientDecryptor identities;
+  return PDF_AddSystemStoreIdentities(&identities) > 0 &&
+         identities.Decrypt(envelope, envelope_size, record, length);
+}

@@ -4,9 +4,22 @@
 // envelopes of PDF writers wrong under Wine, so it is not used for them).
 #pragma once
 
+#include <cstdint>
+
+#include "pdf/security/cpdf_publickeysecurityhandler.h"
+
 class CPDF_OpenSSLRecipientDecryptor;
 
 // Adds every certificate of the "MY" store whose RSA private key the store
 // lets export; returns how many were added. The system libraries are
 // loaded by full path from the system folder for the call.
 int PDF_AddSystemStoreIdentities(CPDF_OpenSSLRecipientDecryptor* decryptor);
+
+// The decryptor the program installs at start-up: each envelope is tried
+// with the identities the store holds at that moment, so a certificate the
+// user imports while the program runs opens the next document.
+class CPDF_SystemStoreDecryptor final : public IPDF_RecipientDecryptor {
+ public:
+  bool Decrypt(const uint8_t* envelope, uint32_t envelope_size, uint8_t* record,
+               uint32_t& length) override;
+};

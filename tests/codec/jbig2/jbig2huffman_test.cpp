@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 
 #include "tests/codec/jbig2/jbig2_test_support.h"
@@ -65,13 +66,20 @@ TEST(Jbig2Huffman, DataEndingInsideAPrefixIsReported) {
   EXPECT_EQ(decoder.DecodeValue(&table, value), -1);
 }
 
-TEST(Jbig2Huffman, UserTableLinesAndRanges) {
-  TestJbig2Allocator allocator;
-  // HTOOB 1, HTPS 3, HTRS 1; HTLOW 0, HTHIGH 4; lines (1, 1), (2, 1); lower,
-  // upper and OOB prefix lengths 4, 4, 3.
-  std::vector<uint8_t> data = {0x05, 0, 0, 0, 0, 0, 0, 0, 4};
+// A user table's bytes: HTOOB 1, HTPS 3, HTRS 1; HTLOW as given, HTHIGH four
+// above it; lines (1, 1), (2, 1); lower, upper and OOB prefix lengths 4, 4, 3.
+std::vector<uint8_t> SmallUserTable(int32_t htlow) {
+  std::vector<uint8_t> data = {0x05};
+  for (uint32_t bound : {uint32_t(htlow), uint32_t(htlow) + 4})
+    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(uint8_t(bound >> shift));
   std::vector<uint8_t> lines = Bits("001 1 010 1 100 100 011");
   data.insert(data.end(), lines.begin(), lines.end());
+  return data;
+}
+
+TEST(Jbig2Huffman, UserTableLinesAndRanges) {
+  TestJbig2Allocator allocator;
+  std::vector<uint8_t> data = SmallUserTable(0);
   CQZ_Jbig2Stream stream(&allocator, data.data(), uint32_t(data.size()));
   CQZ_Jbig2HuffmanTable table(&allocator);
   table.InitFromStream(&stream);
@@ -87,6 +95,36 @@ TEST(Jbig2Huffman, UserTableLinesAndRanges) {
     }
   }
   EXPECT_EQ(table.htoob, 1);
+}
+
+TEST(Jbig2Huffman, UserTableAtTheSmallestLowerBound) {
+  TestJbig2Allocator allocator;
+  // The table above moved to HTLOW = -2^31: its lower range line begins one
+  // below what 32 bits hold, so every value it gives is out of range.
+  std::vector<uint8_t> data = SmallUserTable(INT32_MIN);
+  CQZ_Jbig2Stream stream(&allocator, data.data(), uint32_t(data.size()));
+  CQZ_Jbig2HuffmanTable table(&allocator);
+  table.InitFromStream(&stream);
+  ASSERT_TRUE(table.ok);
+  EXPECT_EQ(table.rangelow[2], int64_t(INT32_MIN) - 1);
+  // Codes: line 0 "0", line 1 "10", OOB "110", lower "1110", upper "1111".
+  const struct {
+    const char* bits;
+    int result;
+    int32_t value;
+  } cases[] = {{"0 1", 0, INT32_MIN + 1},
+               {"1110 00000000000000000000000000000000", -1, 0},
+               {"1111 00000000000000000000000000000011", 0, INT32_MIN + 7}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> code = Bits(c.bits);
+    CQZ_Jbig2Stream input(&allocator, code.data(), uint32_t(code.size()));
+    CQZ_Jbig2HuffmanDecoder decoder(&allocator, &input);
+    int32_t value = 0;
+    EXPECT_EQ(decoder.DecodeValue(&table, value), c.result) << c.bits;
+    if (c.result == 0) {
+      EXPECT_EQ(value, c.value) << c.bits;
+    }
+  }
 }
 
 TEST(Jbig2Huffman, UserTablesFromHostileDataAreRejected) {

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <commctrl.h>
+// wincrypt.h needs the types of windows.h.
+#include <wincrypt.h>
 
 #include <cmath>
 #include <cstdio>
@@ -82,6 +84,102 @@ int Password(Editor& kwe, const WString& program, const WString& file, const WSt
   SetItemText(dialog, kPasswordEdit, password);
   PressButton(dialog, IDOK);
   Check(WaitForChildren(kwe, 1, kStartMs), "the right password opens the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The identities of a PKCS#12 file, with exportable keys, added to the
+// current user's personal store.
+bool ImportIntoPersonalStore(const WString& pfxFile, const WString& password) {
+  HANDLE file = ::CreateFileW(W(pfxFile), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::vector<BYTE> data(::GetFileSize(file, nullptr));
+  DWORD read = 0;
+  bool ok = ::ReadFile(file, data.data(), DWORD(data.size()), &read, nullptr) &&
+            read == data.size();
+  ::CloseHandle(file);
+  CRYPT_DATA_BLOB blob{DWORD(data.size()), data.data()};
+  HCERTSTORE imported = ok ? ::PFXImportCertStore(&blob, W(password),
+                                                  CRYPT_EXPORTABLE | CRYPT_USER_KEYSET)
+                           : nullptr;
+  HCERTSTORE personal = imported ? ::CertOpenSystemStoreW(0, L"MY") : nullptr;
+  int added = 0;
+  for (PCCERT_CONTEXT certificate = personal ? ::CertEnumCertificatesInStore(imported, nullptr)
+                                             : nullptr;
+       certificate; certificate = ::CertEnumCertificatesInStore(imported, certificate)) {
+    if (::CertAddCertificateContextToStore(personal, certificate, CERT_STORE_ADD_REPLACE_EXISTING,
+                                           nullptr))
+      ++added;
+  }
+  if (personal) ::CertCloseStore(personal, 0);
+  if (imported) ::CertCloseStore(imported, 0);
+  return added > 0;
+}
+
+// 2b. Documents encrypted for certificate holders: with the user's
+// certificate imported, the document opens and its page is shown (a red
+// square in the middle of a white letter page); one encrypted for another
+// certificate opens no window and says only that the file did not open.
+int Certificate(Editor& kwe, const WString& program, const WString& pfx, const WString& mine,
+                const WString& theirs) {
+  if (!Check(ImportIntoPersonalStore(pfx, u"pagewright"),
+             "the identity is imported into the personal store"))
+    return 1;
+  if (!OpenDocument(kwe, program, mine)) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  PageGeometry g = Geometry(kwe, 612, 792);
+  const POINT middle = g.ToClient(306, 396), margin = g.ToClient(60, 60);
+  bool shown = RepaintUntil(kwe, [&] {
+    return ScreenPixel(g.canvas, middle) == RGB(255, 0, 0) &&
+           ScreenPixel(g.canvas, margin) == RGB(255, 255, 255);
+  });
+  if (!Check(shown, "the page shows its red square on white"))
+    std::printf("  the middle is %06x\n", unsigned(ScreenPixel(g.canvas, middle)));
+  if (!Check(ClosesWithoutQuestion(kwe), "File > Close closes it")) return 1;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, theirs), "the open dialog takes the other document")) return 1;
+  // The refusal is the one message of a file that does not open, and
+  // after it neither a document window nor another message comes.
+  HWND box = nullptr;
+  WaitFor([&] { return (box = kwe.AnyDialog()) != nullptr; }, kWindowMs);
+  WString text = box ? DialogTexts(box) : WString();
+  if (!Check(text.find(u"Could not open the file.") != WString::npos,
+             "the other document is refused with \"Could not open the file.\""))
+    std::printf("  the message is \"%s\"\n", Narrow(text).c_str());
+  if (box) PressButton(box, IDOK);
+  bool more = WaitFor(
+      [&] {
+        HWND other = kwe.AnyDialog();
+        return !kwe.ChildFrames().empty() || (other && other != box);
+      },
+      3000);
+  if (!Check(!more, "nothing else follows: no window, no second message")) ReportDialog(kwe);
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 2c. Fonts without a program that the system lacks (a Futura-Bold and the
+// ZapfDingbats of a one-page letter, 60 points, on baselines 600 and 400)
+// are drawn with the built-in faces, also when the program starts in a
+// folder of another drive than the one the built-in faces lie on.
+int FallbackFonts(Editor& kwe, const WString& program, const WString& file) {
+  WCHAR folder[MAX_PATH];
+  const bool moved = ::GetWindowsDirectoryW(folder, MAX_PATH) && ::SetCurrentDirectoryW(folder);
+  if (!Check(moved, "the program starts in the Windows folder")) return 1;
+  if (!OpenDocument(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  auto line = [&](double baselineFromTop) {
+    const POINT from = g.ToClient(50, baselineFromTop - 45), to = g.ToClient(300, baselineFromTop);
+    return RECT{from.x, from.y, to.x, to.y};
+  };
+  const RECT futura = line(792 - 600), dingbats = line(792 - 400);
+  Check(RepaintUntil(kwe, [&] { return AnyDarkPixel(g.canvas, futura); }),
+        "the Futura-Bold line is drawn");
+  Check(RepaintUntil(kwe, [&] { return AnyDarkPixel(g.canvas, dingbats); }),
+        "the ZapfDingbats line is drawn");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -361,6 +459,8 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
   if (scenario == u"open") return OpenAndClose(kwe, program, arg(0));
   if (scenario == u"password") return Password(kwe, program, arg(0), arg(1));
+  if (scenario == u"certificate") return Certificate(kwe, program, arg(0), arg(1), arg(2));
+  if (scenario == u"fallback-fonts") return FallbackFonts(kwe, program, arg(0));
   if (scenario == u"saveas") return SaveAs(kwe, program, arg(0), arg(1));
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "pdf/object/cpdf_array.h"
+#include "pdf/object/pdf_streamfilters.h"
 #include "pdf/page/cpdf_contentlexer.h"
 #include "pdf/page/pdf_inlineimage.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/support/engine_root.h"
 
 namespace {
 
@@ -97,6 +100,32 @@ TEST(InlineImage, DecodersByFilterName) {
   EXPECT_EQ(PDF_DecodeInlineStream(reinterpret_cast<const uint8_t*>(hex.data()), 4, 2, 1, 1, 8,
                                    "JBIG2Decode", nullptr, out, size),
             -1);
+}
+
+TEST(InlineImage, HugeSizesAreNoAllocationHint) {
+  // Flate data of "AB"; sizes and bit depths whose product overflows.
+  const std::string flate("\x78\x9c\x73\x74\x02\x00\x00\xc6\x00\x84", 10);
+  const struct {
+    int32_t width, height, components, bits;
+  } cases[] = {{INT32_MAX, INT32_MAX, 32, INT32_MAX},
+               {INT32_MAX, 2, INT32_MAX, INT32_MAX},
+               {-5, 3, 1, 8},
+               {1, 1, 1, -8}};
+  test_support::EngineRoot engine;  // the flate module
+  engine.Start();
+  for (const auto& c : cases) {
+    uint8_t* out = nullptr;
+    uint32_t size = 0;
+    EXPECT_GT(PDF_DecodeInlineStream(reinterpret_cast<const uint8_t*>(flate.data()),
+                                     uint32_t(flate.size()), c.width, c.height, c.components,
+                                     c.bits, "Fl", nullptr, out, size),
+              0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), size), "AB");
+    QZ_Free(out);
+  }
+  engine.Stop();
+  EXPECT_EQ(PDF_InlineImageSize(INT32_MAX, INT32_MAX, 64, 32), PDF_MAX_DECODED_STREAM_SIZE);
+  EXPECT_EQ(PDF_InlineImageSize(3, 2, 3, 8), 18u);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "codec/cqz_codecbitmap.h"
 #include "codec/cqz_codecregistry.h"
+#include "codec/jpeg/cqz_jpegmodule.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
+#include "pdf/object/pdf_streamfilters.h"
 #include "pdf/page/cpdf_document.h"
+#include "render/pdfrender/cpdf_imagesource.h"
 #include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "tests/render/pdfrender/render_test_support.h"
@@ -113,6 +119,16 @@ TEST_F(ImageRendering, ColourModeWhiteKeepsTheShape) {
   render_test::RenderPage(page->page(), canvas, &white);
   EXPECT_TRUE(Near(canvas.At(60, 60), 0xFFFFFF));
   EXPECT_TRUE(Near(canvas.At(40, 40), 0x000000));
+  // A translucent image covers what lies below with the grey of its opacity.
+  std::unique_ptr<ContentPage> half = ImagePage("/GS0 gs q 100 0 0 100 50 50 cm /Im1 Do Q",
+                                                std::string(kQuadrants, 12), kRgb2x2);
+  half->resources()->SetAt("ExtGState", pdf_test::Parse("<< /GS0 << /ca 0.5 >> >>").release());
+  half->Reparse();
+  Canvas red;
+  red.bitmap()->Clear(0xFFFF0000);
+  render_test::RenderPage(half->page(), red, &white);
+  EXPECT_TRUE(Near(red.At(60, 60), 0x808080, 2));
+  EXPECT_TRUE(Near(red.At(40, 40), 0xFF0000));
 }
 
 class HideAll : public IPDF_OCChecker {
@@ -221,6 +237,130 @@ TEST_F(ImageRendering, DecodedCopiesFitTheBudgetOfTheLargestOutput) {
   const CQZ_BitmapSource* copy = image;
   EXPECT_TRUE(fetch(true));
   EXPECT_EQ(image, copy);
+}
+
+// A kSide x kSide baseline JPEG, red left of the middle and blue right.
+constexpr int kJpegSide = 256;
+std::string HalvesJpeg() {
+  std::string rows;
+  for (int y = 0; y < kJpegSide; ++y)
+    for (int x = 0; x < kJpegSide; ++x)
+      rows.append(x < kJpegSide / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);  // BGR
+  CQZ_CodecBitmap bitmap;
+  bitmap.buffer = reinterpret_cast<const uint8_t*>(rows.data());
+  bitmap.width = bitmap.height = kJpegSide;
+  bitmap.pitch = kJpegSide * 3;
+  bitmap.bitsPerPixel = 24;
+  uint8_t* encoded = nullptr;
+  uint32_t size = 0;
+  CQZ_JpegModule* jpeg = CPDF_ModuleManager::Get()->GetJpegModule();
+  if (!jpeg || !jpeg->Encode(bitmap, encoded, size)) return std::string();
+  std::string data(reinterpret_cast<const char*>(encoded), size);
+  QZ_FreeEx(encoded, 0);
+  return data;
+}
+
+// A page of the render cache drawing /Im1 with the content.
+struct CachedImagePage {
+  CachedImagePage(std::unique_ptr<ContentPage> parsed) : parsed(std::move(parsed)) {
+    page.Load(nullptr, this->parsed->dict(), true, &this->parsed->loader());
+    page.ParseContent(nullptr);
+  }
+  const CPDF_Stream* Stream() {
+    return static_cast<CPDF_ImageObject*>(
+               CPDF_PageObjectHolder::GetObjectAt(page.GetObjectList().GetHead()))
+        ->image->GetStream();
+  }
+  // The cached image's size as the last drawing left it.
+  std::pair<int, int> CachedSize() {
+    const CQZ_BitmapSource *image, *mask;
+    int32_t matte;
+    CPDF_PageRenderCache* cache = page.GetRenderCache();
+    cache->GetCachedBitmap(Stream(), image, mask, matte);
+    cache->ReleaseCachedBitmap(Stream());
+    return image ? std::make_pair(image->GetWidth(), image->GetHeight()) : std::make_pair(0, 0);
+  }
+  // Every byte of the image's data after the first two is overwritten, so
+  // that decoding it again gives other rows.
+  void SpoilData() {
+    const CPDF_Stream* stream = Stream();
+    std::memset(const_cast<uint8_t*>(stream->GetData()) + 2, 0x5A, stream->GetSize() - 2);
+  }
+  std::unique_ptr<ContentPage> parsed;
+  CPDF_Page page;
+};
+
+TEST_F(ImageRendering, JpegImagesDecodeAtTheSizeTheyAreDrawn) {
+  const std::string jpeg = HalvesJpeg();
+  ASSERT_FALSE(jpeg.empty());
+  const std::string dict =
+      "/Subtype /Image /Width 256 /Height 256 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+      "/Filter /DCTDecode";
+  // Sizes drawn and the decoded size they take: 1/8, 1/4, 1/2 and whole.
+  const struct {
+    int drawn, decoded;
+  } cases[] = {{30, 32}, {64, 64}, {100, 128}, {150, 256}, {20, 32}};
+  for (const auto& c : cases) {
+    const std::string side = std::to_string(c.drawn);
+    CachedImagePage cached(ImagePage("q " + side + " 0 0 " + side + " 10 10 cm /Im1 Do Q", jpeg,
+                                     dict));
+    Canvas canvas;
+    render_test::RenderPage(cached.page, canvas);
+    EXPECT_TRUE(Near(canvas.At(12, 12), 0xFF0000, 24)) << c.drawn;
+    EXPECT_TRUE(Near(canvas.At(8 + c.drawn, 12), 0x0000FF, 24)) << c.drawn;
+    EXPECT_EQ(cached.CachedSize(), std::make_pair(c.decoded, c.decoded)) << c.drawn;
+  }
+  // One page drawn small, then large: the large drawing has every row.
+  CachedImagePage cached(ImagePage("q 30 0 0 30 10 10 cm /Im1 Do Q", jpeg, dict));
+  Canvas small;
+  render_test::RenderPage(cached.page, small);
+  ASSERT_EQ(cached.CachedSize(), std::make_pair(32, 32));
+  const CQZ_BitmapSource *image, *mask;
+  int32_t matte;
+  cached.page.GetRenderCache()->GetCachedBitmap(cached.Stream(), image, mask, matte);
+  ASSERT_NE(image, nullptr);
+  image->SetDownSampleSize(kJpegSide, kJpegSide);
+  EXPECT_EQ(image->GetWidth(), kJpegSide);
+  EXPECT_GT(image->GetScanline(kJpegSide - 1)[3 * (kJpegSide - 1)], 0xF0);  // blue, as BGR
+  cached.page.GetRenderCache()->ReleaseCachedBitmap(cached.Stream());
+}
+
+TEST_F(ImageRendering, RepaintsDrawWhatTheFirstPaintDecoded) {
+  const std::string jpeg = HalvesJpeg();
+  ASSERT_FALSE(jpeg.empty());
+  const std::string gray(size_t(100) * 100, '\x40');
+  uint8_t* encoded = nullptr;
+  uint32_t encoded_size = 0;
+  ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(gray.data()), uint32_t(gray.size()),
+                            encoded, encoded_size),
+            0);
+  const std::string flate(reinterpret_cast<const char*>(encoded), encoded_size);
+  QZ_Free(encoded);
+  // A flate image drawn whole and a JPEG drawn at a reduced size, each
+  // painted three times with its data spoilt after the first paint.
+  const struct {
+    const char* content;
+    std::string data, dict;
+    uint32_t colour;
+  } cases[] = {
+      {"q 100 0 0 100 50 50 cm /Im1 Do Q", flate,
+       "/Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+       "/Filter /FlateDecode",
+       0x404040},
+      {"q 30 0 0 30 50 50 cm /Im1 Do Q", jpeg,
+       "/Subtype /Image /Width 256 /Height 256 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+       "/Filter /DCTDecode",
+       0xFF0000},
+  };
+  for (const auto& c : cases) {
+    CachedImagePage cached(ImagePage(c.content, c.data, c.dict));
+    for (int paint = 0; paint < 3; ++paint) {
+      Canvas canvas;
+      render_test::RenderPage(cached.page, canvas);
+      EXPECT_TRUE(Near(canvas.At(52, 52), c.colour, 24)) << c.dict << " paint " << paint;
+      if (paint == 0) cached.SpoilData();
+    }
+  }
 }
 
 TEST_F(ImageRendering, TransferFunctionsMapImagePixels) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/cqz_memorymanager.h"
 #include "codec/cqz_codecregistry.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_stream.h"
@@ -128,6 +129,45 @@ TEST_F(ImageSource, PaletteColours) {
   EXPECT_EQ(rgb2->GetPaletteEntry(0x03), 0xFFFF0000u);  // red in the lowest two bits
   EXPECT_EQ(rgb2->GetPaletteEntry(0x0C), 0xFF00FF00u);
   EXPECT_EQ(rgb2->GetPaletteEntry(0x30), 0xFF0000FFu);
+}
+
+// The largest single request to the memory manager while it lives.
+class LargestRequest {
+ public:
+  LargestRequest() {
+    manager_->observer = &observer_;
+    largest_ = 0;
+  }
+  ~LargestRequest() { manager_->observer = previous_; }
+  size_t size() const { return largest_; }
+
+ private:
+  static void OnAlloc(CQZ_MemoryManager*, void*, size_t size, uint32_t) {
+    if (size > largest_) largest_ = size;
+  }
+  static void OnAllocDebug(CQZ_MemoryManager* m, void* r, size_t size, uint32_t f, const char*,
+                           int) {
+    OnAlloc(m, r, size, f);
+  }
+  static void OnRealloc(CQZ_MemoryManager* m, void*, void* r, size_t size, uint32_t f) {
+    OnAlloc(m, r, size, f);
+  }
+  static void OnFree(CQZ_MemoryManager*, void*, uint32_t) {}
+  static inline size_t largest_ = 0;
+  CQZ_MemoryManager* manager_ = QZ_GetMemoryManager();
+  CQZ_MemoryObserver* previous_ = manager_->observer;
+  CQZ_MemoryObserver observer_ = {OnAlloc, OnAllocDebug, OnRealloc, nullptr, OnFree};
+};
+
+TEST_F(ImageSource, Jbig2ImagesOfFewBytesMakeNoLargeBitmap) {
+  for (const char* entries :
+       {"/Width 65535 /Height 65535 /ImageMask true /Filter /JBIG2Decode",
+        "/Width 65535 /Height 40000 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+        "/Filter /JBIG2Decode"}) {
+    LargestRequest largest;
+    EXPECT_EQ(Load(entries, std::string("\x00\x00\x00\x01\x30\x00", 6)), nullptr) << entries;
+    EXPECT_LT(largest.size(), size_t(1) << 20) << entries;
+  }
 }
 
 TEST_F(ImageSource, FlateRowsAndDownSampling) {

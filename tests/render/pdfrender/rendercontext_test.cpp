@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "codec/iqz_pause.h"
 #include "pdf/cpdf_modulemanager.h"
+#include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_form.h"
+#include "pdf/page/cpdf_pageobject.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
@@ -60,6 +64,38 @@ TEST(RenderContext, LayersDrawInOrderAndAStopObjectEndsEverything) {
   EXPECT_TRUE(Near(at(30, 30), kRed));
   EXPECT_TRUE(Near(at(80, 80), kRed));
   EXPECT_TRUE(Near(at(160, 160), kWhite));
+}
+
+TEST(RenderContext, RemembersWhetherIsolatedFormsBlendInside) {
+  // One isolated form with a Multiply inside, one without, each drawn twice.
+  ContentPage page("/Fm1 Do /Fm2 Do /Fm1 Do /Fm2 Do", "<< /XObject << >> >>");
+  const char* kForm =
+      "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /I true >> "
+      "/Resources << /ExtGState << /G << /BM /%s >> >> >>";
+  for (const char* name : {"Fm1", "Fm2"}) {
+    char dict[256];
+    std::snprintf(dict, sizeof(dict), kForm, name[2] == '1' ? "Multiply" : "Normal");
+    page.resources()->GetDict("XObject")->SetAt(
+        name, content_test::NewStream("/G gs 1 0 0 rg 10 10 50 50 re f",
+                                      std::string("<< ") + dict + " >>"));
+  }
+  page.Reparse();
+  ASSERT_EQ(page.page().CountObjects(), 4);
+  auto form = [&](int index) {
+    return static_cast<const CPDF_FormObject*>(page.object(index))->form;
+  };
+  CQZ_AffineMatrix matrix = render_test::DisplayMatrix(page.page());
+  CPDF_RenderContext context;
+  context.AppendLayer(&page.page(), &matrix);
+  bool blends = false;
+  EXPECT_FALSE(context.FindBlendsInside(form(0), blends));
+  Canvas canvas;
+  context.Render(canvas.device(), nullptr, nullptr);
+  EXPECT_TRUE(Near(canvas.At(30, 30), kRed));
+  ASSERT_TRUE(context.FindBlendsInside(form(0), blends));
+  EXPECT_TRUE(blends);
+  ASSERT_TRUE(context.FindBlendsInside(form(1), blends));
+  EXPECT_FALSE(blends);
 }
 
 TEST(RenderContext, TransferFunctionsOfTheDocumentMapColours) {

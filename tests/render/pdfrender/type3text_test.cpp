@@ -24,15 +24,15 @@ using render_test::Near;
 // square in the text's colour (d1), "b" a blue quarter square of its own
 // colour (d0), "c" a square that also shows "c" of its own font again, "d"
 // a 2 x 2 stencil image filling the glyph square, "e" the same image a
-// little higher.
+// little higher, "f" an 8 x 1 stencil image painted on its left half only.
 class Type3Fixture {
  public:
   explicit Type3Fixture(CPDF_Document* document = nullptr)
       : dict_(pdf_test::Parse(
             "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << >> "
-            "/Encoding << /Differences [97 /a /b /c /d /e] >> /FirstChar 97 /LastChar 101 "
-            "/Widths [1000 1000 1000 1000 1000] /Resources << /XObject << >> /Font << /F1 << "
+            "/Encoding << /Differences [97 /a /b /c /d /e /f] >> /FirstChar 97 /LastChar 102 "
+            "/Widths [1000 1000 1000 1000 1000 1000] /Resources << /XObject << >> /Font << /F1 << "
             "/Type /Font /Subtype /Type3 >> >> >> >>")) {
     CPDF_Dictionary* procs = dict_->GetDict()->GetDict("CharProcs");
     procs->SetAt("a", content_test::NewStream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f"));
@@ -44,12 +44,20 @@ class Type3Fixture {
     // "e": the same image 30 units (0.6 pixels at 20 points) higher.
     procs->SetAt(
         "e", content_test::NewStream("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 30 cm /Im1 Do Q"));
+    procs->SetAt(
+        "f", content_test::NewStream("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm /Im2 Do Q"));
     dict_->GetDict()
         ->GetDict("Resources")
         ->GetDict("XObject")
         ->SetAt("Im1", content_test::NewStream(
                            std::string(2, '\0'),
                            "<< /Subtype /Image /Width 2 /Height 2 /ImageMask true >>"));
+    dict_->GetDict()
+        ->GetDict("Resources")
+        ->GetDict("XObject")
+        ->SetAt("Im2", content_test::NewStream(
+                           std::string(1, '\x0F'),
+                           "<< /Subtype /Image /Width 8 /Height 1 /ImageMask true >>"));
     font_.reset(
         static_cast<CPDF_Type3Font*>(CPDF_Font::CreateFontFromDict(document, dict_->GetDict())));
   }
@@ -148,6 +156,34 @@ TEST(Type3Text, StencilImageGlyphsBecomeCachedBitmaps) {
       EXPECT_TRUE(Near(canvas.At(55, 105), 0xFFFFFF));
       EXPECT_TRUE(Near(canvas.At(25, 125), 0xFFFFFF));
     }
+  }
+  CPDF_ModuleManager::Destroy();
+}
+
+TEST(Type3Text, OverlappingBitmapGlyphsOfATextShowAsOne) {
+  ASSERT_NE(CPDF_ModuleManager::Create(), nullptr);
+  ASSERT_TRUE(PDF_InitRenderModule());
+  {
+    CPDF_Document document(nullptr);
+    Type3Fixture fixture(&document);
+    // The glyph once, and twice at the same place (the character spacing
+    // takes back the 2 units the page's stand-in font lays each glyph out
+    // with at this size): the edge its shrinking smooths is no darker for it.
+    ContentPage once("BT /F1 3 Tf 20 100 Td (f) Tj ET", "<< /Font << /F1 << /Type /Font >> >> >>");
+    ContentPage twice("BT /F1 3 Tf -2 Tc 20 100 Td (ff) Tj ET",
+                      "<< /Font << /F1 << /Type /Font >> >> >>");
+    fixture.Bind(once);
+    fixture.Bind(twice);
+    Canvas single, doubled;
+    render_test::RenderPage(once.page(), single);
+    render_test::RenderPage(twice.page(), doubled);
+    int partial = 0;
+    for (int x = 16; x < 28; ++x) {
+      const uint32_t shown = single.At(x, 101);
+      if (shown != 0xFFFFFF && shown != 0) ++partial;
+      EXPECT_TRUE(Near(doubled.At(x, 101), shown, 2)) << x;
+    }
+    EXPECT_GT(partial, 0);  // the edge is smoothed
   }
   CPDF_ModuleManager::Destroy();
 }

@@ -37,9 +37,17 @@
 #include "editor/services/optimize/ckwe_docoptimizer.h"
 #include "editor/services/optimize/kwe_keptobjects.h"
 #include "pdf/cpdf_modulemanager.h"
+#include "pdf/security/win32/cpdf_systemstoreidentities.h"
 #include "render/font/cqz_graphicsmodule.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "render/win/cqz_winplatformdata.h"
+
+namespace {
+
+// Opens the recipient envelopes of certificate-encrypted documents.
+CPDF_SystemStoreDecryptor g_recipientDecryptor;
+
+}  // namespace
 
 CKWE_ToolMgr::CKWE_ToolMgr() : m_switch(this), m_pUI(new CKWE_Win32DocumentUI) {
 #if KWE_HAVE_OBJEDIT_WIN
@@ -296,10 +304,13 @@ void CKWE_ToolMgr::StartPdfEngine() {
   root->LoadEmbeddedCMaps_Japan1Alt();
   root->LoadEmbeddedCMaps_Japan1();
   root->LoadEmbeddedCMaps_Korea1();
+  // Documents encrypted for certificate holders open with the user's store.
+  PDF_SetRecipientDecryptor(&g_recipientDecryptor);
 }
 
 void CKWE_ToolMgr::StopPdfEngine() {
   if (!m_pCodecRegistry) return;
+  PDF_SetRecipientDecryptor(nullptr);
   CPDF_ModuleManager::Destroy();
   CQZ_GraphicsModule::Destroy();
   CQZ_CodecRegistry::Destroy(m_pCodecRegistry);
