@@ -156,6 +156,31 @@ TEST_F(CIDFontTest, CIDToGIDMapStreamsMapOnlyTheCIDsTheyHold) {
   EXPECT_EQ(cid->GlyphFromCharCode(0xFFFF), -1);
 }
 
+// A CFF program wrapped as OpenType whose glyphs are not keyed by CID is
+// indexed through the CIDToGIDMap as a TrueType one is; without a map the CID
+// is the glyph.
+TEST_F(CIDFontTest, CIDToGIDMapStreamsIndexOpenTypeProgramsNotKeyedByCID) {
+  const char* const kOpenTypeCff = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+  for (const bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped ? "with a map" : "without a map");
+    LoadedFont font = Type0("/Identity-H", "/Subtype /CIDFontType0 /BaseFont /C059-Roman");
+    CPDF_Dictionary* child = font.dict->GetDict()->GetArray("DescendantFonts")->GetDict(0);
+    if (mapped) child->SetAt("CIDToGIDMap", font_test::NewStream({0, 0, 0, 36, 0, 37}));
+    CPDF_Dictionary* descriptor = new CPDF_Dictionary;
+    CPDF_Stream* program = font_test::NewStream(font_test::ReadFileBytes(kOpenTypeCff));
+    program->GetDict()->SetAtName("Subtype", "OpenType");
+    descriptor->SetAt("FontFile3", program);
+    child->SetAt("FontDescriptor", descriptor);
+    font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
+    CPDF_CIDFont* cid = CID(font);
+    ASSERT_NE(cid, nullptr);
+    ASSERT_TRUE(cid->IsEmbedded());
+    EXPECT_EQ(cid->GlyphFromCharCode(1), mapped ? 36 : 1);
+    EXPECT_EQ(cid->GlyphFromCharCode(2), mapped ? 37 : 2);
+    EXPECT_EQ(cid->GlyphFromCharCode(3), mapped ? -1 : 3);
+  }
+}
+
 TEST_F(CIDFontTest, VerticalMetrics) {
   const LoadedFont plain = Type0("/Identity-V", "/Subtype /CIDFontType0 /BaseFont /X");
   ASSERT_NE(CID(plain), nullptr);
