@@ -295,6 +295,13 @@ int32_t CPDF_CIDFont::SubstituteGlyph(uint32_t code) {
   // A vertical form is drawn as its horizontal character turned or moved.
   const PDF_VertSubstEntry* vertical = FindVertSubstEntry(CIDFromCharCode(code));
   uint32_t unicode = vertical ? PDF_VertSubstUnicode(*vertical) : v_UnicodeFromCharCode(code);
+  // CIDs of an Identity ordering say nothing of the character: the glyph
+  // numbers of a face that is not there. Its ToUnicode names the character
+  // the substitute draws.
+  if (unicode == 0 && !vertical) {
+    const CQZ_String16 text = UnicodeFromCharCode(code);
+    if (text.GetLength() == 1) unicode = text[0];
+  }
   if (unicode == 0) return code == 0 ? -1 : static_cast<int32_t>(code);
   if (charset_ == PDF_CHARSET_JAPAN1) {
     if (unicode == 0x5C)

@@ -181,6 +181,34 @@ TEST_F(CIDFontTest, CIDToGIDMapStreamsIndexOpenTypeProgramsNotKeyedByCID) {
   }
 }
 
+// CIDs of an Identity ordering in a font that is not embedded are glyph
+// numbers of a face that is not there: the substitute draws the character
+// the ToUnicode names.
+TEST_F(CIDFontTest, IdentityCIDsOfAMissingFaceDrawTheirToUnicodeCharacters) {
+  LoadedFont font = Type0(
+      "/Identity-H",
+      "/Subtype /CIDFontType2 /BaseFont /Arial,Bold "
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+  font.dict->GetDict()->SetAt(
+      "ToUnicode", font_test::NewStream(font_test::Bytes(
+                       "1 begincodespacerange <0000> <FFFF> endcodespacerange "
+                       "2 beginbfchar <0247> <041D> <0003> <0020> endbfchar")));
+  font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
+  CPDF_CIDFont* cid = CID(font);
+  ASSERT_NE(cid, nullptr);
+  ASSERT_FALSE(cid->IsEmbedded());
+  std::istringstream oracle(font_test::RunFontTools(
+      std::string(font_test::kLiberationFolder) + "/LiberationSans-Bold.ttf", R"(
+f = TTFont(FONT)
+cmap = f.getBestCmap()
+print(f.getGlyphID(cmap[0x41D]), f.getGlyphID(cmap[0x20]))
+)"));
+  int32_t en = 0, space = 0;
+  ASSERT_TRUE(oracle >> en >> space);
+  EXPECT_EQ(cid->GlyphFromCharCode(0x0247), en);
+  EXPECT_EQ(cid->GlyphFromCharCode(0x0003), space);
+}
+
 TEST_F(CIDFontTest, VerticalMetrics) {
   const LoadedFont plain = Type0("/Identity-V", "/Subtype /CIDFontType0 /BaseFont /X");
   ASSERT_NE(CID(plain), nullptr);
