@@ -247,11 +247,15 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
     count = colours ? colours : code_components;
     reversed = count >= 3;
   }
+  // One code-stream component beyond the colour space's is the image's
+  // opacity: the colours are drawn, the dictionary's SMask masks them.
+  const int32_t decoded = count;
+  if (color_space_ && count == components_ + 1) count = components_;
   // Rows must be as long as the dictionary says, and the colour space must
   // take every channel; four channels without a space have no BGR meaning.
   bool fits = width == width_ && height == height_ && count >= 1 && count <= 4 &&
               (color_space_ ? count == components_ : count != 4) &&
-              count == QZ_JpxChannelCount(decoder, translate);
+              decoded == QZ_JpxChannelCount(decoder, translate);
   int format = count == 1 ? QZ_FMT_8BPP : count <= 3 ? QZ_FMT_RGB : QZ_FMT_ARGB;
   whole_image_ = fits ? new CQZ_Bitmap : nullptr;
   if (!whole_image_ || !whole_image_->Create(width, height, format)) {
@@ -263,7 +267,10 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
   uint8_t offsets[4] = {0, 1, 2, 3};
   if (reversed) std::swap(offsets[0], offsets[2]);
   // A failed decode leaves white rows.
-  jpx->Decode(decoder, whole_image_->GetBuffer(), whole_image_->GetPitch(), translate, offsets);
+  if (decoded == count)
+    jpx->Decode(decoder, whole_image_->GetBuffer(), whole_image_->GetPitch(), translate, offsets);
+  else
+    DecodeJpxColours(jpx, decoder, decoded, count, offsets);
   jpx->DestroyDecoder(decoder);
   int32_t dict_bpc = bpc_;
   if (color_space_ && reversed) {
@@ -282,6 +289,28 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
   }
   bpc_ = 8;
   return true;
+}
+
+// Decodes every channel into rows of their own and keeps the first kept
+// ones, each at its offset in the pixel.
+void CPDF_ImageSource::DecodeJpxColours(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder,
+                                        int32_t channels, int32_t kept, const uint8_t* offsets) {
+  const int32_t pitch = width_ * channels;
+  uint8_t* all = static_cast<uint8_t*>(
+      QZ_AllocEx(size_t(pitch) * size_t(height_), QZ_ALLOC_MAYFAIL));
+  if (!all) return;
+  uint8_t order[QZ_JPX_MAX_CHANNELS];
+  for (int32_t c = 0; c < channels; ++c) order[c] = uint8_t(c);
+  if (jpx->Decode(decoder, all, pitch, false, order)) {
+    const int32_t bytes = whole_image_->GetBPP() / 8;
+    for (int32_t y = 0; y < height_; ++y) {
+      const uint8_t* src = all + size_t(y) * size_t(pitch);
+      uint8_t* dest = whole_image_->GetWritableScanline(y);
+      for (int32_t x = 0; x < width_; ++x, src += channels, dest += bytes)
+        for (int32_t c = 0; c < kept; ++c) dest[offsets[c]] = src[c];
+    }
+  }
+  QZ_Free(all);
 }
 
 uint32_t CPDF_ImageSource::ColorOfValues(const float* values) const {

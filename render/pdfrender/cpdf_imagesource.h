@@ -15,6 +15,8 @@ class CPDF_Document;
 class CPDF_Stream;
 class CPDF_StreamReader;
 class CQZ_Bitmap;
+class CQZ_JpxModule;
+struct CQZ_JpxDecoder;
 class CQZ_ScanlineDecoder;
 
 // Image sides: PDF consumers stop at this size too, and larger images are
@@ -61,6 +63,8 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   bool CreateDecoder();
   bool LoadJbig2Bitmap();
   bool LoadJpxBitmap();
+  void DecodeJpxColours(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder, int32_t channels,
+                        int32_t kept, const uint8_t* offsets);
   bool LoadPalette();
   uint32_t ColorOfValues(const float* values) const;
   CPDF_ImageSource* LoadMask(int32_t& matte) const;
