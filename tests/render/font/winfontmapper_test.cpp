@@ -39,7 +39,7 @@ TEST_F(WinFontMapper, StandardFacesReadTheSubstitutedFonts) {
 }
 
 // Song, Ming and Mincho faces that are not embedded are drawn in serif faces,
-// Gothic ones in sans faces.
+// Gothic and Hei ones in sans faces (Myeongjo is the serif of Korean text).
 TEST_F(WinFontMapper, CjkSerifFamiliesReadSerifFaces) {
   const struct {
     const char* name;
@@ -49,6 +49,9 @@ TEST_F(WinFontMapper, CjkSerifFamiliesReadSerifFaces) {
       {"STSong-Light", 936, "AR PL UMing CN"},   {"MSung-Light", 950, "AR PL UMing TW"},
       {"MingLiU", 950, "AR PL UMing TW"},         {"KozMinPr6N-Regular", 932, "IPAPMincho"},
       {"KozGoPr6N-Medium,Gothic", 932, "IPAPGothic"},
+      {"AdobeHeitiStd-Regular", 936, "WenQuanYi Zen Hei"},
+      {"MHei-Medium", 950, "WenQuanYi Zen Hei"},
+      {"HYSMyeongJo-Medium", 949, "NanumMyeongjo"},
   };
   for (const auto& c : cases) {
     CQZ_SubstFont subst;
