@@ -66,6 +66,7 @@ CPDF_ImageSource::~CPDF_ImageSource() {
   QZ_Free(line_);
   QZ_Free(key_line_);
   delete whole_image_;
+  delete jpx_alpha_;
   delete decoder_;
   QZ_Free(component_table_);
   if (owns_color_space_) CPDF_ColorSpace::ReleaseCS(color_space_);
@@ -116,10 +117,33 @@ bool CPDF_ImageSource::Load(CPDF_Document* document, const CPDF_Stream* stream,
   if (!line_) return false;
   if (mask) {
     int32_t found = PDF_NO_MATTE;
-    *mask = LoadMask(found);
+    *mask = jpx_alpha_ ? AlphaInDataMask() : LoadMask(found);
     if (matte) *matte = found;
   }
   return true;
+}
+
+// The soft mask the JPEG 2000 data carried: a gray source of its own over
+// the decoded opacity, which it takes over.
+CPDF_ImageSource* CPDF_ImageSource::AlphaInDataMask() {
+  CPDF_ImageSource* source = new CPDF_ImageSource;
+  if (!source) return nullptr;
+  source->width_ = width_;
+  source->height_ = height_;
+  source->bpc_ = 8;
+  source->components_ = 1;
+  source->src_pitch_ = width_;
+  source->bpp_ = 8;
+  source->kind_ = QZ_KIND_COLOR;
+  source->pitch_ = jpx_alpha_->GetPitch();
+  source->whole_image_ = jpx_alpha_;
+  jpx_alpha_ = nullptr;
+  source->line_ = static_cast<uint8_t*>(QZ_AllocEx(size_t(source->pitch_), QZ_ALLOC_MAYFAIL));
+  if (!source->line_) {
+    delete source;
+    return nullptr;
+  }
+  return source;
 }
 
 bool CPDF_ImageSource::LoadColorInfo(const CPDF_Dictionary* dict) {
@@ -266,11 +290,24 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
   std::memset(whole_image_->GetBuffer(), 0xFF, size_t(whole_image_->GetPitch()) * size_t(height));
   uint8_t offsets[4] = {0, 1, 2, 3};
   if (reversed) std::swap(offsets[0], offsets[2]);
+  // With SMaskInData and no mask of the dictionary, the code-stream's last
+  // component beyond the colours is the soft mask.
+  const bool alpha_in_data = dict_->GetInteger("SMaskInData") != 0 && !dict_->KeyExist("SMask") &&
+                             !dict_->KeyExist("Mask") && code_components > count;
+  if (alpha_in_data) {
+    jpx_alpha_ = new CQZ_Bitmap;
+    if (jpx_alpha_ && !jpx_alpha_->Create(width, height, QZ_FMT_8BPP)) {
+      delete jpx_alpha_;
+      jpx_alpha_ = nullptr;
+    }
+  }
   // A failed decode leaves white rows.
   if (decoded == count)
     jpx->Decode(decoder, whole_image_->GetBuffer(), whole_image_->GetPitch(), translate, offsets);
   else
-    DecodeJpxColours(jpx, decoder, decoded, count, offsets);
+    DecodeJpxChannels(jpx, decoder, decoded, count, offsets);
+  // Translated colours leave the opacity out: it is read from the components.
+  if (jpx_alpha_ && translate) DecodeJpxChannels(jpx, decoder, code_components, 0, offsets);
   jpx->DestroyDecoder(decoder);
   int32_t dict_bpc = bpc_;
   if (color_space_ && reversed) {
@@ -291,10 +328,11 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
   return true;
 }
 
-// Decodes every channel into rows of their own and keeps the first kept
-// ones, each at its offset in the pixel.
-void CPDF_ImageSource::DecodeJpxColours(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder,
-                                        int32_t channels, int32_t kept, const uint8_t* offsets) {
+// Decodes every code-stream component as a channel and keeps the first kept
+// ones, each at its offset in the pixel, and the last as the soft mask when
+// there is one to fill.
+void CPDF_ImageSource::DecodeJpxChannels(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder,
+                                         int32_t channels, int32_t kept, const uint8_t* offsets) {
   const int32_t pitch = width_ * channels;
   uint8_t* all = static_cast<uint8_t*>(
       QZ_AllocEx(size_t(pitch) * size_t(height_), QZ_ALLOC_MAYFAIL));
@@ -306,8 +344,11 @@ void CPDF_ImageSource::DecodeJpxColours(CQZ_JpxModule* jpx, CQZ_JpxDecoder* deco
     for (int32_t y = 0; y < height_; ++y) {
       const uint8_t* src = all + size_t(y) * size_t(pitch);
       uint8_t* dest = whole_image_->GetWritableScanline(y);
-      for (int32_t x = 0; x < width_; ++x, src += channels, dest += bytes)
+      uint8_t* alpha = jpx_alpha_ ? jpx_alpha_->GetWritableScanline(y) : nullptr;
+      for (int32_t x = 0; x < width_; ++x, src += channels, dest += bytes) {
         for (int32_t c = 0; c < kept; ++c) dest[offsets[c]] = src[c];
+        if (alpha) alpha[x] = src[channels - 1];
+      }
     }
   }
   QZ_Free(all);

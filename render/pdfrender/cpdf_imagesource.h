@@ -63,8 +63,9 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   bool CreateDecoder();
   bool LoadJbig2Bitmap();
   bool LoadJpxBitmap();
-  void DecodeJpxColours(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder, int32_t channels,
-                        int32_t kept, const uint8_t* offsets);
+  void DecodeJpxChannels(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder, int32_t channels,
+                         int32_t kept, const uint8_t* offsets);
+  CPDF_ImageSource* AlphaInDataMask();
   bool LoadPalette();
   uint32_t ColorOfValues(const float* values) const;
   CPDF_ImageSource* LoadMask(int32_t& matte) const;
@@ -97,5 +98,6 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   mutable uint8_t* line_ = nullptr;                 // owned: one row in the source's format
   mutable uint8_t* key_line_ = nullptr;             // owned: one BGRA row under a colour key
   CQZ_Bitmap* whole_image_ = nullptr;               // owned: JBIG2 images
+  CQZ_Bitmap* jpx_alpha_ = nullptr;                 // owned: a JPEG 2000 image's own soft mask
   mutable CQZ_ScanlineDecoder* decoder_ = nullptr;  // owned
 };
