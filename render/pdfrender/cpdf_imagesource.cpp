@@ -290,17 +290,7 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
   std::memset(whole_image_->GetBuffer(), 0xFF, size_t(whole_image_->GetPitch()) * size_t(height));
   uint8_t offsets[4] = {0, 1, 2, 3};
   if (reversed) std::swap(offsets[0], offsets[2]);
-  // With SMaskInData and no mask of the dictionary, the code-stream's last
-  // component beyond the colours is the soft mask.
-  const bool alpha_in_data = dict_->GetInteger("SMaskInData") != 0 && !dict_->KeyExist("SMask") &&
-                             !dict_->KeyExist("Mask") && code_components > count;
-  if (alpha_in_data) {
-    jpx_alpha_ = new CQZ_Bitmap;
-    if (jpx_alpha_ && !jpx_alpha_->Create(width, height, QZ_FMT_8BPP)) {
-      delete jpx_alpha_;
-      jpx_alpha_ = nullptr;
-    }
-  }
+  if (code_components > count) CreateJpxAlpha(code_components);
   // A failed decode leaves white rows.
   if (decoded == count)
     jpx->Decode(decoder, whole_image_->GetBuffer(), whole_image_->GetPitch(), translate, offsets);
@@ -326,6 +316,19 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
   }
   bpc_ = 8;
   return true;
+}
+
+// With SMaskInData and no mask of the dictionary, the code-stream's last
+// component beyond the colours is the soft mask: a bitmap is made for it.
+void CPDF_ImageSource::CreateJpxAlpha(int32_t code_components) {
+  if (dict_->GetInteger("SMaskInData") == 0 || dict_->KeyExist("SMask") ||
+      dict_->KeyExist("Mask") || code_components > QZ_JPX_MAX_CHANNELS)
+    return;
+  jpx_alpha_ = new CQZ_Bitmap;
+  if (jpx_alpha_ && !jpx_alpha_->Create(width_, height_, QZ_FMT_8BPP)) {
+    delete jpx_alpha_;
+    jpx_alpha_ = nullptr;
+  }
 }
 
 // Decodes every code-stream component as a channel and keeps the first kept

@@ -65,6 +65,7 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   bool LoadJpxBitmap();
   void DecodeJpxChannels(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder, int32_t channels,
                          int32_t kept, const uint8_t* offsets);
+  void CreateJpxAlpha(int32_t code_components);
   CPDF_ImageSource* AlphaInDataMask();
   bool LoadPalette();
   uint32_t ColorOfValues(const float* values) const;
