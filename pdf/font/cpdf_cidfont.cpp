@@ -157,7 +157,7 @@ bool CPDF_CIDFont::v_Load() {
   if (!IsEmbedded()) LoadSubstitute(!cid_type0_);
   const CQZ_SubstFont* subst = font_.GetSubstFont();
   const bool exact_face = subst && (subst->flags & QZ_SUBST_EXACTFACE);
-  if (!cid_type0_ && (IsEmbedded() || exact_face)) {
+  if (UsesGlyphMap(exact_face)) {
     if (const CPDF_Stream* map = descendant->GetStream("CIDToGIDMap")) {
       cid_to_gid_ = new CPDF_StreamReader;
       if (cid_to_gid_) cid_to_gid_->LoadStream(map, false, 0, false);
@@ -172,6 +172,16 @@ bool CPDF_CIDFont::v_Load() {
     }
   }
   return true;
+}
+
+// Whether a CIDToGIDMap applies: to a TrueType program embedded or found
+// under its own name, and to an embedded CFF program whose glyphs are not
+// keyed by CID (one wrapped as OpenType), which would otherwise be indexed by
+// CIDs that are not its glyph numbers.
+bool CPDF_CIDFont::UsesGlyphMap(bool exact_face) {
+  if (!cid_type0_) return IsEmbedded() || exact_face;
+  FT_Face face = font_.GetFace();
+  return IsEmbedded() && face && !FT_IS_CID_KEYED(face);
 }
 
 // The Encoding: a predefined CMap by name, or one parsed from the stream
@@ -259,13 +269,13 @@ int32_t CPDF_CIDFont::EmbeddedGlyph(uint32_t code) {
   FT_Face face = font_.GetFace();
   if (!face) return -1;
   const uint32_t cid = CIDFromCharCode(code);
-  if (cid_type0_) return static_cast<int32_t>(cid);
   if (cid_to_gid_) {
     const uint32_t size = cid_to_gid_->GetSize();
     if (size < 2 || 2 * cid > size - 2) return -1;
     const uint8_t* data = cid_to_gid_->GetData() + 2 * cid;
     return data[0] << 8 | data[1];
   }
+  if (cid_type0_) return static_cast<int32_t>(cid);
   if (IsEmbedded() && (!cmap_ || !cmap_->HasCodeTable() || cmap_->GetCoding() == PDF_CODING_NONE ||
                        !face->charmap)) {
     return static_cast<int32_t>(cid);
@@ -285,6 +295,13 @@ int32_t CPDF_CIDFont::SubstituteGlyph(uint32_t code) {
   // A vertical form is drawn as its horizontal character turned or moved.
   const PDF_VertSubstEntry* vertical = FindVertSubstEntry(CIDFromCharCode(code));
   uint32_t unicode = vertical ? PDF_VertSubstUnicode(*vertical) : v_UnicodeFromCharCode(code);
+  // CIDs of an Identity ordering say nothing of the character: the glyph
+  // numbers of a face that is not there. Its ToUnicode names the character
+  // the substitute draws.
+  if (unicode == 0 && !vertical) {
+    const CQZ_String16 text = UnicodeFromCharCode(code);
+    if (text.GetLength() == 1) unicode = text[0];
+  }
   if (unicode == 0) return code == 0 ? -1 : static_cast<int32_t>(code);
   if (charset_ == PDF_CHARSET_JAPAN1) {
     if (unicode == 0x5C)

@@ -60,6 +60,7 @@ class CPDF_CIDFont : public CPDF_Font {
 
   bool LoadGBKFallback();
   bool LoadEncoding();
+  bool UsesGlyphMap(bool exact_face);
   void LoadWidths(const CPDF_Array* widths);
   void LoadSubstitute(bool truetype);
   int32_t EmbeddedGlyph(uint32_t code);

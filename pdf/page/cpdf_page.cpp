@@ -7,7 +7,7 @@
 
 namespace {
 
-// Size of a page without a dictionary, and of one without any box.
+// Size of a page without a dictionary, and of one without a usable media box.
 constexpr float kNoDictPageSize = 100;
 constexpr float kLetterWidth = 612;
 constexpr float kLetterHeight = 792;
@@ -15,7 +15,26 @@ constexpr float kLetterHeight = 792;
 CQZ_RectF BoxOf(CPDF_Object* object) {
   CPDF_Object* direct = object ? object->GetDirect() : nullptr;
   CPDF_Array* array = direct ? direct->AsArray() : nullptr;
-  return array ? array->GetRect() : CQZ_RectF();
+  CQZ_RectF box = array ? array->GetRect() : CQZ_RectF();
+  box.Normalize();
+  return box;
+}
+
+bool HasArea(const CQZ_RectF& box) { return box.right > box.left && box.top > box.bottom; }
+
+// The media box, a letter page when it is missing, not four numbers or
+// without area; the crop box cut to it, the whole media box when the crop box
+// is missing, unusable or outside it.
+CQZ_RectF VisibleBox(CPDF_Object* media, CPDF_Object* crop) {
+  CQZ_RectF media_box = BoxOf(media);
+  if (!HasArea(media_box)) {
+    media_box = CQZ_RectF();
+    media_box.right = kLetterWidth;
+    media_box.top = kLetterHeight;
+  }
+  CQZ_RectF crop_box = BoxOf(crop);
+  crop_box.Intersect(media_box);
+  return HasArea(crop_box) ? crop_box : media_box;
 }
 
 struct DevicePoint {
@@ -65,19 +84,7 @@ void CPDF_Page::Load(CPDF_Document* document, CPDF_Dictionary* page_dict, bool c
   int32_t turns = rotate ? rotate->GetInteger() / 90 % 4 : 0;
   rotation_ = turns < 0 ? turns + 4 : turns;
 
-  CPDF_Object* media = GetPageAttr("MediaBox");
-  CPDF_Object* crop = GetPageAttr("CropBox");
-  CQZ_RectF media_box;
-  CQZ_RectF crop_box;
-  if (!media && !crop) {
-    media_box.right = crop_box.right = kLetterWidth;
-    media_box.top = crop_box.top = kLetterHeight;
-  } else {
-    media_box = BoxOf(media);
-    crop_box = crop ? BoxOf(crop) : media_box;
-  }
-  crop_box.Intersect(media_box);
-  bbox_ = crop_box;
+  bbox_ = VisibleBox(GetPageAttr("MediaBox"), GetPageAttr("CropBox"));
 
   page_width_ = bbox_.right - bbox_.left;
   page_height_ = bbox_.top - bbox_.bottom;

@@ -44,8 +44,8 @@ const QZ_FaceSubstitute kSubstitutes[] = {
     {"Courier New", "Liberation Mono"}, {"Tahoma", "DejaVu Sans"},
     {"MS Gothic", "IPAGothic"},         {"MS PGothic", "IPAPGothic"},
     {"MS Mincho", "IPAMincho"},         {"MS PMincho", "IPAPMincho"},
-    {"SimSun", "WenQuanYi Zen Hei"},    {"SimHei", "WenQuanYi Zen Hei"},
-    {"MingLiU", "WenQuanYi Zen Hei"},   {"PMingLiU", "WenQuanYi Zen Hei"},
+    {"SimSun", "AR PL UMing CN"},       {"SimHei", "WenQuanYi Zen Hei"},
+    {"MingLiU", "AR PL UMing TW"},      {"PMingLiU", "AR PL UMing TW"},
     {"Batang", "NanumMyeongjo"},        {"Gulim", "NanumGothic"},
     {"Dotum", "NanumGothic"},
 };

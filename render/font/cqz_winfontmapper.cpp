@@ -294,12 +294,12 @@ FT_Face CQZ_WinFontMapper::MapFont(const CQZ_String8& name, bool truetype, uint3
     if (pdf_flags & QZ_PDFFONT_ITALIC) subst->flags |= QZ_SUBST_ITALIC;
     if (code_page == 932) {
       base = Contains(base, "Gothic") ? "MS PGothic" : "MS PMincho";
-    } else if (code_page == 936) {
-      base = "SimSun";
+    } else if (code_page == 936 || code_page == 950) {
+      // Hei faces are the sans faces of Chinese text, Song and Ming the serif ones.
+      base = Contains(base, "Hei") ? "SimHei" : code_page == 936 ? "SimSun" : "PMingLiU";
     } else if (code_page == 949) {
-      base = "Gulim";
-    } else if (code_page == 950) {
-      base = "PMingLiU";
+      // Myeongjo and Batang faces are the serif faces of Korean text.
+      base = Contains(base, "Myeong") || Contains(base, "Batang") ? "Batang" : "Gulim";
     }
   }
 

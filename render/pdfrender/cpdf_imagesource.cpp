@@ -66,6 +66,7 @@ CPDF_ImageSource::~CPDF_ImageSource() {
   QZ_Free(line_);
   QZ_Free(key_line_);
   delete whole_image_;
+  delete jpx_alpha_;
   delete decoder_;
   QZ_Free(component_table_);
   if (owns_color_space_) CPDF_ColorSpace::ReleaseCS(color_space_);
@@ -116,10 +117,33 @@ bool CPDF_ImageSource::Load(CPDF_Document* document, const CPDF_Stream* stream,
   if (!line_) return false;
   if (mask) {
     int32_t found = PDF_NO_MATTE;
-    *mask = LoadMask(found);
+    *mask = jpx_alpha_ ? AlphaInDataMask() : LoadMask(found);
     if (matte) *matte = found;
   }
   return true;
+}
+
+// The soft mask the JPEG 2000 data carried: a gray source of its own over
+// the decoded opacity, which it takes over.
+CPDF_ImageSource* CPDF_ImageSource::AlphaInDataMask() {
+  CPDF_ImageSource* source = new CPDF_ImageSource;
+  if (!source) return nullptr;
+  source->width_ = width_;
+  source->height_ = height_;
+  source->bpc_ = 8;
+  source->components_ = 1;
+  source->src_pitch_ = width_;
+  source->bpp_ = 8;
+  source->kind_ = QZ_KIND_COLOR;
+  source->pitch_ = jpx_alpha_->GetPitch();
+  source->whole_image_ = jpx_alpha_;
+  jpx_alpha_ = nullptr;
+  source->line_ = static_cast<uint8_t*>(QZ_AllocEx(size_t(source->pitch_), QZ_ALLOC_MAYFAIL));
+  if (!source->line_) {
+    delete source;
+    return nullptr;
+  }
+  return source;
 }
 
 bool CPDF_ImageSource::LoadColorInfo(const CPDF_Dictionary* dict) {
@@ -251,11 +275,15 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
     count = colours ? colours : code_components;
     reversed = count >= 3;
   }
+  // One code-stream component beyond the colour space's is the image's
+  // opacity: the colours are drawn, the dictionary's SMask masks them.
+  const int32_t decoded = count;
+  if (color_space_ && count == components_ + 1) count = components_;
   // Rows must be as long as the dictionary says, and the colour space must
   // take every channel; four channels without a space have no BGR meaning.
   bool fits = width == width_ && height == height_ && count >= 1 && count <= 4 &&
               (color_space_ ? count == components_ : count != 4) &&
-              count == QZ_JpxChannelCount(decoder, translate);
+              decoded == QZ_JpxChannelCount(decoder, translate);
   int format = count == 1 ? QZ_FMT_8BPP : count <= 3 ? QZ_FMT_RGB : QZ_FMT_ARGB;
   whole_image_ = fits ? new CQZ_Bitmap : nullptr;
   if (!whole_image_ || !whole_image_->Create(width, height, format)) {
@@ -266,8 +294,14 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
   std::memset(whole_image_->GetBuffer(), 0xFF, size_t(whole_image_->GetPitch()) * size_t(height));
   uint8_t offsets[4] = {0, 1, 2, 3};
   if (reversed) std::swap(offsets[0], offsets[2]);
+  if (code_components > count) CreateJpxAlpha(code_components);
   // A failed decode leaves white rows.
-  jpx->Decode(decoder, whole_image_->GetBuffer(), whole_image_->GetPitch(), translate, offsets);
+  if (decoded == count)
+    jpx->Decode(decoder, whole_image_->GetBuffer(), whole_image_->GetPitch(), translate, offsets);
+  else
+    DecodeJpxChannels(jpx, decoder, decoded, count, offsets);
+  // Translated colours leave the opacity out: it is read from the components.
+  if (jpx_alpha_ && translate) DecodeJpxChannels(jpx, decoder, code_components, 0, offsets);
   jpx->DestroyDecoder(decoder);
   int32_t dict_bpc = bpc_;
   if (color_space_ && reversed) {
@@ -286,6 +320,45 @@ bool CPDF_ImageSource::LoadJpxBitmap() {
   }
   bpc_ = 8;
   return true;
+}
+
+// With SMaskInData and no mask of the dictionary, the code-stream's last
+// component beyond the colours is the soft mask: a bitmap is made for it.
+void CPDF_ImageSource::CreateJpxAlpha(int32_t code_components) {
+  if (dict_->GetInteger("SMaskInData") == 0 || dict_->KeyExist("SMask") ||
+      dict_->KeyExist("Mask") || code_components > QZ_JPX_MAX_CHANNELS)
+    return;
+  jpx_alpha_ = new CQZ_Bitmap;
+  if (jpx_alpha_ && !jpx_alpha_->Create(width_, height_, QZ_FMT_8BPP)) {
+    delete jpx_alpha_;
+    jpx_alpha_ = nullptr;
+  }
+}
+
+// Decodes every code-stream component as a channel and keeps the first kept
+// ones, each at its offset in the pixel, and the last as the soft mask when
+// there is one to fill.
+void CPDF_ImageSource::DecodeJpxChannels(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder,
+                                         int32_t channels, int32_t kept, const uint8_t* offsets) {
+  const int32_t pitch = width_ * channels;
+  uint8_t* all = static_cast<uint8_t*>(
+      QZ_AllocEx(size_t(pitch) * size_t(height_), QZ_ALLOC_MAYFAIL));
+  if (!all) return;
+  uint8_t order[QZ_JPX_MAX_CHANNELS];
+  for (int32_t c = 0; c < channels; ++c) order[c] = uint8_t(c);
+  if (jpx->Decode(decoder, all, pitch, false, order)) {
+    const int32_t bytes = whole_image_->GetBPP() / 8;
+    for (int32_t y = 0; y < height_; ++y) {
+      const uint8_t* src = all + size_t(y) * size_t(pitch);
+      uint8_t* dest = whole_image_->GetWritableScanline(y);
+      uint8_t* alpha = jpx_alpha_ ? jpx_alpha_->GetWritableScanline(y) : nullptr;
+      for (int32_t x = 0; x < width_; ++x, src += channels, dest += bytes) {
+        for (int32_t c = 0; c < kept; ++c) dest[offsets[c]] = src[c];
+        if (alpha) alpha[x] = src[channels - 1];
+      }
+    }
+  }
+  QZ_Free(all);
 }
 
 uint32_t CPDF_ImageSource::ColorOfValues(const float* values) const {

@@ -15,6 +15,8 @@ class CPDF_Document;
 class CPDF_Stream;
 class CPDF_StreamReader;
 class CQZ_Bitmap;
+class CQZ_JpxModule;
+struct CQZ_JpxDecoder;
 class CQZ_ScanlineDecoder;
 
 // Image sides: PDF consumers stop at this size too, and larger images are
@@ -80,6 +82,10 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   void SetRowSize(int32_t width, int32_t height);
   bool LoadJbig2Bitmap();
   bool LoadJpxBitmap();
+  void DecodeJpxChannels(CQZ_JpxModule* jpx, CQZ_JpxDecoder* decoder, int32_t channels,
+                         int32_t kept, const uint8_t* offsets);
+  void CreateJpxAlpha(int32_t code_components);
+  CPDF_ImageSource* AlphaInDataMask();
   bool LoadPalette();
   uint32_t ColorOfValues(const float* values) const;
   CPDF_ImageSource* LoadMask(int32_t& matte) const;
@@ -115,5 +121,6 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   mutable uint8_t* line_ = nullptr;                 // owned: one row in the source's format
   mutable uint8_t* key_line_ = nullptr;             // owned: one BGRA row under a colour key
   CQZ_Bitmap* whole_image_ = nullptr;               // owned: JBIG2 images
+  CQZ_Bitmap* jpx_alpha_ = nullptr;                 // owned: a JPEG 2000 image's own soft mask
   mutable CQZ_ScanlineDecoder* decoder_ = nullptr;  // owned
 };

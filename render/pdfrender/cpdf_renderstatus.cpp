@@ -407,6 +407,7 @@ int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
   CQZ_BitmapDevice offscreen;
   if (!offscreen.Create(width, height, QZ_FMT_ARGB)) return 1;
   offscreen.GetBitmap()->Clear(0);
+  if (blend_type == 0 && StartsFromBackdrop(object)) CopyBackdrop(object, rect, offscreen.GetBitmap());
   CQZ_AffineMatrix offscreen_matrix = matrix;
   offscreen_matrix.Translate(-rect.left, -rect.top);
   CQZ_BitmapDevice mask;
@@ -429,6 +430,30 @@ int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
   CompositeDIBitmap(bitmap, rect.left, rect.top, 0, 255, blend_type,
                     (group_flags_ & PDF_TRANS_ISOLATED) != 0);
   return 1;
+}
+
+// A non-isolated, non-knockout group drawn on an opaque page: its objects
+// blend with what lies under it. Drawn on a copy of that backdrop and laid
+// back with the group's opacity (its alpha and soft mask), the page becomes
+// backdrop + opacity x (result - backdrop), which is the group's compositing
+// over an opaque backdrop.
+bool CPDF_RenderStatus::StartsFromBackdrop(const CPDF_PageObject* object) const {
+  if (object->GetType() != PDF_PAGEOBJ_FORM) return false;
+  const CPDF_Form* form = static_cast<const CPDF_FormObject*>(object)->form;
+  const int32_t group = form ? form->GetTransparency() : 0;
+  if (!(group & PDF_TRANS_GROUP) || (group & (PDF_TRANS_ISOLATED | PDF_TRANS_KNOCKOUT)))
+    return false;
+  const int32_t caps = device_->GetRenderCaps();
+  return (caps & QZ_RC_GET_BITS) && !(caps & QZ_RC_ALPHA_OUTPUT);
+}
+
+void CPDF_RenderStatus::CopyBackdrop(const CPDF_PageObject* object, const CQZ_RectI& rect,
+                                     CQZ_Bitmap* target) {
+  int32_t left = 0, top = 0;
+  std::unique_ptr<CQZ_Bitmap> backdrop(GetBackdrop(object, rect, left, top, false));
+  if (!backdrop) return;
+  target->CompositeFrom(left - rect.left, top - rect.top, backdrop->GetWidth(),
+                        backdrop->GetHeight(), backdrop.get(), 0, 0, 0, nullptr);
 }
 
 bool CPDF_RenderStatus::DrawTextMask(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix,

@@ -120,6 +120,8 @@ class CPDF_RenderStatus : public CQZ_Allocated {
   void ProcessClipPath(const CPDF_ClipPath& clip, const CQZ_AffineMatrix& matrix);
   int32_t SelectClipPath(const CPDF_PathObject* path, const CQZ_AffineMatrix& matrix, bool stroke);
   int32_t ProcessTransparency(const CPDF_PageObject* object, const CQZ_AffineMatrix& matrix);
+  bool StartsFromBackdrop(const CPDF_PageObject* object) const;
+  void CopyBackdrop(const CPDF_PageObject* object, const CQZ_RectI& rect, CQZ_Bitmap* target);
   // What lies under the rectangle (device space) before the current object:
   // ARGB when transparent, else in the device's format; its device left and
   // top are written. Null when nothing of it is visible or memory runs out.

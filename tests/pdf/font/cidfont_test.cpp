@@ -156,6 +156,59 @@ TEST_F(CIDFontTest, CIDToGIDMapStreamsMapOnlyTheCIDsTheyHold) {
   EXPECT_EQ(cid->GlyphFromCharCode(0xFFFF), -1);
 }
 
+// A CFF program wrapped as OpenType whose glyphs are not keyed by CID is
+// indexed through the CIDToGIDMap as a TrueType one is; without a map the CID
+// is the glyph.
+TEST_F(CIDFontTest, CIDToGIDMapStreamsIndexOpenTypeProgramsNotKeyedByCID) {
+  const char* const kOpenTypeCff = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+  for (const bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped ? "with a map" : "without a map");
+    LoadedFont font = Type0("/Identity-H", "/Subtype /CIDFontType0 /BaseFont /C059-Roman");
+    CPDF_Dictionary* child = font.dict->GetDict()->GetArray("DescendantFonts")->GetDict(0);
+    if (mapped) child->SetAt("CIDToGIDMap", font_test::NewStream({0, 0, 0, 36, 0, 37}));
+    CPDF_Dictionary* descriptor = new CPDF_Dictionary;
+    CPDF_Stream* program = font_test::NewStream(font_test::ReadFileBytes(kOpenTypeCff));
+    program->GetDict()->SetAtName("Subtype", "OpenType");
+    descriptor->SetAt("FontFile3", program);
+    child->SetAt("FontDescriptor", descriptor);
+    font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
+    CPDF_CIDFont* cid = CID(font);
+    ASSERT_NE(cid, nullptr);
+    ASSERT_TRUE(cid->IsEmbedded());
+    EXPECT_EQ(cid->GlyphFromCharCode(1), mapped ? 36 : 1);
+    EXPECT_EQ(cid->GlyphFromCharCode(2), mapped ? 37 : 2);
+    EXPECT_EQ(cid->GlyphFromCharCode(3), mapped ? -1 : 3);
+  }
+}
+
+// CIDs of an Identity ordering in a font that is not embedded are glyph
+// numbers of a face that is not there: the substitute draws the character
+// the ToUnicode names.
+TEST_F(CIDFontTest, IdentityCIDsOfAMissingFaceDrawTheirToUnicodeCharacters) {
+  LoadedFont font = Type0(
+      "/Identity-H",
+      "/Subtype /CIDFontType2 /BaseFont /Arial,Bold "
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+  font.dict->GetDict()->SetAt(
+      "ToUnicode", font_test::NewStream(font_test::Bytes(
+                       "1 begincodespacerange <0000> <FFFF> endcodespacerange "
+                       "2 beginbfchar <0247> <041D> <0003> <0020> endbfchar")));
+  font.font.reset(CPDF_Font::CreateFontFromDict(nullptr, font.dict->GetDict()));
+  CPDF_CIDFont* cid = CID(font);
+  ASSERT_NE(cid, nullptr);
+  ASSERT_FALSE(cid->IsEmbedded());
+  std::istringstream oracle(font_test::RunFontTools(
+      std::string(font_test::kLiberationFolder) + "/LiberationSans-Bold.ttf", R"(
+f = TTFont(FONT)
+cmap = f.getBestCmap()
+print(f.getGlyphID(cmap[0x41D]), f.getGlyphID(cmap[0x20]))
+)"));
+  int32_t en = 0, space = 0;
+  ASSERT_TRUE(oracle >> en >> space);
+  EXPECT_EQ(cid->GlyphFromCharCode(0x0247), en);
+  EXPECT_EQ(cid->GlyphFromCharCode(0x0003), space);
+}
+
 TEST_F(CIDFontTest, VerticalMetrics) {
   const LoadedFont plain = Type0("/Identity-V", "/Subtype /CIDFontType0 /BaseFont /X");
   ASSERT_NE(CID(plain), nullptr);

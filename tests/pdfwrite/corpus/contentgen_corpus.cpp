@@ -5,12 +5,14 @@
 // look. A summary is printed; the counts of differences may not pass the
 // thresholds below.
 //
-// A second view of the look, at 100 dpi on the first page of one sampled
-// file in kViewStep after the full save: the copy rendered by both outside readers against the
-// source rendered by the same reader (the closer of the two), beside the
-// share of pixels in which the two readers' renderings of the source
-// differ. Pages where the copy is more than three times as far as the
-// readers are from each other, and above 2 %, are listed.
+// A second view of the look, at 100 dpi on the first page of every sampled
+// file after the full save: the copy rendered by both outside readers
+// against the source rendered by the same reader (the closer of the two),
+// beside the share of pixels in which the two readers' renderings of the
+// source differ. Pages where the copy is more than three times as far as
+// the readers are from each other, and above 2 %, are listed; a copy more
+// than 5 % from its source fails, as a regenerated page must draw as the
+// source did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,9 +60,9 @@ constexpr int kPixelTolerance = 64;
 constexpr int kSourceRenderSeconds = 5;
 constexpr int kSavedRenderSeconds = 20;
 // The second view's pixel tolerance (the render corpus test's), and the
-// share of the sample it views: four more renderings per file viewed.
+// share of its pixels past which a copy has moved from its source.
 constexpr int kViewTolerance = 48;
-constexpr int kViewStep = 4;
+constexpr double kMovedShare = 0.05;
 using render_harness::kViewDpi;
 
 // Differences allowed in one shard's share of the sample (the known ones are listed in
@@ -73,6 +75,7 @@ constexpr int kMaxTextChanges = 4;
 constexpr int kMaxTextOrderChanges = 6;
 constexpr int kMaxRenderChanges = 6;
 constexpr int kMaxEncryptionChanges = 0;
+constexpr int kMaxMovedPages = 0;
 
 // Known differences, each with its reason; they are listed in the summary
 // but not counted.
@@ -196,6 +199,7 @@ class SummaryPrinter : public ::testing::Environment {
     EXPECT_LE(Count("text order changed"), kMaxTextOrderChanges);
     EXPECT_LE(Count("rendering changed"), kMaxRenderChanges);
     EXPECT_LE(Count("encryption changed"), kMaxEncryptionChanges);
+    EXPECT_LE(Count("page moved"), kMaxMovedPages);
   }
 };
 
@@ -321,6 +325,12 @@ void ViewCopy(const CorpusFile& file, const ViewRenderings& source, const std::s
       closer = std::min(closer, ViewShare(copy.by_reader[i], source.by_reader[i]));
   }
   const double between = ViewShare(source.by_reader[0], source.by_reader[1]);
+  if (closer > kMovedShare) {
+    char share[96];
+    std::snprintf(share, sizeof share, ": %.1f %% from the source, %.1f %% between the readers",
+                  100 * closer, 100 * between);
+    Record("page moved", file.name + share);
+  }
   std::lock_guard<std::mutex> guard(GetSummary().lock);
   GetSummary().view.Add(closer, between, file.name);
 }
@@ -394,9 +404,7 @@ TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
   if (file.encrypted) facts.encryption = Output("qpdf --show-encryption " + Quote(source));
   for (int page = 1; page <= std::min(file.pages, kComparedPages); ++page)
     facts.pages.push_back(Render(source, page, kSourceRenderSeconds));
-  // A sample that stays the same from run to run.
-  const bool viewed = std::hash<std::string>()(file.name) % kViewStep == 0;
-  if (viewed) facts.view = RenderForView(source, kSourceRenderSeconds);
+  facts.view = RenderForView(source, kSourceRenderSeconds);
   for (uint32_t flags : {0u, static_cast<uint32_t>(PDF_WRITE_INCREMENTAL)}) {
     const char* mode = flags ? "incremental" : "full";
     std::string saved = writer_test::ScratchPath(std::string(mode) + ".pdf");
@@ -406,7 +414,7 @@ TEST_P(ContentRoundTrip, RegeneratedPagesReadLikeTheSource) {
       continue;
     }
     CompareWithSource(file, facts, saved, mode);
-    if (flags == 0 && viewed) ViewCopy(file, facts.view, saved);
+    if (flags == 0) ViewCopy(file, facts.view, saved);
   }
   std::lock_guard<std::mutex> guard(GetSummary().lock);
   ++GetSummary().files;

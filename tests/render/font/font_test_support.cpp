@@ -14,7 +14,7 @@
 const char* const kTestFontFolders =
     "/usr/share/fonts/truetype/liberation:/usr/share/fonts/opentype/ipafont-gothic:"
     "/usr/share/fonts/opentype/ipafont-mincho:/usr/share/fonts/truetype/wqy:"
-    "/usr/share/fonts/truetype/nanum";
+    "/usr/share/fonts/truetype/nanum:/usr/share/fonts/truetype/arphic";
 const char* const kLiberationSans =
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 const char* const kZenHeiCollection = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";

@@ -63,7 +63,9 @@ const QZ_MapperDecision kMapperDecisions[] = {
     {"KozMinPr6N-Regular", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
     {"HeiseiKakuGo-W5", false, 0x04, 0, 0, 932, "MS PMincho", 0, 0, 128},
     {"STSong-Light", false, 0x04, 0, 0, 936, "SimSun", 0, 0, 134},
-    {"HYSMyeongJo-Medium", false, 0x04, 0, 0, 949, "Gulim", 0, 0, 129},
+    {"AdobeHeitiStd-Regular", false, 0x04, 0, 0, 936, "SimHei", 0, 0, 134},
+    {"HYSMyeongJo-Medium", false, 0x04, 0, 0, 949, "Batang", 0, 0, 129},
+    {"HYGoThic-Medium", false, 0x04, 0, 0, 949, "Gulim", 0, 0, 129},
     {"MSungStd-Light", false, 0x04, 0, 0, 950, "PMingLiU", 0, 0, 136},
 };
 

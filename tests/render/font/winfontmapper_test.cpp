@@ -38,6 +38,30 @@ TEST_F(WinFontMapper, StandardFacesReadTheSubstitutedFonts) {
   EXPECT_FALSE(FT_IS_SFNT(face));  // the Type 1 program of the font package
 }
 
+// Song, Ming and Mincho faces that are not embedded are drawn in serif faces,
+// Gothic and Hei ones in sans faces (Myeongjo is the serif of Korean text).
+TEST_F(WinFontMapper, CjkSerifFamiliesReadSerifFaces) {
+  const struct {
+    const char* name;
+    uint32_t code_page;
+    const char* family;
+  } cases[] = {
+      {"STSong-Light", 936, "AR PL UMing CN"},   {"MSung-Light", 950, "AR PL UMing TW"},
+      {"MingLiU", 950, "AR PL UMing TW"},         {"KozMinPr6N-Regular", 932, "IPAPMincho"},
+      {"KozGoPr6N-Medium,Gothic", 932, "IPAPGothic"},
+      {"AdobeHeitiStd-Regular", 936, "WenQuanYi Zen Hei"},
+      {"MHei-Medium", 950, "WenQuanYi Zen Hei"},
+      {"HYSMyeongJo-Medium", 949, "NanumMyeongjo"},
+  };
+  for (const auto& c : cases) {
+    CQZ_SubstFont subst;
+    FT_Face face = manager_.FindSubstFont(c.name, false, 0x04, 0, 0, c.code_page, &subst);
+    ASSERT_NE(face, nullptr) << c.name;
+    EXPECT_STREQ(face->family_name, c.family) << c.name;
+    manager_.ReleaseFace(face);
+  }
+}
+
 // As on a Japanese system, whose face names are Japanese.
 TEST_F(WinFontMapper, NonAsciiNamesArePrecededByTheirPostScriptNames) {
   CQZ_FontFolderLookup japanese_system(CQZ_String8(kTestFontFolders), true);

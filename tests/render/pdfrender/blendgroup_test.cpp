@@ -1,7 +1,9 @@
 // Transparency groups blended over a shaded backdrop, in every blend mode,
 // against both oracle tools: a group blended as a whole (the mode on the
-// form), and an isolated group whose objects blend inside it, with its own
-// transparent start rather than with the page under it.
+// form), an isolated group whose objects blend inside it, with its own
+// transparent start rather than with the page under it, and non-isolated
+// groups whose objects blend with the page under them, laid back with the
+// group's opacity.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +55,8 @@ TEST_F(BlendGroup, EveryModeOverAShadedBackdrop) {
         {"the group blended", bm, "", "<< >>"},
         {"objects blended inside an isolated group", "<< >>", "/I true", bm},
         {"objects blended inside a group over the page", "<< >>", "/I false", bm},
+        {"objects blended inside a translucent group over the page", "<< /ca 0.75 >>",
+         "/I false /K false", bm},
     };
     for (const GroupCase& c : cases) {
       SCOPED_TRACE(std::string(mode.name) + ": " + c.what);

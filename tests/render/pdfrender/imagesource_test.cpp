@@ -279,4 +279,87 @@ TEST_F(ImageSource, JpegTwoThousandImagesDecodeWhole) {
             nullptr);
 }
 
+// A code-stream with one component more than the colour space holds the
+// image's opacity besides its colours: the colours are drawn (the SMask, not
+// that channel, masks them). 16-bit samples read as their high bytes.
+TEST_F(ImageSource, JpegTwoThousandOpacityBesideTheColourSpaceIsLeftOut) {
+  const std::vector<uint8_t> gray_alpha = ReadFixture("jpx_gray_alpha16.jp2");
+  const std::vector<uint8_t> rgba = ReadFixture("jpx_rgba.jp2");
+  const std::vector<uint8_t> planes = ReadFixture("jpx_rgba_expected.raw");  // 33 x 21, 4 planes
+  ASSERT_FALSE(gray_alpha.empty());
+  ASSERT_FALSE(rgba.empty());
+  ASSERT_EQ(planes.size(), size_t(33 * 21 * 4));
+
+  std::unique_ptr<CPDF_ImageSource> gray =
+      Load("/Width 4 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 16 /Filter /JPXDecode "
+           "/SMask 9 0 R",
+           std::string(gray_alpha.begin(), gray_alpha.end()));
+  ASSERT_NE(gray, nullptr);
+  EXPECT_EQ(gray->GetFormat(), QZ_FMT_8BPP);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(gray->GetScanline(0)), 4),
+            Bytes({0x00, 0x55, 0xAA, 0xFF}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(gray->GetScanline(1)), 4),
+            Bytes({0xFF, 0xAA, 0x55, 0x00}));
+
+  std::unique_ptr<CPDF_ImageSource> colour =
+      Load("/Width 33 /Height 21 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode",
+           std::string(rgba.begin(), rgba.end()));
+  ASSERT_NE(colour, nullptr);
+  EXPECT_EQ(colour->GetFormat(), QZ_FMT_RGB);
+  for (int y : {0, 20}) {
+    const uint8_t* row = colour->GetScanline(y);
+    for (int x : {0, 16, 32}) {
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(row[x * 3 + 2 - c], planes[size_t(c) * 33 * 21 + size_t(y) * 33 + x])
+            << x << ", " << y << ", channel " << c;
+    }
+  }
+}
+
+// With SMaskInData the opacity component is the image's soft mask, with a
+// colour space or without one; without it, or with an SMask of the
+// dictionary, the data gives no mask.
+TEST_F(ImageSource, JpegTwoThousandOpacityIsTheSoftMaskWithSMaskInData) {
+  const std::vector<uint8_t> gray_alpha = ReadFixture("jpx_gray_alpha16.jp2");
+  const std::vector<uint8_t> rgba = ReadFixture("jpx_rgba.jp2");
+  const std::vector<uint8_t> planes = ReadFixture("jpx_rgba_expected.raw");
+  ASSERT_EQ(planes.size(), size_t(33 * 21 * 4));
+  const std::string gray_space = " /ColorSpace /DeviceGray /BitsPerComponent 16";
+  struct Case {
+    std::string entries;
+    bool masked;
+  } cases[] = {
+      {gray_space + " /SMaskInData 1", true},
+      {" /SMaskInData 1", true},
+      {gray_space, false},
+      {gray_space + " /SMaskInData 0", false},
+      {gray_space + " /SMaskInData 1 /SMask 9 0 R", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    CPDF_ImageSource* mask = nullptr;
+    std::unique_ptr<CPDF_ImageSource> source =
+        Load("/Width 4 /Height 2 /Filter /JPXDecode" + c.entries,
+             std::string(gray_alpha.begin(), gray_alpha.end()), &mask);
+    std::unique_ptr<CPDF_ImageSource> owned(mask);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(mask != nullptr, c.masked);
+    if (!mask) continue;
+    EXPECT_EQ(mask->GetFormat(), QZ_FMT_8BPP);
+    for (int y : {0, 1})
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(mask->GetScanline(y)), 4),
+                Bytes({0xFF, 0xFF, 0x00, 0x00}));
+  }
+  CPDF_ImageSource* mask = nullptr;
+  std::unique_ptr<CPDF_ImageSource> colour =
+      Load("/Width 33 /Height 21 /Filter /JPXDecode /SMaskInData 1",
+           std::string(rgba.begin(), rgba.end()), &mask);
+  std::unique_ptr<CPDF_ImageSource> owned(mask);
+  ASSERT_NE(colour, nullptr);
+  ASSERT_NE(mask, nullptr);
+  for (int y : {0, 20})
+    for (int x : {0, 16, 32})
+      EXPECT_EQ(mask->GetScanline(y)[x], planes[size_t(3) * 33 * 21 + size_t(y) * 33 + x]);
+}
+
 }  // namespace
