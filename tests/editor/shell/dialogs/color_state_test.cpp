@@ -43,7 +43,9 @@ TEST_F(DefaultColors, BlackInTheChosenFamilyForFillAndStroke) {
       EXPECT_EQ(color->space->GetFamily(), c.space);
       EXPECT_EQ(Components(*color), c.black) << c.family;
     }
-    if (c.rgb >= 0) EXPECT_EQ(data->fill_rgb, c.rgb);
+    if (c.rgb >= 0) {
+      EXPECT_EQ(data->fill_rgb, c.rgb);
+    }
     EXPECT_GE(data->fill_rgb, 0) << "the colour must give an RGB value";
   }
 }
