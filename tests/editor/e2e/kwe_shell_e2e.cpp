@@ -149,7 +149,10 @@ int Certificate(Editor& kwe, const WString& program, const WString& pfx, const W
   if (!Check(text.find(u"Could not open the file.") != WString::npos,
              "the other document is refused with \"Could not open the file.\""))
     std::printf("  the message is \"%s\"\n", Narrow(text).c_str());
+  // The window made for the document stays (hidden, yet the MDI client's
+  // active child) until the refusal is answered: watched only once it is.
   if (box) PressButton(box, IDOK);
+  Check(WaitFor([&] { return !::IsWindow(box); }, kWindowMs), "the refusal closes");
   bool more = WaitFor(
       [&] {
         HWND other = kwe.AnyDialog();
