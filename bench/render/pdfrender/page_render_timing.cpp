@@ -120,7 +120,7 @@ int PrintStageSplit(const char* path, const char* dpi, const char* output) {
   const int status = RenderFirstPage(path, dpi, output, true);
   double total = 0;
   for (int stage = 0; stage < QZ_STAGE_COUNT; ++stage) total += QZ_GetStageSeconds(QZ_Stage(stage));
-  for (int stage = 0; stage < QZ_STAGE_COUNT; ++stage) {
+  for (int stage = 0; stage <= QZ_STAGE_COMPOSITE; ++stage) {
     std::printf("%s %.0f\n", QZ_StageName(QZ_Stage(stage)),
                 100 * QZ_GetStageSeconds(QZ_Stage(stage)) / std::max(total, 1e-9));
   }

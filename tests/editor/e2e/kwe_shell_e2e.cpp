@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "kwe_e2e_common.h"
@@ -229,13 +230,48 @@ int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WS
 
 // The start-up timing: from starting the program on the first file to its
 // document window, and from File > Open of the second to its window.
+// The editor's open clock, switched on for the programs started after it:
+// each document window's opening up to its first paint, split among the
+// stages of opening, one line in the file (a path of the host's, which the
+// program's C library opens).
+constexpr const char* kOpenClockFile = "/tmp/pw_open_clock.txt";
+
+void StartOpenClock() {
+  std::remove(kOpenClockFile);
+  ::SetEnvironmentVariableA("PAGEWRIGHT_OPEN_CLOCK", kOpenClockFile);
+}
+
+// The clock's lines once there are count of them (fewer when they do not
+// come in time).
+std::vector<std::string> OpenClockLines(size_t count) {
+  std::vector<std::string> lines;
+  WaitFor(
+      [&] {
+        lines.clear();
+        FILE* file = std::fopen(kOpenClockFile, "r");
+        if (!file) return false;
+        char line[1024];
+        while (std::fgets(line, sizeof line, file)) lines.emplace_back(line);
+        std::fclose(file);
+        return lines.size() >= count;
+      },
+      kWindowMs);
+  return lines;
+}
+
+void PrintOpenClock(size_t count) {
+  for (const std::string& line : OpenClockLines(count)) std::printf("bench: %s", line.c_str());
+}
+
 int Bench(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  StartOpenClock();
   LARGE_INTEGER frequency, t0, t1, t2;
   ::QueryPerformanceFrequency(&frequency);
   ::QueryPerformanceCounter(&t0);
   if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
   if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
   ::QueryPerformanceCounter(&t1);
+  OpenClockLines(1);  // the first window painted before the second opens
   kwe.Command(kFileOpen);
   HWND dialog = nullptr;
   if (!WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return 1;
@@ -252,6 +288,7 @@ int Bench(Editor& kwe, const WString& program, const WString& first, const WStri
            static_cast<double>(frequency.QuadPart);
   };
   std::printf("bench: start %.1f ms, second %.1f ms\n", ms(t0, t1), ms(t_open, t2));
+  PrintOpenClock(2);
   std::fflush(stdout);
   CloseProgram(kwe);
   return 0;

@@ -1,5 +1,6 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 
+#include "base/qz_stageclock.h"
 #include "classlib/afx_globals.h"
 #include "classlib/cdoctemplate.h"
 #include "classlib/cwinapp.h"
@@ -245,7 +246,11 @@ CKWE_PDFDocument* CKWE_ToolMgr::OpenDocument(const CQZ_String8& path) {
     }
   }
   m_pActiveDocument = doc;
-  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  {
+    CQZ_StageScope stage(QZ_STAGE_BOOKMARKS);
+    if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  }
+  CQZ_StageScope stage(QZ_STAGE_PANELS);
   ShowPanelsForActiveDocument();
   return doc;
 }

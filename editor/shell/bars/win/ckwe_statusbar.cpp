@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/qz_stageclock.h"
 #include "classlib/afx_globals.h"
 #include "classlib/cwinapp.h"
 #include "editor/shell/bars/bars_resource.h"
@@ -302,6 +303,7 @@ void CKWE_StatusBar::SelectZoom(int nZoomIndex, double dZoomPercent) {
 
 void CKWE_StatusBar::SetPageInfo(int nPageIndex, int nPageCount, int nZoomIndex,
                                  double dZoomPercent) {
+  CQZ_StageScope stage(QZ_STAGE_PANELS);
   SelectZoom(nZoomIndex, dZoomPercent);
   if (m_pPageList) {
     m_pPageList->SetRedraw(FALSE);
