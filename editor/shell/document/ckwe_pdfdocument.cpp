@@ -123,7 +123,7 @@ bool CKWE_PDFDocument::Parse(const CQZ_String8& path) {
     switch (m_pParser->StartParse(path)) {
       case PDF_PARSE_SUCCESS:
         m_pPDFDoc = m_pParser->GetDocument();
-        BuildFontList();
+        m_bFontListPending = true;
         if (!(GetPermissions() & KWE_PERMIT_MODIFY)) ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_OK);
         return true;
       case PDF_PARSE_FILE_ERROR:
