@@ -11,6 +11,7 @@
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_newpagedlg.h"
 #include "editor/shell/app/win/kwe_registry.h"
+#include "editor/services/bookmark/win/ckwe_panelhost.h"
 #include "editor/shell/dialogs/kwe_defaultcolors.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
