@@ -391,6 +391,7 @@ void CKWE_PageCanvas::OnSize(UINT nType, int cx, int cy) {
 void CKWE_PageCanvas::OnPaint() {
   CPaintDC dc(this);
   if (!m_pEditor) return;
+  const auto began = std::chrono::steady_clock::now();
   {
     CQZ_StageScope stage(QZ_STAGE_PAINT);
     m_pEditor->OnPaint(&dc);
@@ -398,7 +399,7 @@ void CKWE_PageCanvas::OnPaint() {
     DrawSelectedGuide(&dc);
     if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
   }
-  KWE_FinishOpenClock();
+  KWE_AfterCanvasPaint(began);
 }
 
 BOOL CKWE_PageCanvas::OnEraseBkgnd(CDC* pDC) { return m_pEditor ? m_pEditor->OnEraseBkgnd(pDC) : 0; }
