@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/support/editor_scenario.h"
 #include "bench/support/generated_pdf.h"
 #include "bench/support/process_timing.h"
 #include "codec/cqz_codecregistry.h"
@@ -39,11 +40,6 @@ int OpenAndCount(const char* path) {
   return pages >= 0 ? 0 : 1;
 }
 
-std::string WindowsPath(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return "Z:" + path;
-}
-
 struct EditorTimes {
   double start_ms = 1e30;
   double second_ms = 1e30;
@@ -53,9 +49,7 @@ struct EditorTimes {
 // Best of kRuns runs of the driver's timing scenario.
 EditorTimes TimeEditor(const std::string& first, const std::string& second) {
   EditorTimes best;
-  std::string command = std::string(PW_SESSION) + " run " + PW_PREFIX + " " + PW_DRIVER +
-                        " bench '" + WindowsPath(std::string(PW_KWE) + ".so") + "' '" +
-                        WindowsPath(first) + "' '" + WindowsPath(second) + "'";
+  std::string command = bench_support::EditorScenarioCommand("bench", first, second);
   for (int run = 0; run < kRuns; ++run) {
     FILE* out = popen(command.c_str(), "r");
     if (!out) break;

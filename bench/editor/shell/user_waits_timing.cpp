@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/support/editor_scenario.h"
 #include "bench/support/generated_pdf.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
@@ -97,16 +98,9 @@ Waits EngineWaits(const std::string& path) {
   return engine;
 }
 
-std::string WindowsPath(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return "Z:" + path;
-}
-
 Waits EditorWaits(const std::string& opener, const std::string& path) {
   Waits best;
-  const std::string command = std::string(PW_SESSION) + " run " + PW_PREFIX + " " + PW_DRIVER +
-                              " waits '" + WindowsPath(std::string(PW_KWE) + ".so") + "' '" +
-                              WindowsPath(opener) + "' '" + WindowsPath(path) + "'";
+  const std::string command = bench_support::EditorScenarioCommand("waits", opener, path);
   for (int run = 0; run < kRuns; ++run) {
     FILE* out = popen(command.c_str(), "r");
     if (!out) break;
