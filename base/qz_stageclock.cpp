@@ -25,11 +25,14 @@ thread_local StageClock t_clock;
 
 }  // namespace
 
-void QZ_SetStageClock(bool on) {
+void QZ_SetStageClock(bool on, QZ_Stage start) {
   t_clock = StageClock();
   t_clock.on = on;
+  if (start > QZ_STAGE_OTHER && start < QZ_STAGE_COUNT) t_clock.current = start;
   t_clock.since = Clock::now();
 }
+
+bool QZ_IsStageClockOn() { return t_clock.on; }
 
 double QZ_GetStageSeconds(QZ_Stage stage) {
   if (stage < 0 || stage >= QZ_STAGE_COUNT) return 0;
@@ -38,8 +41,10 @@ double QZ_GetStageSeconds(QZ_Stage stage) {
 }
 
 const char* QZ_StageName(QZ_Stage stage) {
-  static const char* const kNames[QZ_STAGE_COUNT] = {"other",  "parse",       "fonts",
-                                                     "images", "rasterising", "compositing"};
+  static const char* const kNames[QZ_STAGE_COUNT] = {
+      "other",        "parse",          "fonts",           "images",          "rasterising",
+      "compositing",  "working copy",   "document parse",  "frame and views", "bars and panels",
+      "bookmark tree", "first paint"};
   return stage >= 0 && stage < QZ_STAGE_COUNT ? kNames[stage] : "";
 }
 

@@ -1,5 +1,8 @@
 #include "pdfwrite/pdf_documentfonts.h"
 
+#include <algorithm>
+
+
 #include "base/cqz_ptrmap.h"
 #include "base/cqz_stringarray.h"
 #include "pdf/font/cpdf_font.h"
@@ -368,5 +371,10 @@ void PDF_CollectResources(CPDF_Document* document, CQZ_String8View category,
   CPDF_Dictionary* pages = root ? root->GetDict("Pages") : nullptr;
   if (!pages || !objects || category.IsEmpty()) return;
   ResourceWalk walk{document, category, objects, CQZ_PtrMap(), CQZ_PtrMap()};
+  // A bucket an object of the file keeps a walk of many pages linear.
+  const uint32_t buckets = std::clamp(document->GetStore()->GetLastObjNum(),
+                                      QZ_HASH_DEFAULT_BUCKETS, QZ_HASH_MAX_BUCKETS);
+  walk.collected.InitHashTable(buckets, false);
+  walk.visited.InitHashTable(buckets, false);
   CollectNode(walk, pages, 0);
 }

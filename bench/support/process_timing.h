@@ -3,6 +3,7 @@
 // resident memory, for comparisons with other tools on the same files.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +26,9 @@ struct Measure {
 inline double Seconds(const timeval& time) { return double(time.tv_sec) + time.tv_usec * 1e-6; }
 
 // Runs the command runs times, its output discarded; a first word "self"
-// runs this program again.
-inline Measure RunBest(std::vector<std::string> command, int runs) {
+// runs this program again. A run still going after time_limit seconds is
+// ended (status -1). Safe to call from several threads at once.
+inline Measure RunBest(std::vector<std::string> command, int runs, unsigned time_limit = 600) {
   Measure best;
   if (command[0] == "self") command[0] = "/proc/self/exe";
   for (int run = 0; run < runs; ++run) {
@@ -34,7 +36,9 @@ inline Measure RunBest(std::vector<std::string> command, int runs) {
     auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
-      if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(127);
+      const int null = open("/dev/null", O_WRONLY);
+      if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
+      alarm(time_limit);
       std::vector<char*> argv;
       for (std::string& word : command) argv.push_back(word.data());
       argv.push_back(nullptr);

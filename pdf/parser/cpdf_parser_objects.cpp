@@ -157,6 +157,11 @@ bool CPDF_Parser::LocateInObjectStream(uint32_t objnum, CPDF_StreamReader*& read
   } else {
     index = new ObjectStreamIndex;
     if (!index) return false;
+    // About a bucket a member keeps the lookups short in streams of many
+    // thousands of objects; a member's pair takes at least four bytes.
+    const uint32_t members = std::min(layout.count, reader->GetSize() / 4);
+    index->members.InitHashTable(
+        std::clamp(members, QZ_HASH_DEFAULT_BUCKETS, QZ_HASH_MAX_BUCKETS), false);
     auto* file = new CPDF_MemoryFileRead(reader->GetData(), reader->GetSize());
     if (file) {
       CPDF_Lexer lexer;

@@ -24,12 +24,31 @@ int Clamp(int64_t v, int low, int high) {
 
 }  // namespace
 
-CQZ_StretchWeights::~CQZ_StretchWeights() { QZ_Free(table_); }
+CQZ_StretchWeights::~CQZ_StretchWeights() {
+  QZ_Free(table_);
+  QZ_Free(totals_);
+}
+
+bool CQZ_StretchWeights::CalcRunningTotals() {
+  QZ_Free(totals_);
+  totals_ = static_cast<uint32_t*>(
+      AllocBounded(size_t(count_) * size_t(stride_), sizeof(uint32_t)));
+  if (!totals_) return false;
+  for (int index = 0; index < count_; ++index) {
+    const int* w = Weights(index);
+    uint32_t* total = totals_ + size_t(index) * size_t(stride_);
+    total[0] = 0;
+    for (int k = 0; k <= Last(index) - First(index); ++k) total[k + 1] = total[k] + uint32_t(w[k]);
+  }
+  return true;
+}
 
 bool CQZ_StretchWeights::Calc(int dest_length, int dest_min, int dest_max, int src_length,
                               int src_min, int src_max, bool interpolate) {
   QZ_Free(table_);
+  QZ_Free(totals_);
   table_ = nullptr;
+  totals_ = nullptr;
   count_ = 0;
   if (dest_length == 0 || dest_max <= dest_min || src_max <= src_min) return false;
   const double scale = double(src_length) / dest_length;
@@ -148,6 +167,7 @@ bool CQZ_StretchEngine::Init() {
                       interpolate)) {
     return false;
   }
+  if (kind_ == 1 && !horizontal_.CalcRunningTotals()) return false;
   lines_ = vertical_.GetCount();
   ascending_ = vertical_.First(0) <= vertical_.First(lines_ - 1);
   current_row_ = vertical_.First(LineOf(0));
@@ -170,6 +190,61 @@ bool CQZ_StretchEngine::Init() {
 
 namespace {
 
+// Whether the count bytes all hold the value.
+bool AllBytesAre(const uint8_t* bytes, size_t count, uint8_t value) {
+  const uint64_t word = 0x0101010101010101ull * value;
+  size_t i = 0;
+  for (uint64_t chunk; i + 8 <= count; i += 8) {
+    std::memcpy(&chunk, bytes + i, sizeof chunk);
+    if (chunk != word) return false;
+  }
+  for (; i < count; ++i)
+    if (bytes[i] != value) return false;
+  return true;
+}
+
+// The sum of the weights of the set bits among source pixels [first, last]
+// of a 1-bit row: bytes all clear or all set (the usual mask) are taken
+// whole, through the running totals of the weights.
+uint32_t SetBitWeights(const uint8_t* src, int first, int last, const int* w,
+                       const uint32_t* totals) {
+  const size_t bytes = size_t(last >> 3) - size_t(first >> 3) + 1;
+  if (AllBytesAre(src + (first >> 3), bytes, 0)) return 0;
+  if (AllBytesAre(src + (first >> 3), bytes, 0xFF)) return totals[last - first + 1];
+  uint32_t sum = 0;
+  for (int i = first; i <= last;) {
+    if ((i & 7) == 0 && i + 63 <= last) {
+      uint64_t word;
+      std::memcpy(&word, src + (i >> 3), sizeof word);
+      if (word == 0 || word == ~uint64_t(0)) {
+        if (word) sum += totals[i + 64 - first] - totals[i - first];
+        i += 64;
+        continue;
+      }
+    }
+    if ((i & 7) == 0 && i + 7 <= last) {
+      const uint8_t byte = src[i >> 3];
+      if (byte == 0 || byte == 0xFF) {
+        if (byte) sum += totals[i + 8 - first] - totals[i - first];
+        i += 8;
+        continue;
+      }
+    }
+    if ((src[i >> 3] >> (7 - (i & 7))) & 1) sum += uint32_t(w[i - first]);
+    ++i;
+  }
+  return sum;
+}
+
+void ResampleBitRow(const CQZ_StretchWeights& weights, const uint8_t* src, int width,
+                    uint8_t* out) {
+  for (int x = 0; x < width; ++x) {
+    const uint32_t sum = 255 * SetBitWeights(src, weights.First(x), weights.Last(x),
+                                             weights.Weights(x), weights.Totals(x));
+    out[x] = uint8_t(std::min<uint32_t>(sum >> 16, 255));
+  }
+}
+
 // One source row resampled across the clip: sums of weight x value per
 // channel, shifted back to bytes. The conversion kind is fixed per stretch.
 template <int kKind>
@@ -182,9 +257,7 @@ void ResampleRow(const CQZ_StretchWeights& weights, const uint8_t* src, int step
     uint32_t sum[4] = {0, 0, 0, 0};
     for (int i = first; i <= last; ++i) {
       const uint32_t weight = uint32_t(w[i]);
-      if (kKind == 1) {
-        if ((src[i >> 3] >> (7 - (i & 7))) & 1) sum[0] += weight * 255;
-      } else if (kKind == 3) {
+      if (kKind == 3) {
         sum[0] += weight * src[i];
       } else if (kKind == 4) {
         const uint32_t c = palette[src[i]];
@@ -218,7 +291,7 @@ void CQZ_StretchEngine::HorizontalPass(int row) {
   const int width = clip_.right - clip_.left;
   switch (kind_) {
     case 1:
-      return ResampleRow<1>(horizontal_, src, step, palette_, width, hrow_);
+      return ResampleBitRow(horizontal_, src, width, hrow_);
     case 3:
       return ResampleRow<3>(horizontal_, src, step, palette_, width, hrow_);
     case 4:

@@ -31,12 +31,17 @@ class CQZ_StretchWeights {
   int Last(int index) const { return Item(index)[1]; }
   const int* Weights(int index) const { return Item(index) + 2; }
   int GetCount() const { return count_; }
+  // Running totals of each item's weights, after CalcRunningTotals: entry k
+  // of Totals(index) is the sum of its first k weights.
+  bool CalcRunningTotals();
+  const uint32_t* Totals(int index) const { return totals_ + size_t(index) * size_t(stride_); }
 
  private:
   const int* Item(int index) const { return table_ + size_t(index) * size_t(stride_); }
   int* Item(int index) { return table_ + size_t(index) * size_t(stride_); }
 
   int* table_ = nullptr;  // items of stride ints: first, last, weights
+  uint32_t* totals_ = nullptr;  // items of stride running totals
   int stride_ = 0;
   int max_weights_ = 0;
   int count_ = 0;

@@ -42,4 +42,19 @@ TEST(StageClock, ScopesChargeTheirStageOnlyWhileTheClockIsOn) {
   QZ_SetStageClock(false);
 }
 
+TEST(StageClock, TimeOutsideScopesGoesToTheStartStage) {
+  QZ_SetStageClock(true, QZ_STAGE_FRAME);
+  EXPECT_TRUE(QZ_IsStageClockOn());
+  Spin();
+  {
+    CQZ_StageScope paint(QZ_STAGE_PAINT);
+    Spin();
+  }
+  EXPECT_GT(QZ_GetStageSeconds(QZ_STAGE_FRAME), 0);
+  EXPECT_GT(QZ_GetStageSeconds(QZ_STAGE_PAINT), 0);
+  EXPECT_EQ(QZ_GetStageSeconds(QZ_STAGE_OTHER), 0);
+  QZ_SetStageClock(false);
+  EXPECT_FALSE(QZ_IsStageClockOn());
+}
+
 }  // namespace

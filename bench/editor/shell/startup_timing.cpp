@@ -3,12 +3,16 @@
 // editor to its window, for a one-page file and a generated 10,000-page
 // file; beside the engine alone opening and counting the same files in a
 // fresh native process. The editor's times come from the end-to-end driver
-// (best of three runs); the ratio is the editor's overhead.
+// (best of three runs); the ratio is the editor's overhead. Under each file,
+// the editor's open clock of the last run: both openings (the start on the
+// file and the second file) up to their first paint, split among their
+// stages.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "bench/support/editor_scenario.h"
 #include "bench/support/generated_pdf.h"
 #include "bench/support/process_timing.h"
 #include "codec/cqz_codecregistry.h"
@@ -36,27 +40,23 @@ int OpenAndCount(const char* path) {
   return pages >= 0 ? 0 : 1;
 }
 
-std::string WindowsPath(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return "Z:" + path;
-}
-
 struct EditorTimes {
   double start_ms = 1e30;
   double second_ms = 1e30;
+  std::string clock;  // the last run's open clock lines
 };
 
 // Best of kRuns runs of the driver's timing scenario.
 EditorTimes TimeEditor(const std::string& first, const std::string& second) {
   EditorTimes best;
-  std::string command = std::string(PW_SESSION) + " run " + PW_PREFIX + " " + PW_DRIVER +
-                        " bench '" + WindowsPath(std::string(PW_KWE) + ".so") + "' '" +
-                        WindowsPath(first) + "' '" + WindowsPath(second) + "'";
+  std::string command = bench_support::EditorScenarioCommand("bench", first, second);
   for (int run = 0; run < kRuns; ++run) {
     FILE* out = popen(command.c_str(), "r");
     if (!out) break;
-    char line[256];
+    char line[1024];
+    best.clock.clear();
     while (std::fgets(line, sizeof line, out)) {
+      if (std::strncmp(line, "bench: open:", 12) == 0) best.clock += std::string("  ") + (line + 7);
       double start = 0, second_open = 0;
       if (std::sscanf(line, "bench: start %lf ms, second %lf ms", &start, &second_open) == 2) {
         best.start_ms = std::min(best.start_ms, start);
@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   std::string many =
       bench_support::GeneratePagesPdf("/tmp/pw_startup_10k_pages.pdf", kLargePages, kPagesPerNode);
   if (one.empty() || many.empty()) return 1;
+  setenv("PAGEWRIGHT_OPEN_CLOCK", "/tmp/pw_startup_clock.txt", 1);
   std::system((std::string(PW_SESSION) + " start " + PW_PREFIX).c_str());
   std::printf("%-16s %10s %12s %8s %14s %8s\n", "file", "engine ms", "editor ms", "ratio",
               "second ms", "ratio");
@@ -89,8 +90,10 @@ int main(int argc, char** argv) {
     std::printf("%-16s %10.1f %12.1f %8.1f %14.1f %8.1f\n",
                 path == one ? "1 page" : "10,000 pages", engine_ms, editor.start_ms,
                 editor.start_ms / engine_ms, editor.second_ms, editor.second_ms / engine_ms);
+    std::printf("%s", editor.clock.c_str());
     std::remove(copy.c_str());
   }
   for (const std::string& path : {one, many}) std::remove(path.c_str());
+  std::remove("/tmp/pw_startup_clock.txt");
   return 0;
 }

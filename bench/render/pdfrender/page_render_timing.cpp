@@ -1,20 +1,24 @@
-// Page 1 of two sets of the corpus's files rendered at 150 dpi to PPM by our
-// renderer, mutool and pdftoppm: the best processor time (user plus system)
-// of three runs and peak resident memory, each run a fresh process. The sets
-// are the files with the most page objects on page 1 among the largest, and
-// the largest files. Per set, the figures the renderer is held to: the
-// geometric mean of ours / the faster reader, the worst such pages, and peak
-// memory against the smaller reader's; the worst pages and the slowest with
-// their time split among the stages of rendering.
+// Page 1 of every corpus file rendered at 150 dpi to PPM by our renderer,
+// mutool and pdftoppm: the best processor time (user plus system) of three
+// runs and peak resident memory, each run a fresh process. Beside the whole
+// corpus, two sets of it: the files with the most page objects on page 1
+// among the largest, and the largest files. Per set, the figures the
+// renderer is held to: the geometric mean of ours / the faster reader, the
+// worst such pages, and peak memory against the smaller reader's; the worst
+// pages and the slowest with their time split among the stages of
+// rendering. Pages are timed by several workers at once (processor time is
+// each process's own): `page_render_timing [--jobs N]`, 4 by default.
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,10 +35,11 @@ namespace {
 
 constexpr int kCandidates = 150;  // largest files looked at
 constexpr int kFiles = 30;        // files per set
-constexpr int kWorstShown = 5;
+constexpr int kWorstShown = 10;
 constexpr int kRuns = 3;
+constexpr int kJobs = 4;
+constexpr unsigned kTimeLimitSeconds = 120;  // a run still going is ended and left out
 constexpr const char* kDpi = "150";
-constexpr const char* kOutput = "/tmp/pw_page_render_timing.ppm";
 constexpr const char* kOutputPrefix = "/tmp/pw_page_render_timing";
 
 // Objects of the file's first page, -1 when it does not open.
@@ -115,7 +120,7 @@ int PrintStageSplit(const char* path, const char* dpi, const char* output) {
   const int status = RenderFirstPage(path, dpi, output, true);
   double total = 0;
   for (int stage = 0; stage < QZ_STAGE_COUNT; ++stage) total += QZ_GetStageSeconds(QZ_Stage(stage));
-  for (int stage = 0; stage < QZ_STAGE_COUNT; ++stage) {
+  for (int stage = 0; stage <= QZ_STAGE_COMPOSITE; ++stage) {
     std::printf("%s %.0f\n", QZ_StageName(QZ_Stage(stage)),
                 100 * QZ_GetStageSeconds(QZ_Stage(stage)) / std::max(total, 1e-9));
   }
@@ -125,7 +130,7 @@ int PrintStageSplit(const char* path, const char* dpi, const char* output) {
 // The page's time split, from a child of its own: "parse 12 %, fonts 3 %...".
 std::string StageSplit(const std::string& path) {
   FILE* pipe = popen(("'/proc/" + std::to_string(getpid()) + "/exe' --split '" + path + "' " +
-                      kDpi + " " + kOutput)
+                      kDpi + " " + kOutputPrefix + ".split.ppm")
                          .c_str(),
                      "r");
   if (!pipe) return "";
@@ -152,19 +157,40 @@ struct PageTimes {
   }
 };
 
-PageTimes TimePage(const std::string& path) {
-  using bench_support::RunBest;
+// Timed by the worker of that number, which writes files of its own.
+PageTimes TimePage(const std::string& path, int worker) {
+  const std::string prefix = kOutputPrefix + std::to_string(worker);
+  const std::string output = prefix + ".ppm";
+  auto best = [](std::vector<std::string> command) {
+    return bench_support::RunBest(std::move(command), kRuns, kTimeLimitSeconds);
+  };
   PageTimes times;
   times.path = path;
   times.name = path.substr(path.rfind('/') + 1);
-  times.ours = RunBest({"self", "--render", path, kDpi, kOutput}, kRuns);
-  times.mutool = RunBest(
-      {"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", kOutput, path, "1"},
-      kRuns);
-  times.pdftoppm = RunBest({"pdftoppm", "-r", kDpi, "-f", "1", "-l", "1", "-singlefile",
-                            "-hide-annotations", path, kOutputPrefix},
-                           kRuns);
+  times.ours = best({"self", "--render", path, kDpi, output});
+  times.mutool =
+      best({"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", output, path, "1"});
+  times.pdftoppm = best({"pdftoppm", "-r", kDpi, "-f", "1", "-l", "1", "-singlefile",
+                         "-hide-annotations", path, prefix});
+  std::remove(output.c_str());
+  std::remove((prefix + ".ppm").c_str());
   return times;
+}
+
+// Every file timed once, by jobs workers taking the next file in turn.
+std::map<std::string, PageTimes> TimePages(const std::vector<std::string>& paths, int jobs) {
+  std::vector<PageTimes> times(paths.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int worker = 0; worker < jobs; ++worker) {
+    workers.emplace_back([&, worker] {
+      for (size_t i = next++; i < paths.size(); i = next++) times[i] = TimePage(paths[i], worker);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  std::map<std::string, PageTimes> by_path;
+  for (PageTimes& page : times) by_path.emplace(page.path, std::move(page));
+  return by_path;
 }
 
 void PrintRow(const PageTimes& page) {
@@ -174,16 +200,19 @@ void PrintRow(const PageTimes& page) {
               page.AllRan() ? "" : "  (a tool failed: left out of the figures)");
 }
 
-// The set's table and its three figures; the pages where a tool failed are
-// left out of the figures.
-void PrintSet(const char* title, const std::vector<const PageTimes*>& set) {
-  std::printf("\n== %s\n%-44s %8s %8s %8s %7s %9s %9s %9s\n", title, "file (page 1, 150 dpi)",
-              "ours s", "mutool s", "pdftoppm", "ours/f", "ours KB", "mutool KB", "ppm KB");
+// The set's table (when asked for) and its three figures; the pages where
+// a tool failed are left out of the figures.
+void PrintSet(const char* title, const std::vector<const PageTimes*>& set, bool table) {
+  std::printf("\n== %s\n", title);
+  if (table) {
+    std::printf("%-44s %8s %8s %8s %7s %9s %9s %9s\n", "file (page 1, 150 dpi)", "ours s",
+                "mutool s", "pdftoppm", "ours/f", "ours KB", "mutool KB", "ppm KB");
+  }
   std::vector<const PageTimes*> timed;
   double log_ratio_sum = 0, ours = 0, mutool = 0, pdftoppm = 0;
   long ours_kb = 0, mutool_kb = 0, pdftoppm_kb = 0;
   for (const PageTimes* page : set) {
-    PrintRow(*page);
+    if (table) PrintRow(*page);
     if (!page->AllRan()) continue;
     timed.push_back(page);
     log_ratio_sum += std::log(page->Ratio());
@@ -196,6 +225,8 @@ void PrintSet(const char* title, const std::vector<const PageTimes*>& set) {
   }
   if (timed.empty()) return;
   const long smaller_kb = std::min(mutool_kb, pdftoppm_kb);
+  if (!table && timed.size() < set.size())
+    std::printf("%zu pages left out: a tool failed on them\n", set.size() - timed.size());
   std::printf("total of %zu pages: ours %.3f s, mutool %.3f s, pdftoppm %.3f s\n", timed.size(),
               ours, mutool, pdftoppm);
   std::printf("geometric mean of ours / faster reader: %.3f (goal at most 0.8)\n",
@@ -204,7 +235,9 @@ void PrintSet(const char* title, const std::vector<const PageTimes*>& set) {
             [](const PageTimes* a, const PageTimes* b) { return a->Ratio() > b->Ratio(); });
   std::printf("worst pages ours / faster reader (goal at most 2), each with its time split:\n");
   for (size_t i = 0; i < timed.size() && int(i) < kWorstShown; ++i) {
-    std::printf("  %.2f %s: %s\n", timed[i]->Ratio(), timed[i]->name.c_str(),
+    std::printf("  %.2f %s (ours %.3f s, faster reader %.3f s): %s\n", timed[i]->Ratio(),
+                timed[i]->name.c_str(), timed[i]->ours.cpu_seconds,
+                std::min(timed[i]->mutool.cpu_seconds, timed[i]->pdftoppm.cpu_seconds),
                 StageSplit(timed[i]->path).c_str());
   }
   const PageTimes* slowest =
@@ -231,22 +264,21 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--split") == 0)
     return PrintStageSplit(argv[2], argv[3], argv[4]);
   if (argc == 2 && std::strcmp(argv[1], "--rank") == 0) return PrintSets();
+  const int jobs = argc == 3 && std::strcmp(argv[1], "--jobs") == 0 ? std::atoi(argv[2]) : kJobs;
+  if (jobs < 1) return 2;
   const Sets sets = ChooseSets();
-  std::map<std::string, PageTimes> times;  // a file in both sets is timed once
+  std::vector<std::string> every = bench_support::CorpusFilesBySize(PW_CORPUS_DIR);
+  std::sort(every.begin(), every.end());
+  const std::map<std::string, PageTimes> times = TimePages(every, jobs);
+  std::remove((std::string(kOutputPrefix) + ".split.ppm").c_str());
+  if (times.empty()) return 1;
   auto set_times = [&](const std::vector<std::string>& paths) {
     std::vector<const PageTimes*> set;
-    for (const std::string& path : paths) {
-      auto found = times.find(path);
-      if (found == times.end()) found = times.emplace(path, TimePage(path)).first;
-      set.push_back(&found->second);
-    }
+    for (const std::string& path : paths) set.push_back(&times.at(path));
     return set;
   };
-  const std::vector<const PageTimes*> heaviest = set_times(sets.heaviest);
-  const std::vector<const PageTimes*> largest = set_times(sets.largest);
-  std::remove(kOutput);
-  if (times.empty()) return 1;
-  PrintSet("heaviest pages", heaviest);
-  PrintSet("largest files", largest);
+  PrintSet("heaviest pages", set_times(sets.heaviest), true);
+  PrintSet("largest files", set_times(sets.largest), true);
+  PrintSet("every corpus file", set_times(every), false);
   return 0;
 }

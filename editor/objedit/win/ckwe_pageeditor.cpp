@@ -21,6 +21,10 @@
 #include "editor/shell/frame/win/ckwemfcview.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
 #include "pdf/page/cpdf_page.h"
+#include "render/ge/cqz_bitmap.h"
+#include "render/ge/cqz_bitmapformat.h"
+#include "render/ge/cqz_blend.h"
+#include "render/ge/cqz_outputdevice.h"
 #include "render/win/cqz_hdcdevice.h"
 
 namespace {
@@ -236,7 +240,6 @@ void CKWE_PageEditor::OnPaint(CDC* dc) {
       (m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT || m_pSubEditor->m_nKind == KWE_TOOL_SHADING))
     return m_pSubEditor->OnPaint(dc);
   DrawPage(dc->m_hDC);
-  if (m_bShowComments) DrawAnnotations(dc->m_hDC);
   KWE_HighlightRects(m_pMgr, m_pCanvas, dc->m_hDC);  // the find bar's match survives repaints
   if (m_pSubEditor) m_pSubEditor->OnPaint(dc);
 }
@@ -244,22 +247,42 @@ void CKWE_PageEditor::OnPaint(CDC* dc) {
 void CKWE_PageEditor::DrawPage(HDC dc) {
   if (!m_pPage) return;
   SyncScroll();
-  CQZ_HdcDevice device(dc);
-  m_pPage->Render(&device, int(m_layout.originX - m_view.ScrollX()),
-                  int(m_layout.originY - m_view.ScrollY()), int(m_layout.extentX),
-                  int(m_layout.extentY), 0);
+  const int left = int(m_layout.originX - m_view.ScrollX());
+  const int top = int(m_layout.originY - m_view.ScrollY());
+  const CQZ_RectI page{left, top, left + int(m_layout.extentX), top + int(m_layout.extentY)};
+  CQZ_HdcDevice screen(dc);
+  if (!DrawPageImage(&screen, page)) {
+    const int width = page.right - page.left, height = page.bottom - page.top;
+    m_pPage->Render(&screen, left, top, width, height, 0);
+    if (m_bShowComments) m_pPage->RenderAnnots(&screen, left, top, width, height, 0, 0, nullptr);
+  }
   if (m_selection.GetCount() == 1 && !m_pSubEditor) {
     m_selection.RecalcBounds();
     KWE_DrawFrameHandles(dc, m_selection.Frame());
   }
 }
 
-void CKWE_PageEditor::DrawAnnotations(HDC dc) {
-  if (!m_pPage) return;
-  CQZ_HdcDevice device(dc);
-  m_pPage->RenderAnnots(&device, int(m_layout.originX - m_view.ScrollX()),
-                        int(m_layout.originY - m_view.ScrollY()), int(m_layout.extentX),
-                        int(m_layout.extentY), 0, 0, nullptr);
+bool CKWE_PageEditor::DrawPageImage(CQZ_OutputDevice* screen, const CQZ_RectI& page) {
+  CQZ_RectI area = page;
+  area.Intersect(screen->GetClipBox());
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return true;
+  CQZ_Bitmap image;
+  if (!image.Create(width, height, QZ_FMT_RGB)) return false;
+  // Under the page lies the paper the background drew, and the grid when
+  // it is shown.
+  if (!m_pCanvas->IsGridShown() || !screen->GetBitmap(&image, area.left, area.top)) {
+    const COLORREF paper = ::GetSysColor(COLOR_WINDOW);
+    image.Clear(QZ_ARGB(255, GetRValue(paper), GetGValue(paper), GetBValue(paper)));
+  }
+  CQZ_BitmapDevice device;
+  if (!device.Attach(&image)) return false;
+  const int left = page.left - area.left, top = page.top - area.top;
+  const int page_width = page.right - page.left, page_height = page.bottom - page.top;
+  m_pPage->Render(&device, left, top, page_width, page_height, 0);
+  if (m_bShowComments)
+    m_pPage->RenderAnnots(&device, left, top, page_width, page_height, 0, 0, nullptr);
+  return screen->SetBitmap(&image, area.left, area.top, QZ_BLEND_NORMAL) != 0;
 }
 
 void CKWE_PageEditor::OnTimer(UINT_PTR id) {

@@ -96,8 +96,14 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   int PageCount() const;
   // The go-to-page dialog's 1-based answer, 0 on Cancel.
   int AskPageNumber();
+  // The page and, when shown, its annotations, then a single selection's
+  // frame.
   void DrawPage(HDC dc);
-  void DrawAnnotations(HDC dc);
+  // The page drawn by the engine's own rasteriser into a bitmap of the part
+  // of it to paint, put on the screen in one piece: far faster than the
+  // device context drawing each path, and the pixels the engine renders
+  // everywhere else. False when the bitmap cannot be made.
+  bool DrawPageImage(CQZ_OutputDevice* screen, const CQZ_RectI& page);
   void ApplyZoom(int index);
   class CKWEMFCDoc* ViewDocument();
 

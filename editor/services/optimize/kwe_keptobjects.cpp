@@ -20,5 +20,6 @@ void KWE_CollectKeptObjects(const CKWE_PDFDocument* document, CQZ_TypedArray<uin
     }
   }
   for (const CPDF_PageObject* object : held) KWE_AddHeldObjects(object, numbers);
-  for (int i = 0; i < document->m_fonts.GetSize(); ++i) KWE_AddHeldFont(document->m_fonts[i], numbers);
+  for (int i = KWE_STANDARD_FONT_COUNT; i < document->GetFontCount(); ++i)
+    KWE_AddHeldFont(document->GetFontAt(i), numbers);
 }

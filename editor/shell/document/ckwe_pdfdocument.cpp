@@ -2,6 +2,7 @@
 #include "editor/shell/document/ckwe_pdfdocument.h"
 
 #include "base/iqz_os.h"
+#include "base/qz_stageclock.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/document_resource.h"
 #include "editor/shell/document/ikwe_documenteditor.h"
@@ -96,9 +97,15 @@ bool CKWE_PDFDocument::OpenFile(const CQZ_String8& path, IKWE_DocumentHost* host
   CQZ_String8 full = fs->GetFullPath(path);
   if (full.IsEmpty()) return false;
   CQZ_String8 copy;
-  if (!KWE_CreateWorkingCopy(fs, full, &copy)) return false;
+  {
+    CQZ_StageScope stage(QZ_STAGE_WORKING_COPY);
+    if (!KWE_CreateWorkingCopy(fs, full, &copy)) return false;
+  }
   m_strWorkingCopy = copy;
-  if (!Parse(m_strWorkingCopy)) return false;
+  {
+    CQZ_StageScope stage(QZ_STAGE_DOCUMENT);
+    if (!Parse(m_strWorkingCopy)) return false;
+  }
   SetPathName(full, true);
   return true;
 }
@@ -116,7 +123,7 @@ bool CKWE_PDFDocument::Parse(const CQZ_String8& path) {
     switch (m_pParser->StartParse(path)) {
       case PDF_PARSE_SUCCESS:
         m_pPDFDoc = m_pParser->GetDocument();
-        BuildFontList();
+        m_bFontListPending = true;
         if (!(GetPermissions() & KWE_PERMIT_MODIFY)) ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_OK);
         return true;
       case PDF_PARSE_FILE_ERROR:

@@ -179,6 +179,8 @@ class CKWE_PDFDocument : public CQZ_Allocated {
 
   // The font list.
   static int GetFontDisplayName(CPDF_Font* font, CQZ_String8* name);
+  // Fills the list from the pages' fonts. A parse only marks it to be
+  // filled: the first use fills it, so that opening reads no page.
   bool BuildFontList();
   // Adds a font met while editing; true when an older entry of it was
   // removed (or it is a standard font, which is listed already).
@@ -193,8 +195,14 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   // Runs the import dialog and adds the chosen font; null on Cancel or
   // failure. The second argument is not used.
   CPDF_Font* ImportWindowsFont(int pageIndex, int unused);
-  int GetFontCount() const { return m_fontNames.GetSize(); }
-  const CQZ_String8& GetFontName(int index) const { return m_fontNames[index]; }
+  int GetFontCount() const {
+    FillPendingFontList();
+    return m_fontNames.GetSize();
+  }
+  const CQZ_String8& GetFontName(int index) const {
+    FillPendingFontList();
+    return m_fontNames[index];
+  }
   // The font behind a non-standard entry, null for the standard entries.
   CPDF_Font* GetFontAt(int index) const;
   // The engine's missing-component callback: tells the user that the CJK
@@ -207,8 +215,6 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   CQZ_TypedArray<CKWE_Page*> m_pages;  // owned, in load order
   CQZ_TypedArray<IKWE_DocumentEditor*> m_editors;
   bool m_bSaved = false;  // a save succeeded: Cancel Save is possible
-  CQZ_StringArray m_fontNames;
-  CQZ_TypedArray<CPDF_Font*> m_fonts;  // behind the names from index 14 on
   CQZ_String8 m_strWorkingCopy;
   CQZ_String8 m_strConvertTarget;
   IKWE_ProgressSink* m_pProgressDlg = nullptr;  // while a conversion runs
@@ -229,10 +235,15 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   bool MayReplaceOtherDocument(const CQZ_String8& path) const;
   void AfterSaveAs();
   void ClearFontList();
+  // The list is a cache of the pages' fonts, filled on first use.
+  void FillPendingFontList() const;
   void InsertFontEntry(int index, const CQZ_String8& name, CPDF_Font* font);
   void RemoveFontEntry(int index);
   void WipePassword(CQZ_String8* password);
 
+  CQZ_StringArray m_fontNames;
+  CQZ_TypedArray<CPDF_Font*> m_fonts;  // behind the names from index 14 on
+  bool m_bFontListPending = false;     // parsed, not yet filled from the pages
   CQZ_String8 m_strPathName;
   bool m_bModified = false;
   int m_nChanges = 0;

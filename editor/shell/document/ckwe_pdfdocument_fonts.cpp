@@ -70,6 +70,7 @@ int CKWE_PDFDocument::GetFontDisplayName(CPDF_Font* font, CQZ_String8* name) {
 }
 
 void CKWE_PDFDocument::ClearFontList() {
+  m_bFontListPending = false;
   m_fontNames.RemoveAll();
   m_fonts.SetSize(0);
   for (const char* name : kStandardFontNames) m_fontNames.Add(CQZ_String8(name));
@@ -94,7 +95,12 @@ void CKWE_PDFDocument::RemoveFontEntry(int index) {
   m_fonts.RemoveAt(index - KWE_STANDARD_FONT_COUNT);
 }
 
+void CKWE_PDFDocument::FillPendingFontList() const {
+  if (m_bFontListPending) const_cast<CKWE_PDFDocument*>(this)->BuildFontList();
+}
+
 CPDF_Font* CKWE_PDFDocument::GetFontAt(int index) const {
+  FillPendingFontList();
   int own = index - KWE_STANDARD_FONT_COUNT;
   return own >= 0 && own < m_fonts.GetSize() ? m_fonts[own] : nullptr;
 }
@@ -127,6 +133,7 @@ bool CKWE_PDFDocument::BuildFontList() {
 
 bool CKWE_PDFDocument::AddFontToList(CPDF_Font* font) {
   if (!font) return false;
+  FillPendingFontList();
   CQZ_String8 name;
   int kind = GetFontDisplayName(font, &name);
   if (IsStandardEntry(name)) return true;
@@ -152,6 +159,7 @@ bool CKWE_PDFDocument::AddFontToList(CPDF_Font* font) {
 
 int CKWE_PDFDocument::FindFontIndex(CPDF_Font* font) const {
   if (!font) return -1;
+  FillPendingFontList();
   CQZ_String8 name;
   if (GetFontDisplayName(font, &name) == KWE_FONT_STANDARD) {
     for (int i = 0; i < KWE_STANDARD_FONT_COUNT; ++i) {
@@ -173,6 +181,7 @@ CPDF_Font* CKWE_PDFDocument::GetFontByDisplayName(const char* name, CKWE_ObjectL
     if (colon < 0) return nullptr;
     return AddFont(text.Mid(colon + 2), false, nullptr, page);
   }
+  FillPendingFontList();
   for (int i = KWE_STANDARD_FONT_COUNT; i < m_fontNames.GetSize(); ++i) {
     if (m_fontNames[i] == text) return GetFontAt(i);
   }
@@ -209,6 +218,7 @@ CPDF_Font* CKWE_PDFDocument::ImportWindowsFont(int pageIndex, int) {
   IKWE_DocumentUI* ui = GetUI();
   QZ_SystemFontRequest request = {CQZ_String8(), 400, false, 1, 0};
   if (!ui || !ui->AskImportFont(&request)) return nullptr;
+  FillPendingFontList();  // before the new font joins the page's resources
   g_cjk_warning_ui = ui;
   if (CPDF_ModuleManager* root = CPDF_ModuleManager::Get())
     root->SetMissingComponentCallback(&CKWE_PDFDocument::ShowCjkDataWarning);

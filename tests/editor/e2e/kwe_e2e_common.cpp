@@ -306,7 +306,7 @@ COLORREF ScreenPixel(HWND window, POINT p) {
   return c;
 }
 
-bool AnyDarkPixel(HWND canvas, RECT area) {
+bool AnyDarkPixel(HWND canvas, RECT area, int level) {
   POINT origin{0, 0};
   ::ClientToScreen(canvas, &origin);
   HDC screen = ::GetDC(nullptr);
@@ -314,7 +314,7 @@ bool AnyDarkPixel(HWND canvas, RECT area) {
   for (LONG y = area.top; y < area.bottom && !dark; ++y) {
     for (LONG x = area.left; x < area.right && !dark; ++x) {
       COLORREF c = ::GetPixel(screen, origin.x + x, origin.y + y);
-      dark = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 150;
+      dark = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < level;
     }
   }
   ::ReleaseDC(nullptr, screen);

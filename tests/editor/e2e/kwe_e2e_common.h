@@ -128,7 +128,8 @@ void Char(HWND window, WCHAR c);
 // The screen's pixel at a client point of the window.
 COLORREF ScreenPixel(HWND window, POINT p);
 // A dark pixel of the screen within the client rectangle of the canvas.
-bool AnyDarkPixel(HWND canvas, RECT area);
+// Dark: its red, green and blue sum to less than the level.
+bool AnyDarkPixel(HWND canvas, RECT area, int level = 150);
 // Whether a pixel of exactly the colour lies in the client rectangle.
 bool AnyPixelOf(HWND canvas, COLORREF colour, RECT area);
 // The canvas's pixels as the screen shows them, top-down rows of BGRA.

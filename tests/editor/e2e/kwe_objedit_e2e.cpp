@@ -98,9 +98,12 @@ int DrawEllipse(Editor& kwe, const WString& program, const WString& file, double
   RunCommand(kwe, kAddEllipse);
   Drag(g.canvas, g.ToClient(left, top), g.ToClient(right, bottom));
   Repaint(kwe);
+  // The one-point stroke is anti-aliased: across its pixels it is grey.
+  constexpr int kStrokeLevel = 450;
   Check(AnyDarkPixel(g.canvas,
                      RECT{g.ToClient(left, top).x - 2, g.ToClient(left, (top + bottom) / 2).y - 2,
-                          g.ToClient(left, top).x + 3, g.ToClient(left, (top + bottom) / 2).y + 3}),
+                          g.ToClient(left, top).x + 3, g.ToClient(left, (top + bottom) / 2).y + 3},
+                     kStrokeLevel),
         "the ellipse's left end shows");
   Check(SaveAndWait(kwe, file, OnQuestion::kLeave), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");

@@ -7,9 +7,13 @@
 // wincrypt.h needs the types of windows.h.
 #include <wincrypt.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "kwe_e2e_common.h"
@@ -26,6 +30,8 @@ constexpr int kPasswordEdit = 1000;
 // The zoom box's entries.
 constexpr int kZoom100 = 4;
 constexpr int kZoom200 = 7;
+// The status bar's next-page button.
+constexpr int kNextPageButton = 5020;
 
 // Files of the folder whose name begins with "~$": working copies.
 int WorkingCopiesIn(const WString& folder) {
@@ -232,13 +238,75 @@ int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WS
 
 // The start-up timing: from starting the program on the first file to its
 // document window, and from File > Open of the second to its window.
+// The editor's clock of openings and paints, in the file that the
+// environment variable PAGEWRIGHT_OPEN_CLOCK names for the program (a path
+// of the host's, which the programs' C library opens; the variable must be
+// set before the session starts this driver). Emptied before the program
+// starts.
+const char* OpenClockFile() {
+  const char* path = std::getenv("PAGEWRIGHT_OPEN_CLOCK");
+  return path ? path : "";
+}
+
+void StartOpenClock() { std::remove(OpenClockFile()); }
+
+// The clock's lines beginning with the kind ("open:" or "paint:") once
+// there are count of them (fewer when they do not come in time).
+std::vector<std::string> ClockLines(const char* kind, size_t count) {
+  std::vector<std::string> lines;
+  WaitFor(
+      [&] {
+        lines.clear();
+        FILE* file = std::fopen(OpenClockFile(), "r");
+        if (!file) return false;
+        char line[1024];
+        while (std::fgets(line, sizeof line, file))
+          if (std::strncmp(line, kind, std::strlen(kind)) == 0) lines.emplace_back(line);
+        std::fclose(file);
+        return lines.size() >= count;
+      },
+      kWindowMs);
+  return lines;
+}
+
+void PrintOpenClock(size_t count) {
+  for (const std::string& line : ClockLines("open:", count)) std::printf("bench: %s", line.c_str());
+}
+
+double SteadyMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The time from the action to the end of the last canvas paint it caused:
+// the paints that end until none has come for a while.
+double UntilPainted(const std::function<void()>& action) {
+  const size_t before = ClockLines("paint:", 0).size();
+  const double start = SteadyMs();
+  action();
+  std::vector<std::string> paints = ClockLines("paint:", before + 1);
+  for (size_t seen = paints.size(); paints.size() > before;) {
+    ::Sleep(300);  // a paint still to come would have come by then
+    paints = ClockLines("paint:", 0);
+    if (paints.size() == seen) break;
+    seen = paints.size();
+  }
+  double end = 0;
+  if (paints.size() <= before || std::sscanf(paints.back().c_str(), "paint: end %lf", &end) != 1)
+    return -1;
+  return end - start;
+}
+
 int Bench(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  StartOpenClock();
   LARGE_INTEGER frequency, t0, t1, t2;
   ::QueryPerformanceFrequency(&frequency);
   ::QueryPerformanceCounter(&t0);
   if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
   if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
   ::QueryPerformanceCounter(&t1);
+  ClockLines("open:", 1);  // the first window painted before the second opens
   kwe.Command(kFileOpen);
   HWND dialog = nullptr;
   if (!WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return 1;
@@ -255,6 +323,45 @@ int Bench(Editor& kwe, const WString& program, const WString& first, const WStri
            static_cast<double>(frequency.QuadPart);
   };
   std::printf("bench: start %.1f ms, second %.1f ms\n", ms(t0, t1), ms(t_open, t2));
+  PrintOpenClock(2);
+  std::fflush(stdout);
+  CloseProgram(kwe);
+  return 0;
+}
+
+// What the user waits for: File > Open of the file in the running editor
+// (started on the first file) until its page is painted, the zoom from 100 %
+// to 200 % until the page is repainted, and the next-page button until the
+// second page is painted. Prints "waits: open A ms, zoom B ms, next C ms".
+int Waits(Editor& kwe, const WString& program, const WString& first, const WString& file) {
+  StartOpenClock();
+  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
+  ClockLines("open:", 1);
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, file), "the file is chosen")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the file opens")) return 1;
+  std::vector<std::string> opens = ClockLines("open:", 2);
+  double open = -1;
+  if (opens.size() < 2 || std::sscanf(opens[1].c_str(), "open: total %lf", &open) != 1)
+    return Check(false, "the opening is timed"), 1;
+  Repaint(kwe);
+  HWND zoom = FindDescendant(kwe.MainWindow(), kZoomList);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  if (!Check(zoom && pages, "the status bar's boxes are there")) return 1;
+  ChooseEntry(zoom, kZoom100);
+  Repaint(kwe);
+  const double zoomed = UntilPainted([&] { ChooseEntry(zoom, kZoom200); });
+  ChooseEntry(zoom, kZoom100);
+  Repaint(kwe);
+  const double next = UntilPainted([&] {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(::GetParent(pages), WM_COMMAND, MAKEWPARAM(kNextPageButton, BN_CLICKED),
+                          0, SMTO_NORMAL, kWindowMs, &result);
+  });
+  Check(ControlText(pages).rfind(u"2 of", 0) == 0, "the second page is shown");
+  Check(zoomed >= 0 && next >= 0, "the repaints are timed");
+  std::printf("waits: open %.1f ms, zoom %.1f ms, next %.1f ms\n", open, zoomed, next);
   std::fflush(stdout);
   CloseProgram(kwe);
   return 0;
@@ -470,6 +577,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"screenshot") return Screenshot(kwe, program, arg(0), arg(1));
   if (scenario == u"bench") return Bench(kwe, program, arg(0), arg(1));
+  if (scenario == u"waits") return Waits(kwe, program, arg(0), arg(1));
   if (scenario == u"view")
     return ViewPage(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)));
   if (scenario == u"zoom-pages") return ZoomAndPages(kwe, program, arg(0), arg(1));

@@ -199,6 +199,39 @@ TEST(Stretch, OneBitPaletteBecomesARamp) {
   EXPECT_EQ(sink.palette[128], 0xFF800000u);
 }
 
+TEST(Stretch, OneBitSourcesAverageAsTheSameImageInEightBitGray) {
+  // Rows all clear, all set, runs of varied lengths at every bit offset, and
+  // single bits; wide, so that a destination pixel spans whole bytes.
+  constexpr int kWidth = 1000, kHeight = 4;
+  CQZ_Bitmap bits, grays;
+  ASSERT_TRUE(bits.Create(kWidth, kHeight, QZ_FMT_1BPP));
+  ASSERT_TRUE(bits.SetPaletteEntry(0, 0xFF000000));
+  ASSERT_TRUE(bits.SetPaletteEntry(1, 0xFFFFFFFF));
+  ASSERT_TRUE(grays.Create(kWidth, kHeight, QZ_FMT_8BPP));
+  uint32_t seed = 12345;
+  for (int y = 0; y < kHeight; ++y) {
+    bool set = false;
+    for (int x = 0, run = 0; x < kWidth; ++x, --run) {
+      if (run <= 0) {
+        seed = seed * 1103515245 + 12345;
+        run = int(seed >> 16) % 150 + 1;
+        set = !set;
+      }
+      const bool on = y == 1 || (y == 2 && set) || (y == 3 && x % 97 == 0);
+      bits.SetPixel(x, y, on ? 0xFFFFFFFF : 0xFF000000);
+      grays.SetPixel(x, y, on ? 0xFFFFFFFF : 0xFF000000);
+    }
+  }
+  for (int dw : {7, 123, 999, -37, 1500}) {
+    Owned a(bits.StretchTo(dw, 2 * kHeight, 0, nullptr));
+    Owned b(grays.StretchTo(dw, 2 * kHeight, 0, nullptr));
+    ASSERT_TRUE(a && b);
+    for (int y = 0; y < a->GetHeight(); ++y)
+      for (int x = 0; x < a->GetWidth(); ++x)
+        ASSERT_EQ(Read(*a, x, y), Read(*b, x, y)) << dw << " wide at " << x << "," << y;
+  }
+}
+
 // Says stop on every question.
 class AlwaysPause : public IQZ_Pause {
  public:

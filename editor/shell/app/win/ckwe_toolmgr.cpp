@@ -1,5 +1,6 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 
+#include "base/qz_stageclock.h"
 #include "classlib/afx_globals.h"
 #include "classlib/cdoctemplate.h"
 #include "classlib/cwinapp.h"
@@ -10,6 +11,7 @@
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_newpagedlg.h"
 #include "editor/shell/app/win/kwe_registry.h"
+#include "editor/services/bookmark/win/ckwe_panelhost.h"
 #include "editor/shell/dialogs/kwe_defaultcolors.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
@@ -245,7 +247,11 @@ CKWE_PDFDocument* CKWE_ToolMgr::OpenDocument(const CQZ_String8& path) {
     }
   }
   m_pActiveDocument = doc;
-  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  {
+    CQZ_StageScope stage(QZ_STAGE_BOOKMARKS);
+    if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  }
+  CQZ_StageScope stage(QZ_STAGE_PANELS);
   ShowPanelsForActiveDocument();
   return doc;
 }

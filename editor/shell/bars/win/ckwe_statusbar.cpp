@@ -1,7 +1,9 @@
 #include "editor/shell/bars/win/ckwe_statusbar.h"
 
+#include <algorithm>
 #include <string>
 
+#include "base/qz_stageclock.h"
 #include "classlib/afx_globals.h"
 #include "classlib/cwinapp.h"
 #include "editor/shell/bars/bars_resource.h"
@@ -302,20 +304,27 @@ void CKWE_StatusBar::SelectZoom(int nZoomIndex, double dZoomPercent) {
 
 void CKWE_StatusBar::SetPageInfo(int nPageIndex, int nPageCount, int nZoomIndex,
                                  double dZoomPercent) {
+  CQZ_StageScope stage(QZ_STAGE_PANELS);
   SelectZoom(nZoomIndex, dZoomPercent);
   if (m_pPageList) {
-    m_pPageList->SetRedraw(FALSE);
-    m_pPageList->ResetContent();
-    for (int n = 1; n <= nPageCount; ++n) m_pPageList->AddString(W(KWE_PageEntryText(n, nPageCount)));
+    // A move to another page of the same document keeps the entries.
+    if (m_pPageList->GetCount() != nPageCount || nPageCount != m_nPageCount) FillPageList(nPageCount);
     m_pPageList->SetCurSel(nPageIndex);
-    m_pPageList->SetRedraw(TRUE);
-    m_pPageList->Invalidate();
   }
   EnableNavigation(nPageCount > 1);
   EnableShowComments(TRUE);
   m_nCurrentPage = nPageIndex;
   m_nPageCount = nPageCount;
   m_nZoomIndex = nZoomIndex;
+}
+
+void CKWE_StatusBar::FillPageList(int nPageCount) {
+  m_pPageList->SetRedraw(FALSE);
+  m_pPageList->ResetContent();
+  m_pPageList->SendMessage(CB_INITSTORAGE, WPARAM(std::max(nPageCount, 0)), LPARAM(nPageCount) * 32);
+  for (int n = 1; n <= nPageCount; ++n) m_pPageList->AddString(W(KWE_PageEntryText(n, nPageCount)));
+  m_pPageList->SetRedraw(TRUE);
+  m_pPageList->Invalidate();
 }
 
 void CKWE_StatusBar::SetZoom(int nZoomIndex, double dZoomPercent) {

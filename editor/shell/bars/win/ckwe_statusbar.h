@@ -98,6 +98,8 @@ class CKWE_StatusBar : public CStatusBar {
   BOOL AddControlPane(int nIndex, UINT nID, CWnd* pControl, int cxWidth);
   CWnd* ControlOf(UINT nID) const;
   void SelectZoom(int nZoomIndex, double dZoomPercent);
+  // The page box's entries "1 of N" to "N of N".
+  void FillPageList(int nPageCount);
   void OnPageEnter();
   void OnZoomEnter();
 

@@ -1,5 +1,6 @@
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 
+#include "base/qz_stageclock.h"
 #include "classlib/afx_globals.h"
 #include "classlib/cframewnd.h"
 #include "classlib/cview.h"
@@ -8,6 +9,7 @@
 #include "editor/shell/canvas/canvas_resource.h"
 #include "editor/shell/canvas/kwe_canvas_grid.h"
 #include "editor/shell/canvas/kwe_canvas_scroll.h"
+#include "editor/shell/canvas/kwe_openclock.h"
 #include "editor/shell/canvas/win/ikwe_canvasview.h"
 #include "editor/shell/frame/ikwe_tool.h"
 
@@ -389,10 +391,15 @@ void CKWE_PageCanvas::OnSize(UINT nType, int cx, int cy) {
 void CKWE_PageCanvas::OnPaint() {
   CPaintDC dc(this);
   if (!m_pEditor) return;
-  m_pEditor->OnPaint(&dc);
-  DrawGuides(&dc);
-  DrawSelectedGuide(&dc);
-  if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
+  const auto began = std::chrono::steady_clock::now();
+  {
+    CQZ_StageScope stage(QZ_STAGE_PAINT);
+    m_pEditor->OnPaint(&dc);
+    DrawGuides(&dc);
+    DrawSelectedGuide(&dc);
+    if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
+  }
+  KWE_AfterCanvasPaint(began);
 }
 
 BOOL CKWE_PageCanvas::OnEraseBkgnd(CDC* pDC) { return m_pEditor ? m_pEditor->OnEraseBkgnd(pDC) : 0; }

@@ -4,6 +4,7 @@
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/canvas/kwe_openclock.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/frame/win/cchildframe.h"
@@ -11,6 +12,9 @@
 #include "editor/shell/frame/win/ikwe_editor.h"
 
 IMPLEMENT_DYNCREATE(CKWEMFCDoc, CDocument)
+
+// The document shell is the first thing a window's opening makes.
+CKWEMFCDoc::CKWEMFCDoc() { KWE_StartOpenClock(); }
 
 BEGIN_MESSAGE_MAP(CKWEMFCDoc, CDocument)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)

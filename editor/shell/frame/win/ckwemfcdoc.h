@@ -10,7 +10,7 @@ class CKWE_PDFDocument;
 class CKWEMFCDoc : public CDocument {
   DECLARE_DYNCREATE(CKWEMFCDoc)
  public:
-  CKWEMFCDoc() = default;
+  CKWEMFCDoc();
 
   BOOL OnNewDocument() override { return CDocument::OnNewDocument(); }
   BOOL OnOpenDocument(const WCHAR* pszPathName) override;

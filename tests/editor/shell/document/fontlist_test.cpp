@@ -12,6 +12,8 @@
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_objectstore.h"
+#include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_page.h"
 #include "tests/support/corpus_manifest.h"
 #include "tests/support/pdf_builder.h"
@@ -86,6 +88,14 @@ TEST_F(FontList, StandardFontsFirstThenEmbeddedThenNonEmbedded) {
   EXPECT_EQ(doc.GetFontByDisplayName("Non-Embedded Font: Verdana", nullptr), FontAt(16));
   EXPECT_EQ(doc.GetFontByDisplayName("Embedded Font: Nothing", nullptr), nullptr);
   EXPECT_EQ(doc.GetFontByDisplayName(nullptr, nullptr), nullptr);
+}
+
+TEST_F(FontList, OpeningReadsNoPageFontsUntilTheListIsFirstUsed) {
+  CPDF_ObjectStore* store = doc.GetPDFDocument()->GetStore();
+  EXPECT_FALSE(store->IsLoaded(3));  // the page
+  EXPECT_FALSE(store->IsLoaded(6));  // Arial
+  EXPECT_EQ(doc.GetFontCount(), KWE_STANDARD_FONT_COUNT + 3);
+  EXPECT_TRUE(store->IsLoaded(6));
 }
 
 TEST_F(FontList, FontsMetWhileEditingJoinTheList) {

@@ -143,7 +143,10 @@ bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path) {
   constexpr size_t kWriteBuffer = 256 * 1024;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
+  // A buffer of our own: given none, the C library keeps its own small one
+  // whatever size is asked for.
+  std::vector<char> buffer(kWriteBuffer);
+  std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
   const int width = bitmap.GetWidth();
   const int height = bitmap.GetHeight();
   std::fprintf(file, "P6\n%d %d\n255\n", width, height);

@@ -127,6 +127,20 @@ TEST_F(StatusBarTest, TypedZoomShowsTwoDecimals) {
   EXPECT_FALSE(shot.empty());
 }
 
+TEST_F(StatusBarTest, APageMoveKeepsTheEntriesAndANewCountRemakesThem) {
+  bar.SetPageInfo(0, 4, 4, -1);
+  CKWE_StatusCombo* pages = bar.GetPageList();
+  pages->SetItemData(0, 77);  // marks the entries made for 4 pages
+  bar.SetPageInfo(2, 4, 4, -1);
+  EXPECT_EQ(pages->GetItemData(0), 77u);
+  EXPECT_EQ(pages->GetCurSel(), 2);
+  EXPECT_EQ(Text(pages), CString(L"3 of 4"));
+  bar.SetPageInfo(1, 5, 4, -1);
+  ASSERT_EQ(pages->GetCount(), 5);
+  EXPECT_EQ(pages->GetItemData(0), 0u);
+  EXPECT_EQ(Text(pages), CString(L"2 of 5"));
+}
+
 TEST_F(StatusBarTest, TypedPagesGoToTheNearestPageOrAreRefused) {
   bar.SetPageInfo(1, 5, 4, -1);
   TypeAndEnter(bar.GetPageList(), L"12 of 5");
