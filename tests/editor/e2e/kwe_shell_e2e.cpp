@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "kwe_e2e_common.h"
@@ -452,6 +453,66 @@ int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const
   return 0;
 }
 
+// The status bar's page buttons (first, previous, next, last) and the
+// commands of the View menu and the layout tool used below.
+constexpr int kPageButtons[4] = {5018, 5019, 5020, 5021};
+constexpr UINT kViewRulers = 32930, kLayout = 8130, kExitLayout = 8110;
+
+// The enabled state of the four page buttons, one digit each ("0011").
+std::string PageButtonStates(Editor& kwe) {
+  std::string states;
+  for (int id : kPageButtons) {
+    HWND button = FindDescendant(kwe.MainWindow(), id);
+    states += !button ? '-' : ::IsWindowEnabled(button) ? '1' : '0';
+  }
+  return states;
+}
+
+// The first descendant window titled with the text, or null.
+HWND FindTitled(HWND parent, const WString& title) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (WindowText(w) == title) return w;
+    if (HWND found = FindTitled(w, title)) return found;
+  }
+  return nullptr;
+}
+
+bool ShowsWithin(HWND window, bool shown) {
+  return WaitFor([&] { return (::IsWindowVisible(window) != 0) == shown; }, kWindowMs);
+}
+
+// The page buttons follow the page shown; the rulers take double clicks;
+// View > Rulers shows them, and the layout tool puts them aside while it
+// is current.
+int ViewControls(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  HWND ruler = FindTitled(kwe.ChildFrames()[0], u"HRulerView");
+  if (!Check(pages && ruler, "the page box and the ruler are there")) return 1;
+  // The buttons follow the command-UI update at idle time.
+  auto buttonsShow = [&](const char* states) {
+    const bool shown = WaitFor([&] { return PageButtonStates(kwe) == states; }, kWindowMs);
+    if (!shown) std::printf("  the page buttons are %s\n", PageButtonStates(kwe).c_str());
+    return shown;
+  };
+  Check(buttonsShow("0011"), "on page 1 of 3 only Next and Last are enabled");
+  ChooseEntry(pages, 2);
+  Check(buttonsShow("1100"), "on page 3 of 3 only First and Previous are enabled");
+  Check((::GetClassLongW(ruler, GCL_STYLE) & CS_DBLCLKS) != 0,
+        "the ruler's window class takes double clicks");
+  Check(!::IsWindowVisible(ruler), "the rulers start hidden");
+  RunCommand(kwe, kViewRulers);
+  if (!Check(ShowsWithin(ruler, true), "View > Rulers shows the rulers")) return 1;
+  kwe.Command(kLayout);
+  Check(ShowsWithin(ruler, false), "the layout tool hides the rulers");
+  kwe.Command(kExitLayout);
+  Check(ShowsWithin(ruler, true), "leaving the layout tool shows them again");
+  RunCommand(kwe, kViewRulers);
+  Check(ShowsWithin(ruler, false), "View > Rulers again hides them");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunShellScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -470,6 +531,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"view")
     return ViewPage(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)));
   if (scenario == u"zoom-pages") return ZoomAndPages(kwe, program, arg(0), arg(1));
+  if (scenario == u"view-controls") return ViewControls(kwe, program, arg(0));
   if (scenario == u"rotate-undo") return RotateUndo(kwe, program, arg(0));
   if (scenario == u"select-drag")
     return SelectAndDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),

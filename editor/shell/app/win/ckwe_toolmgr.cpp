@@ -215,6 +215,14 @@ void CKWE_ToolMgr::OnObjectToolEntered(CKWE_PageCanvas* canvas) {
 
 void CKWE_ToolMgr::OnActiveViewChanged() { SwitchBookmarkPanel(); }
 
+void CKWE_ToolMgr::HideGridAndRulers(CKWE_PageCanvas* canvas) {
+  if (canvas->m_hWnd) canvas->HideGridAndRulers();
+}
+
+void CKWE_ToolMgr::RestoreGridAndRulers(CKWE_PageCanvas* canvas) {
+  if (canvas->m_hWnd) canvas->RestoreGridAndRulers();
+}
+
 // Documents.
 CKWE_PDFDocument* CKWE_ToolMgr::FindDocumentByPath(const CQZ_String8& path) {
   return KWE_GetApp()->FindDocumentByPath(path);

@@ -160,6 +160,8 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   void RefreshPropertyLayers() override { RefreshProperties(); }
   void OnObjectToolEntered(CKWE_PageCanvas* canvas) override;
   void OnActiveViewChanged() override;
+  void HideGridAndRulers(CKWE_PageCanvas* canvas) override;
+  void RestoreGridAndRulers(CKWE_PageCanvas* canvas) override;
   void ShowPanelsForActiveDocument();
   // A document that could not be made active is deleted, and the document
   // that was active before stays so.

@@ -291,10 +291,11 @@ void CMainFrame::SetZoomPercent(double dPercent) { KWE_SetZoomPercent(static_cas
 void CMainFrame::SetShowComments(BOOL bShow) { KWE_SetShowComments(bShow); }
 void CMainFrame::PageCommand(UINT nCommand) { SendMessage(WM_COMMAND, nCommand, 0); }
 
-BOOL CMainFrame::CanNavigate(UINT) {
+BOOL CMainFrame::CanNavigate(UINT nCommand) {
   CKWE_ToolMgr* mgr = ToolMgr();
-  return mgr && mgr->GetToolMode() == KWE_TOOL_OBJECT &&
-         CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) != nullptr;
+  if (!mgr || mgr->GetToolMode() != KWE_TOOL_OBJECT) return FALSE;
+  IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(mgr->GetActiveView());
+  return editor && editor->GetObjectCommandState(nCommand) > 0;
 }
 
 int CMainFrame::GetToolMode() { return ToolMgr() ? ToolMgr()->GetToolMode() : KWE_TOOL_NONE; }

@@ -55,7 +55,7 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   void SetZoomPercent(double dPercent) override;
   void SetShowComments(BOOL bShow) override;
   void PageCommand(UINT nCommand) override;
-  BOOL CanNavigate(UINT nButton) override;
+  BOOL CanNavigate(UINT nCommand) override;
   int GetToolMode() override;
 
   CKWE_StatusBar m_wndStatusBar;
