@@ -102,6 +102,38 @@ std::vector<TopMenu> ReadDocumentMenu() {
   return menus;
 }
 
+// Texts of the program's resources that users read as designed: menu items
+// of the document menu, and a command's status-bar prompt.
+bool ShowsDesignedTexts() {
+  struct Text {
+    UINT id;
+    bool prompt;
+    const char* text;
+  };
+  const Text texts[] = {
+      {400, false, "בדוק לעדכונים כעת..."},
+      {32930, false, "סרגלים"},
+      {32931, false, "קווי רשת"},
+      {32932, false, "הצמד לקווי רשת"},
+      {5103, true, "בטל את כל פעולות השמירה וחזור לקובץ המקורי כשהוא יפתח שוב.\nבטל שמירה"},
+  };
+  HMENU bar = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDocumentMenu));
+  bool all = bar != nullptr;
+  for (const Text& t : texts) {
+    WCHAR text[256] = {};
+    if (t.prompt) {
+      ::LoadStringW(::GetModuleHandleW(nullptr), t.id, text, 255);
+    } else if (bar) {
+      ::GetMenuStringW(bar, t.id, text, 255, MF_BYCOMMAND);
+    }
+    const std::string shown = Narrow(FromW(text));
+    if (shown != t.text) std::printf("  %u reads \"%s\"\n", t.id, shown.c_str());
+    all = all && shown == t.text;
+  }
+  if (bar) ::DestroyMenu(bar);
+  return all;
+}
+
 // Whether the editor's interface thread takes a sent message in time: it
 // is between messages or inside a modal loop.
 bool Answers(Editor& kwe) {
@@ -286,6 +318,7 @@ bool OpenImageEditor(Editor& kwe, const ImageSpot& spot) {
 int MenuTour(Editor& kwe, const WString& program, const WString& file, const ImageSpot& spot) {
   const std::vector<TopMenu> menus = ReadDocumentMenu();
   if (!Check(menus.size() >= 7, "the document menu is read from the program's resources")) return 1;
+  Check(ShowsDesignedTexts(), "the menu items and prompts read as designed");
   if (!Check(OpenForEditing(kwe, program, file), "the document opens")) return 1;
   // A sensible order: the view first, the file commands (which ask most)
   // last, the filters while the image editor is open.
