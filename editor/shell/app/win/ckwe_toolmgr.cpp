@@ -229,8 +229,8 @@ CKWE_PDFDocument* CKWE_ToolMgr::FindDocumentByPath(const CQZ_String8& path) {
 }
 
 CKWE_PDFDocument* CKWE_ToolMgr::DropHalfMadeDocument(CKWE_PDFDocument* doc,
-                                                     CKWE_PDFDocument* previous) {
-  if (doc != previous) delete doc;
+                                                     CKWE_PDFDocument* previous, bool madeHere) {
+  if (madeHere && doc != previous) delete doc;
   m_pActiveDocument = previous;
   return nullptr;
 }
@@ -245,7 +245,9 @@ CKWE_PDFDocument* CKWE_ToolMgr::OpenDocument(const CQZ_String8& path) {
   if (!GetActiveView()) return nullptr;
   CKWE_PDFDocument* previous = m_pActiveDocument;
   CKWE_PDFDocument* doc = FindDocumentByPath(path);
-  if (!doc) {
+  // A document found open belongs to the windows that show it.
+  const bool madeHere = doc == nullptr;
+  if (madeHere) {
     doc = new CKWE_PDFDocument;
     if (!doc->OpenFile(path, this)) {
       delete doc;
@@ -253,7 +255,7 @@ CKWE_PDFDocument* CKWE_ToolMgr::OpenDocument(const CQZ_String8& path) {
     }
   }
   m_pActiveDocument = doc;
-  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous, madeHere);
   ShowPanelsForActiveDocument();
   return doc;
 }
@@ -271,7 +273,7 @@ CKWE_PDFDocument* CKWE_ToolMgr::NewDocument(CKWE_NewPageDlg* newPageDlg) {
     return nullptr;
   }
   m_pActiveDocument = doc;
-  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous, true);
   ShowPanelsForActiveDocument();
   auto* editor = dynamic_cast<IKWE_DocumentEditor*>(EditorOf(GetActiveView()));
   if (editor) doc->AddEditor(editor);
