@@ -221,13 +221,15 @@ TEST_F(Options, WrongNumberIsRefusedAndTheFilledValueComesBack) {
   EXPECT_FLOAT_EQ(mgr_->m_graphState->style.line_width, 1.0f);
 }
 
+// A refused entry would show its message and put the filled value back.
 TEST_F(Options, LineGapTakesADecimalPointAndKeepsWholePoints) {
   CKWE_OptionsDlg*& d = dialog_;
-  bool refused = false;
+  WCHAR after[64] = {};
   ASSERT_EQ(Run({Pick(1), [&] { Type(&d->m_pageText, IDC_TEXT_LINE_GAP, L"3.5")(); },
-                 AnswerBox(L"Line gap error", &refused), Press(IDOK)}),
+                 [&] { ::GetDlgItemTextW(d->m_pageText.m_hWnd, IDC_TEXT_LINE_GAP, after, 64); },
+                 Press(IDOK)}),
             IDOK);
-  EXPECT_FALSE(refused);
+  EXPECT_EQ(CString(after), CString(L"3.5"));
   EXPECT_EQ(mgr_->m_nLineGap, 3);
 }
 
