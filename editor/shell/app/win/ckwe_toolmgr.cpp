@@ -5,6 +5,7 @@
 #include "classlib/cwinapp.h"
 #include "classlib/engine_strings.h"
 #include "codec/cqz_codecregistry.h"
+#include "editor/services/bookmark/win/ckwe_panelhost.h"
 #include "editor/shell/app/kwe_commandline.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
