@@ -182,11 +182,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     static_cast<CControlBar*>(mgr->m_pPropertyWnd)->EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);
 
-  // The search bar first, so that the toolbars placed beside the main
-  // toolbar afterwards come between the two.
-  if (mgr->m_pFindBar->m_hWnd) mgr->DockBarBeside(mgr->m_pFindBar, &m_wndToolBar);
   if (mgr->m_barObject.m_hWnd && mgr->m_barInsertObject.m_hWnd)
     mgr->DockBarBeside(&mgr->m_barObject, &mgr->m_barInsertObject);
+  // The main row is full at 1280 pixels: beside the main toolbar the search
+  // bar's buttons would fall off the screen. It ends the shorter second row.
+  if (mgr->m_pFindBar->m_hWnd) mgr->DockBarBeside(mgr->m_pFindBar, &mgr->m_barObject);
   CKWE_ToolBar* besideMain[] = {&mgr->m_barText, &mgr->m_barPage, &mgr->m_barZoom, &mgr->m_barEdit};
   for (CKWE_ToolBar* bar : besideMain) {
     if (bar->m_hWnd) mgr->DockBarBeside(bar, &m_wndToolBar);
