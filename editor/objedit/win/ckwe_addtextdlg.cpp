@@ -1,7 +1,6 @@
 #include "editor/objedit/win/ckwe_addtextdlg.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "classlib/afx_globals.h"
 #include "classlib/engine_strings.h"
@@ -9,6 +8,7 @@
 #include "editor/objedit/textedit_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/dialogs/dialogs_resource.h"
+#include "editor/shell/dialogs/kwe_optionvalues.h"
 #include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "pdf/colour/cpdf_colorspace.h"
@@ -148,23 +148,45 @@ void CKWE_AddTextDlg::OnOK() {
     AfxMessageBox(IDS_KWE_TEXT_EMPTY, MB_OK);
     return;
   }
+  KWE_NewTextNumbers numbers;
+  KWE_OptionField refused = KWE_OptionField::kFontSize;
+  if (!ReadNumbers(&numbers, &refused)) {
+    // A size or scale of 0 would give text without extent: asked again.
+    const bool size = refused == KWE_OptionField::kFontSize;
+    CString title, message;
+    title.LoadString(size ? IDS_FONT_SIZE_ERROR : IDS_HORIZONTAL_SCALE_ERROR);
+    message.LoadString(IDS_ENTER_REAL_NUMBER);
+    ::MessageBoxW(m_hWnd, message, title, MB_OK);
+    if (CWnd* field = GetDlgItem(size ? IDC_ADD_TEXT_SIZE : IDC_ADD_TEXT_SCALE)) field->SetFocus();
+    return;
+  }
   const int selection = m_comboFont.GetCurSel();
   if (selection >= 0) m_comboFont.GetLBText(selection, m_strFontName);
   if (m_panelColor.m_hWnd) m_panelColor.GetColor(&m_colorState, &m_fFillAlpha, &m_fStrokeAlpha);
   EndDialog(IDOK);
 }
 
+bool CKWE_AddTextDlg::ReadNumbers(KWE_NewTextNumbers* numbers, KWE_OptionField* refused) const {
+  auto text16 = [](const CString& s) {
+    return std::u16string(reinterpret_cast<const char16_t*>(s.GetString()), s.GetLength());
+  };
+  const int32_t gap = m_pToolMgr ? m_pToolMgr->m_nLineGap : 0;
+  return KWE_ReadNewTextNumbers(text16(m_strFontSize), text16(m_strHorzScale),
+                                text16(m_strLineGap), gap, numbers, refused);
+}
+
 bool CKWE_AddTextDlg::GetResult(KWE_NewTextStyle* style) const {
+  KWE_NewTextNumbers numbers;
+  KWE_OptionField refused = KWE_OptionField::kFontSize;
+  if (!ReadNumbers(&numbers, &refused)) return false;
   style->fontName = Narrow(m_strFontName);
-  const std::string size = Narrow(m_strFontSize), scale = Narrow(m_strHorzScale),
-                    gap = Narrow(m_strLineGap);
-  style->size = static_cast<float>(std::atof(size.c_str()));
-  style->scale = std::atoi(scale.c_str());
-  style->lineGap = static_cast<int>(std::atof(gap.c_str()));
+  style->size = numbers.size;
+  style->scale = numbers.scale;
+  style->lineGap = numbers.line_gap;
   style->fillAlpha = m_fFillAlpha;
   style->strokeAlpha = m_fStrokeAlpha;
   style->colorState.Assign(m_colorState);
-  return style->size > 0 && style->scale > 0;
+  return true;
 }
 
 CQZ_String16 CKWE_AddTextDlg::GetText() const {

@@ -13,6 +13,8 @@
 
 class CKWE_PDFDocument;
 class CKWE_ToolMgr;
+struct KWE_NewTextNumbers;
+enum class KWE_OptionField;
 class CPDF_Font;
 
 // What the dialog gives the new text objects.
@@ -40,6 +42,8 @@ class CKWE_AddTextDlg : public CDialog {
   void SetDefaults(CKWE_PDFDocument* document, CKWE_ToolMgr* mgr, int pageIndex);
   // The style chosen on OK; false when a number does not read.
   bool GetResult(KWE_NewTextStyle* style) const;
+  // The size, scale and line gap typed; false with the field refused.
+  bool ReadNumbers(KWE_NewTextNumbers* numbers, KWE_OptionField* refused) const;
   CQZ_String16 GetText() const;
 
  protected:

@@ -15,7 +15,9 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/bars/win/ckwe_statusbar.h"
+#include "editor/shell/bars/win/cmenuex.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/frame/win/cmainframe.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
@@ -307,12 +309,14 @@ void CKWE_LayoutEditor::OnLButtonUp(UINT, CPoint point) {
 }
 
 int CKWE_LayoutEditor::OnContextMenu(CWnd*, CPoint point) {
-  HMENU menu = ::LoadMenuW(AfxResourceHandle(), MAKEINTRESOURCEW(IDR_KWE_LAYOUT_MENU));
-  HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
-  if (!popup || !m_pCanvas || !m_pCanvas->m_hWnd) {
-    if (menu) ::DestroyMenu(menu);
+  CImageList lists[3];  // outlive the menu, which destroys their images
+  CMenuEx menu;
+  if (!m_pCanvas || !m_pCanvas->m_hWnd ||
+      !CMainFrame::LoadContextMenu(&menu, IDR_KWE_LAYOUT_MENU, lists))
     return 1;
-  }
+  CMenuEx* owner = menu.GetSubMenu(0);
+  if (!owner) return 1;
+  HMENU popup = owner->m_hMenu;
   ::EnableMenuItem(popup, ID_LAYOUT_RESET, MF_BYCOMMAND | (HasChanges() ? MF_ENABLED : MF_GRAYED));
   const UINT checks[3][2] = {{ID_LAYOUT_PAGE_SIZE, KWE_LAYOUT_PAGE_SIZE},
                              {ID_LAYOUT_CLIP_CONTENT, KWE_LAYOUT_CLIP_CONTENT},
@@ -322,10 +326,18 @@ int CKWE_LayoutEditor::OnContextMenu(CWnd*, CPoint point) {
                     MF_BYCOMMAND | (m_nOperation == int(check[1]) ? MF_CHECKED : MF_UNCHECKED));
   const UINT chosen = UINT(::TrackPopupMenu(popup, TPM_LEFTBUTTON | TPM_RETURNCMD, point.x, point.y,
                                             0, m_pCanvas->m_hWnd, nullptr));
-  ::DestroyMenu(menu);
   HWND main = ::GetAncestor(m_pCanvas->m_hWnd, GA_ROOT);
   if (chosen && main) ::PostMessageW(main, WM_COMMAND, chosen, 0);
   return 1;
+}
+
+// The context menu is drawn by its owner, the canvas, through these.
+void CKWE_LayoutEditor::OnInitMenuPopup(CMenu* menu, UINT index, BOOL sysMenu) {
+  CMenuEx::RefreshMenu(menu, index, sysMenu);
+}
+
+void CKWE_LayoutEditor::OnMeasureItem(int, LPMEASUREITEMSTRUCT measure) {
+  CMenuEx::MeasureMenuItem(measure);
 }
 
 // Commands.

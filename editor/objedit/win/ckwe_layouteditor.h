@@ -37,6 +37,8 @@ class CKWE_LayoutEditor : public CKWE_SubEditor {
   // The layout commands at the click; the chosen one goes to the frames as
   // the toolbar's would.
   int OnContextMenu(CWnd* wnd, CPoint point) override;
+  void OnInitMenuPopup(CMenu* menu, UINT index, BOOL sysMenu) override;
+  void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) override;
   void ZoomIn() override;
   void ZoomOut() override;
   int CanZoomIn() override { return m_model.CanZoomIn(); }

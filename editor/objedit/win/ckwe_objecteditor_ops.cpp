@@ -444,14 +444,7 @@ void CKWE_ObjectEditor::OnContextMenu(CWnd* wnd, CPoint point) {
                            client.x <= sel.right && client.y >= sel.top && client.y <= sel.bottom;
   CImageList lists[3];  // outlive the menu, which destroys their images
   CMenuEx menu;
-  if (!menu.LoadMenu(IDM_KWE_OBJECT_CONTEXT)) return;
-  CMainFrame::LoadMenuImages(IDB_MENU_IMAGES, &lists[0], &lists[1], &lists[2]);
-  menu.SetImageList(&lists[0]);
-  menu.SetGrayedImageList(&lists[1]);
-  menu.SetSelectedImageList(&lists[2]);
-  int imageCount = 0;
-  const UINT* images = CMainFrame::GetMenuImageCommands(&imageCount);
-  menu.SetCommandImages(images, imageCount);
+  if (!CMainFrame::LoadContextMenu(&menu, IDM_KWE_OBJECT_CONTEXT, lists)) return;
   CMenuEx* popup = menu.GetSubMenu(0);
   if (!popup) return;
   HMENU handle = popup->m_hMenu;

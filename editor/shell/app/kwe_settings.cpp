@@ -55,7 +55,8 @@ class Reader {
     int64_t value = KWE_ParseLeadingInteger(text);
     return value >= low && value <= high ? static_cast<int32_t>(value) : fallback;
   }
-  // A page coordinate or side: a finite number within [low, KWE_MAX_PAGE_POINTS].
+  // A page coordinate or side: a finite number within [low, KWE_MAX_PAGE_POINTS],
+  // so that no new page is too large to draw.
   bool PageNumber(const char* name, double low, float* value) {
     std::string text;
     if (!Text(name, &text)) return false;
@@ -80,13 +81,18 @@ void KWE_ReadSettings(IKWE_SettingsSource* source, KWE_Settings* s) {
   s->m_nUndoLimit = KWE_UNDO_LIMIT_DEFAULT;
   if (read.Text("BufferSize", &text))
     s->m_nUndoLimit = KWE_ClampUndoLimit(static_cast<uint32_t>(KWE_ParseLeadingInteger(text)));
-  // -1 is what the Options dialog stores for "no choice": the default.
-  s->m_nSelectionMode = read.Integer("SelectionMode", -1, KWE_SELECTION_MODE_MAX, 0);
-  if (s->m_nSelectionMode < 0) s->m_nSelectionMode = 0;
-  s->m_nClipAction = read.Integer("ClipAction", 0, KWE_CLIP_ACTION_MAX, 0);
+  // -1 is what the Options dialog stores for "no choice": the default. Any
+  // other value is kept; the editors take an unknown selection mode as
+  // "all", and the clip action is only shown.
+  s->m_nSelectionMode = read.Integer("SelectionMode", kIntMin, kIntMax, 0);
+  if (s->m_nSelectionMode == -1) s->m_nSelectionMode = 0;
+  s->m_nClipAction = read.Integer("ClipAction", kIntMin, kIntMax, 0);
   s->m_nOriginalCS = read.Integer("OriginalCS", kIntMin, kIntMax, 0);
-  int color_space = read.Integer("DefColorCS", 0, KWE_CS_DEVICE_CMYK, KWE_CS_DEVICE_RGB);
-  s->m_nDefColorCS = color_space == KWE_CS_DEVICE_CMYK ? KWE_CS_DEVICE_CMYK : KWE_CS_DEVICE_RGB;
+  // 0 and 2 mean RGB; every other value CMYK, kept as the CMYK value the
+  // colour conversions know.
+  int color_space = read.Integer("DefColorCS", kIntMin, kIntMax, KWE_CS_DEVICE_RGB);
+  s->m_nDefColorCS =
+      color_space == 0 || color_space == KWE_CS_DEVICE_RGB ? KWE_CS_DEVICE_RGB : KWE_CS_DEVICE_CMYK;
   s->m_bFontDefault = read.Integer("FontDefault", kIntMin, kIntMax, 1);
   s->m_bShowPageDialog = read.Integer("ShowPageDialog", kIntMin, kIntMax, 1);
   s->m_bShowPropertySheet = read.Integer("ShowPropertySheet", kIntMin, kIntMax, 1);
@@ -96,8 +102,8 @@ void KWE_ReadSettings(IKWE_SettingsSource* source, KWE_Settings* s) {
   CQZ_RectF box;
   box.left = 0;
   box.top = KWE_DEFAULT_PAGE_TOP;
-  read.PageNumber("MediaboxX", 0, &box.left);
-  read.PageNumber("MediaboxY", 0, &box.top);
+  read.PageNumber("MediaboxX", -KWE_MAX_PAGE_POINTS, &box.left);
+  read.PageNumber("MediaboxY", -KWE_MAX_PAGE_POINTS, &box.top);
   float width = 0, height = 0;
   box.right = read.PageNumber("MediaboxW", 1, &width) ? box.left + width : KWE_DEFAULT_PAGE_RIGHT;
   box.bottom = read.PageNumber("MediaboxH", 1, &height) ? box.top - height : 0;

@@ -3,6 +3,12 @@
 namespace {
 
 bool IsPageTool(int mode) { return mode == KWE_TOOL_OBJECT || mode == KWE_TOOL_LAYOUT; }
+// Tools that edit over the page in place, where rulers, guides and grid
+// would stand in their way.
+bool EditsInPlace(int mode) {
+  return mode == KWE_TOOL_PATH || mode == KWE_TOOL_LAYOUT || mode == KWE_TOOL_CLIP ||
+         mode == KWE_TOOL_SHADING;
+}
 
 }  // namespace
 
@@ -18,8 +24,14 @@ int CKWE_ToolSwitch::Deactivate(int mode, CKWE_PageCanvas* view, CKWE_SelectionI
   if (mode == KWE_TOOL_NONE) return 1;
   IKWE_Tool* tool = GetTool(mode);
   if (!tool) return 0;
-  if (IsPageTool(mode)) return tool->ActivateOnPage(view, nullptr, KWE_ACTIVATE_LEAVE, 0);
-  return tool->Activate(view, item, KWE_ACTIVATE_LEAVE);
+  const int left = IsPageTool(mode) ? tool->ActivateOnPage(view, nullptr, KWE_ACTIVATE_LEAVE, 0)
+                                    : tool->Activate(view, item, KWE_ACTIVATE_LEAVE);
+  if (left && guides_hidden_on_) {
+    // Only the canvas the tool was left on is known to be alive.
+    if (guides_hidden_on_ == view) context_->RestoreGridAndRulers(view);
+    guides_hidden_on_ = nullptr;
+  }
+  return left;
 }
 
 int CKWE_ToolSwitch::ExitCurrentTool(CKWE_PageCanvas* view, CKWE_SelectionItem* item) {
@@ -34,12 +46,21 @@ int CKWE_ToolSwitch::Enter(int mode, int how, CKWE_PageCanvas* view, CKWE_Select
   IKWE_Tool* tool = GetTool(mode);
   if (!tool) return 0;
   if (mode == KWE_TOOL_OBJECT) return tool->ActivateOnPage(active_view_, nullptr, how, 0);
+  CKWE_PageCanvas* target = nullptr;
+  int entered = 0;
   if (mode == KWE_TOOL_LAYOUT) {
     *page_used = view ? context_->GetEditorPage(view) : nullptr;
-    return tool->ActivateOnPage(active_view_, *page_used, how, 0);
+    target = active_view_;
+    entered = tool->ActivateOnPage(target, *page_used, how, 0);
+  } else {
+    target = view ? view : context_->GetOpenerCanvas(active_view_);
+    entered = tool->Activate(target, item, how);
   }
-  CKWE_PageCanvas* target = view ? view : context_->GetOpenerCanvas(active_view_);
-  return tool->Activate(target, item, how);
+  if (entered && target && EditsInPlace(mode) && !guides_hidden_on_) {
+    context_->HideGridAndRulers(target);
+    guides_hidden_on_ = target;
+  }
+  return entered;
 }
 
 void CKWE_ToolSwitch::FallBackToEditorTool(CKWE_PageCanvas* view, CKWE_SelectionItem* item,

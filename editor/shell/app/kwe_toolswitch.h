@@ -27,6 +27,11 @@ class IKWE_ToolContext {
   virtual void OnObjectToolEntered(CKWE_PageCanvas* canvas) = 0;
   // The active canvas changed: the panels follow its document.
   virtual void OnActiveViewChanged() = 0;
+  // An in-place tool (path, layout, clip, shading) was entered on the
+  // canvas: its rulers, guides and grid are put aside; and left: they come
+  // back as they were.
+  virtual void HideGridAndRulers(CKWE_PageCanvas* canvas) = 0;
+  virtual void RestoreGridAndRulers(CKWE_PageCanvas* canvas) = 0;
 };
 
 class CKWE_ToolSwitch {
@@ -64,4 +69,6 @@ class CKWE_ToolSwitch {
   IKWE_Tool* tools_[KWE_TOOL_COUNT] = {};
   int mode_ = KWE_TOOL_NONE;
   CKWE_PageCanvas* active_view_ = nullptr;
+  // The canvas whose rulers an in-place tool put aside, null when none.
+  CKWE_PageCanvas* guides_hidden_on_ = nullptr;
 };

@@ -58,15 +58,47 @@ bool KWE_IsValidNumberText(const std::u16string& text, bool allowDecimals, bool 
 }
 
 bool KWE_OptionNumber(KWE_OptionField field, const std::u16string& text, float* value) {
-  bool decimals = field != KWE_OptionField::kLineGap;
-  if (!KWE_IsValidNumberText(text, decimals, false)) return false;
+  if (!KWE_IsValidNumberText(text, true, false)) return false;
   std::string ascii(text.begin(), text.end());  // digits, sign and point only
   double number = std::strtod(ascii.c_str(), nullptr);
   FieldRange range = RangeOf(field);
   if (!(number >= range.min)) number = range.min;
   if (number > range.max) number = range.max;
-  if (!decimals) number = std::floor(number);
+  // The line gap is kept in whole points: its leading digits.
+  if (field == KWE_OptionField::kLineGap) number = std::floor(number);
   *value = static_cast<float>(number);
+  return true;
+}
+
+namespace {
+
+// The typed value itself, unbounded: whether it is a number above zero.
+bool IsAboveZero(const std::u16string& text, bool whole) {
+  if (!KWE_IsValidNumberText(text, true, false)) return false;
+  std::string ascii(text.begin(), text.end());
+  const double number = std::strtod(ascii.c_str(), nullptr);
+  return whole ? number >= 1 : number > 0;
+}
+
+}  // namespace
+
+bool KWE_ReadNewTextNumbers(const std::u16string& size, const std::u16string& scale,
+                            const std::u16string& line_gap, int32_t fallback_gap,
+                            KWE_NewTextNumbers* numbers, KWE_OptionField* refused) {
+  if (!IsAboveZero(size, false)) {
+    *refused = KWE_OptionField::kFontSize;
+    return false;
+  }
+  if (!IsAboveZero(scale, true)) {
+    *refused = KWE_OptionField::kHorizontalScale;
+    return false;
+  }
+  float percent = 0, gap = static_cast<float>(fallback_gap);
+  KWE_OptionNumber(KWE_OptionField::kFontSize, size, &numbers->size);
+  KWE_OptionNumber(KWE_OptionField::kHorizontalScale, scale, &percent);
+  KWE_OptionNumber(KWE_OptionField::kLineGap, line_gap, &gap);
+  numbers->scale = static_cast<int32_t>(percent);
+  numbers->line_gap = static_cast<int32_t>(gap);
   return true;
 }
 
@@ -89,7 +121,7 @@ KWE_GeneralOptions KWE_GeneralFromSettings(const KWE_Settings& s) {
 int32_t KWE_UndoBytes(const KWE_GeneralOptions& o) {
   uint32_t kilobytes = o.undo_kilobytes > KWE_UNDO_KILOBYTES_MAX ? KWE_UNDO_KILOBYTES_MAX
                                                                  : o.undo_kilobytes;
-  return KWE_ClampUndoLimit(kilobytes * 1000);
+  return static_cast<int32_t>(kilobytes * 1000);
 }
 
 namespace {

@@ -35,6 +35,20 @@ enum class KWE_OptionField {
 // when the text is no number at all.
 bool KWE_OptionNumber(KWE_OptionField field, const std::u16string& text, float* value);
 
+// The numbers of new text as the Add Text dialog reads them: the size, the
+// horizontal scale in whole percent and the line gap in whole points, each
+// within its field's range. False, with the field refused, when the size or
+// the scale is no number or not above zero (the text would have no extent);
+// a line gap that is no number leaves fallback_gap.
+struct KWE_NewTextNumbers {
+  float size = 0;
+  int32_t scale = 0;
+  int32_t line_gap = 0;
+};
+bool KWE_ReadNewTextNumbers(const std::u16string& size, const std::u16string& scale,
+                            const std::u16string& line_gap, int32_t fallback_gap,
+                            KWE_NewTextNumbers* numbers, KWE_OptionField* refused);
+
 // The General page's values.
 struct KWE_GeneralOptions {
   uint32_t undo_kilobytes = 0;  // of 1000 bytes
@@ -56,7 +70,8 @@ constexpr int32_t KWE_SELECTION_RADIO_MAX = 4;
 constexpr int32_t KWE_CLIP_RADIO_MAX = 1;
 
 KWE_GeneralOptions KWE_GeneralFromSettings(const KWE_Settings& settings);
-// The undo memory in bytes as the controller keeps it (SetUndoLimit's clamp).
+// The undo memory in bytes as the page stores it: the edit's kilobytes
+// times 1000, 0 included (the undo account then keeps nothing).
 int32_t KWE_UndoBytes(const KWE_GeneralOptions& options);
 // Stores the values into the settings, each within its range.
 void KWE_StoreGeneral(const KWE_GeneralOptions& options, KWE_Settings* settings);

@@ -28,6 +28,11 @@ constexpr KWE_CommandRule Open(uint32_t id, uint32_t modes, int target) {
 constexpr KWE_CommandRule Guarded(uint32_t id, uint32_t modes, int target, uint32_t bits) {
   return {id, modes, target, bits, 0, kChange};
 }
+// The same, greyed while refused.
+constexpr KWE_CommandRule GreyedUnless(KWE_CommandRule rule) {
+  rule.greyWhenRefused = true;
+  return rule;
+}
 
 constexpr uint32_t kAny = KWE_MODES_ANY;
 constexpr uint32_t kObject = KWE_MODES_OBJECT;
@@ -42,12 +47,13 @@ const KWE_CommandRule kRules[] = {
     Guarded(ID_FILE_SAVE, kAny, KWE_TARGET_DOCUMENT, kModify),
     Guarded(ID_FILE_SAVE_AS, kAny, KWE_TARGET_DOCUMENT, kModify),
     // Regenerates the edited pages and writes their text out as paths.
-    Guarded(ID_SAVE_TEXT_AS_PATHS, kAny, KWE_TARGET_DOCUMENT, kModify | kExtract),
+    GreyedUnless(Guarded(ID_SAVE_TEXT_AS_PATHS, kAny, KWE_TARGET_DOCUMENT, kModify | kExtract)),
     Open(ID_CANCEL_SAVE, kAny, KWE_TARGET_DOCUMENT),
     Guarded(ID_IMPORT_PAGES, M(0), KWE_TARGET_PAGE_EDITOR, kAssemble),
     Guarded(ID_EXPORT_PAGES, M(0), KWE_TARGET_PAGE_EDITOR, kExtract | kExtractForAccessibility),
     Guarded(ID_OPTIMIZE, M(0), KWE_TARGET_DOCUMENT, kModify),
-    {ID_FILE_PRINT, kAny, KWE_TARGET_DOCUMENT, 0, kPrint | kPrintHigh, KWE_IDS_REFUSE_PRINT},
+    GreyedUnless(
+        {ID_FILE_PRINT, kAny, KWE_TARGET_DOCUMENT, 0, kPrint | kPrintHigh, KWE_IDS_REFUSE_PRINT}),
     Open(ID_FILE_PRINT_SETUP, kAny, KWE_TARGET_DOCUMENT),
     Open(ID_OPTIONS, M(0), KWE_TARGET_NONE),
     Open(ID_FILE_MRU_FILE1, kAny, KWE_TARGET_NONE),
@@ -255,4 +261,17 @@ KWE_CommandVerdict KWE_JudgeCommand(const KWE_CommandRule& rule,
 KWE_CommandVerdict KWE_JudgeCommand(uint32_t id, const KWE_CommandContext& context) {
   const KWE_CommandRule* rule = KWE_FindCommandRule(id);
   return rule ? KWE_JudgeCommand(*rule, context) : KWE_COMMAND_RUN;
+}
+
+bool KWE_IsCommandEnabled(uint32_t id, const KWE_CommandContext& context) {
+  const KWE_CommandRule* rule = KWE_FindCommandRule(id);
+  if (!rule) return true;
+  switch (KWE_JudgeCommand(*rule, context)) {
+    case KWE_COMMAND_RUN:
+      return true;
+    case KWE_COMMAND_REFUSE:
+      return !rule->greyWhenRefused;
+    default:
+      return false;
+  }
 }

@@ -2,7 +2,9 @@
 // target it needs (a document, an editor of some kind, an open sub-editor)
 // and the permissions a protected document must grant. A command's handler
 // and its command-UI update ask the same rule, so an item is never enabled
-// for a command its handler would ignore or refuse. Portable.
+// for a command its handler would ignore; a protected document's refusal
+// is enabled and answered with its message, unless the rule's update asks
+// the permission itself (printing, text to paths). Portable.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,7 @@ struct KWE_CommandRule {
   uint32_t needAll;  // permission bits that must all be granted
   uint32_t needAny;  // permission bits of which one must be granted (0: none)
   uint32_t refusal;  // the message of a refusal: 5005 or 5015
+  bool greyWhenRefused = false;  // the update greys a refused command
 };
 
 // What the handler and the update see when they ask.
@@ -58,7 +61,6 @@ const KWE_CommandRule* KWE_GetCommandRules(int* count);
 KWE_CommandVerdict KWE_JudgeCommand(const KWE_CommandRule& rule, const KWE_CommandContext& context);
 // A command without a rule is never judged disabled.
 KWE_CommandVerdict KWE_JudgeCommand(uint32_t id, const KWE_CommandContext& context);
-// The update's answer: enabled only when the handler would run.
-inline bool KWE_IsCommandEnabled(uint32_t id, const KWE_CommandContext& context) {
-  return KWE_JudgeCommand(id, context) == KWE_COMMAND_RUN;
-}
+// The update's answer: enabled when the handler would run, or refuse with
+// its message where the rule does not grey a refusal.
+bool KWE_IsCommandEnabled(uint32_t id, const KWE_CommandContext& context);

@@ -102,6 +102,38 @@ std::vector<TopMenu> ReadDocumentMenu() {
   return menus;
 }
 
+// Texts of the program's resources that users read as designed: menu items
+// of the document menu, and a command's status-bar prompt.
+bool ShowsDesignedTexts() {
+  struct Text {
+    UINT id;
+    bool prompt;
+    const char* text;
+  };
+  const Text texts[] = {
+      {400, false, "בדוק לעדכונים כעת..."},
+      {32930, false, "סרגלים"},
+      {32931, false, "קווי רשת"},
+      {32932, false, "הצמד לקווי רשת"},
+      {5103, true, "בטל את כל פעולות השמירה וחזור לקובץ המקורי כשהוא יפתח שוב.\nבטל שמירה"},
+  };
+  HMENU bar = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDocumentMenu));
+  bool all = bar != nullptr;
+  for (const Text& t : texts) {
+    WCHAR text[256] = {};
+    if (t.prompt) {
+      ::LoadStringW(::GetModuleHandleW(nullptr), t.id, text, 255);
+    } else if (bar) {
+      ::GetMenuStringW(bar, t.id, text, 255, MF_BYCOMMAND);
+    }
+    const std::string shown = Narrow(FromW(text));
+    if (shown != t.text) std::printf("  %u reads \"%s\"\n", t.id, shown.c_str());
+    all = all && shown == t.text;
+  }
+  if (bar) ::DestroyMenu(bar);
+  return all;
+}
+
 // Whether the editor's interface thread takes a sent message in time: it
 // is between messages or inside a modal loop.
 bool Answers(Editor& kwe) {
@@ -286,6 +318,7 @@ bool OpenImageEditor(Editor& kwe, const ImageSpot& spot) {
 int MenuTour(Editor& kwe, const WString& program, const WString& file, const ImageSpot& spot) {
   const std::vector<TopMenu> menus = ReadDocumentMenu();
   if (!Check(menus.size() >= 7, "the document menu is read from the program's resources")) return 1;
+  Check(ShowsDesignedTexts(), "the menu items and prompts read as designed");
   if (!Check(OpenForEditing(kwe, program, file), "the document opens")) return 1;
   // A sensible order: the view first, the file commands (which ask most)
   // last, the filters while the image editor is open.
@@ -361,10 +394,10 @@ int ButtonState(Editor& kwe, UINT id) {
 }
 
 // A document that permits neither changes nor printing: the commands that
-// save, optimise, change pages or print are disabled where a toolbar shows
-// them, and sent anyway they open nothing (the class library does not run
-// a disabled command; the handlers and the document refuse with their
-// message besides, tested natively).
+// save, optimise or change pages are enabled where a toolbar shows them and
+// answer with the message that changes cannot be saved; printing and the
+// text-to-paths save are disabled and, sent anyway, open nothing (the class
+// library does not run a disabled command).
 int ProtectedCommands(Editor& kwe, const WString& program, const WString& file) {
   if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
   Check(ShowsMessage(kwe, kRefuseChange), "opening says that changes cannot be saved");
@@ -372,20 +405,35 @@ int ProtectedCommands(Editor& kwe, const WString& program, const WString& file) 
   struct Case {
     UINT id;
     const char* what;
+    bool answers;  // enabled, and refused with the message
   };
   const Case cases[] = {
-      {0xE107, "print"},        {5072, "optimize"},    {5235, "convert text to paths"},
-      {5026, "insert page"},    {5027, "delete page"}, {5070, "import pages"},
-      {5071, "export pages"},   {8130, "page layout"}, {kFileSave, "save"},
-      {kFileSaveAs, "save as"},
+      {0xE107, "print", false},       {5072, "optimize", true},
+      {5235, "convert text to paths", false}, {5026, "insert page", true},
+      {5027, "delete page", true},    {5070, "import pages", true},
+      {5071, "export pages", true},   {8130, "page layout", true},
+      {kFileSave, "save", true},      {kFileSaveAs, "save as", true},
   };
   for (const Case& c : cases) {
     const std::string what = c.what;
     // The toolbars follow the command-UI update at idle time.
-    WaitFor([&] { return ButtonState(kwe, c.id) != 1; }, kWindowMs);
+    const int wanted = c.answers ? 1 : 0;
+    WaitFor(
+        [&] {
+          const int state = ButtonState(kwe, c.id);
+          return state == wanted || state < 0;
+        },
+        kWindowMs);
     const int state = ButtonState(kwe, c.id);
-    if (state >= 0) Check(state == 0, (what + ": its button is disabled").c_str());
+    if (state >= 0) {
+      Check(state == wanted,
+            (what + (c.answers ? ": its button is enabled" : ": its button is disabled")).c_str());
+    }
     kwe.Command(c.id);
+    if (c.answers) {
+      Check(ShowsMessage(kwe, kRefuseChange), (what + ": says that changes cannot be saved").c_str());
+      continue;
+    }
     int answers = 0;
     Check(AnswerUntilBack(kwe, false, &answers) && answers == 0,
           (what + ": sent anyway, it opens nothing").c_str());

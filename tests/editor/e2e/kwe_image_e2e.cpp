@@ -4,6 +4,7 @@
 // program.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -187,18 +188,22 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
   } else {
     ::PostMessageW(frame, WM_CLOSE, 0, 0);
   }
-  bool asked = false;
+  std::vector<HWND> questions;
   bool closed = WaitFor(
       [&] {
-        if (HWND box = kwe.AnyDialog()) {
-          asked = true;
+        HWND box = kwe.AnyDialog();
+        if (box && std::find(questions.begin(), questions.end(), box) == questions.end()) {
+          questions.push_back(box);
           PressButton(box, answer);
         }
         return kwe.ChildFrames().size() == 1;
       },
       kWindowMs);
   Check(closed, "the image editor window closes");
-  if (paints) Check(asked, "ending the edit asks whether to keep the changes");
+  if (paints) Check(!questions.empty(), "ending the edit asks whether to keep the changes");
+  // The document's own question belongs to its page window, still open.
+  if (paints && mode != u"deselect")
+    Check(questions.size() == 1, "closing the image editor's window asks only about the image");
   if (paints) {
     Check(SaveAsAndWait(kwe, target), "Save As writes the edited document");
   }

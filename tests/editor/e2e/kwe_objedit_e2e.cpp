@@ -219,6 +219,18 @@ int AddText(Editor& kwe, const WString& program, const WString& file, const WStr
     return 1;
   }
   SetItemText(dialog, kAddTextEdit, u"Added words");
+  // A size of 0 would give text without extent: refused, the dialog stays.
+  SetItemText(dialog, kAddTextSize, u"0");
+  PressButton(dialog, IDOK);
+  const WString sizeError = Widen("גודל גופן שגוי.");
+  HWND refusal = nullptr;
+  WaitFor([&] { return (refusal = kwe.FindDialog(sizeError)) != nullptr; }, kWindowMs);
+  Check(refusal != nullptr, "a size of 0 is refused with its message");
+  if (refusal) {
+    PressButton(refusal, IDOK);
+    WaitFor([&] { return !::IsWindow(refusal); }, kWindowMs);
+  }
+  Check(::IsWindow(dialog) && ::IsWindowVisible(dialog), "the Add Text dialog stays open");
   SetItemText(dialog, kAddTextSize, u"24");
   HWND fonts = ::GetDlgItem(dialog, kAddTextFont);
   DWORD_PTR result = 0;

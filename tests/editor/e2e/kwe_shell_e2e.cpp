@@ -562,6 +562,140 @@ int ZoomAndPages(Editor& kwe, const WString& program, const WString& file, const
   return 0;
 }
 
+// The status bar's page buttons (first, previous, next, last) and the
+// commands of the View menu and the layout tool used below.
+constexpr int kPageButtons[4] = {5018, 5019, 5020, 5021};
+constexpr UINT kViewRulers = 32930, kLayout = 8130, kExitLayout = 8110;
+// The main frame's question whether it takes a drop.
+constexpr UINT kCanAcceptDrop = 3001;
+// View > Search toolbar.
+constexpr UINT kViewSearchBar = 5256;
+// The picture column of the program's menus.
+constexpr COLORREF kMenuColumn = RGB(236, 233, 216);
+
+// The enabled state of the four page buttons, one digit each ("0011").
+std::string PageButtonStates(Editor& kwe) {
+  std::string states;
+  for (int id : kPageButtons) {
+    HWND button = FindDescendant(kwe.MainWindow(), id);
+    states += !button ? '-' : ::IsWindowEnabled(button) ? '1' : '0';
+  }
+  return states;
+}
+
+// The first descendant window titled with the text, or null.
+HWND FindTitled(HWND parent, const WString& title) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (WindowText(w) == title) return w;
+    if (HWND found = FindTitled(w, title)) return found;
+  }
+  return nullptr;
+}
+
+bool ShowsWithin(HWND window, bool shown) {
+  return WaitFor([&] { return (::IsWindowVisible(window) != 0) == shown; }, kWindowMs);
+}
+
+// The page buttons follow the page shown; the search bar lies wholly in
+// the window; the rulers take double clicks; View > Rulers shows them,
+// and the layout tool puts them aside while it is current and shows its
+// context menu drawn as the menus are; the main frame's drop question
+// answers the program only.
+BOOL CALLBACK FindMainToolBar(HWND window, LPARAM param) {
+  WCHAR name[32] = {};
+  ::GetClassNameW(window, name, 31);
+  if (FromW(name) != u"ToolbarWindow32") return TRUE;
+  if (::SendMessageW(window, TB_COMMANDTOINDEX, kFileNew, 0) < 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+// The search bar (shown by View > Search toolbar when hidden) lies wholly
+// on the screen, its buttons too.
+bool SearchBarOnScreen(Editor& kwe) {
+  HWND main = nullptr;
+  ::EnumChildWindows(kwe.MainWindow(), &FindMainToolBar, reinterpret_cast<LPARAM>(&main));
+  HWND search = FindTitled(kwe.MainWindow(), u"Search");
+  if (!main || !search) {
+    std::printf("  the main toolbar %s, the search bar %s\n", main ? "found" : "missing",
+                search ? "found" : "missing");
+    return false;
+  }
+  const bool hidden = !::IsWindowVisible(search);
+  if (hidden) RunCommand(kwe, kViewSearchBar);
+  if (!ShowsWithin(search, true)) return false;
+  RECT bar{}, beside{};
+  ::GetWindowRect(main, &bar);
+  ::GetWindowRect(search, &beside);
+  if (hidden) RunCommand(kwe, kViewSearchBar);
+  RECT frame{};
+  ::GetClientRect(kwe.MainWindow(), &frame);
+  POINT corner{frame.right, frame.bottom};
+  ::ClientToScreen(kwe.MainWindow(), &corner);
+  std::printf("  main toolbar %ld %ld %ld, search bar %ld %ld %ld, frame right %ld\n",
+              long(bar.left), long(bar.top), long(bar.right), long(beside.left), long(beside.top),
+              long(beside.right), long(corner.x));
+  return beside.left >= bar.left && beside.right <= corner.x;
+}
+
+// The layout tool's context menu at the canvas's centre, written to the
+// screen file for a person to look at: drawn by the program, it shows the
+// menus' picture column.
+bool ShowsLayoutMenu(Editor& kwe, const WString& screen) {
+  HWND canvas = FindCanvas(kwe.ChildFrames()[0]);
+  RECT client{};
+  if (!canvas || !::GetClientRect(canvas, &client)) return false;
+  POINT centre{client.right / 2, client.bottom / 2};
+  ::ClientToScreen(canvas, &centre);
+  ::PostMessageW(canvas, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(canvas),
+                 MAKELPARAM(centre.x, centre.y));
+  HWND menu = nullptr;
+  if (!WaitFor([&] { return (menu = VisibleMenu(kwe)) != nullptr; }, kWindowMs)) return false;
+  const RECT column{0, 0, 24, 60};
+  const bool drawn = WaitFor([&] { return AnyPixelOf(menu, kMenuColumn, column); }, kWindowMs);
+  SaveScreen(screen);
+  ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  return WaitFor([&] { return VisibleMenu(kwe) == nullptr; }, kWindowMs) && drawn;
+}
+
+int ViewControls(Editor& kwe, const WString& program, const WString& file,
+                 const WString& menuShot) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  HWND ruler = FindTitled(kwe.ChildFrames()[0], u"HRulerView");
+  if (!Check(pages && ruler, "the page box and the ruler are there")) return 1;
+  // The buttons follow the command-UI update at idle time.
+  auto buttonsShow = [&](const char* states) {
+    const bool shown = WaitFor([&] { return PageButtonStates(kwe) == states; }, kWindowMs);
+    if (!shown) std::printf("  the page buttons are %s\n", PageButtonStates(kwe).c_str());
+    return shown;
+  };
+  Check(buttonsShow("0011"), "on page 1 of 3 only Next and Last are enabled");
+  ChooseEntry(pages, 2);
+  Check(buttonsShow("1100"), "on page 3 of 3 only First and Previous are enabled");
+  Check((::GetClassLongW(ruler, GCL_STYLE) & CS_DBLCLKS) != 0,
+        "the ruler's window class takes double clicks");
+  Check(SearchBarOnScreen(kwe), "the search bar lies wholly within the main window");
+  Check(!::IsWindowVisible(ruler), "the rulers start hidden");
+  RunCommand(kwe, kViewRulers);
+  if (!Check(ShowsWithin(ruler, true), "View > Rulers shows the rulers")) return 1;
+  kwe.Command(kLayout);
+  Check(ShowsWithin(ruler, false), "the layout tool hides the rulers");
+  Check(ShowsLayoutMenu(kwe, menuShot), "the layout tool's context menu is drawn as the menus are");
+  kwe.Command(kExitLayout);
+  Check(ShowsWithin(ruler, true), "leaving the layout tool shows them again");
+  RunCommand(kwe, kViewRulers);
+  Check(ShowsWithin(ruler, false), "View > Rulers again hides them");
+  // Another program asks the main frame whether it takes a drop, with a
+  // WPARAM that is no data object of the editor's.
+  DWORD_PTR answer = 1;
+  const bool answered = ::SendMessageTimeoutW(kwe.MainWindow(), kCanAcceptDrop, 0x12345678, 0,
+                                              SMTO_NORMAL, kWindowMs, &answer) != 0;
+  Check(answered && answer == 0 && kwe.IsRunning(), "a forged drop question is refused");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunShellScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -581,6 +715,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"view")
     return ViewPage(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)));
   if (scenario == u"zoom-pages") return ZoomAndPages(kwe, program, arg(0), arg(1));
+  if (scenario == u"view-controls") return ViewControls(kwe, program, arg(0), arg(1));
   if (scenario == u"rotate-undo") return RotateUndo(kwe, program, arg(0));
   if (scenario == u"select-drag")
     return SelectAndDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),

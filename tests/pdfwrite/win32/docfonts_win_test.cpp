@@ -49,19 +49,21 @@ class GdiDocFonts : public ::testing::Test {
   CPDF_Document* document_ = nullptr;
 };
 
-// Arial is Liberation Sans in the prefix: its head box, cap height and
-// advances of 2048 units per em, scaled to 1000, as the native stand-in
-// measures them (GDI rounds through its own hinting, hence the tolerance).
+// Arial is Arimo in the prefix: its head box, cap height and advances of
+// 2048 units per em, scaled to 1000 (GDI rounds through its own hinting,
+// hence the tolerance). The advances and cap height are those of Liberation
+// Sans, the native stand-in; the box is Arimo's own, wider for its
+// Hebrew, Greek and Cyrillic.
 TEST_F(GdiDocFonts, MeasuresAsTheNativeStandIn) {
   IQZ_MeasuredFont* font =
       QZ_GetFontMetricsSource()->CreateMeasuredFont(Describe("Arial", 400, false, 0, 0x22));
   ASSERT_NE(font, nullptr);
   QZ_OutlineFontMetrics metrics;
   ASSERT_TRUE(font->GetOutlineMetrics(&metrics));
-  EXPECT_NEAR(metrics.box_left, -203, 2);
-  EXPECT_NEAR(metrics.box_bottom, -303, 2);
-  EXPECT_NEAR(metrics.box_right, 1050, 2);
-  EXPECT_NEAR(metrics.box_top, 910, 2);
+  EXPECT_NEAR(metrics.box_left, -544, 2);
+  EXPECT_NEAR(metrics.box_bottom, -389, 2);
+  EXPECT_NEAR(metrics.box_right, 2797, 2);
+  EXPECT_NEAR(metrics.box_top, 1043, 2);
   EXPECT_NEAR(metrics.cap_height, 688, 2);
   EXPECT_EQ(metrics.italic_angle, 0);
   int32_t widths[3] = {};

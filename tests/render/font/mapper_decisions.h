@@ -1,6 +1,8 @@
 // The font mapper's decisions over the Debian fonts of tools/setup, the same
 // through the native font stand-in and through GDI under wine (whose prefix
-// substitutes Arial with Liberation Sans, MS PMincho with IPAPMincho, ...).
+// substitutes MS PMincho with IPAPMincho, ...). The faces that stand in for
+// Arial, Times New Roman and Courier New differ: the native stand-in takes
+// the Liberation faces, the prefix their metric-compatible twins with Hebrew.
 #pragma once
 
 #include <cstdint>
@@ -69,9 +71,13 @@ const QZ_MapperDecision kMapperDecisions[] = {
     {"MSungStd-Light", false, 0x04, 0, 0, 950, "PMingLiU", 0, 0, 136},
 };
 
+// The face family that stands in for a family of the table (null: itself).
+using QZ_StandInFace = const char* (*)(const char* family);
+
 // What the manager decides for the case that differs from it; empty when
 // nothing does. The face is released again.
-inline std::string MapperDecisionMismatch(CQZ_FontMgr* manager, const QZ_MapperDecision& c) {
+inline std::string MapperDecisionMismatch(CQZ_FontMgr* manager, const QZ_MapperDecision& c,
+                                          QZ_StandInFace stand_in = nullptr) {
   CQZ_SubstFont subst;
   FT_Face face = manager->FindSubstFont(c.name, c.truetype, c.pdf_flags, c.pdf_weight,
                                         c.italic_angle, c.code_page, &subst);
@@ -85,7 +91,8 @@ inline std::string MapperDecisionMismatch(CQZ_FontMgr* manager, const QZ_MapperD
   if (subst.charset != c.charset) mismatch += " charset " + std::to_string(subst.charset) + ";";
   if (fitted && subst.italic_angle != c.italic_angle) mismatch += " italic angle;";
   if (face && c.face_family) {
-    if (!face->family_name || std::string(face->family_name) != c.face_family)
+    const char* family = stand_in ? stand_in(c.face_family) : c.face_family;
+    if (!face->family_name || std::string(face->family_name) != family)
       mismatch += std::string(" face ") + (face->family_name ? face->family_name : "") + ";";
     const long style = face->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC);
     if (style != c.face_style) mismatch += " face style " + std::to_string(style) + ";";

@@ -165,9 +165,11 @@ CKWE_PDFDocument* CKWE_App::FindOtherDocument(const CQZ_String8& path,
   return found;
 }
 
-bool CKWE_App::IsDocumentShown(const CKWE_PDFDocument* doc) {
+bool CKWE_App::IsDocumentShown(const CKWE_PDFDocument* doc, const CDocument* except) {
   bool shown = false;
-  ForEachDocumentShell([&](CKWEMFCDoc* shell) { return shown = shell->m_pPDFDocument == doc; });
+  ForEachDocumentShell([&](CKWEMFCDoc* shell) {
+    return shown = shell != except && shell->m_pPDFDocument == doc;
+  });
   return shown;
 }
 

@@ -30,8 +30,8 @@ class CKWE_App : public CWinApp {
   // Windows showing the path now show doc; their former documents hand
   // their editors over and are deleted. TRUE when a window was re-pointed.
   BOOL RebindDocumentPath(const CQZ_String8& path, CKWE_PDFDocument* doc);
-  // Whether a window shows the document.
-  bool IsDocumentShown(const CKWE_PDFDocument* doc);
+  // Whether a window shows the document; besides the given shell's.
+  bool IsDocumentShown(const CKWE_PDFDocument* doc, const CDocument* except = nullptr);
 
   CKWE_ToolMgr* m_pToolMgr = nullptr;  // owned
 

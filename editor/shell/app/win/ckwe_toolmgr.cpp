@@ -6,6 +6,7 @@
 #include "classlib/cwinapp.h"
 #include "classlib/engine_strings.h"
 #include "codec/cqz_codecregistry.h"
+#include "editor/services/bookmark/win/ckwe_panelhost.h"
 #include "editor/shell/app/kwe_commandline.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
@@ -217,14 +218,22 @@ void CKWE_ToolMgr::OnObjectToolEntered(CKWE_PageCanvas* canvas) {
 
 void CKWE_ToolMgr::OnActiveViewChanged() { SwitchBookmarkPanel(); }
 
+void CKWE_ToolMgr::HideGridAndRulers(CKWE_PageCanvas* canvas) {
+  if (canvas->m_hWnd) canvas->HideGridAndRulers();
+}
+
+void CKWE_ToolMgr::RestoreGridAndRulers(CKWE_PageCanvas* canvas) {
+  if (canvas->m_hWnd) canvas->RestoreGridAndRulers();
+}
+
 // Documents.
 CKWE_PDFDocument* CKWE_ToolMgr::FindDocumentByPath(const CQZ_String8& path) {
   return KWE_GetApp()->FindDocumentByPath(path);
 }
 
 CKWE_PDFDocument* CKWE_ToolMgr::DropHalfMadeDocument(CKWE_PDFDocument* doc,
-                                                     CKWE_PDFDocument* previous) {
-  if (doc != previous) delete doc;
+                                                     CKWE_PDFDocument* previous, bool madeHere) {
+  if (madeHere && doc != previous) delete doc;
   m_pActiveDocument = previous;
   return nullptr;
 }
@@ -239,7 +248,9 @@ CKWE_PDFDocument* CKWE_ToolMgr::OpenDocument(const CQZ_String8& path) {
   if (!GetActiveView()) return nullptr;
   CKWE_PDFDocument* previous = m_pActiveDocument;
   CKWE_PDFDocument* doc = FindDocumentByPath(path);
-  if (!doc) {
+  // A document found open belongs to the windows that show it.
+  const bool madeHere = doc == nullptr;
+  if (madeHere) {
     doc = new CKWE_PDFDocument;
     if (!doc->OpenFile(path, this)) {
       delete doc;
@@ -249,7 +260,7 @@ CKWE_PDFDocument* CKWE_ToolMgr::OpenDocument(const CQZ_String8& path) {
   m_pActiveDocument = doc;
   {
     CQZ_StageScope stage(QZ_STAGE_BOOKMARKS);
-    if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+    if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous, madeHere);
   }
   CQZ_StageScope stage(QZ_STAGE_PANELS);
   ShowPanelsForActiveDocument();
@@ -269,7 +280,7 @@ CKWE_PDFDocument* CKWE_ToolMgr::NewDocument(CKWE_NewPageDlg* newPageDlg) {
     return nullptr;
   }
   m_pActiveDocument = doc;
-  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous);
+  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous, true);
   ShowPanelsForActiveDocument();
   auto* editor = dynamic_cast<IKWE_DocumentEditor*>(EditorOf(GetActiveView()));
   if (editor) doc->AddEditor(editor);

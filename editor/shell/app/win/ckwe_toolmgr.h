@@ -160,10 +160,13 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   void RefreshPropertyLayers() override { RefreshProperties(); }
   void OnObjectToolEntered(CKWE_PageCanvas* canvas) override;
   void OnActiveViewChanged() override;
+  void HideGridAndRulers(CKWE_PageCanvas* canvas) override;
+  void RestoreGridAndRulers(CKWE_PageCanvas* canvas) override;
   void ShowPanelsForActiveDocument();
-  // A document that could not be made active is deleted, and the document
-  // that was active before stays so.
-  CKWE_PDFDocument* DropHalfMadeDocument(CKWE_PDFDocument* doc, CKWE_PDFDocument* previous);
+  // A document that could not be made active is deleted when the caller
+  // made it, and the document that was active before stays so.
+  CKWE_PDFDocument* DropHalfMadeDocument(CKWE_PDFDocument* doc, CKWE_PDFDocument* previous,
+                                         bool madeHere);
 
   CKWE_ToolSwitch m_switch;
   IKWE_Tool* m_tools[KWE_TOOL_COUNT] = {};

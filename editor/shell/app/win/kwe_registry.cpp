@@ -40,7 +40,10 @@ CString KWE_RegReadValue(HKEY root, const WCHAR* subkey, const WCHAR* name, cons
   CString result(fallback ? fallback : L"");
   if (!subkey || !*subkey) return result;
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(root, subkey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return result;
+  // The key is made when it is missing, as the settings' writer expects it.
+  if (::RegCreateKeyExW(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_QUERY_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+    return result;
   CString text;
   if (QueryText(key, name, &text) && !text.IsEmpty()) result = text;
   ::RegCloseKey(key);

@@ -379,7 +379,7 @@ void CKWE_StatusBar::OnUpdateNavButton(CCmdUI* pCmdUI) {
   int n = NavIndex(pCmdUI->m_nID);
   if (n < 0) return;
   BOOL bEnable = m_pClient && m_pClient->GetToolMode() == KWE_TOOL_OBJECT &&
-                 m_pClient->CanNavigate(pCmdUI->m_nID);
+                 m_pClient->CanNavigate(kNavButtons[n].nCommand);
   pCmdUI->Enable(bEnable);
   if (m_pNav[n] && m_nNavShown[n] != (bEnable ? 1 : 0)) {
     m_nNavShown[n] = bEnable ? 1 : 0;

@@ -9,6 +9,23 @@
 
 namespace {
 
+// A greyed item's text for DrawState's drawing callback.
+struct GrayedText {
+  const WCHAR* text;
+  int length;
+  HFONT font;
+  UINT format;
+};
+
+BOOL CALLBACK DrawGrayedText(HDC dc, LPARAM data, WPARAM, int cx, int cy) {
+  const auto* text = reinterpret_cast<const GrayedText*>(data);
+  HGDIOBJ previous = ::SelectObject(dc, text->font);
+  RECT area = {0, 0, cx, cy};
+  ::DrawTextW(dc, text->text, text->length, &area, text->format);
+  ::SelectObject(dc, previous);
+  return TRUE;
+}
+
 constexpr COLORREF kColumnColor = RGB(236, 233, 216);
 constexpr COLORREF kFrameColor = RGB(49, 106, 197);
 constexpr COLORREF kFillColor = RGB(200, 220, 253);
@@ -246,13 +263,13 @@ void CMenuEx::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     int nOldMode = pDC->SetBkMode(TRANSPARENT);
     UINT nFormat = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS;
     if (bGrayed) {
-      SIZE ext = {0, 0};
-      ::GetTextExtentPoint32W(pDC->GetSafeHdc(), item->strText, item->strText.GetLength(), &ext);
-      ::DrawStateW(pDC->GetSafeHdc(), nullptr, nullptr,
-                   reinterpret_cast<LPARAM>(item->strText.GetString()),
-                   static_cast<WPARAM>(item->strText.GetLength()), rcText.left,
-                   rcText.top + (rcText.Height() - ext.cy) / 2, 0, 0,
-                   DST_PREFIXTEXT | DSS_DISABLED);
+      // Drawn embossed as the text of an enabled item is laid out, so that
+      // the tab before the shortcut is expanded too.
+      GrayedText text{item->strText.GetString(), item->strText.GetLength(),
+                      static_cast<HFONT>(m_font.GetSafeHandle()), nFormat};
+      ::DrawStateW(pDC->GetSafeHdc(), nullptr, &DrawGrayedText, reinterpret_cast<LPARAM>(&text), 0,
+                   rcText.left, rcText.top, rcText.Width(), rcText.Height(),
+                   DST_COMPLEX | DSS_DISABLED);
     } else {
       COLORREF crOld = pDC->SetTextColor(bSelected ? m_crSelectedText : m_crText);
       ::DrawTextW(pDC->GetSafeHdc(), item->strText, item->strText.GetLength(), &rcText, nFormat);

@@ -17,9 +17,10 @@ class IKWE_StatusBarClient {
   // Performs one of the child frame's page commands (first, previous, next,
   // last page).
   virtual void PageCommand(UINT nCommand) = 0;
-  // Whether a navigation button applies now: the object tool is current, a
-  // view is active and its page editor can go there.
-  virtual BOOL CanNavigate(UINT nButton) = 0;
+  // Whether a navigation button's page command (first, previous, next,
+  // last page) applies now: the object tool is current, a view is active
+  // and its page editor can go there from the page it shows.
+  virtual BOOL CanNavigate(UINT nCommand) = 0;
   // The tool mode of the controller (KWE_TOOL_*).
   virtual int GetToolMode() = 0;
 };

@@ -251,7 +251,7 @@ BOOL CKWE_TextOptionsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case IDC_TEXT_LINE_GAP:
         CheckField({id, IDS_LINE_GAP_ERROR, &m_strLineGap,
-                    Formatted(L"%.0f", m_nLineGap), false});
+                    Formatted(L"%.0f", m_nLineGap), true});
         return TRUE;
       default:
         break;

@@ -301,7 +301,8 @@ void CKWE_OptionsDlg::StoreGeneralPage() {
   KWE_GeneralOptions options = page.GetOptions();
   if (page.m_bSaveAsDefault) {
     CRegistrySink registry;
-    if (!page.WriteRegistry(m_pSink ? m_pSink : &registry)) AfxMessageBox(IDS_SETTINGS_NOT_SAVED);
+    // A refused write leaves the settings for this run only, without a word.
+    page.WriteRegistry(m_pSink ? m_pSink : &registry);
   }
   if (!page.m_bModified) return;
   KWE_StoreGeneral(options, m_pToolMgr);

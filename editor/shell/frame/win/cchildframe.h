@@ -65,6 +65,8 @@ class CChildFrame : public CMDIChildWnd {
   afx_msg void OnZoomIn();
   afx_msg void OnZoomOut();
   afx_msg void OnUpdateZoom(CCmdUI* pCmdUI);
+  afx_msg void OnViewGuides(UINT nID);
+  afx_msg void OnUpdateViewGuides(CCmdUI* pCmdUI);
   // Commands of the current tool (path, clip-path and shading drawing, its
   // bars): the rule, then the tool's own handlers.
   afx_msg void OnToolCommand(UINT nID);

@@ -9,6 +9,7 @@
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/canvas/canvas_resource.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
@@ -122,6 +123,8 @@ ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
 ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
 ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoom)
 ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoom)
+ON_COMMAND_RANGE(ID_KWE_VIEW_RULERS, ID_KWE_VIEW_SNAP, OnViewGuides)
+ON_UPDATE_COMMAND_UI_RANGE(ID_KWE_VIEW_RULERS, ID_KWE_VIEW_SNAP, OnUpdateViewGuides)
 // The tools: path, clip-path and shading drawing; text; layout; filters.
 ON_COMMAND_RANGE(7001, 7009, OnToolCommand)
 ON_COMMAND_RANGE(4474, 4474, OnToolCommand)
@@ -484,6 +487,36 @@ void CChildFrame::OnUpdateZoom(CCmdUI* pCmdUI) {
   const bool in = pCmdUI->m_nID == ID_ZOOM_IN;
   pCmdUI->Enable(KWE_CommandEnabled(pCmdUI->m_nID) && editor &&
                  (in ? editor->CanZoomIn() : editor->CanZoomOut()));
+}
+
+// Rulers, grid lines and snapping of the View menu act on the controller's
+// active canvas, as the canvas's context menu does; without one they are
+// disabled.
+namespace {
+CKWE_PageCanvas* ActiveCanvasWithWindow() {
+  CKWE_ToolMgr* mgr = KWE_GetToolMgr();
+  CKWE_PageCanvas* canvas = mgr ? mgr->GetActiveView() : nullptr;
+  return canvas && canvas->m_hWnd ? canvas : nullptr;
+}
+}  // namespace
+
+void CChildFrame::OnViewGuides(UINT nID) {
+  CKWE_PageCanvas* canvas = ActiveCanvasWithWindow();
+  if (!canvas) return;
+  if (nID == ID_KWE_VIEW_RULERS) canvas->ToggleRulers();
+  if (nID == ID_KWE_VIEW_GRID) canvas->ToggleGrid();
+  if (nID == ID_KWE_VIEW_SNAP) canvas->ToggleSnap();
+}
+
+void CChildFrame::OnUpdateViewGuides(CCmdUI* pCmdUI) {
+  CKWE_PageCanvas* canvas = ActiveCanvasWithWindow();
+  if (!canvas) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  if (pCmdUI->m_nID == ID_KWE_VIEW_RULERS) canvas->UpdateRulersCmd(pCmdUI);
+  if (pCmdUI->m_nID == ID_KWE_VIEW_GRID) canvas->UpdateGridCmd(pCmdUI);
+  if (pCmdUI->m_nID == ID_KWE_VIEW_SNAP) canvas->UpdateSnapCmd(pCmdUI);
 }
 
 // The drawing commands belong to the path, clipping and shading tools,

@@ -43,10 +43,13 @@ BOOL CKWEMFCDoc::SaveModified() {
   POSITION pos = GetFirstViewPosition();
   auto* view = pos ? dynamic_cast<CKWEMFCView*>(GetNextView(pos)) : nullptr;
   IKWE_Editor* editor = view ? CKWE_ToolMgr::EditorOf(view->m_pCanvas) : nullptr;
-  // Without an editor there is nothing the user could lose; every other
-  // editor (the image editor too) is asked through the document's flag.
+  // Without an editor there is nothing the user could lose. The image
+  // editor asks about its own changes; the document's question is left to
+  // the window that shows its pages, unless this one is the last to show it.
   if (!editor || !IsModified()) return TRUE;
   if (!m_pPDFDocument) return FALSE;
+  if (editor->GetMode() == KWE_EDITOR_IMAGE && KWE_GetApp()->IsDocumentShown(m_pPDFDocument, this))
+    return TRUE;
   CString path = CStringFromUtf8(m_pPDFDocument->GetPathName());
   int slash = path.ReverseFind(L'\\');
   CString name = slash >= 0 ? path.Mid(slash + 1) : path;

@@ -64,7 +64,7 @@ int CKWEMFCView::OnCreate(LPCREATESTRUCT lpcs) {
   CRect client;
   GetClientRect(&client);
   int c = RulerThickness();
-  const WCHAR* rulerClass = AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW));
+  const WCHAR* rulerClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW));
   if (!m_pHRuler->CreateEx(0, rulerClass, L"HRulerView", WS_CHILD | WS_VISIBLE,
                            CRect(client.left + c, client.top, client.right, c), this, IDW_HRULER) ||
       !m_pVRuler->CreateEx(0, rulerClass, L"VRulerView", WS_CHILD | WS_VISIBLE,

@@ -184,7 +184,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 
   if (mgr->m_barObject.m_hWnd && mgr->m_barInsertObject.m_hWnd)
     mgr->DockBarBeside(&mgr->m_barObject, &mgr->m_barInsertObject);
-  // The main row is full; the search bar ends the shorter second row.
+  // The main row is full at 1280 pixels: beside the main toolbar the search
+  // bar's buttons would fall off the screen. It ends the shorter second row.
   if (mgr->m_pFindBar->m_hWnd) mgr->DockBarBeside(mgr->m_pFindBar, &mgr->m_barObject);
   CKWE_ToolBar* besideMain[] = {&mgr->m_barText, &mgr->m_barPage, &mgr->m_barZoom, &mgr->m_barEdit};
   for (CKWE_ToolBar* bar : besideMain) {
@@ -209,6 +210,16 @@ void CMainFrame::LoadMenuImages(UINT bitmapId, CImageList* normal, CImageList* g
     ImageList_Add(lists[i]->GetSafeHandle(), bitmap, nullptr);
     ::DeleteObject(bitmap);
   }
+}
+
+BOOL CMainFrame::LoadContextMenu(CMenuEx* menu, UINT menuId, CImageList lists[3]) {
+  if (!menu->LoadMenu(menuId)) return FALSE;
+  LoadMenuImages(IDB_MENU_IMAGES, &lists[0], &lists[1], &lists[2]);
+  menu->SetImageList(&lists[0]);
+  menu->SetGrayedImageList(&lists[1]);
+  menu->SetSelectedImageList(&lists[2]);
+  menu->SetCommandImages(kMenuImageCommands, static_cast<int>(std::size(kMenuImageCommands)));
+  return TRUE;
 }
 
 const UINT* CMainFrame::GetMenuImageCommands(int* count) {
@@ -259,8 +270,18 @@ BOOL CMainFrame::CanAcceptDrop(COleDataObject* pDataObject, LPARAM) {
   return pDataObject->IsDataAvailable(CF_TEXT) || pDataObject->IsDataAvailable(CF_HDROP);
 }
 
+LRESULT CMainFrame::AskCanAcceptDrop(COleDataObject* pDataObject, LPARAM lParam) {
+  m_pDropAsked = pDataObject;
+  LRESULT answer = SendMessage(KWE_WM_CAN_ACCEPT_DROP, reinterpret_cast<WPARAM>(pDataObject), lParam);
+  m_pDropAsked = nullptr;
+  return answer;
+}
+
+// Any window may send the message: its WPARAM is taken as a data object
+// only when it is the one the program itself is asking about.
 LRESULT CMainFrame::OnCanAcceptDrop(WPARAM wParam, LPARAM lParam) {
-  return CanAcceptDrop(reinterpret_cast<COleDataObject*>(wParam), lParam);
+  if (!m_pDropAsked || wParam != reinterpret_cast<WPARAM>(m_pDropAsked)) return FALSE;
+  return CanAcceptDrop(m_pDropAsked, lParam);
 }
 
 CWnd* CMainFrame::CreatePropertyWindow(CKWE_ToolMgr* toolMgr) {
@@ -291,10 +312,11 @@ void CMainFrame::SetZoomPercent(double dPercent) { KWE_SetZoomPercent(static_cas
 void CMainFrame::SetShowComments(BOOL bShow) { KWE_SetShowComments(bShow); }
 void CMainFrame::PageCommand(UINT nCommand) { SendMessage(WM_COMMAND, nCommand, 0); }
 
-BOOL CMainFrame::CanNavigate(UINT) {
+BOOL CMainFrame::CanNavigate(UINT nCommand) {
   CKWE_ToolMgr* mgr = ToolMgr();
-  return mgr && mgr->GetToolMode() == KWE_TOOL_OBJECT &&
-         CKWE_ToolMgr::EditorOf(mgr->GetActiveView()) != nullptr;
+  if (!mgr || mgr->GetToolMode() != KWE_TOOL_OBJECT) return FALSE;
+  IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(mgr->GetActiveView());
+  return editor && editor->GetObjectCommandState(nCommand) > 0;
 }
 
 int CMainFrame::GetToolMode() { return ToolMgr() ? ToolMgr()->GetToolMode() : KWE_TOOL_NONE; }
@@ -382,10 +404,12 @@ int CMainFrame::AddToolBarPicture(CKWE_ToolBar* bar, UINT bitmapId) {
     return -1;
   }
   const int image = ImageList_AddMasked(normal, bitmap, kToolbarMask);
-  // The disabled list keeps the same indexes.
+  // The disabled list keeps the same indexes; a list that takes no more
+  // pictures is left as it is.
   if (disabled && image >= 0) {
-    while (ImageList_GetImageCount(disabled) < image) ImageList_AddMasked(disabled, bitmap, kToolbarMask);
-    ImageList_AddMasked(disabled, bitmap, kToolbarMask);
+    for (int count = ImageList_GetImageCount(disabled); count <= image; ++count) {
+      if (ImageList_AddMasked(disabled, bitmap, kToolbarMask) < 0) break;
+    }
   }
   ::DeleteObject(bitmap);
   return image;

@@ -33,6 +33,9 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   CControlBar* GetMainToolBar() { return &m_wndToolBar; }
   // TRUE when the drop offers text or files.
   virtual BOOL CanAcceptDrop(COleDataObject* pDataObject, LPARAM ignored);
+  // Asks the frame, through its message 3001, about a drop the program's
+  // own drop target holds; the message answers for that object only.
+  LRESULT AskCanAcceptDrop(COleDataObject* pDataObject, LPARAM lParam);
   // The property window, made in the page container; null when none.
   CWnd* CreatePropertyWindow(CKWE_ToolMgr* toolMgr);
   int IsPropertyWindowClosedByUser();
@@ -48,6 +51,9 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   // (normal pictures) and the greyed and selected pictures.
   static void LoadMenuImages(UINT bitmapId, CImageList* normal, CImageList* grayed,
                              CImageList* selected);
+  // Loads a context menu drawn as the main menus are, with their pictures
+  // in lists[0..2] (normal, greyed, selected), which must outlive the menu.
+  static BOOL LoadContextMenu(CMenuEx* menu, UINT menuId, CImageList lists[3]);
 
   // IKWE_StatusBarClient.
   BOOL HasActiveDocument() override;
@@ -55,7 +61,7 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   void SetZoomPercent(double dPercent) override;
   void SetShowComments(BOOL bShow) override;
   void PageCommand(UINT nCommand) override;
-  BOOL CanNavigate(UINT nButton) override;
+  BOOL CanNavigate(UINT nCommand) override;
   int GetToolMode() override;
 
   CKWE_StatusBar m_wndStatusBar;
@@ -99,4 +105,6 @@ class CMainFrame : public CQZ_MDIFrameWnd, public IKWE_StatusBarClient {
   CImageList m_alignImages[2];    // the Object toolbar's lists after a new alignment
   int m_shapeImages[5] = {-1, -1, -1, -1, -1};  // the Add Shape pictures in their list
   int AddToolBarPicture(CKWE_ToolBar* bar, UINT bitmapId);
+  // The data object AskCanAcceptDrop is asking about, null otherwise.
+  COleDataObject* m_pDropAsked = nullptr;
 };

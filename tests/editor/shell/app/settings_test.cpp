@@ -67,7 +67,7 @@ TEST(Settings, UndoLimitIsClampedAsUnsigned) {
   for (const Case& c : cases) EXPECT_EQ(Read({{"BufferSize", c.text}}).m_nUndoLimit, c.limit) << c.text;
 }
 
-TEST(Settings, ChoicesOutsideTheirRangeFallBackToTheDefault) {
+TEST(Settings, ChoicesAreKeptAsReadExceptNoChoice) {
   struct Case {
     const char* name;
     const char* text;
@@ -75,16 +75,18 @@ TEST(Settings, ChoicesOutsideTheirRangeFallBackToTheDefault) {
     int32_t KWE_Settings::*member;
   } cases[] = {
       {"SelectionMode", "-1", 0, &KWE_Settings::m_nSelectionMode},
-      {"SelectionMode", "-2", 0, &KWE_Settings::m_nSelectionMode},
+      {"SelectionMode", "-2", -2, &KWE_Settings::m_nSelectionMode},
       {"SelectionMode", "4", 4, &KWE_Settings::m_nSelectionMode},
-      {"SelectionMode", "77", 0, &KWE_Settings::m_nSelectionMode},
+      {"SelectionMode", "77", 77, &KWE_Settings::m_nSelectionMode},
       {"ClipAction", "2", 2, &KWE_Settings::m_nClipAction},
-      {"ClipAction", "3", 0, &KWE_Settings::m_nClipAction},
-      {"ClipAction", "-1", 0, &KWE_Settings::m_nClipAction},
+      {"ClipAction", "3", 3, &KWE_Settings::m_nClipAction},
+      {"ClipAction", "-1", -1, &KWE_Settings::m_nClipAction},
       {"DefColorCS", "0", KWE_CS_DEVICE_RGB, &KWE_Settings::m_nDefColorCS},
+      {"DefColorCS", "2", KWE_CS_DEVICE_RGB, &KWE_Settings::m_nDefColorCS},
+      {"DefColorCS", "1", KWE_CS_DEVICE_CMYK, &KWE_Settings::m_nDefColorCS},
       {"DefColorCS", "3", KWE_CS_DEVICE_CMYK, &KWE_Settings::m_nDefColorCS},
-      {"DefColorCS", "5", KWE_CS_DEVICE_RGB, &KWE_Settings::m_nDefColorCS},
-      {"DefColorCS", "-3", KWE_CS_DEVICE_RGB, &KWE_Settings::m_nDefColorCS},
+      {"DefColorCS", "5", KWE_CS_DEVICE_CMYK, &KWE_Settings::m_nDefColorCS},
+      {"DefColorCS", "-3", KWE_CS_DEVICE_CMYK, &KWE_Settings::m_nDefColorCS},
       {"InsertBefore", "-3", 0, &KWE_Settings::m_bInsertBefore},
       {"InsertBefore", "7", 1, &KWE_Settings::m_bInsertBefore},
       {"ShowBookmark", "0", 0, &KWE_Settings::m_bShowBookmark},
@@ -109,8 +111,10 @@ TEST(Settings, MediaBoxValuesBuildTheNewPageBox) {
   EXPECT_EQ(s.m_rcNewCropBox.right, 605);
 }
 
+// Sides and corners beyond the largest page would make a page too large to
+// draw: they keep the bound and fall back.
 TEST(Settings, BadMediaBoxNumbersFallBackToTheDefaults) {
-  for (const char* bad : {"-10", "1e30", "inf", "nan", "0x20", "99999", "1e400", "pt"}) {
+  for (const char* bad : {"1e30", "inf", "nan", "99999", "-99999", "1e400", "pt"}) {
     KWE_Settings s = Read({{"MediaboxX", bad}, {"MediaboxY", bad}, {"MediaboxW", bad},
                            {"MediaboxH", bad}});
     EXPECT_EQ(s.m_rcNewMediaBox.left, 0) << bad;
@@ -118,8 +122,13 @@ TEST(Settings, BadMediaBoxNumbersFallBackToTheDefaults) {
     EXPECT_EQ(s.m_rcNewMediaBox.right, 531) << bad;
     EXPECT_EQ(s.m_rcNewMediaBox.bottom, 0) << bad;
   }
-  // A zero side is no page either.
+  // A zero or negative side is no page either; a negative corner is.
   EXPECT_EQ(Read({{"MediaboxW", "0"}}).m_rcNewMediaBox.right, 531);
+  EXPECT_EQ(Read({{"MediaboxH", "-10"}}).m_rcNewMediaBox.bottom, 0);
+  KWE_Settings s = Read({{"MediaboxX", "-10"}, {"MediaboxY", "-20"}, {"MediaboxW", "100"}});
+  EXPECT_EQ(s.m_rcNewMediaBox.left, -10);
+  EXPECT_EQ(s.m_rcNewMediaBox.top, -20);
+  EXPECT_EQ(s.m_rcNewMediaBox.right, 90);
 }
 
 TEST(Settings, LeadingNumbersAreParsedLikeText) {

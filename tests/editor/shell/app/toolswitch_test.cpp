@@ -56,6 +56,11 @@ class FakeContext : public IKWE_ToolContext {
   void RefreshPropertyLayers() override { ++refreshes; }
   void OnObjectToolEntered(CKWE_PageCanvas*) override { ++object_entries; }
   void OnActiveViewChanged() override { ++view_changes; }
+  std::vector<std::string> guides;  // hide@cN, restore@cN
+  void HideGridAndRulers(CKWE_PageCanvas* c) override { guides.push_back("hide@" + Name(c)); }
+  void RestoreGridAndRulers(CKWE_PageCanvas* c) override {
+    guides.push_back("restore@" + Name(c));
+  }
 };
 
 class ToolSwitch : public ::testing::Test {
@@ -96,6 +101,39 @@ TEST_F(ToolSwitch, ModeChangeLeavesTheOldToolThenEntersTheNew) {
   EXPECT_EQ(TakeCalls(), (Calls{"3:0@c1", "5:1@c1+page"}));
   ASSERT_TRUE(switcher_.SetToolMode(KWE_TOOL_PATH, Canvas(1), nullptr));
   EXPECT_EQ(TakeCalls(), (Calls{"5:0@c1", "4:1@c1"}));
+}
+
+// The in-place tools put the canvas's rulers, guides and grid aside while
+// they are current and bring them back when they are left; the object and
+// text tools leave them, and a refused start or leave changes nothing.
+TEST_F(ToolSwitch, InPlaceToolsHideTheRulersUntilTheyAreLeft) {
+  switcher_.SetActiveView(Canvas(1), 0);
+  switcher_.SetToolMode(KWE_TOOL_OBJECT, Canvas(1), nullptr);
+  switcher_.SetToolMode(KWE_TOOL_TEXT, Canvas(1), nullptr);
+  EXPECT_TRUE(context_.guides.empty());
+  switcher_.SetToolMode(KWE_TOOL_LAYOUT, Canvas(1), nullptr);
+  switcher_.SetToolMode(KWE_TOOL_LAYOUT, Canvas(1), nullptr);  // again: hidden once
+  switcher_.SetToolMode(KWE_TOOL_OBJECT, Canvas(1), nullptr);
+  EXPECT_EQ(context_.guides, (Calls{"hide@c1", "restore@c1"}));
+  context_.guides.clear();
+  for (int mode : {KWE_TOOL_PATH, KWE_TOOL_CLIP, KWE_TOOL_SHADING}) {
+    switcher_.SetToolMode(mode, Canvas(1), nullptr);
+    switcher_.SetToolMode(KWE_TOOL_OBJECT, Canvas(1), nullptr);
+  }
+  EXPECT_EQ(context_.guides, (Calls{"hide@c1", "restore@c1", "hide@c1", "restore@c1", "hide@c1",
+                                    "restore@c1"}));
+  context_.guides.clear();
+  tools_[KWE_TOOL_PATH].answer_enter = 0;
+  switcher_.SetToolMode(KWE_TOOL_PATH, Canvas(1), nullptr);
+  EXPECT_TRUE(context_.guides.empty());
+  tools_[KWE_TOOL_SHADING].answer_leave = 0;
+  switcher_.SetToolMode(KWE_TOOL_SHADING, Canvas(1), nullptr);
+  EXPECT_FALSE(switcher_.SetToolMode(KWE_TOOL_OBJECT, Canvas(1), nullptr));
+  EXPECT_EQ(context_.guides, (Calls{"hide@c1"}));
+  tools_[KWE_TOOL_SHADING].answer_leave = 1;
+  // Left on another canvas, the hidden one may be gone: nothing is restored.
+  switcher_.SetToolMode(KWE_TOOL_OBJECT, Canvas(2), nullptr);
+  EXPECT_EQ(context_.guides, (Calls{"hide@c1"}));
 }
 
 TEST_F(ToolSwitch, TheSameModeAgainActivatesWithoutLeaving) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "editor/shell/dialogs/kwe_optionvalues.h"
@@ -40,8 +41,45 @@ TEST(NumberText, FieldValuesStayFiniteAndInRange) {
   EXPECT_EQ(v, 2.5f);
   EXPECT_TRUE(KWE_OptionNumber(KWE_OptionField::kHorizontalScale, u"0", &v));
   EXPECT_GT(v, 0.0f);
-  EXPECT_FALSE(KWE_OptionNumber(KWE_OptionField::kLineGap, u"2.5", &v));
+  // The line gap takes a decimal point and keeps its whole points.
+  EXPECT_TRUE(KWE_OptionNumber(KWE_OptionField::kLineGap, u"2.5", &v));
+  EXPECT_EQ(v, 2.0f);
+  EXPECT_FALSE(KWE_OptionNumber(KWE_OptionField::kLineGap, u"2.5.1", &v));
   EXPECT_FALSE(KWE_OptionNumber(KWE_OptionField::kCharSpacing, u"-1", &v));
+}
+
+// New text: a size or scale of zero (or no number) is refused by field;
+// the values read are bounded; a line gap that is no number keeps the
+// fallback.
+TEST(NumberText, NewTextNumbersRefuseZeroSizeAndScale) {
+  struct Case {
+    const char16_t *size, *scale, *gap;
+    bool read;
+    KWE_OptionField refused;
+    float wantSize;
+    int32_t wantScale, wantGap;
+  };
+  const Case cases[] = {
+      {u"12.5", u"80", u"3.7", true, KWE_OptionField::kFontSize, 12.5f, 80, 3},
+      {u"0", u"100", u"2", false, KWE_OptionField::kFontSize, 0, 0, 0},
+      {u"0.0", u"100", u"2", false, KWE_OptionField::kFontSize, 0, 0, 0},
+      {u"x", u"100", u"2", false, KWE_OptionField::kFontSize, 0, 0, 0},
+      {u"10", u"0", u"2", false, KWE_OptionField::kHorizontalScale, 0, 0, 0},
+      {u"10", u"0.5", u"2", false, KWE_OptionField::kHorizontalScale, 0, 0, 0},
+      {u"10", u"99999999999", u"", true, KWE_OptionField::kFontSize, 10, 10000, 7},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    KWE_NewTextNumbers n;
+    KWE_OptionField refused = KWE_OptionField::kFontSize;
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    ASSERT_EQ(KWE_ReadNewTextNumbers(c.size, c.scale, c.gap, 7, &n, &refused), c.read);
+    EXPECT_EQ(refused, c.refused);
+    if (!c.read) continue;
+    EXPECT_EQ(n.size, c.wantSize);
+    EXPECT_EQ(n.scale, c.wantScale);
+    EXPECT_EQ(n.line_gap, c.wantGap);
+  }
 }
 
 class FakeSink : public IKWE_SettingsSink {
@@ -105,7 +143,7 @@ TEST(GeneralOptions, UndoMemoryAndRadiosAreClampedBeforeTheyAreStoredOrWritten) 
   struct Case {
     uint32_t kilobytes;
     int32_t bytes;
-  } cases[] = {{0, 300}, {50000, 50000000}, {4000000, 50000000}, {1, 1000}};
+  } cases[] = {{0, 0}, {50000, 50000000}, {4000000, 50000000}, {1, 1000}};
   for (const Case& c : cases) {
     KWE_GeneralOptions o;
     o.undo_kilobytes = c.kilobytes;

@@ -33,20 +33,23 @@ TEST(CommandRules, EachCommandHasOneRule) {
 
 // A protected document is refused with the designed message before
 // anything runs, in every mode the command works in; with the permission
-// the command runs; outside its modes it is silent.
+// the command runs; outside its modes it is silent. A refused command stays
+// enabled, so that the user sees why, except where its update asks the
+// permission (printing, text to paths).
 TEST(CommandRules, AProtectedDocumentIsRefusedWithItsMessageInEveryMode) {
   struct Case {
     uint32_t id;
     uint32_t granted;  // enough to run
     uint32_t message;
+    bool enabledWhenRefused;
   };
   const Case cases[] = {
-      {ID_FILE_SAVE, 0x8, 5005},      {ID_FILE_SAVE_AS, 0x8, 5005},
-      {ID_OPTIMIZE, 0x8, 5005},       {ID_SAVE_TEXT_AS_PATHS, 0x18, 5005},
-      {ID_IMPORT_PAGES, 0x400, 5005}, {ID_EXPORT_PAGES, 0x210, 5005},
-      {ID_PAGE_INSERT, 0x400, 5005},  {ID_PAGE_DELETE, 0x400, 5005},
-      {ID_PAGE_LAYOUT, 0x400, 5005},  {ID_FILE_PRINT, 0x4, 5015},
-      {ID_FILE_PRINT, 0x800, 5015},
+      {ID_FILE_SAVE, 0x8, 5005, true},         {ID_FILE_SAVE_AS, 0x8, 5005, true},
+      {ID_OPTIMIZE, 0x8, 5005, true},          {ID_SAVE_TEXT_AS_PATHS, 0x18, 5005, false},
+      {ID_IMPORT_PAGES, 0x400, 5005, true},    {ID_EXPORT_PAGES, 0x210, 5005, true},
+      {ID_PAGE_INSERT, 0x400, 5005, true},     {ID_PAGE_DELETE, 0x400, 5005, true},
+      {ID_PAGE_LAYOUT, 0x400, 5005, true},     {ID_FILE_PRINT, 0x4, 5015, false},
+      {ID_FILE_PRINT, 0x800, 5015, false},
   };
   for (const Case& c : cases) {
     const KWE_CommandRule* rule = KWE_FindCommandRule(c.id);
@@ -63,14 +66,14 @@ TEST(CommandRules, AProtectedDocumentIsRefusedWithItsMessageInEveryMode) {
         EXPECT_EQ(KWE_JudgeCommand(c.id, PageEditorIn(mode, lowest)), KWE_COMMAND_REFUSE);
       }
       EXPECT_EQ(KWE_IsCommandEnabled(c.id, PageEditorIn(mode, c.granted)), inMode);
-      EXPECT_FALSE(KWE_IsCommandEnabled(c.id, PageEditorIn(mode, 0)));
+      EXPECT_EQ(KWE_IsCommandEnabled(c.id, PageEditorIn(mode, 0)), inMode && c.enabledWhenRefused);
     }
   }
 }
 
 // Every rule, in every mode and context: the update enables a command
-// exactly when its handler would run it.
-TEST(CommandRules, AnItemIsNeverEnabledForACommandItsHandlerRefuses) {
+// exactly when its handler would run it or answer with its refusal.
+TEST(CommandRules, AnItemIsEnabledExactlyWhenItsHandlerRunsOrAnswers) {
   int count = 0;
   const KWE_CommandRule* rules = KWE_GetCommandRules(&count);
   for (int i = 0; i < count; ++i) {
@@ -84,7 +87,8 @@ TEST(CommandRules, AnItemIsNeverEnabledForACommandItsHandlerRefuses) {
           c.document = kind >= 0;
           c.permissions = permissions;
           const KWE_CommandVerdict verdict = KWE_JudgeCommand(rules[i], c);
-          EXPECT_EQ(KWE_IsCommandEnabled(rules[i].id, c), verdict == KWE_COMMAND_RUN);
+          const bool answers = verdict == KWE_COMMAND_REFUSE && !rules[i].greyWhenRefused;
+          EXPECT_EQ(KWE_IsCommandEnabled(rules[i].id, c), verdict == KWE_COMMAND_RUN || answers);
           if (verdict == KWE_COMMAND_REFUSE) {
             EXPECT_NE(rules[i].refusal, 0u) << rules[i].id;
           }

@@ -19,9 +19,19 @@ class GdiFontMapper : public ::testing::Test {
   CQZ_FontMgr manager_;
 };
 
+// The prefix gives Arial, Times New Roman and Courier New faces with Hebrew
+// of the Liberation faces' metrics.
+const char* PrefixFace(const char* family) {
+  const std::string name = family;
+  if (name == "Liberation Sans") return "Arimo";
+  if (name == "Liberation Serif") return "Tinos";
+  if (name == "Liberation Mono") return "Cousine";
+  return family;
+}
+
 TEST_F(GdiFontMapper, SameDecisionsAsTheNativeStandIn) {
   for (const QZ_MapperDecision& c : kMapperDecisions) {
-    EXPECT_EQ(MapperDecisionMismatch(&manager_, c), "") << c.name;
+    EXPECT_EQ(MapperDecisionMismatch(&manager_, c, &PrefixFace), "") << c.name;
   }
   EXPECT_EQ(manager_.GetCachedEntryCount(), 0);
 }

@@ -34,9 +34,9 @@ class RegistrySettings : public ::testing::Test {
   CString Read(const WCHAR* name) { return KWE_RegReadValue(HKEY_CURRENT_USER, kKey, name, L"dflt"); }
 };
 
-TEST_F(RegistrySettings, AMissingKeyGivesTheDefaultAndIsNotCreated) {
+TEST_F(RegistrySettings, AMissingKeyGivesTheDefaultAndIsCreated) {
   EXPECT_EQ(Read(L"BufferSize"), CString(L"dflt"));
-  EXPECT_FALSE(KeyExists());
+  EXPECT_TRUE(KeyExists());
   EXPECT_EQ(KWE_RegReadValue(HKEY_CURRENT_USER, L"", L"BufferSize", L"dflt"), CString(L"dflt"));
 }
 
