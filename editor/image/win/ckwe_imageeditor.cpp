@@ -107,8 +107,7 @@ int CKWE_ImageEditor::Load(CKWE_ImageSelectionItem* item, CKWE_PageCanvas* canva
   if (bitmap && bitmap->GetFormat() == QZ_FMT_ARGB) item->SaveAlphaMask(*bitmap);
   const int loaded = LoadLayers(std::move(bitmap));
   if (loaded != KWE_LOAD_OK) {
-    ShowText(canvas, loaded == KWE_LOAD_NO_MEMORY ? L"not enough memory!"
-                                                   : L"not enough memory,the image too big!",
+    ShowText(canvas, loaded == KWE_LOAD_NO_MEMORY ? L"not enough memory!" : KWE_IMAGE_TOO_BIG_TEXT,
              MB_OK);
     return 0;
   }
@@ -144,11 +143,9 @@ int CKWE_ImageEditor::AskClose(bool mayCancel) {
 
 bool CKWE_ImageEditor::WriteBackAnswer(int answer) {
   if (!Working() || !m_pItem) return true;
-  CKWE_PageCanvas* owner = m_pCanvas ? m_pCanvas->m_pOpenedFrom : nullptr;
-  CKWE_PageEditor* pageEditor = dynamic_cast<CKWE_PageEditor*>(CKWE_ToolMgr::EditorOf(owner));
   if (answer == IDYES) {
     if (!m_pItem->WriteBack(Working()->bitmap, m_pPage)) {
-      ShowText(m_pCanvas, L"not enough memory,the image too big!", MB_OK);
+      ShowText(m_pCanvas, KWE_IMAGE_TOO_BIG_TEXT, MB_OK);
       return false;
     }
   } else if (m_pItem->m_nNewImageSource != KWE_IMAGE_EXISTING && AsLoaded()) {
@@ -156,11 +153,18 @@ bool CKWE_ImageEditor::WriteBackAnswer(int answer) {
   }
   if (m_pItem->m_nNewImageSource != KWE_IMAGE_EXISTING) {
     InsertNewObject();
-  } else if (answer == IDYES && pageEditor && pageEditor->GetDocument()) {
-    pageEditor->GetDocument()->SetModified(true);
-    pageEditor->InvalidateCanvas();
+  } else if (answer == IDYES) {
+    PageDocumentChanged();
   }
   return true;
+}
+
+void CKWE_ImageEditor::PageDocumentChanged() {
+  CKWE_PageCanvas* owner = m_pCanvas ? m_pCanvas->m_pOpenedFrom : nullptr;
+  auto* pageEditor = dynamic_cast<CKWE_PageEditor*>(CKWE_ToolMgr::EditorOf(owner));
+  if (!pageEditor || !pageEditor->GetDocument()) return;
+  pageEditor->GetDocument()->SetModified(true);
+  pageEditor->InvalidateCanvas();
 }
 
 int CKWE_ImageEditor::QueryClose() {
