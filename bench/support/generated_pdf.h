@@ -1,5 +1,5 @@
-// A generated PDF of many empty pages under a two-level page tree, for
-// timings that must not depend on page content.
+// Generated PDFs for timings that must not depend on page content: many
+// empty pages under a two-level page tree, or one page with a long outline.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,26 @@
 #include <vector>
 
 namespace bench_support {
+
+// The objects' text with its cross-reference table and trailer (the root is
+// object 1) written to the path; the path, or empty when it cannot be written.
+inline std::string WriteWithXref(const std::string& path, std::string text,
+                                 const std::vector<size_t>& offsets) {
+  size_t xref = text.size();
+  text += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  char entry[32];
+  for (size_t offset : offsets) {
+    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
+    text += entry;
+  }
+  text += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return "";
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  return path;
+}
 
 // Writes the file (pages of 612 x 792 points, per_node leaves under each
 // intermediate node) and returns its path; empty when it cannot be written.
@@ -35,20 +55,35 @@ inline std::string GeneratePagesPdf(const std::string& path, int pages, int per_
   for (int p = 0; p < pages; ++p)
     add("<< /Type /Page /Parent " + std::to_string(3 + p / per_node) +
         " 0 R /MediaBox [0 0 612 792] >>");
-  size_t xref = text.size();
-  text += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  char entry[32];
-  for (size_t offset : offsets) {
-    std::snprintf(entry, sizeof(entry), "%010zu 00000 n \n", offset);
-    text += entry;
+  return WriteWithXref(path, text, offsets);
+}
+
+// Writes a one-page file whose outline holds `items` sibling bookmarks,
+// each going to the page, and returns its path; empty when it cannot be
+// written.
+inline std::string GenerateOutlinePdf(const std::string& path, int items) {
+  std::string text = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  auto add = [&](const std::string& body) {
+    offsets.push_back(text.size());
+    text += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  const int first = 5;
+  const std::string last = std::to_string(first + items - 1);
+  add("<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /PageMode /UseOutlines >>");
+  add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  add(items > 0 ? "<< /Type /Outlines /First " + std::to_string(first) + " 0 R /Last " + last +
+                      " 0 R /Count " + std::to_string(items) + " >>"
+                : "<< /Type /Outlines /Count 0 >>");
+  for (int i = 0; i < items; ++i) {
+    const int id = first + i;
+    std::string body = "<< /Title (Bookmark " + std::to_string(i + 1) + ") /Parent 4 0 R";
+    if (i > 0) body += " /Prev " + std::to_string(id - 1) + " 0 R";
+    if (i + 1 < items) body += " /Next " + std::to_string(id + 1) + " 0 R";
+    add(body + " /Dest [3 0 R /Fit] >>");
   }
-  text += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return "";
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
-  return path;
+  return WriteWithXref(path, text, offsets);
 }
 
 }  // namespace bench_support

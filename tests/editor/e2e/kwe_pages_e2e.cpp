@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "kwe_e2e_common.h"
@@ -262,6 +263,31 @@ int DropBookmark(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// The time from starting the program on the file to its bookmark tree
+// holding every one of `count` bookmarks (to its document window when the
+// count is 0), for the outline timing in bench/.
+int BenchOutline(Editor& kwe, const WString& program, const WString& file, int count) {
+  LARGE_INTEGER frequency, t0, t1;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&t0);
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the document opens")) return 1;
+  if (count > 0) {
+    HWND tree = WaitForBookmarkTree(kwe);
+    if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+    if (!Check(WaitFor([&] { return ::SendMessageW(tree, TVM_GETCOUNT, 0, 0) >= count; },
+                       kStartMs),
+               "the tree holds every bookmark"))
+      return 1;
+  }
+  ::QueryPerformanceCounter(&t1);
+  std::printf("bench: outline %.1f ms\n", 1000.0 * double(t1.QuadPart - t0.QuadPart) /
+                                              double(frequency.QuadPart));
+  std::fflush(stdout);
+  CloseProgram(kwe);
+  return 0;
+}
+
 int RunServicesScenario(Editor& kwe, const WString& scenario, const WString& program,
                         const std::vector<WString>& a) {
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
@@ -271,6 +297,7 @@ int RunServicesScenario(Editor& kwe, const WString& scenario, const WString& pro
   if (scenario == u"optimize") code = Optimize(kwe, program, arg(0));
   if (scenario == u"bookmark-properties") code = BookmarkProperties(kwe, program, arg(0), arg(1));
   if (scenario == u"bookmark-drop") code = DropBookmark(kwe, program, arg(0));
+  if (scenario == u"bench-outline") code = BenchOutline(kwe, program, arg(0), int(Number(arg(1))));
   return code;
 }
 

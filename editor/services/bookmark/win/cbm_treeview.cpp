@@ -477,7 +477,9 @@ void CBMTreeView::Load(HTREEITEM item, CPDF_Dictionary* parent, bool merge, int 
       continue;
     }
     if (!merge && ItemOf(child)) break;  // the chain loops back onto itself
-    HTREEITEM inserted = InsertItem(item, previous, child);
+    // A fresh load appends: "last" spares the control a walk of the
+    // siblings to find the item to insert after.
+    HTREEITEM inserted = InsertItem(item, merge ? previous : nullptr, child);
     if (!inserted) return;
     previous = inserted;
     if (child->GetInteger("Count", 0) > 0) Load(inserted, child, merge, depth + 1);
@@ -498,7 +500,12 @@ int CBMTreeView::Reload(bool merge) {
     tree_.ClearPointerState();
     TreeView_DeleteAllItems(tree_.m_hWnd);
   }
+  // Drawing is held while the items go in: the control otherwise lays out
+  // and measures every shown item again after each insertion.
+  ::SendMessageW(tree_.m_hWnd, WM_SETREDRAW, FALSE, 0);
   Load(TVI_ROOT, nullptr, merge);
+  ::SendMessageW(tree_.m_hWnd, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(tree_.m_hWnd, nullptr, TRUE);
   rootDict_ = BM_GetOutlinesRoot(Document());
   HTREEITEM first = TreeView_GetRoot(tree_.m_hWnd);
   if (first)
