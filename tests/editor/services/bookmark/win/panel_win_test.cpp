@@ -10,6 +10,7 @@
 #include "editor/services/bookmark/cbm_outlineitem.h"
 #include "editor/services/bookmark/cqz_viewposition.h"
 #include "editor/services/bookmark/win/cbm_panel.h"
+#include "editor/services/bookmark/win/cbm_treeview.h"
 #include "editor/services/modres/ckwe_moduleresources.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -349,6 +350,43 @@ TEST_P(EditedTree, SelectingByPageLooksInClosedBranchesAndKeepsAMatchingCurrentM
   // No bookmark on a page clears the mark.
   view_->SelectItemForPage(7);
   EXPECT_NE(Image(Top(2)), kCurrent);
+}
+
+TEST_P(BookmarkPanel, TheViewsWindowIsMovedColouredReparentedAndReloadedWithAMark) {
+  auto* view = static_cast<CBMDocView*>(view_);
+  HWND window = view->GetWindow();
+  view->SetBkColor(RGB(10, 20, 30));
+  EXPECT_EQ(TreeView_GetBkColor(tree_), RGB(10, 20, 30));
+  view->MoveWindow(5, 7, 200, 150, TRUE);
+  RECT rect;
+  ::GetWindowRect(window, &rect);
+  POINT corner = {rect.left, rect.top};
+  ::ScreenToClient(parent_, &corner);
+  EXPECT_EQ(corner.x, 5);
+  EXPECT_EQ(corner.y, 7);
+  view->Resize(99, 220, 180);
+  ::GetWindowRect(window, &rect);
+  corner = {rect.left, rect.top};
+  ::ScreenToClient(parent_, &corner);
+  EXPECT_EQ(corner.x, 0);
+  EXPECT_EQ(rect.right - rect.left, 220);
+  EXPECT_EQ(rect.bottom - rect.top, 180);
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+  view->SetParentWindow(other);
+  EXPECT_EQ(::GetParent(window), other);
+  view->SetParentWindow(parent_);
+  ::DestroyWindow(other);
+  // Reloaded, the mark goes to "A1" (page 3) and then, by the shown
+  // bookmarks, to "B" (page 1).
+  CQZ_ViewPosition position;
+  position.pageIndex = 2;
+  view->ReloadAndSelect(position, 0);
+  EXPECT_EQ(view->GetTreeView()->Tree().currentItem_,
+            Next(Top(0), TVGN_CHILD));
+  position.pageIndex = 0;
+  view->ReloadAndSelect(position, 1);
+  EXPECT_EQ(view->GetTreeView()->Tree().currentItem_, Top(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, EditedTree, ::testing::Values(1, 0),
