@@ -1,6 +1,6 @@
-// Generated PDF files: one of many empty pages under a two-level page tree,
-// for timings that must not depend on page content, and files of given
-// objects.
+// Generated PDF files for timings that must not depend on page content:
+// many empty pages under a two-level page tree, one page with a long
+// outline, and files of given objects.
 #pragma once
 
 #include <algorithm>
@@ -31,6 +31,15 @@ inline std::string PdfOfObjects(const std::vector<std::string>& bodies) {
   return text;
 }
 
+// Writes the text to the path; the path, or empty when it cannot be written.
+inline std::string WriteFile(const std::string& path, const std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return "";
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  return path;
+}
+
 // Writes the file (pages of 612 x 792 points, per_node leaves under each
 // intermediate node) and returns its path; empty when it cannot be written.
 inline std::string GeneratePagesPdf(const std::string& path, int pages, int per_node) {
@@ -53,12 +62,30 @@ inline std::string GeneratePagesPdf(const std::string& path, int pages, int per_
   for (int p = 0; p < pages; ++p)
     bodies.push_back("<< /Type /Page /Parent " + std::to_string(3 + p / per_node) +
                      " 0 R /MediaBox [0 0 612 792] >>");
-  const std::string text = PdfOfObjects(bodies);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return "";
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
-  return path;
+  return WriteFile(path, PdfOfObjects(bodies));
+}
+
+// Writes a one-page file whose outline holds `items` sibling bookmarks,
+// each going to the page, and returns its path; empty when it cannot be
+// written.
+inline std::string GenerateOutlinePdf(const std::string& path, int items) {
+  std::vector<std::string> bodies;
+  const int first = 5;
+  const std::string last = std::to_string(first + items - 1);
+  bodies.push_back("<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /PageMode /UseOutlines >>");
+  bodies.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  bodies.push_back(items > 0 ? "<< /Type /Outlines /First " + std::to_string(first) + " 0 R /Last " +
+                                   last + " 0 R /Count " + std::to_string(items) + " >>"
+                             : "<< /Type /Outlines /Count 0 >>");
+  for (int i = 0; i < items; ++i) {
+    const int id = first + i;
+    std::string body = "<< /Title (Bookmark " + std::to_string(i + 1) + ") /Parent 4 0 R";
+    if (i > 0) body += " /Prev " + std::to_string(id - 1) + " 0 R";
+    if (i + 1 < items) body += " /Next " + std::to_string(id + 1) + " 0 R";
+    bodies.push_back(body + " /Dest [3 0 R /Fit] >>");
+  }
+  return WriteFile(path, PdfOfObjects(bodies));
 }
 
 }  // namespace bench_support

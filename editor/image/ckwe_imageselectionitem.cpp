@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "editor/image/ckwe_imagelayer.h"
+#include "editor/objedit/kwe_propertylayers.h"
+#include "editor/shell/widgets/ckwe_propertyrows.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -211,7 +213,7 @@ bool CKWE_ImageSelectionItem::WriteBack(CQZ_Bitmap* bitmap, CKWE_Page* page) {
   return true;
 }
 
-std::vector<std::pair<std::string, std::string>> CKWE_ImageSelectionItem::ImageRows() const {
+void CKWE_ImageSelectionItem::FillPropertyLayer(CKWE_PropertyRows* rows) const {
   const CQZ_RectF box = GetBBox();
   const CPDF_ImageObject* object = ImageObject();
   const float width = box.right - box.left, height = box.top - box.bottom;
@@ -219,10 +221,15 @@ std::vector<std::pair<std::string, std::string>> CKWE_ImageSelectionItem::ImageR
   const double w = object && object->image ? object->image->GetWidth() : 0;
   const double h = object && object->image ? object->image->GetHeight() : 0;
   const double ow = own.right - own.left, oh = own.top - own.bottom;
-  return {
+  const std::pair<const char*, std::string> image_rows[] = {
       {"Width(point)", Format2(width)},
       {"Height(point)", Format2(height)},
       {"Resolution X(point) ", Format2(ow != 0 ? w / ow * 72 : 0)},
       {"Resolution Y(point) ", Format2(oh != 0 ? h / oh * 72 : 0)},
   };
+  rows->RemoveAll();
+  for (const auto& row : image_rows)
+    rows->AddEditItem(KWE_PROPERTY_TEXT, row.first, row.second.c_str(), -1, nullptr, 0, nullptr,
+                      nullptr);
+  KWE_AddTransformRows(rows, object && object->color_state.GetObject());
 }

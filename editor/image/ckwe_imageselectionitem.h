@@ -15,6 +15,7 @@
 #include "render/ge/cqz_bitmap.h"
 
 class CKWE_Page;
+class CKWE_PropertyRows;
 class CPDF_ImageObject;
 
 // Where a new image's pixels come from.
@@ -73,8 +74,10 @@ class CKWE_ImageSelectionItem : public CKWE_SelectionItem {
   // anew to show it. False for a null bitmap or a failed write (the object
   // is then unchanged).
   bool WriteBack(CQZ_Bitmap* bitmap, CKWE_Page* page);
-  // The rows of the "Image" property layer: name and value.
-  std::vector<std::pair<std::string, std::string>> ImageRows() const;
+  // The "Image" layer of the editor's window: the image's size and
+  // resolution rows (read-only), then the shared transform rows, with the
+  // colour rows when the object carries colours, else the alpha row.
+  void FillPropertyLayer(CKWE_PropertyRows* rows) const;
 
   int m_nCompress = 0;
   int m_bHasAlpha = 0;

@@ -26,6 +26,8 @@ void KWE_SetPickedColor(KWE_ImageSettings* s, uint32_t color, bool alternate) {
   (KWE_EditsForeground(*s) ? s->foreground : s->background) = color;
 }
 
+void KWE_EndPick(KWE_ImageSettings* s) { s->alternate_target = 0; }
+
 void KWE_SwapColors(KWE_ImageSettings* s) {
   const uint32_t front = s->foreground;
   s->foreground = s->background;

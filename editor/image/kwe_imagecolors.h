@@ -27,6 +27,8 @@ void KWE_SetEditedComponent(KWE_ImageSettings* s, int channel, int value);
 // edited colour with the new alternate target, which holds until the next
 // call.
 void KWE_SetPickedColor(KWE_ImageSettings* s, uint32_t color, bool alternate);
+// The end of a pick: the active swatch is edited again.
+void KWE_EndPick(KWE_ImageSettings* s);
 // Exchanges the two colours; the sliders edit the active swatch again.
 void KWE_SwapColors(KWE_ImageSettings* s);
 // A colour chosen in the colour dialog for one swatch goes into that swatch

@@ -139,6 +139,31 @@ void KWE_AddTransformRows(CKWE_PropertyRows* rows, bool withColors) {
 
 // Layers.
 
+namespace {
+
+bool SameRowNames(const CKWE_PropertyRows& a, const CKWE_PropertyRows& b) {
+  if (a.GetCount() != b.GetCount()) return false;
+  CQZ_String8 first, second;
+  for (int32_t i = 0; i < a.GetCount(); ++i) {
+    a.GetItemNameAt(i, &first);
+    b.GetItemNameAt(i, &second);
+    if (first != second) return false;
+  }
+  return true;
+}
+
+// The image editor's window fills the "Image" layer with rows of its own;
+// back on a page the layer gets the page's rows again.
+void KeepPageImageRows(CKWE_PropertyRows* rows) {
+  CKWE_PropertyRows own;
+  KWE_AddTransformRows(&own, false);
+  if (SameRowNames(*rows, own)) return;
+  rows->RemoveAll();
+  KWE_AddTransformRows(rows, false);
+}
+
+}  // namespace
+
 int CKWE_Selection::UpdatePropertyLayers(IKWE_PropertyLayers* layers) {
   if (!layers || !layers->HasWindow()) return 0;
   if (m_items.empty()) {
@@ -156,6 +181,7 @@ int CKWE_Selection::UpdatePropertyLayers(IKWE_PropertyLayers* layers) {
     layers->SelectLayer(name);
     CKWE_PropertyRows* rows = layers->FindLayer(name);
     if (!rows) continue;
+    if (kind == KWE_LAYER_IMAGE) KeepPageImageRows(rows);
     layers->BindLayer(name, &CKWE_Selection::OnPropertyChanged, this);
     if (g_fillers[kind]) g_fillers[kind](rows, item, this, layers);
     FillGeneralLayer(rows, layers);

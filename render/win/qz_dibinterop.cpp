@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "codec/qz_imagefilesize.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/win/cqz_gdiplusapi.h"
 #include "render/win/cqz_winplatformdata.h"
@@ -111,7 +112,39 @@ CQZ_Bitmap* QZ_HBITMAPToBitmap(HDC hdc, HBITMAP handle) {
   return bitmap;
 }
 
-CQZ_Bitmap* QZ_LoadBitmapFile(const WCHAR* path) {
+namespace {
+
+// The size the file's header declares; false when it declares none.
+bool DeclaredSize(const WCHAR* path, int64_t* width, int64_t* height) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  auto read = [file](uint64_t offset, uint8_t* out, size_t size) -> size_t {
+    LARGE_INTEGER at;
+    at.QuadPart = LONGLONG(offset);
+    DWORD got = 0;
+    if (offset > uint64_t(INT64_MAX) || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+        !ReadFile(file, out, DWORD(size), &got, nullptr))
+      return 0;
+    return got;
+  };
+  const bool found = QZ_ReadImageFileSize(read, width, height);
+  CloseHandle(file);
+  return found;
+}
+
+}  // namespace
+
+CQZ_Bitmap* QZ_LoadBitmapFile(const WCHAR* path, int64_t max_pixels, bool* too_large) {
+  if (too_large) *too_large = false;
+  if (max_pixels > 0) {
+    int64_t width = 0, height = 0;
+    if (!DeclaredSize(path, &width, &height)) return nullptr;
+    if (width > max_pixels / height) {
+      if (too_large) *too_large = true;
+      return nullptr;
+    }
+  }
   if (const CQZ_GdiplusApi* gdiplus = QZ_GetGdiplus()) return gdiplus->LoadBitmapFile(path);
   HANDLE image = LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
   if (!image) return nullptr;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 
 class CQZ_Bitmap;
 
@@ -40,5 +41,9 @@ bool QZ_GetBitmapSize(HBITMAP bitmap, int* width, int* height);
 CQZ_Bitmap* QZ_HBITMAPToBitmap(HDC hdc, HBITMAP bitmap);
 
 // An image file: through GDI+ when it is available, else Windows bitmap
-// files only. Null when the file cannot be read.
-CQZ_Bitmap* QZ_LoadBitmapFile(const WCHAR* path);
+// files only. Null when the file cannot be read. With a pixel limit the
+// size in the file's header is read first: a file of more pixels, or one
+// whose header declares no size, is refused before anything is decoded
+// (too_large, when given, tells the first case).
+CQZ_Bitmap* QZ_LoadBitmapFile(const WCHAR* path, int64_t max_pixels = 0,
+                              bool* too_large = nullptr);

@@ -48,6 +48,8 @@ void ShowText(CKWE_PageCanvas* canvas, const WCHAR* text, UINT style) {
   ::MessageBoxW(canvas ? canvas->m_hWnd : nullptr, text, L"Pagewright", style);
 }
 
+bool IsCloneTool(int t) { return t == KWE_ITOOL_CLONE_BRUSH || t == KWE_ITOOL_CLONE_STAMP; }
+
 bool IsSelectionTool(int t) {
   return t == KWE_ITOOL_LASSO || t == KWE_ITOOL_MARQUEE || t == KWE_ITOOL_WAND ||
          t == KWE_ITOOL_POLYGON;
@@ -107,8 +109,7 @@ int CKWE_ImageEditor::Load(CKWE_ImageSelectionItem* item, CKWE_PageCanvas* canva
   if (bitmap && bitmap->GetFormat() == QZ_FMT_ARGB) item->SaveAlphaMask(*bitmap);
   const int loaded = LoadLayers(std::move(bitmap));
   if (loaded != KWE_LOAD_OK) {
-    ShowText(canvas, loaded == KWE_LOAD_NO_MEMORY ? L"not enough memory!"
-                                                   : L"not enough memory,the image too big!",
+    ShowText(canvas, loaded == KWE_LOAD_NO_MEMORY ? L"not enough memory!" : KWE_IMAGE_TOO_BIG_TEXT,
              MB_OK);
     return 0;
   }
@@ -144,11 +145,9 @@ int CKWE_ImageEditor::AskClose(bool mayCancel) {
 
 bool CKWE_ImageEditor::WriteBackAnswer(int answer) {
   if (!Working() || !m_pItem) return true;
-  CKWE_PageCanvas* owner = m_pCanvas ? m_pCanvas->m_pOpenedFrom : nullptr;
-  CKWE_PageEditor* pageEditor = dynamic_cast<CKWE_PageEditor*>(CKWE_ToolMgr::EditorOf(owner));
   if (answer == IDYES) {
     if (!m_pItem->WriteBack(Working()->bitmap, m_pPage)) {
-      ShowText(m_pCanvas, L"not enough memory,the image too big!", MB_OK);
+      ShowText(m_pCanvas, KWE_IMAGE_TOO_BIG_TEXT, MB_OK);
       return false;
     }
   } else if (m_pItem->m_nNewImageSource != KWE_IMAGE_EXISTING && AsLoaded()) {
@@ -156,11 +155,18 @@ bool CKWE_ImageEditor::WriteBackAnswer(int answer) {
   }
   if (m_pItem->m_nNewImageSource != KWE_IMAGE_EXISTING) {
     InsertNewObject();
-  } else if (answer == IDYES && pageEditor && pageEditor->GetDocument()) {
-    pageEditor->GetDocument()->SetModified(true);
-    pageEditor->InvalidateCanvas();
+  } else if (answer == IDYES) {
+    PageDocumentChanged();
   }
   return true;
+}
+
+void CKWE_ImageEditor::PageDocumentChanged() {
+  CKWE_PageCanvas* owner = m_pCanvas ? m_pCanvas->m_pOpenedFrom : nullptr;
+  auto* pageEditor = dynamic_cast<CKWE_PageEditor*>(CKWE_ToolMgr::EditorOf(owner));
+  if (!pageEditor || !pageEditor->GetDocument()) return;
+  pageEditor->GetDocument()->SetModified(true);
+  pageEditor->InvalidateCanvas();
 }
 
 int CKWE_ImageEditor::QueryClose() {
@@ -320,10 +326,19 @@ void CKWE_ImageEditor::SelectionDown(int t) {
       Lift(background, View());
       return;
     }
+    // The wand keeps a selection that does not float.
+    if (t == KWE_ITOOL_WAND && !HasFloating()) {
+      DrawImage(0);
+      return;
+    }
     if (HasFloating()) MergeFloating(blend);
     m_bMoving = false;
     sel->Clear();
     DrawImage(0);
+    return;
+  }
+  if (m_bCtrlDown && !active && t == KWE_ITOOL_LASSO) {
+    m_bMoving = false;
     return;
   }
   if (active) {
@@ -646,6 +661,12 @@ void CKWE_ImageEditor::OnLButtonUp(UINT, CPoint point) {
         UpdateHistogram();
         DrawImage(0);
         break;
+      case KWE_ITOOL_EYEDROPPER:
+        // The Color panel edits its active swatch again.
+        m_bPicking = false;
+        KWE_EndPick(&Settings());
+        if (m_pTool) m_pTool->ShowColors();
+        break;
       case KWE_ITOOL_ZOOM: {
         KWE_ImageSettings& s = Settings();
         if (m_nZoom) {
@@ -717,6 +738,7 @@ void CKWE_ImageEditor::SelectionUp(int t) {
       }
       break;
     case KWE_ITOOL_WAND: {
+      SetToolCursor(kCursorMove);
       if (m_nZoom) break;
       bool selectAnew = !active;
       if (active) {
@@ -834,10 +856,12 @@ int CKWE_ImageEditor::PreTranslateMessage(MSG* msg) {
       return 0;
     case WM_SYSKEYDOWN:
       if (altTool) m_bAltDown = true;
+      if (IsCloneTool(Settings().current_tool)) SetToolCursor(kCursorCloneSource);
       if (msg->wParam == VK_DELETE) ClearSelectionCommand(0, 0, 1);
       return 1;
     case WM_SYSKEYUP:
       if (altTool) m_bAltDown = false;
+      if (IsCloneTool(Settings().current_tool)) SetToolCursor(kCursorPaint);
       return 0;
     default:
       return 0;
@@ -846,7 +870,6 @@ int CKWE_ImageEditor::PreTranslateMessage(MSG* msg) {
 
 int CKWE_ImageEditor::OnSetCursor(CWnd*, UINT, UINT) {
   if (!m_pTool || !m_pCanvas) return 1;
-  CKWE_ToolMgr* mgr = m_pTool->GetController();
   const KWE_ImageSettings& s = Settings();
   UINT id = 0;
   switch (s.current_tool) {
@@ -887,9 +910,14 @@ int CKWE_ImageEditor::OnSetCursor(CWnd*, UINT, UINT) {
     case KWE_ITOOL_EYEDROPPER: id = kCursorEyedropper; break;
     default: return 1;
   }
+  SetToolCursor(id);
+  return 1;
+}
+
+void CKWE_ImageEditor::SetToolCursor(UINT id) {
+  CKWE_ToolMgr* mgr = m_pTool ? m_pTool->GetController() : nullptr;
   HCURSOR cursor = mgr ? mgr->LoadCursorRes(id) : nullptr;
   ::SetCursor(cursor ? cursor : ::LoadCursorW(nullptr, IDC_CROSS));
-  return 1;
 }
 
 void CKWE_ImageEditor::OnTimer(UINT_PTR id) {

@@ -113,6 +113,9 @@ class CKWE_ImageEditor : public IKWE_Editor, public CKWE_ImageEditModel {
   int AskClose(bool mayCancel);
   // Writes the pixels the answer keeps; false when the write failed.
   bool WriteBackAnswer(int answer);
+  // The page's document changed under the edited image: modified, redrawn.
+  void SetToolCursor(UINT id);
+  void PageDocumentChanged();
   void InsertNewObject();
 
   // Button-down work of each tool family.

@@ -6,6 +6,7 @@
 #include "classlib/cdc.h"
 #include "editor/image/ckwe_imageselectionitem.h"
 #include "editor/image/image_resource.h"
+#include "editor/image/kwe_imagelimits.h"
 #include "editor/image/kwe_imageview.h"
 #include "editor/image/win/ckwe_imageeditor.h"
 #include "editor/image/win/ckwe_imagetool.h"
@@ -150,21 +151,32 @@ BOOL CKWE_ImageEditor::OnEditorCommand(UINT id) {
 
 int CKWE_ImageEditor::ReplaceImageFromFile() {
   std::unique_ptr<CQZ_Bitmap> bitmap(KWE_ChooseImageFile(m_pCanvas->m_hWnd));
-  if (!bitmap) return 0;
+  if (!bitmap || !m_pItem) return 0;
   CString question;
   question.LoadString(IDS_IMAGE_ASK_REPLACE);
   if (::MessageBoxW(m_pCanvas->m_hWnd, question, L"Pagewright", MB_YESNO) != IDYES) return 0;
+  // Nothing changes unless the editor can take the new image.
+  if (!KWE_IsImageSizeAllowed(bitmap->GetWidth(), bitmap->GetHeight()) ||
+      !m_pItem->WriteBack(bitmap.get(), m_pPage)) {
+    ::MessageBoxW(m_pCanvas->m_hWnd, KWE_IMAGE_TOO_BIG_TEXT, L"Pagewright", MB_OK);
+    return 0;
+  }
+  bitmap.reset();
+  if (!Load(m_pItem, m_pCanvas, m_pTool)) {
+    // The editor still shows the pixels it had: the object gets them back.
+    if (AsLoaded()) m_pItem->WriteBack(AsLoaded()->bitmap, m_pPage);
+    return 0;
+  }
   Undo().Clear();
   Undo().m_nLimit = KWE_DEFAULT_UNDO_LIMIT;
   KWE_ImageSettings& s = Settings();
   if (s.current_tool == KWE_ITOOL_ZOOM) s.previous_tool = -1;
-  if (!m_pItem || !m_pItem->WriteBack(bitmap.get(), m_pPage)) return 0;
-  Load(m_pItem, m_pCanvas, m_pTool);
   DrawImage(0);
   m_pCanvas->Invalidate(FALSE);
   m_pTool->ShowImageLayer(m_pItem);
   UpdateHistogram();
-  if (CKWE_PageCanvas* owner = m_pCanvas->m_pOpenedFrom) owner->Invalidate(FALSE);
+  // The new pixels are in the document from now on.
+  if (m_pItem->m_nNewImageSource == KWE_IMAGE_EXISTING) PageDocumentChanged();
   return 1;
 }
 
@@ -318,6 +330,7 @@ void CKWE_ImageEditor::OnSize(UINT, int, int) {
   UpdateScrollBars();
   OffsetOutline(oldX - m_nScrollX, oldY - m_nScrollY);
   DrawImage(m_nZoom);
+  if (m_pTool) m_pTool->ShowToolHint();
 }
 
 void CKWE_ImageEditor::ScrollBy(bool vertical, int code, int thumb) {

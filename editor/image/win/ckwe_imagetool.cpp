@@ -9,6 +9,7 @@
 #include "classlib/cview.h"
 #include "editor/image/ckwe_imageselectionitem.h"
 #include "editor/image/image_resource.h"
+#include "editor/image/kwe_imagelimits.h"
 #include "editor/image/kwe_imagetoolbox.h"
 #include "editor/image/options_resource.h"
 #include "editor/image/win/ckwe_histogrampanel.h"
@@ -18,6 +19,8 @@
 #include "editor/image/win/ckwe_imagetoolbox.h"
 #include "editor/image/win/ckwe_newimagedlg.h"
 #include "editor/image/win/kwe_imagefiles.h"
+#include "editor/objedit/kwe_propertylayers.h"
+#include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
@@ -236,11 +239,19 @@ void CKWE_ImageTool::ShowImageLayer(CKWE_ImageSelectionItem* item) {
   window->m_layerTab.SelectLayer(L"Image");
   auto* grid = dynamic_cast<CKWE_PropertyGrid*>(window->m_layerTab.FindLayer(L"Image"));
   if (!grid) return;
-  grid->RemoveAllItems(FALSE);
-  for (const auto& row : item->ImageRows())
-    grid->AddEditItem(1, row.first.c_str(), row.second.c_str(), -1, nullptr, 0, nullptr, nullptr,
-                      FALSE);
-  grid->Invalidate(FALSE);
+  item->FillPropertyLayer(&grid->Rows());
+  // The shared rows show and change the page's selection, whose item this is.
+  CKWE_ImageEditor* editor = FindEditor(item);
+  CKWE_PageCanvas* imageCanvas = editor ? editor->GetCanvas() : nullptr;
+  auto* page = dynamic_cast<CKWE_PageEditor*>(
+      CKWE_ToolMgr::EditorOf(imageCanvas ? imageCanvas->m_pOpenedFrom : nullptr));
+  IKWE_PropertyLayers* layers = page ? page->GetPropertyLayers() : nullptr;
+  if (layers) {
+    CKWE_Selection& selection = page->Selection();
+    layers->BindLayer("Image", &CKWE_Selection::OnPropertyChanged, &selection);
+    selection.FillGeneralLayer(&grid->Rows(), layers);
+  }
+  if (grid->m_hWnd) grid->Invalidate(FALSE);
 }
 
 void CKWE_ImageTool::UpdateHistogram(CKWE_PageCanvas* canvas, const CQZ_Bitmap* bitmap) {
@@ -253,6 +264,11 @@ bool CKWE_ImageTool::LoadToolHint(CString* hint) const {
   if (!id) return false;
   hint->LoadString(id);
   return true;
+}
+
+void CKWE_ImageTool::ShowToolHint() {
+  CString hint;
+  if (LoadToolHint(&hint)) SetStatus(hint);
 }
 
 void CKWE_ImageTool::SetStatus(const CString& text) {
@@ -293,6 +309,11 @@ int CKWE_ImageTool::CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSel
   }
   if (!bitmap) return 0;
   const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+  // Refused before anything is written into the document.
+  if (!KWE_IsImageSizeAllowed(w, h)) {
+    ::MessageBoxW(main, KWE_IMAGE_TOO_BIG_TEXT, L"Pagewright", MB_OK);
+    return 0;
+  }
   float e = 0, f = 0;
   if (!KWE_NewImageOrigin(page->GetRotation(), std::max(0, int(page->GetPageWidth())),
                           std::max(0, int(page->GetPageHeight())), w, h, &e, &f))

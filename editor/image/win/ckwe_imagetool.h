@@ -52,6 +52,8 @@ class CKWE_ImageTool : public IKWE_Tool {
   void UpdateHistogram(CKWE_PageCanvas* canvas, const CQZ_Bitmap* bitmap);
   // The status hint of the current painting tool; false for the zoom tool.
   bool LoadToolHint(CString* hint) const;
+  // That hint into the status bar; the bar keeps its text for the zoom tool.
+  void ShowToolHint();
   int CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSelectionItem* item);
   // The tool box shows the tool as chosen (the editor switches tools too).
   void PressToolButton(int tool);

@@ -10,7 +10,6 @@
 #include "editor/image/win/ckwe_imagetool.h"
 #include "editor/image/win/kwe_swatches.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
-#include "editor/shell/bars/win/ckwe_statusbar.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 
 namespace {
@@ -118,10 +117,7 @@ void CKWE_ImageToolBox::ChooseTool(int tool) {
   InvalidateToolButtons();
   KWE_ChooseTool(&Tool()->Settings(), tool);
   Tool()->ShowToolOptions(tool);
-  CString hint;
-  if (Tool()->LoadToolHint(&hint)) {
-    if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetStatusText(hint);
-  }
+  Tool()->ShowToolHint();
 }
 
 void CKWE_ImageToolBox::ChooseZoom() {

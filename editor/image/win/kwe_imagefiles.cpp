@@ -10,6 +10,7 @@
 #include "editor/image/ckwe_imagelayer.h"
 #include "editor/image/ckwe_rasterselection.h"
 #include "editor/image/kwe_dib.h"
+#include "editor/image/kwe_imagelimits.h"
 #include "editor/shell/dialogs/win/ckwe_iaddimagedlg.h"
 #include "render/win/qz_dibinterop.h"
 
@@ -34,7 +35,13 @@ bool WriteFileBytes(const WCHAR* path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-CQZ_Bitmap* KWE_LoadImageFile(const WCHAR* path) { return path ? QZ_LoadBitmapFile(path) : nullptr; }
+CQZ_Bitmap* KWE_LoadImageFile(HWND parent, const WCHAR* path) {
+  if (!path) return nullptr;
+  bool tooLarge = false;
+  CQZ_Bitmap* bitmap = QZ_LoadBitmapFile(path, KWE_IMAGE_MAX_PIXELS, &tooLarge);
+  if (tooLarge) Message(parent, KWE_IMAGE_TOO_BIG_TEXT);
+  return bitmap;
+}
 
 CQZ_Bitmap* KWE_OpenImageFile(HWND parent, int* compress) {
   CKWE_IAddImageDlg dialog(TRUE, nullptr, nullptr, CKWE_IAddImageDlg::kImageFlags,
@@ -42,7 +49,7 @@ CQZ_Bitmap* KWE_OpenImageFile(HWND parent, int* compress) {
   if (dialog.DoModal() != IDOK) return nullptr;
   if (compress) *compress = dialog.m_bCompress ? 1 : 0;
   CString path = dialog.GetPathName();
-  return KWE_LoadImageFile(path);
+  return KWE_LoadImageFile(parent, path);
 }
 
 CQZ_Bitmap* KWE_ChooseImageFile(HWND parent) {
@@ -65,7 +72,7 @@ CQZ_Bitmap* KWE_ChooseImageFile(HWND parent) {
   if (!::GetOpenFileNameW(&ofn)) return nullptr;
   bool dotted = false;
   for (const WCHAR* p = name; *p; ++p) dotted = dotted || *p == L'.';
-  return dotted ? KWE_LoadImageFile(name) : nullptr;
+  return dotted ? KWE_LoadImageFile(parent, name) : nullptr;
 }
 
 void KWE_SaveLayerAsBitmap(HWND parent, CKWE_ImageLayer* layer,

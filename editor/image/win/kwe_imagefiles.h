@@ -14,7 +14,12 @@ class CQZ_Bitmap;
 CQZ_Bitmap* KWE_OpenImageFile(HWND parent, int* compress);
 // The open dialog of the replace command.
 CQZ_Bitmap* KWE_ChooseImageFile(HWND parent);
-CQZ_Bitmap* KWE_LoadImageFile(const WCHAR* path);
+// The message of an image the editor cannot take.
+inline constexpr WCHAR KWE_IMAGE_TOO_BIG_TEXT[] = L"not enough memory,the image too big!";
+
+// The file's bitmap when it has no more pixels than the editor takes; a
+// larger one is refused from its header, with the message over parent.
+CQZ_Bitmap* KWE_LoadImageFile(HWND parent, const WCHAR* path);
 // The save dialog and the BMP file of the working layer (or its selected
 // part). The user may choose any name; an existing file is replaced only
 // after a question; a failed write is reported.

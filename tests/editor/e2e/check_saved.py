@@ -436,6 +436,11 @@ def image(original, saved, mode):
     raws = {raw for raw, _, _ in before.values()}
     pictures = {p.tobytes() for _, p, _ in before.values()}
     new = {n: v for n, v in after.items() if v[1].tobytes() not in pictures}
+    if mode == "replace":
+        red = [p for _, p, _ in new.values()
+               if p.size == (20, 10) and set(p.getdata()) == {(255, 0, 0)}]
+        check(len(red) == 1, f"the image is replaced by the red file ({len(new)} changed)")
+        return
     if mode == "no":
         check(not new, "no image of the page changed")
         check(all(raw in raws for raw, _, _ in after.values()),

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "kwe_e2e_common.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr int kMarqueeButton = 6014;
 constexpr UINT kFilterOpposite = 6512;
 constexpr int kZoomButton = 6017;
+constexpr int kReplaceButton = 6024;
+constexpr UINT kImageFromFile = 5192;
 
 struct ControlSearch {
   int id;
@@ -48,9 +52,122 @@ bool IsRed(COLORREF c) {
   return c != CLR_INVALID && GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
 }
 
+// Answers every question or message the program shows until none shows
+// for a moment: Yes where there is one, else OK. The count answered.
+int AnswerMessages(Editor& kwe) {
+  int answered = 0;
+  WaitFor(
+      [&] {
+        HWND box = kwe.AnyDialog();
+        if (!box) return false;
+        std::printf("  answered: %s\n", Narrow(DialogTexts(box)).c_str());
+        PressButton(box, ::GetDlgItem(box, IDYES) ? IDYES : IDOK);
+        ++answered;
+        return false;
+      },
+      3000);
+  return answered;
+}
+
+// The tool box's Replace button, then the file answered in its dialog.
+bool ReplaceWith(Editor& kwe, const WString& picture) {
+  HWND replace = FindProcessControl(kReplaceButton);
+  if (!Check(replace != nullptr, "the tool box has the Replace button")) return false;
+  ::PostMessageW(replace, BM_CLICK, 0, 0);
+  return Check(AnswerFileDialog(kwe, picture), "the Replace dialog takes the file");
+}
+
+// Once an image has been edited, the page's "Image" layer of an image
+// selected again has every row: Position X/Y, Rotate, Shear, Scale X/Y,
+// Alpha and Clipping, and Position X takes a new value.
+int LayerAfterEdit(Editor& kwe, const WString& file, double pageWidth, double pageHeight, HWND frame,
+                   double x, double yFromTop) {
+  ::PostMessageW(frame, WM_CLOSE, 0, 0);
+  AnswerMessages(kwe);
+  if (!Check(WaitFor([&] { return kwe.ChildFrames().size() == 1; }, kWindowMs),
+             "the image editor window closes"))
+    return 1;
+  // The page window is laid out anew once the editor's window has gone.
+  Repaint(kwe);
+  const PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
+  HWND grid = nullptr;
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, g.ToClient(x, yFromTop));
+              ::Sleep(300);
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the image shows its layer");
+  if (!grid) return 1;
+  Repaint(kwe);
+  SaveScreen(file + u".layer.bmp");  // for a person to look at
+  const WString left = RowText(grid, 0), alpha = RowText(grid, 6);
+  std::printf("  Position X reads \"%s\", Alpha \"%s\"\n", Narrow(left).c_str(),
+              Narrow(alpha).c_str());
+  Check(left == u"85.04", "the first row is the image's Position X");
+  Check(!alpha.empty(), "the seventh row is its Alpha");
+  EnterRow(grid, 0, "200", 2);
+  Check(RowText(grid, 0) == u"200.00", "Position X takes a new value");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Replace: a file beyond the editor's size limit changes nothing (the
+// stroke painted before is still undone by Undo); a small red file
+// replaces the image, and the page's document is modified by it.
+int Replace(Editor& kwe, HWND canvas, HWND frame, const std::function<POINT(int, int)>& win,
+            const WString& target, const WString& small, const WString& huge) {
+  const COLORREF before = ScreenPixel(canvas, win(50, 50));
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, win(40, 50));
+  for (int ix = 44; ix <= 60; ix += 4) Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, win(ix, 50));
+  Mouse(canvas, WM_LBUTTONUP, 0, win(60, 50));
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, win(50, 50)) != before; }),
+        "a brush stroke paints the image");
+  if (!ReplaceWith(kwe, huge)) return 1;
+  Check(AnswerMessages(kwe) >= 1, "a file beyond the limit is refused with a message");
+  RunCommand(canvas, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, win(50, 50)) == before; }),
+        "after the refused file Undo still takes the stroke back");
+  if (!ReplaceWith(kwe, small)) return 1;
+  Check(AnswerMessages(kwe) == 1, "the replace question is asked once");
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  Check(RepaintUntil(kwe,
+                     [&] { return IsRed(ScreenPixel(canvas, POINT{client.right / 2, client.bottom / 2})); }),
+        "the editor shows the new red image");
+  ::PostMessageW(frame, WM_CLOSE, 0, 0);
+  AnswerMessages(kwe);
+  Check(WaitFor([&] { return kwe.ChildFrames().size() == 1; }, kWindowMs),
+        "the image editor window closes");
+  kwe.Command(kFileClose);
+  HWND question = nullptr;
+  Check(WaitFor([&] { return (question = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+        "closing the document asks to save the replaced image");
+  if (question) PressButton(question, IDCANCEL);
+  Check(WaitFor([&] { return kwe.AnyDialog() == nullptr; }, kWindowMs), "the question goes");
+  Check(SaveAsAndWait(kwe, target), "Save As writes the document");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Insert Image from File with a file beyond the editor's size limit: a
+// message, no editor window, and the document stays unmodified.
+int InsertHuge(Editor& kwe, const WString& program, const WString& file, const WString& huge) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kImageFromFile);
+  if (!Check(AnswerFileDialog(kwe, huge), "the image file dialog takes the file")) return 1;
+  Check(AnswerMessages(kwe) >= 1, "the file is refused with a message");
+  Check(kwe.ChildFrames().size() == 1, "no image editor window opens");
+  Check(ClosesWithoutQuestion(kwe), "the document closes without a save question");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 int EditImage(Editor& kwe, const WString& program, const WString& file, const WString& target,
               const WString& mode, double pageWidth, double pageHeight, double x, double yFromTop,
-              int imageWidth, int imageHeight) {
+              int imageWidth, int imageHeight, const WString& small, const WString& huge) {
+  if (mode == u"insert-big") return InsertHuge(kwe, program, file, huge);
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
@@ -72,6 +189,8 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
   const int ox = -((imageWidth - client.right) / 2), oy = -((imageHeight - client.bottom) / 2);
   auto win = [&](int ix, int iy) { return POINT{ox + ix, oy + iy}; };
   int answer = IDNO;
+  if (mode == u"layer") return LayerAfterEdit(kwe, file, pageWidth, pageHeight, frame, x, yFromTop);
+  if (mode == u"replace") return Replace(kwe, canvas, frame, win, target, small, huge);
   const bool paints = mode == u"yes" || mode == u"no" || mode == u"deselect" || mode == u"exit";
   if (paints) {
     // A stroke of the brush along row 50 from column 20 to 80, zigzagging a
@@ -218,7 +337,8 @@ int RunImageScenario(Editor& kwe, const WString& scenario, const WString& progra
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
   if (scenario != u"image") return -1;
   return EditImage(kwe, program, arg(0), arg(1), arg(2), Number(arg(3)), Number(arg(4)),
-                   Number(arg(5)), Number(arg(6)), int(Number(arg(7))), int(Number(arg(8))));
+                   Number(arg(5)), Number(arg(6)), int(Number(arg(7))), int(Number(arg(8))),
+                   arg(9), arg(10));
 }
 
 }  // namespace e2e

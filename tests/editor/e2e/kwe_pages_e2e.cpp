@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "kwe_e2e_common.h"
@@ -200,6 +201,93 @@ int BookmarkProperties(Editor& kwe, const WString& program, const WString& file,
 
 }  // namespace
 
+bool IsExpanded(HWND tree, HTREEITEM item) {
+  return item && (::SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item),
+                                 TVIS_EXPANDED) &
+                  TVIS_EXPANDED) != 0;
+}
+
+HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT how) {
+  return reinterpret_cast<HTREEITEM>(
+      ::SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
+// A top-level item by its title, read without opening any branch.
+HTREEITEM TopItem(HWND tree, RemoteTree& remote, const WString& title) {
+  for (HTREEITEM item = NextItem(tree, nullptr, TVGN_ROOT); item;
+       item = NextItem(tree, item, TVGN_NEXT)) {
+    if (remote.Text(item) == title) return item;
+  }
+  return nullptr;
+}
+
+// Bookmarks moved by drag and drop keep the tree as the user opened it:
+// "A" (closed in the file) is opened, "C" dragged onto the title of "B";
+// "C" goes under "B", "A" stays open, and the saved outline follows. The
+// screen mid-drag shows the drop marker, for a person to look at.
+int DropBookmark(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenDocument(kwe, program, file)) return 1;
+  HWND tree = WaitForBookmarkTree(kwe);
+  if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+  RemoteTree remote(tree);
+  HTREEITEM a = TopItem(tree, remote, u"A");
+  if (!Check(a != nullptr && !IsExpanded(tree, a), "\"A\" shows closed")) return 1;
+  ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(a));
+  Check(NextItem(tree, a, TVGN_CHILD) != nullptr, "opening \"A\" shows its children");
+  RECT from{}, to{};
+  if (!Check(remote.TitleRect(TopItem(tree, remote, u"C"), &from) &&
+                 remote.TitleRect(TopItem(tree, remote, u"B"), &to),
+             "\"B\" and \"C\" show"))
+    return 1;
+  const POINT start{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
+  const POINT end{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
+  Mouse(tree, WM_LBUTTONDOWN, MK_LBUTTON, start);
+  for (int i = 1; i <= 8; ++i)
+    Mouse(tree, WM_MOUSEMOVE, MK_LBUTTON,
+          POINT{start.x + (end.x - start.x) * i / 8, start.y + (end.y - start.y) * i / 8});
+  SaveScreen(file + u".drop.bmp");  // for a person to look at
+  Mouse(tree, WM_LBUTTONUP, 0, end);
+  Check(WaitFor(
+            [&] {
+              HTREEITEM b = TopItem(tree, remote, u"B");
+              HTREEITEM child = b ? NextItem(tree, b, TVGN_CHILD) : nullptr;
+              return child && remote.Text(child) == u"C";
+            },
+            kWindowMs),
+        "dropped on \"B\", \"C\" goes under it");
+  Check(TopItem(tree, remote, u"C") == nullptr, "\"C\" left the top level");
+  Check(IsExpanded(tree, TopItem(tree, remote, u"A")), "\"A\" stays open after the drop");
+  Check(IsExpanded(tree, TopItem(tree, remote, u"B")), "\"B\" opens to show \"C\"");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The time from starting the program on the file to its bookmark tree
+// holding every one of `count` bookmarks (to its document window when the
+// count is 0), for the outline timing in bench/.
+int BenchOutline(Editor& kwe, const WString& program, const WString& file, int count) {
+  LARGE_INTEGER frequency, t0, t1;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&t0);
+  if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the document opens")) return 1;
+  if (count > 0) {
+    HWND tree = WaitForBookmarkTree(kwe);
+    if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+    if (!Check(WaitFor([&] { return ::SendMessageW(tree, TVM_GETCOUNT, 0, 0) >= count; },
+                       kStartMs),
+               "the tree holds every bookmark"))
+      return 1;
+  }
+  ::QueryPerformanceCounter(&t1);
+  std::printf("bench: outline %.1f ms\n", 1000.0 * double(t1.QuadPart - t0.QuadPart) /
+                                              double(frequency.QuadPart));
+  std::fflush(stdout);
+  CloseProgram(kwe);
+  return 0;
+}
+
 int RunServicesScenario(Editor& kwe, const WString& scenario, const WString& program,
                         const std::vector<WString>& a) {
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
@@ -208,6 +296,8 @@ int RunServicesScenario(Editor& kwe, const WString& scenario, const WString& pro
   if (scenario == u"import-pages") code = ImportPages(kwe, program, arg(0), arg(1), arg(2), arg(3));
   if (scenario == u"optimize") code = Optimize(kwe, program, arg(0));
   if (scenario == u"bookmark-properties") code = BookmarkProperties(kwe, program, arg(0), arg(1));
+  if (scenario == u"bookmark-drop") code = DropBookmark(kwe, program, arg(0));
+  if (scenario == u"bench-outline") code = BenchOutline(kwe, program, arg(0), int(Number(arg(1))));
   return code;
 }
 

@@ -529,6 +529,65 @@ int Bookmarks(Editor& kwe, const WString& program, const WString& file, const WS
   return 0;
 }
 
+// The tree's parent item of the first item of the title; null at the top.
+HTREEITEM ParentOf(HWND tree, RemoteTree& remote, const WString& title) {
+  HTREEITEM item = remote.Find(title);
+  return item ? reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT,
+                                                           reinterpret_cast<LPARAM>(item)))
+              : nullptr;
+}
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Bookmarks edited in the panel: one added to the shown page and named as
+// it is added, dragged under "Chapter 1", "INDEX" deleted, saved. The tree
+// is printed for the runner, which reads the saved outline back.
+int EditBookmarks(Editor& kwe, const WString& program, const WString& file) {
+  constexpr int kAddButton = 19662;
+  if (!OpenDocument(kwe, program, file)) return 1;
+  HWND tree = WaitForBookmarkTree(kwe);
+  if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+  RemoteTree remote(tree);
+  if (!Check(remote.Click(remote.Find(u"INDEX")), "the first bookmark is clicked")) return 1;
+  HWND add = FindDescendant(kwe.MainWindow(), kAddButton);
+  if (!Check(add && WaitFor([&] { return ::IsWindowEnabled(add) != 0; }, kWindowMs),
+             "the tool strip's add button is on"))
+    return 1;
+  RECT button{};
+  ::GetClientRect(add, &button);
+  Click(add, Centre(button));
+  HWND edit = nullptr;
+  WaitFor([&] {
+    edit = reinterpret_cast<HWND>(::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
+    return edit != nullptr;
+  }, kWindowMs);
+  if (!Check(edit != nullptr, "the new bookmark's title opens for typing")) return 1;
+  TypeInto(edit, "Added");
+  Key(edit, VK_RETURN);
+  Check(WaitFor([&] { return remote.Find(u"Added") != nullptr; }, kWindowMs),
+        "the new bookmark takes the typed title");
+  RECT from{}, to{};
+  if (!Check(remote.TitleRect(remote.Find(u"Added"), &from) &&
+                 remote.TitleRect(remote.Find(u"Chapter 1"), &to),
+             "the new bookmark and \"Chapter 1\" show"))
+    return 1;
+  Drag(tree, Centre(from), Centre(to), 8);
+  Check(WaitFor([&] {
+    HTREEITEM chapter = remote.Find(u"Chapter 1");
+    return chapter && ParentOf(tree, remote, u"Added") == chapter;
+  }, kWindowMs), "dropped on \"Chapter 1\", the new bookmark goes under it");
+  remote.Click(remote.Find(u"INDEX"));
+  Key(tree, VK_DELETE);
+  Check(WaitFor([&] { return remote.Find(u"INDEX") == nullptr; }, kWindowMs),
+        "Delete takes \"INDEX\" away");
+  for (const auto& entry : remote.ExpandAll())
+    std::printf("title\t%d\t%s\n", entry.depth, Narrow(entry.title).c_str());
+  std::fflush(stdout);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 9. Zooming through the zoom steps and going to page 3: the status bar and
 // the canvas follow. The screen with page 3 at 100 % is written for the
 // native comparison.
@@ -709,6 +768,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
   if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
+  if (scenario == u"bookmark-edit") return EditBookmarks(kwe, program, arg(0));
   if (scenario == u"screenshot") return Screenshot(kwe, program, arg(0), arg(1));
   if (scenario == u"bench") return Bench(kwe, program, arg(0), arg(1));
   if (scenario == u"waits") return Waits(kwe, program, arg(0), arg(1));

@@ -90,17 +90,29 @@ std::vector<RemoteTree::Entry> RemoteTree::ExpandAll() {
   return entries;
 }
 
-bool RemoteTree::Click(HTREEITEM item) {
-  if (!buffer_) return false;
+HTREEITEM RemoteTree::Find(const WString& title) {
+  for (const Entry& entry : ExpandAll()) {
+    if (entry.title == title) return entry.item;
+  }
+  return nullptr;
+}
+
+bool RemoteTree::TitleRect(HTREEITEM item, RECT* rect) {
+  if (!buffer_ || !item) return false;
   SIZE_T done = 0;
   ::SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-  // TVM_GETITEMRECT reads the item from the rectangle's first bytes.
-  RECT rect = {};
-  std::memcpy(&rect, &item, sizeof(item));
-  ::WriteProcessMemory(process_, buffer_, &rect, sizeof(rect), &done);
+  // The message takes the item in the rectangle's first bytes.
+  RECT request = {};
+  std::memcpy(&request, &item, sizeof(item));
+  ::WriteProcessMemory(process_, buffer_, &request, sizeof(request), &done);
   if (!::SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(buffer_)))
     return false;
-  ::ReadProcessMemory(process_, buffer_, &rect, sizeof(rect), &done);
+  return ::ReadProcessMemory(process_, buffer_, rect, sizeof(*rect), &done) != 0;
+}
+
+bool RemoteTree::Click(HTREEITEM item) {
+  RECT rect = {};
+  if (!TitleRect(item, &rect)) return false;
   LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, at);
   ::SendMessageW(tree_, WM_LBUTTONUP, 0, at);

@@ -29,6 +29,10 @@ class RemoteTree {
   WString Text(HTREEITEM item);
   // Every item, depth first, each expanded first so that its children load.
   std::vector<Entry> ExpandAll();
+  // The first item of the title, depth first; null when none.
+  HTREEITEM Find(const WString& title);
+  // The client rectangle of the item's title, scrolled into view.
+  bool TitleRect(HTREEITEM item, RECT* rect);
   // A press and release on the item's title.
   bool Click(HTREEITEM item);
 

@@ -116,6 +116,13 @@ TEST(ImageColors, AnAltPickGoesToTheInactiveSwatchUntilASwapClearsTheAlternate) 
 
   KWE_SetPickedColor(&s, 0x00FF00, false);
   EXPECT_EQ(s.foreground, 0x00FF00u);
+
+  // The end of an Alt pick: the numbers edit the active swatch again.
+  KWE_SetPickedColor(&s, 0x0000FF, true);
+  KWE_EndPick(&s);
+  KWE_SetEditedComponent(&s, KWE_CHANNEL_RED, 17);
+  EXPECT_EQ(s.foreground, 0x00FF11u);
+  EXPECT_EQ(s.background, 0x0000FFu);
 }
 
 TEST(ImageColors, ADialogColourGoesIntoItsOwnSwatchEvenWithTheAlternateTargetSet) {

@@ -346,6 +346,36 @@ TEST_F(PropertyLayers, GeneralCountsAndAlphaRowOfObjectsWithoutColours) {
   EXPECT_EQ(l.layers["General"].GetItemPane(kKWE_RowStrokeColor), nullptr);
 }
 
+TEST_F(PropertyLayers, ImageLayerLeftByTheImageEditorGetsThePageRowsBack) {
+  Editing e;
+  CPDF_PageObject* image = CPDF_PageObject::Create(PDF_PAGEOBJ_IMAGE);
+  image->bbox = CQZ_RectF{5, 0, 15, 10};
+  image->general_state.GetWritable()->fill_alpha = 0.5f;
+  e.Add(image);
+  FakeLayers& l = e.owner.layers;
+  CKWE_PropertyRows page;
+  KWE_AddTransformRows(&page, false);
+  // The image editor's window shows the image's size rows, then its own
+  // transform rows with the colour rows of an image that has colours.
+  CKWE_PropertyRows& rows = l.layers["Image"];
+  rows.RemoveAll();
+  rows.AddEditItem(1, "Width(point)", "10.00", -1, nullptr, 0, nullptr, nullptr);
+  KWE_AddTransformRows(&rows, true);
+  e.selection.UpdatePropertyLayers(&l);
+  ASSERT_EQ(rows.GetCount(), page.GetCount());
+  for (int32_t i = 0; i < page.GetCount(); ++i) {
+    CQZ_String8 want, got;
+    page.GetItemNameAt(i, &want);
+    rows.GetItemNameAt(i, &got);
+    EXPECT_EQ(std::string(got.c_str()), want.c_str());
+  }
+  EXPECT_EQ(l.Value("Image", kKWE_RowPositionX), "5.00");
+  EXPECT_EQ(l.Value("Image", kKWE_RowAlpha), "50");
+  for (const char* row : {kKWE_RowPositionX, kKWE_RowRotate, kKWE_RowScaleY, kKWE_RowAlpha})
+    EXPECT_EQ(rows.IsItemEnabled(row), 1) << row;
+  EXPECT_EQ(l.bound["Image"], &e.selection);
+}
+
 TEST_F(PropertyLayers, TransformRowsChangeEveryObjectInOneStep) {
   Editing e;
   CPDF_PageObject* a = e.Add(MakeRect(10, 10, 20, 20));

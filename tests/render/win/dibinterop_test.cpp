@@ -144,6 +144,12 @@ TEST(DibInterop, BitmapFilesWithAndWithoutGdiplus) {
       }
     }
     EXPECT_EQ(QZ_LoadBitmapFile(L"C:\\nowhere\\none.bmp"), nullptr);
+    // The limit is held against the header's 6 x 3 before any decoding.
+    bool tooLarge = true;
+    std::unique_ptr<CQZ_Bitmap> fits(QZ_LoadBitmapFile(path, 18, &tooLarge));
+    EXPECT_TRUE(fits && !tooLarge) << gdiplus;
+    EXPECT_EQ(QZ_LoadBitmapFile(path, 17, &tooLarge), nullptr);
+    EXPECT_TRUE(tooLarge) << gdiplus;
   }
   StopModule();
   DeleteFileW(path);

@@ -239,6 +239,28 @@ void CBMDocView::ShowWindow(int command) {
   if (treeView_ && treeView_->m_hWnd) ::ShowWindow(treeView_->m_hWnd, command);
 }
 
+void CBMDocView::SetParentWindow(HWND window) {
+  if (HWND own = GetWindow()) ::SetParent(own, window);
+}
+
+void CBMDocView::SetBkColor(COLORREF color) {
+  if (treeView_ && treeView_->Tree().m_hWnd) TreeView_SetBkColor(treeView_->Tree().m_hWnd, color);
+}
+
+void CBMDocView::Resize(int, int width, int height) { MoveWindow(0, 0, width, height, TRUE); }
+
+void CBMDocView::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+  if (HWND own = GetWindow()) ::MoveWindow(own, x, y, width, height, repaint);
+}
+
+void CBMDocView::ReloadAndSelect(CQZ_ViewPosition position, int byPage) {
+  ReloadAll();
+  if (byPage)
+    SelectItemForPage(position.pageIndex);
+  else
+    SelectItemForView(position);
+}
+
 int CBMDocView::AddItem() { return treeView_ && treeView_->AddBookmark() ? 1 : 0; }
 
 int CBMDocView::SelectItemForView(CQZ_ViewPosition position) {

@@ -109,7 +109,17 @@ class CBMDocView : public IQZ_PanelView {
   int Create(CPDF_Document* doc, HWND parent);
   void DestroyWindow();
   HWND GetParentWindow() const { return parent_; }
+  // The tree view's window: put under another window, given a background
+  // colour, placed at (0, 0) with a size (the first argument is not used),
+  // or moved.
+  void SetParentWindow(HWND window);
+  void SetBkColor(COLORREF color);
+  void Resize(int unused, int width, int height);
+  void MoveWindow(int x, int y, int width, int height, BOOL repaint);
   void ShowWindow(int command);
+  // The whole outline loaded again, then the current mark set by the
+  // position's page: among the shown bookmarks (byPage) or all of them.
+  void ReloadAndSelect(CQZ_ViewPosition position, int byPage);
   void ReloadAll();
   void Refresh(CPDF_Object* object);
   int DeleteSelectedItem();

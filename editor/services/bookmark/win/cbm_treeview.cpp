@@ -67,6 +67,16 @@ void CBMTreeCtrl::UpdateImage(HTREEITEM item) {
   ::SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
 }
 
+void CBMTreeCtrl::ItemReplaced(HTREEITEM old, HTREEITEM now) {
+  for (HTREEITEM* state : {&currentItem_, &cutItem_}) {
+    if (*state == old) *state = now;
+  }
+  for (HTREEITEM* state :
+       {&hoverItem_, &renameItem_, &pressItem_, &dragItem_, &dropTarget_, &autoExpandItem_}) {
+    if (*state == old) *state = nullptr;
+  }
+}
+
 HFONT CBMTreeCtrl::FontFor(int flags, bool underline) {
   int index = (flags & 3) | (underline ? 4 : 0);
   if (!fonts_[index]) {
@@ -148,6 +158,7 @@ void CBMTreeCtrl::OnMouseMove(POINT point) {
     }
     dropTarget_ = item && ::PtInRect(&widened, point) && IsValidDropTarget(item) ? item : nullptr;
     TreeView_SelectDropTarget(m_hWnd, dropTarget_);
+    PlaceDropMarker(dropTarget_, point, widened);
     if (dropTarget_ && !autoExpandItem_ && TreeView_GetChild(m_hWnd, dropTarget_) == nullptr) {
       // no children loaded: nothing to expand
     } else if (dropTarget_ && !autoExpandItem_ &&
@@ -179,21 +190,60 @@ void CBMTreeCtrl::OnMouseMove(POINT point) {
 void CBMTreeCtrl::Drop(POINT point) {
   RECT text;
   if (!dropTarget_ || !TreeView_GetItemRect(m_hWnd, dropTarget_, &text, TRUE)) return;
-  CPDF_Dictionary* dragged = view_->DictOf(dragItem_);
-  if (!dragged) return;
+  if (!view_->DictOf(dragItem_)) return;
   bool firstOfAll = dropTarget_ == TreeView_GetRoot(m_hWnd) && point.y <= text.top + 3;
   HTREEITEM parent = TreeView_GetParent(m_hWnd, dropTarget_);
-  bool moved;
   if (firstOfAll)
-    moved = view_->MoveItem(dragItem_, nullptr, nullptr);
+    view_->Relocate(dragItem_, nullptr, nullptr);
   else if (point.x >= text.left)
-    moved = view_->MoveItem(dragItem_, dropTarget_, nullptr);
+    view_->Relocate(dragItem_, dropTarget_, nullptr);
   else
-    moved = view_->MoveItem(dragItem_, parent, dropTarget_);
-  if (!moved) return;
-  view_->Reload(false);
-  view_->SelectDict(dragged);
-  view_->Panel()->SetModified(view_->Document());
+    view_->Relocate(dragItem_, parent, dropTarget_);
+}
+
+void CBMTreeCtrl::PlaceDropMarker(HTREEITEM target, POINT point, const RECT& widened) {
+  DrawDropMarker(true);
+  marker_.shown = false;
+  RECT text;
+  if (!target || !TreeView_GetItemRect(m_hWnd, target, &text, TRUE)) return;
+  marker_.shown = true;
+  marker_.right = text.right;
+  if (target == TreeView_GetRoot(m_hWnd) && point.y <= widened.top + 3) {
+    marker_.x = widened.left;
+    marker_.y = widened.top;
+  } else {
+    marker_.x = point.x >= text.left ? text.left : widened.left;
+    marker_.y = text.bottom - 1;
+  }
+  DrawDropMarker(false);
+}
+
+void CBMTreeCtrl::DrawDropMarker(bool erase) {
+  if (!marker_.shown || !m_hWnd) return;
+  COLORREF color = erase ? TreeView_GetBkColor(m_hWnd) : TreeView_GetTextColor(m_hWnd);
+  if (color == CLR_INVALID || color == CLR_NONE)
+    color = ::GetSysColor(erase ? COLOR_WINDOW : COLOR_WINDOWTEXT);
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  const int x = marker_.x, y = marker_.y;
+  HPEN solid = ::CreatePen(PS_SOLID, 1, color);
+  HBRUSH fill = ::CreateSolidBrush(color);
+  HGDIOBJ oldPen = ::SelectObject(dc, solid);
+  HGDIOBJ oldBrush = ::SelectObject(dc, fill);
+  const POINT arrow[3] = {{x, y}, {x - 3, y - 3}, {x - 3, y + 3}};
+  ::Polygon(dc, arrow, 3);
+  HPEN dotted = ::CreatePen(PS_DOT, 1, color);
+  ::SelectObject(dc, dotted);
+  const int bkMode = ::SetBkMode(dc, TRANSPARENT);
+  ::MoveToEx(dc, x, y, nullptr);
+  ::LineTo(dc, marker_.right, y);
+  ::SetBkMode(dc, bkMode);
+  ::SelectObject(dc, oldBrush);
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(dotted);
+  ::DeleteObject(fill);
+  ::DeleteObject(solid);
+  ::ReleaseDC(m_hWnd, dc);
 }
 
 void CBMTreeCtrl::OnLButtonUp(POINT point) {
@@ -201,6 +251,8 @@ void CBMTreeCtrl::OnLButtonUp(POINT point) {
   RECT widened;
   HTREEITEM item = ItemAt(point, &widened);
   if (dragging_) {
+    DrawDropMarker(true);
+    marker_.shown = false;
     TreeView_SelectDropTarget(m_hWnd, nullptr);
     Drop(point);
   } else if (item && item == pressItem_) {
@@ -370,10 +422,8 @@ CPDF_Dictionary* CBMTreeView::DictOf(HTREEITEM item) {
 }
 
 HTREEITEM CBMTreeView::ItemOf(const CPDF_Object* dict) {
-  if (!dict) return nullptr;
-  for (const auto& pair : records_)
-    if (pair.second.dictionary == dict) return pair.first;
-  return nullptr;
+  auto it = dict ? items_.find(dict) : items_.end();
+  return it == items_.end() ? nullptr : it->second;
 }
 
 bool CBMTreeView::IsAncestor(HTREEITEM ancestor, HTREEITEM item) {
@@ -384,7 +434,12 @@ bool CBMTreeView::IsAncestor(HTREEITEM ancestor, HTREEITEM item) {
 }
 
 void CBMTreeView::RemoveRecords(HTREEITEM item) {
-  records_.erase(item);
+  auto record = records_.find(item);
+  if (record != records_.end()) {
+    auto mapped = items_.find(record->second.dictionary);
+    if (mapped != items_.end() && mapped->second == item) items_.erase(mapped);
+    records_.erase(record);
+  }
   for (HTREEITEM c = TreeView_GetChild(tree_.m_hWnd, item); c;
        c = TreeView_GetNextSibling(tree_.m_hWnd, c))
     RemoveRecords(c);
@@ -404,6 +459,7 @@ HTREEITEM CBMTreeView::InsertItem(HTREEITEM parent, HTREEITEM after, CPDF_Dictio
   if (!item) return nullptr;
   CBMItemRecord& record = records_[item];
   record.dictionary = dict;
+  items_[dict] = item;
   record.color = CBMOutlineItem::GetColor(dict);
   record.flags = CBMOutlineItem::GetFlags(dict);
   return item;
@@ -421,7 +477,9 @@ void CBMTreeView::Load(HTREEITEM item, CPDF_Dictionary* parent, bool merge, int 
       continue;
     }
     if (!merge && ItemOf(child)) break;  // the chain loops back onto itself
-    HTREEITEM inserted = InsertItem(item, previous, child);
+    // A fresh load appends: "last" spares the control a walk of the
+    // siblings to find the item to insert after.
+    HTREEITEM inserted = InsertItem(item, merge ? previous : nullptr, child);
     if (!inserted) return;
     previous = inserted;
     if (child->GetInteger("Count", 0) > 0) Load(inserted, child, merge, depth + 1);
@@ -438,10 +496,16 @@ int CBMTreeView::Reload(bool merge) {
   if (!Panel() || !tree_.m_hWnd) return 0;
   if (!merge) {
     records_.clear();
+    items_.clear();
     tree_.ClearPointerState();
     TreeView_DeleteAllItems(tree_.m_hWnd);
   }
+  // Drawing is held while the items go in: the control otherwise lays out
+  // and measures every shown item again after each insertion.
+  ::SendMessageW(tree_.m_hWnd, WM_SETREDRAW, FALSE, 0);
   Load(TVI_ROOT, nullptr, merge);
+  ::SendMessageW(tree_.m_hWnd, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(tree_.m_hWnd, nullptr, TRUE);
   rootDict_ = BM_GetOutlinesRoot(Document());
   HTREEITEM first = TreeView_GetRoot(tree_.m_hWnd);
   if (first)
@@ -507,10 +571,26 @@ int CBMTreeView::GoToSelected() {
   return GoToItem(item);
 }
 
+namespace {
+
+// The next item of the tree in depth-first order, collapsed branches included.
+HTREEITEM NextInTree(HWND tree, HTREEITEM item) {
+  if (HTREEITEM child = TreeView_GetChild(tree, item)) return child;
+  for (HTREEITEM at = item; at; at = TreeView_GetParent(tree, at)) {
+    if (HTREEITEM next = TreeView_GetNextSibling(tree, at)) return next;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void CBMTreeView::SelectFirstOnPage(int pageIndex, bool visibleOnly) {
-  for (HTREEITEM item = TreeView_GetRoot(tree_.m_hWnd); item;
-       item = visibleOnly ? TreeView_GetNextVisible(tree_.m_hWnd, item)
-                          : TreeView_GetNextItem(tree_.m_hWnd, item, TVGN_NEXTVISIBLE)) {
+  HWND tree = tree_.m_hWnd;
+  if (tree_.currentItem_ &&
+      CBMOutlineItem::GetTargetPage(DictOf(tree_.currentItem_), Document()) == pageIndex)
+    return;
+  for (HTREEITEM item = TreeView_GetRoot(tree); item;
+       item = visibleOnly ? TreeView_GetNextVisible(tree, item) : NextInTree(tree, item)) {
     if (CBMOutlineItem::GetTargetPage(DictOf(item), Document()) == pageIndex) {
       MakeCurrent(item);
       return;
@@ -528,6 +608,56 @@ int CBMTreeView::MoveItem(HTREEITEM item, HTREEITEM newParent, HTREEITEM after) 
                                   owner_)
              ? 1
              : 0;
+}
+
+HTREEITEM CBMTreeView::CopyItem(HTREEITEM item, HTREEITEM parent, HTREEITEM after, int depth) {
+  HWND tree = tree_.m_hWnd;
+  CPDF_Dictionary* dict = DictOf(item);
+  if (!dict || depth > BM_MAX_OUTLINE_DEPTH) return nullptr;
+  if (!TreeView_GetChild(tree, item) && dict->KeyExist("First")) Load(item, dict, false, depth);
+  const bool expanded = (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  HTREEITEM copy = InsertItem(parent, after, dict);
+  if (!copy) return nullptr;
+  tree_.ItemReplaced(item, copy);
+  tree_.UpdateImage(copy);
+  for (HTREEITEM child = TreeView_GetChild(tree, item); child;
+       child = TreeView_GetNextSibling(tree, child))
+    CopyItem(child, copy, TVI_LAST, depth + 1);
+  if (expanded && TreeView_GetChild(tree, copy)) TreeView_Expand(tree, copy, TVE_EXPAND);
+  return copy;
+}
+
+int CBMTreeView::Relocate(HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+  HWND tree = tree_.m_hWnd;
+  CPDF_Dictionary* dict = DictOf(item);
+  if (!dict || !Panel() || !Document()) return 0;
+  // The new parent shows its children first, so that the moved one joins
+  // them rather than standing in for them.
+  if (parent) TreeView_Expand(tree, parent, TVE_EXPAND);
+  if (!MoveItem(item, parent, after)) return 0;
+  HTREEITEM oldParent = TreeView_GetParent(tree, item);
+  HTREEITEM copy = CopyItem(item, parent ? parent : TVI_ROOT, after ? after : TVI_FIRST, 0);
+  if (!copy) {
+    Reload(false);
+    SelectDict(dict);
+  } else {
+    RemoveRecords(item);
+    TreeView_DeleteItem(tree, item);
+    if (oldParent && !TreeView_GetChild(tree, oldParent)) SetChildrenButton(tree, oldParent, false);
+    if (parent) {
+      SetChildrenButton(tree, parent, true);
+      TreeView_Expand(tree, parent, TVE_EXPAND);
+    }
+    TreeView_SelectItem(tree, copy);
+    RECT rect;
+    if (TreeView_GetItemRect(tree, copy, &rect, FALSE)) {
+      ::InflateRect(&rect, 0, 4);
+      ::InvalidateRect(tree, &rect, FALSE);
+    }
+  }
+  tree_.cutItem_ = nullptr;
+  Panel()->SetModified(Document());
+  return 1;
 }
 
 int CBMTreeView::MarkCut() {
@@ -564,15 +694,10 @@ int CBMTreeView::Paste(bool under) {
   if (!Document()) return 0;
   HTREEITEM target = tree_.Selected();
   if (!target || target == marked || IsAncestor(marked, target)) return 0;
-  CPDF_Dictionary* dict = DictOf(marked);
-  int moved = under ? MoveItem(marked, target, nullptr)
-                    : MoveItem(marked, TreeView_GetParent(tree_.m_hWnd, target), target);
+  const int moved = under ? Relocate(marked, target, nullptr)
+                          : Relocate(marked, TreeView_GetParent(tree_.m_hWnd, target), target);
   tree_.cutItem_ = nullptr;
-  if (!moved) return 0;
-  Reload(false);
-  SelectDict(dict);
-  Panel()->SetModified(Document());
-  return 1;
+  return moved;
 }
 
 int CBMTreeView::BeginRename() {
@@ -691,8 +816,19 @@ LRESULT CBMTreeView::OnCustomDraw(NMTVCUSTOMDRAW* draw) {
       auto item = reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec);
       CBMItemRecord* record = Record(item);
       if (!record) return CDRF_DODEFAULT;
-      bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) != 0;
-      if (!selected && record->color != CLR_INVALID) draw->clrText = record->color;
+      const bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) != 0 ||
+                            (TreeView_GetItemState(tree_.m_hWnd, item, TVIS_DROPHILITED) &
+                             TVIS_DROPHILITED) != 0;
+      if (!selected) {
+        if (record->color != CLR_INVALID) draw->clrText = record->color;
+      } else if (::GetFocus() == tree_.m_hWnd) {
+        draw->clrTextBk = ::GetSysColor(COLOR_HIGHLIGHT);
+        draw->clrText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+      } else {
+        // Selected without the focus: button face, black or the item's colour.
+        draw->clrTextBk = ::GetSysColor(COLOR_BTNFACE);
+        draw->clrText = record->color != CLR_INVALID ? record->color : RGB(0, 0, 0);
+      }
       ::SelectObject(draw->nmcd.hdc, tree_.FontFor(record->flags, item == tree_.hoverItem_));
       return CDRF_NEWFONT;
     }
@@ -708,6 +844,11 @@ LRESULT CBMTreeView::OnNotify(NMHDR* header) {
     case TVN_ITEMEXPANDINGW: {
       auto* tv = reinterpret_cast<NMTREEVIEWW*>(header);
       HTREEITEM item = tv->itemNew.hItem;
+      HTREEITEM selected = tree_.Selected();
+      if (selected && IsAncestor(item, selected)) {
+        tree_.UpdateImage(item);
+        MakeCurrent(selected);
+      }
       if (!TreeView_GetChild(tree_.m_hWnd, item))
         if (CPDF_Dictionary* dict = DictOf(item)) Load(item, dict, false);
       return 0;
@@ -754,6 +895,19 @@ void CBMTreeView::Layout(int width, int height) {
                  height > top + 1 ? height - top - 1 : 0, TRUE);
 }
 
+// A one-pixel frame in the button-shadow colour around the tree.
+void CBMTreeView::PaintFrame() {
+  PAINTSTRUCT paint;
+  HDC dc = ::BeginPaint(m_hWnd, &paint);
+  RECT rect;
+  if (dc && tree_.m_hWnd && ::GetWindowRect(tree_.m_hWnd, &rect)) {
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    ::InflateRect(&rect, 1, 1);
+    ::FrameRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  }
+  ::EndPaint(m_hWnd, &paint);
+}
+
 void CBMTreeView::UpdateToolBar() {
   toolBar_.UpdateButtons(Panel() && Panel()->IsEditable(Document()), tree_.Selected() != nullptr);
 }
@@ -767,6 +921,9 @@ LRESULT CBMTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SIZE:
       Layout(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_PAINT:
+      PaintFrame();
       return 0;
     case WM_SHOWWINDOW:
       if (wParam) {

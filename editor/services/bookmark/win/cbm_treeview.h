@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <map>
+#include <unordered_map>
 
 #include "classlib/cwnd.h"
 #include "editor/services/bookmark/win/cbm_panel.h"
@@ -36,6 +37,8 @@ class CBMTreeCtrl : public CWnd {
   // The image of an item from its state: 1 marked for moving, 2 a
   // bookmark, 3 the current one, 4 the current one marked for moving.
   void UpdateImage(HTREEITEM item);
+  // The pointer, drag and mark state follows an item copied to a new place.
+  void ItemReplaced(HTREEITEM old, HTREEITEM now);
   HCURSOR dragCursor_ = nullptr;  // the module's cursor 19152, owned
 
   int contextMenuEnabled_ = 1;
@@ -57,6 +60,10 @@ class CBMTreeCtrl : public CWnd {
   void OnContextMenu(POINT point);
   bool IsValidDropTarget(HTREEITEM target);
   void Drop(POINT point);
+  // Where a drop at the point would go, shown by an arrowhead and a dotted
+  // line; drawn again in the background colour to erase it.
+  void PlaceDropMarker(HTREEITEM target, POINT point, const RECT& widened);
+  void DrawDropMarker(bool erase);
 
   CBMTreeView* view_;
   HFONT fonts_[8] = {};
@@ -69,6 +76,10 @@ class CBMTreeCtrl : public CWnd {
   HTREEITEM dragItem_ = nullptr;
   HTREEITEM dropTarget_ = nullptr;
   HTREEITEM autoExpandItem_ = nullptr;
+  struct DropMarker {
+    bool shown = false;
+    int x = 0, y = 0, right = 0;
+  } marker_;
 };
 
 class CBMTreeView : public CWnd {
@@ -88,6 +99,10 @@ class CBMTreeView : public CWnd {
   void UpdateItem(HTREEITEM item);
   int GoToItem(HTREEITEM item);
   int MoveItem(HTREEITEM item, HTREEITEM newParent, HTREEITEM after);
+  // Moves the item's bookmark under the parent (null: the top level) after
+  // the given item (null: first) in the document, and its subtree to the
+  // same place in the tree, branches kept as they are shown. 1 when moved.
+  int Relocate(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
   int MarkCut();
   int Paste(bool under);
   int BeginRename();
@@ -120,7 +135,11 @@ class CBMTreeView : public CWnd {
   LRESULT OnNotify(NMHDR* header);
   LRESULT OnCustomDraw(NMTVCUSTOMDRAW* draw);
   HTREEITEM InsertItem(HTREEITEM parent, HTREEITEM after, CPDF_Dictionary* dict);
+  // A copy of the item and its children (loaded first when they are not
+  // yet) under the parent after the given item, expanded as the item was.
+  HTREEITEM CopyItem(HTREEITEM item, HTREEITEM parent, HTREEITEM after, int depth);
   void Layout(int width, int height);
+  void PaintFrame();
   void UpdateToolBar();
 
   CBMDocView* owner_;
@@ -131,4 +150,6 @@ class CBMTreeView : public CWnd {
   int showToolBar_ = 1;
   CPDF_Dictionary* rootDict_ = nullptr;
   std::map<HTREEITEM, CBMItemRecord> records_;
+  // Each loaded bookmark's item, so that a lookup by dictionary is direct.
+  std::unordered_map<const CPDF_Object*, HTREEITEM> items_;
 };

@@ -2,6 +2,7 @@
 
 #include "classlib/afx_globals.h"
 #include "pdf/object/cpdf_array.h"
+#include "pdf/page/cpdf_document.h"
 #include "editor/services/bookmark/win/cbm_panel.h"
 #include "editor/services/modres/ckwe_moduleresources.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -46,6 +47,10 @@ HWND CKWE_PanelToolMgr::GetMainWindow() {
 CPDF_Document* CKWE_PanelToolMgr::GetActiveDocument() {
   CKWE_PDFDocument* doc = toolMgr_->GetActiveDocument();
   return doc ? doc->GetPDFDocument() : nullptr;
+}
+
+int CKWE_PanelToolMgr::IsDocumentEditable(CPDF_Document* doc) {
+  return doc && (doc->GetUserPermissions() & KWE_PERMIT_MODIFY) ? 1 : 0;
 }
 
 void CKWE_PanelToolMgr::GoToDest(CPDF_Dest dest) {
@@ -120,8 +125,8 @@ int CKWE_BookmarkView::ShowPanelOf(bool create) {
   if (!newView && create) {
     newView = panel->CreateDocView(currentDocument_, m_hWnd);
     if (newView) {
-      newView->EnableContextMenu(0);
-      newView->ShowToolBar(0);
+      newView->EnableContextMenu(1);
+      newView->ShowToolBar(1);
     }
   }
   if (oldView && oldView != newView && oldView->GetWindow())

@@ -17,8 +17,8 @@ class CKWE_PanelToolMgr : public IQZ_PanelToolMgr {
   IQZ_Panel* FindPanel(const char* name) override;
   HWND GetMainWindow() override;
   CPDF_Document* GetActiveDocument() override;
-  // The editor changes no document's bookmarks.
-  int IsDocumentEditable(CPDF_Document*) override { return 0; }
+  // Whether the document's permissions let it be modified.
+  int IsDocumentEditable(CPDF_Document* doc) override;
   // The active document is marked modified (a bookmark's appearance
   // changed), so that closing it asks to save the change.
   void OnDocumentModified() override;

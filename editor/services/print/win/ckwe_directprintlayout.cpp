@@ -2,6 +2,7 @@
 
 #include "editor/services/print/ckwe_printsource.h"
 #include "editor/services/print/win/ckwe_printerlist.h"
+#include "editor/services/print/win/ckwe_printprogressdlg.h"
 #include "editor/services/print/win/kwe_printmessages.h"
 #include "classlib/engine_strings.h"
 
@@ -20,17 +21,6 @@ void ApplyDevModeCopies(CKWE_PrintSettings* settings, const DEVMODEW* devmode) {
   } else if (devmode->dmCollate == DMCOLLATE_FALSE) {
     settings->collate = 0;
   }
-}
-
-struct WorkerRun {
-  CKWE_PrintLayout* layout;
-  int result;
-};
-
-DWORD WINAPI WorkerMain(void* parameter) {
-  auto* run = static_cast<WorkerRun*>(parameter);
-  run->result = KWE_PrintThreadProc(run->layout);
-  return 0;
 }
 
 }  // namespace
@@ -64,18 +54,10 @@ int CKWE_DirectPrintLayout::PrintDirect() {
   SetPrintTarget(&target);
   int result = 0;
   if (settings->show_progress) {
-    // The worker prints while this thread waits; the layout, the job and
-    // the printer list outlive it because it is waited for here. It is a
-    // system thread: the spooler and GDI serve no other kind.
-    WorkerRun run = {this, 0};
-    HANDLE worker = CreateThread(nullptr, 0, &WorkerMain, &run, 0, nullptr);
-    if (worker) {
-      WaitForSingleObject(worker, INFINITE);
-      CloseHandle(worker);
-      result = run.result;
-    } else {
-      result = KWE_PrintThreadProc(this);
-    }
+    // The progress window runs the loop on a worker and offers Cancel.
+    CKWE_PrintProgressDlg progress(this, nullptr);
+    progress.DoModal();
+    result = progress.WaitForResult();
   } else {
     result = KWE_PrintThreadProc(this);
   }

@@ -342,7 +342,8 @@ void CKWE_PrintDlg::CopiesFromPrinter() {
 void CKWE_PrintDlg::CollationFromPrinter() {
   CKWE_PrintSettings* settings = GetSettings();
   const KWE_PrinterCollation collation = KWE_CollationFromPrinter(
-      (m_printerDefaults.fields & DM_COLLATE) != 0, m_printerDefaults.collate, m_collate);
+      (m_printerDefaults.fields & DM_COLLATE) != 0, m_printerDefaults.collate, m_collate,
+      m_collateAllowed);
   GetDlgItem(IDC_COLLATE)->EnableWindow(collation.box_enabled);
   m_collate = collation.collate;
   m_collateAllowed = collation.allowed;
@@ -478,8 +479,9 @@ void CKWE_PrintDlg::OnPrinterProperties() {
   if (result < 0) {
     KWE_ShowLastError();
   } else if (result == IDOK) {
-    const BYTE* bytes = buffer.data();
-    record->devmode.assign(bytes, bytes + out->dmSize + out->dmDriverExtra);
+    std::vector<BYTE> answer = KWE_CopyDevMode(out, buffer.size());
+    if (answer.empty()) return;
+    record->devmode = std::move(answer);
     DEVMODEW* devmode = record->GetDevMode();
     CKWE_PrintSettings* settings = GetSettings();
     if (devmode->dmCopies > 0) m_copiesBox.SetValue(devmode->dmCopies);
@@ -752,7 +754,8 @@ void CKWE_PrintDlg::SelectPrinterForApplication() {
   }
   HGLOBAL mode = nullptr;
   if (devmode) {
-    const size_t size = devmode->dmSize + devmode->dmDriverExtra;
+    // The record's copy holds exactly the DEVMODE's own bytes.
+    const size_t size = record->devmode.size();
     mode = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (mode) {
       std::memcpy(::GlobalLock(mode), devmode, size);

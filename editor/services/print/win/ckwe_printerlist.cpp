@@ -1,4 +1,7 @@
 #include "editor/services/print/win/ckwe_printerlist.h"
+#include "editor/services/print/kwe_printerdefaults.h"
+
+#include <cstddef>
 
 #include <cstring>
 
@@ -27,10 +30,7 @@ std::vector<BYTE> ReadDefaultDevMode(const CString& name, DWORD level) {
     if (GetPrinterW(printer, level, buffer.data(), needed, &needed)) {
       // Levels 8 and 9 both answer one DEVMODE pointer.
       const DEVMODEW* devmode = reinterpret_cast<PRINTER_INFO_9W*>(buffer.data())->pDevMode;
-      if (devmode) {
-        const BYTE* bytes = reinterpret_cast<const BYTE*>(devmode);
-        answer.assign(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
-      }
+      answer = KWE_CopyDevMode(devmode, KWE_BytesAfter(devmode, buffer));
     }
   }
   ClosePrinter(printer);
@@ -38,6 +38,22 @@ std::vector<BYTE> ReadDefaultDevMode(const CString& name, DWORD level) {
 }
 
 }  // namespace
+
+std::vector<BYTE> KWE_CopyDevMode(const DEVMODEW* devmode, size_t available) {
+  constexpr size_t kSizes = offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD);
+  constexpr size_t kUsed = offsetof(DEVMODEW, dmCollate) + sizeof(short);
+  if (!devmode || available < kSizes) return {};
+  const size_t size = KWE_DevModeCopySize(devmode->dmSize, devmode->dmDriverExtra, available, kUsed);
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(devmode);
+  return std::vector<BYTE>(bytes, bytes + size);
+}
+
+size_t KWE_BytesAfter(const void* p, const std::vector<BYTE>& buffer) {
+  const BYTE* at = static_cast<const BYTE*>(p);
+  const BYTE* begin = buffer.data();
+  const BYTE* end = begin + buffer.size();
+  return at && at >= begin && at < end ? size_t(end - at) : 0;
+}
 
 CKWE_PrinterList::~CKWE_PrinterList() { dc_.DeleteDC(); }
 
@@ -109,11 +125,9 @@ void CKWE_PrinterList::LoadDevMode(KWE_PrinterRecord* record) {
   if (!record || !record->devmode.empty()) return;
   record->devmode = ReadDefaultDevMode(record->name, 9);
   if (record->devmode.empty()) record->devmode = ReadDefaultDevMode(record->name, 8);
-  if (record->devmode.empty() && record->info && record->info->pDevMode) {
-    const DEVMODEW* source = record->info->pDevMode;
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(source);
-    record->devmode.assign(bytes, bytes + source->dmSize + source->dmDriverExtra);
-  }
+  if (record->devmode.empty() && record->info && record->info->pDevMode)
+    record->devmode = KWE_CopyDevMode(record->info->pDevMode,
+                                      KWE_BytesAfter(record->info->pDevMode, info_));
 }
 
 CDC* CKWE_PrinterList::CreatePrinterDC(const CString& name) {
@@ -141,7 +155,6 @@ CDC* CKWE_PrinterList::CreatePrinterDC(const CString& name) {
 }
 
 void CKWE_PrinterList::StoreDevMode(const CString& name, const DEVMODEW* devmode) {
-  if (!devmode) return;
-  const BYTE* bytes = reinterpret_cast<const BYTE*>(devmode);
-  stored_[name].assign(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+  // The caller's DEVMODE is as long as its own sizes say.
+  if (devmode) stored_[name] = KWE_CopyDevMode(devmode, devmode->dmSize + devmode->dmDriverExtra);
 }

@@ -15,6 +15,12 @@
 
 class IKWE_PrintHost;
 
+// A copy of the DEVMODE at the start of `available` bytes, empty when its
+// sizes run past them or its fixed part lacks the fields up to dmCollate.
+std::vector<BYTE> KWE_CopyDevMode(const DEVMODEW* devmode, size_t available);
+// The bytes from p to the end of the buffer; 0 when p lies outside it.
+size_t KWE_BytesAfter(const void* p, const std::vector<BYTE>& buffer);
+
 // One installed printer.
 struct KWE_PrinterRecord {
   CString name;

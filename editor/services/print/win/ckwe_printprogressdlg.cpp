@@ -28,6 +28,7 @@ CKWE_PrintProgressDlg::CKWE_PrintProgressDlg(CKWE_PrintLayout* layout, CWnd* par
 }
 
 CKWE_PrintProgressDlg::~CKWE_PrintProgressDlg() {
+  WaitForResult();
   // The worker has let go of the sink before its end message; a dialog
   // that never ran must not stay the layout's sink either.
   if (layout_ && layout_->GetProgressSink() == this) layout_->SetProgressSink(nullptr);
@@ -41,9 +42,29 @@ void CKWE_PrintProgressDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CKWE_PrintProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   // Without a layout or a worker nothing prints and no end would come.
-  if (layout_) worker_ = AfxBeginThread(&WorkerMain, layout_, THREAD_PRIORITY_NORMAL, 0, 0);
-  if (!worker_) EndDialog(IDCANCEL);
+  if (layout_)
+    worker_ = AfxBeginThread(&WorkerMain, layout_, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+  if (!worker_) {
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  // Kept past the thread's end, for its result.
+  worker_->m_bAutoDelete = FALSE;
+  worker_->ResumeThread();
   return TRUE;
+}
+
+int CKWE_PrintProgressDlg::WaitForResult() {
+  if (!worker_) return 0;
+  DWORD code = 0;
+  // The worker's end follows its end message: at most what is left of
+  // its loop, or the error message it shows.
+  if (::WaitForSingleObject(worker_->m_hThread, INFINITE) != WAIT_OBJECT_0 ||
+      !::GetExitCodeThread(worker_->m_hThread, &code))
+    code = 0;
+  delete worker_;
+  worker_ = nullptr;
+  return static_cast<int>(code);
 }
 
 void CKWE_PrintProgressDlg::OnCancel() {

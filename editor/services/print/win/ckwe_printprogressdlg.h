@@ -1,7 +1,7 @@
 // The "Progress" window of a print run: it runs the printing loop on a
 // worker thread, shows each finished sheet on its bar and its line, and
 // closes when the worker reports the end. Cancel only asks the loop to
-// stop.
+// stop; the run ends at its next sheet.
 #pragma once
 
 #include "classlib/controls.h"
@@ -21,6 +21,10 @@ class CKWE_PrintProgressDlg : public CKWE_PrintModuleDialog, public IKWE_PrintPr
 
   BOOL OnInitDialog() override;
   void OnCancel() override;
+  // After the window has closed: waits for the worker to end and gives the
+  // printing loop's result (1 when every sheet was printed); 0 when no
+  // worker ran. The destructor waits the same way.
+  int WaitForResult();
 
   // IKWE_PrintProgress, called on the worker: each posts to the window.
   void Step(int32_t done, int32_t total) override;
@@ -34,7 +38,7 @@ class CKWE_PrintProgressDlg : public CKWE_PrintModuleDialog, public IKWE_PrintPr
 
  private:
   CKWE_PrintLayout* layout_;
-  CWinThread* worker_ = nullptr;  // not owned, never waited for
+  CWinThread* worker_ = nullptr;  // owned once started
   CStatic label_;
   CProgressCtrl progress_;
 };

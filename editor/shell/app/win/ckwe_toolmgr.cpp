@@ -37,6 +37,7 @@
 #if KWE_HAVE_IMAGE_WIN
 #include "editor/image/win/ckwe_imagetool.h"
 #endif
+#include "editor/services/bookmark/win/ckwe_panelhost.h"
 #include "editor/services/optimize/ckwe_docoptimizer.h"
 #include "editor/services/optimize/kwe_keptobjects.h"
 #include "pdf/cpdf_modulemanager.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "editor/services/print/kwe_printformat.h"
 
 namespace {
@@ -53,24 +55,44 @@ TEST(PrintDialogFormat, ProgressLineRoundsThePercentageDown) {
 
 namespace {
 
+TEST(PrinterDefaults, DevModeCopiesStayInsideTheFilledBuffer) {
+  constexpr size_t kUsed = 120;  // the fields the program reads and writes
+  const struct {
+    size_t size, extra, available, want;
+  } cases[] = {
+      {220, 0, 220, 220},
+      {220, 100, 400, 320},
+      {220, 100, 319, 0},             // the driver's data runs past the buffer
+      {220, 0, 219, 0},               // so does the fixed part
+      {100, 0, 400, 0},               // a fixed part without the used fields
+      {220, SIZE_MAX - 100, 400, 0},  // a sum that would wrap
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KWE_DevModeCopySize(c.size, c.extra, c.available, kUsed), c.want)
+        << c.size << " " << c.extra << " " << c.available;
+}
+
 TEST(PrinterDefaults, CopiesAndCollation) {
   EXPECT_EQ(KWE_CopiesFromPrinter(true, 3), 3);
   EXPECT_EQ(KWE_CopiesFromPrinter(false, 3), 1);
   EXPECT_EQ(KWE_CopiesFromPrinter(true, 0), 1);
   const struct {
     bool has;
-    int32_t printer, current;
+    int32_t printer, current, was_allowed;
     bool enabled;
     int32_t collate, allowed;
   } cases[] = {
-      // The copies are made by the program: any printer collates.
-      {false, 1, 1, true, 0, 1},
-      {true, 1, 0, true, 1, 1},
-      {true, 0, 1, true, 0, 1},
-      {true, 7, 1, true, 1, 1},
+      // A printer that cannot collate: the box is off, nothing collated.
+      {false, 1, 1, 1, false, 0, 0},
+      {true, 1, 0, 0, true, 1, 1},
+      {true, 0, 1, 1, true, 0, 0},
+      // Another value keeps the choice and whether it may be made.
+      {true, 7, 1, 0, true, 1, 0},
+      {true, 7, 0, 1, true, 0, 1},
   };
   for (const auto& c : cases) {
-    const KWE_PrinterCollation r = KWE_CollationFromPrinter(c.has, c.printer, c.current);
+    const KWE_PrinterCollation r =
+        KWE_CollationFromPrinter(c.has, c.printer, c.current, c.was_allowed);
     EXPECT_EQ(r.box_enabled, c.enabled) << c.has << c.printer;
     EXPECT_EQ(r.collate, c.collate) << c.has << c.printer;
     EXPECT_EQ(r.allowed, c.allowed) << c.has << c.printer;

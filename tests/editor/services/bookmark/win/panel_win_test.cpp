@@ -8,7 +8,9 @@
 
 #include "codec/cqz_codecregistry.h"
 #include "editor/services/bookmark/cbm_outlineitem.h"
+#include "editor/services/bookmark/cqz_viewposition.h"
 #include "editor/services/bookmark/win/cbm_panel.h"
+#include "editor/services/bookmark/win/cbm_treeview.h"
 #include "editor/services/modres/ckwe_moduleresources.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -260,6 +262,137 @@ TEST_P(BookmarkPanel, AddAndDragMoveBookmarksInTheDocument) {
   Pump();
   EXPECT_EQ(BM_GetFirstChild(host_.document, nullptr), a);
 }
+
+// "C" added after "B" (it goes to page 2, as "A" does), then "A" closed by
+// the user.
+class EditedTree : public BookmarkPanel {
+ protected:
+  void SetUp() override {
+    BookmarkPanel::SetUp();
+    if (!GetParam()) GTEST_SKIP() << "the outline changes only when the host allows";
+    TreeView_SelectItem(tree_, Top(1));
+    Panel()->OnCommand(host_.document, BM_CMD_ADD, nullptr);
+    if (HWND edit = TreeView_GetEditControl(tree_)) {
+      ::SetWindowTextW(edit, L"C");
+      TreeView_EndEditLabelNow(tree_, FALSE);
+    }
+    Pump();
+    ASSERT_NE(Top(2), nullptr);
+    TreeView_Expand(tree_, Top(0), TVE_COLLAPSE);
+  }
+  CBMPanel* Panel() { return static_cast<CBMPanel*>(host_.panel); }
+  bool Expanded(HTREEITEM item) {
+    return (TreeView_GetItemState(tree_, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  }
+  std::string Title(HTREEITEM item) {
+    WCHAR text[64] = {};
+    TVITEMW tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = 64;
+    ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    return std::string(text, text + lstrlenW(text));
+  }
+  int Image(HTREEITEM item) {
+    TVITEMW tv = {};
+    tv.mask = TVIF_IMAGE;
+    tv.hItem = item;
+    ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    return tv.iImage;
+  }
+};
+
+TEST_P(EditedTree, DropAndPasteMoveTheSubtreeInPlaceAndKeepClosedBranchesClosed) {
+  // "C" dropped onto the title of "B" becomes its first child.
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(2)));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(1)));
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(1)));
+  Pump();
+  EXPECT_EQ(Top(2), nullptr);
+  HTREEITEM b = Top(1);
+  ASSERT_NE(Next(b, TVGN_CHILD), nullptr);
+  EXPECT_EQ(Title(Next(b, TVGN_CHILD)), "C");
+  EXPECT_TRUE(Expanded(b));
+  EXPECT_FALSE(Expanded(Top(0))) << "the branch the user closed stays closed";
+  EXPECT_EQ(TreeView_GetSelection(tree_), Next(b, TVGN_CHILD));
+  // "C" cut and pasted under the closed "A": its first child, "A" opened,
+  // "B" left without children and without a button.
+  TreeView_SelectItem(tree_, Next(b, TVGN_CHILD));
+  Panel()->OnCommand(host_.document, BM_CMD_CUT, nullptr);
+  TreeView_SelectItem(tree_, Top(0));
+  Panel()->OnCommand(host_.document, BM_CMD_PASTE_UNDER, nullptr);
+  Pump();
+  HTREEITEM a = Top(0);
+  EXPECT_TRUE(Expanded(a));
+  EXPECT_EQ(Title(Next(a, TVGN_CHILD)), "C");
+  EXPECT_EQ(Title(Next(Next(a, TVGN_CHILD), TVGN_NEXT)), "A1");
+  EXPECT_EQ(Next(Top(1), TVGN_CHILD), nullptr);
+  CPDF_Dictionary* first = BM_GetFirstChild(host_.document, BM_GetFirstChild(host_.document, nullptr));
+  CQZ_String16 title = CBMOutlineItem::GetTitle(first);
+  EXPECT_EQ(std::string(title.c_str(), title.c_str() + title.GetLength()), "C");
+}
+
+TEST_P(EditedTree, SelectingByPageLooksInClosedBranchesAndKeepsAMatchingCurrentMark) {
+  constexpr int kCurrent = 3;
+  // "A1" (page 3) lies in the closed "A".
+  CQZ_ViewPosition position;
+  position.pageIndex = 2;
+  view_->SelectItemForView(position);
+  EXPECT_EQ(Image(Next(Top(0), TVGN_CHILD)), kCurrent);
+  // "C" is current and goes to page 2, as "A" before it does: it stays.
+  TreeView_SelectItem(tree_, Top(2));
+  Key(VK_RETURN);
+  ASSERT_EQ(Image(Top(2)), kCurrent);
+  view_->SelectItemForPage(1);
+  EXPECT_EQ(Image(Top(2)), kCurrent);
+  EXPECT_NE(Image(Top(0)), kCurrent);
+  // No bookmark on a page clears the mark.
+  view_->SelectItemForPage(7);
+  EXPECT_NE(Image(Top(2)), kCurrent);
+}
+
+TEST_P(BookmarkPanel, TheViewsWindowIsMovedColouredReparentedAndReloadedWithAMark) {
+  auto* view = static_cast<CBMDocView*>(view_);
+  HWND window = view->GetWindow();
+  view->SetBkColor(RGB(10, 20, 30));
+  EXPECT_EQ(TreeView_GetBkColor(tree_), RGB(10, 20, 30));
+  view->MoveWindow(5, 7, 200, 150, TRUE);
+  RECT rect;
+  ::GetWindowRect(window, &rect);
+  POINT corner = {rect.left, rect.top};
+  ::ScreenToClient(parent_, &corner);
+  EXPECT_EQ(corner.x, 5);
+  EXPECT_EQ(corner.y, 7);
+  view->Resize(99, 220, 180);
+  ::GetWindowRect(window, &rect);
+  corner = {rect.left, rect.top};
+  ::ScreenToClient(parent_, &corner);
+  EXPECT_EQ(corner.x, 0);
+  EXPECT_EQ(rect.right - rect.left, 220);
+  EXPECT_EQ(rect.bottom - rect.top, 180);
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+  view->SetParentWindow(other);
+  EXPECT_EQ(::GetParent(window), other);
+  view->SetParentWindow(parent_);
+  ::DestroyWindow(other);
+  // Reloaded, the mark goes to "A1" (page 3) and then, by the shown
+  // bookmarks, to "B" (page 1).
+  CQZ_ViewPosition position;
+  position.pageIndex = 2;
+  view->ReloadAndSelect(position, 0);
+  EXPECT_EQ(view->GetTreeView()->Tree().currentItem_,
+            Next(Top(0), TVGN_CHILD));
+  position.pageIndex = 0;
+  view->ReloadAndSelect(position, 1);
+  EXPECT_EQ(view->GetTreeView()->Tree().currentItem_, Top(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EditedTree, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param ? "Editable" : "ReadOnly";
+                         });
 
 TEST_P(BookmarkPanel, ClosingTheDocumentDestroysItsViewAndItsActiveEntry) {
   auto* panel = static_cast<CBMPanel*>(host_.panel);

@@ -303,6 +303,20 @@ def main(argv):
                         print(f'ok: {name}: {first} / {second}', flush=True)
                 except (AssertionError, subprocess.TimeoutExpired) as error:
                     failures.append(f'{name}: {error}')
+            # Printing without the dialog shows the progress window, whose
+            # Cancel ends the run early: part of the 9000 sheets arrives.
+            # That many, so that a loaded machine's worker is still
+            # printing when Cancel comes.
+            try:
+                path = run_job(job_args, cups, three, ['copies=3000', 'collate', 'cancel'])
+                arrived.append(path)
+                pages, _ = pdf_pages(path)
+                if not 1 <= pages < 9000:
+                    failures.append(f'cancelled run: {pages} pages arrived')
+                else:
+                    print(f'ok: cancelled run: {pages} of 9000 pages arrived', flush=True)
+            except (AssertionError, subprocess.TimeoutExpired) as error:
+                failures.append(f'cancelled run: {error}')
             for name, options, expected in scenarios:
                 try:
                     path = run_job(job_args, cups, three, options)

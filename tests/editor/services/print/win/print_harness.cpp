@@ -3,11 +3,12 @@
 // delivered. Options:
 //   print_harness FILE PRINTER [copies=N] [collate] [reverse] [subset=1|2]
 //                 [range=FIRST-LAST] [nup=COLUMNSxROWS] [driver=gdi] [frame]
-//                 [printer-copies=N]
+//                 [printer-copies=N] [cancel]
 // printer-copies sets the printer's own per-user default (collated copies)
 // and leaves copies and collation to it; the per-user default goes back to
 // the printer's global one afterwards. Without it or copies=N the job
-// prints one copy, whatever the printer's default.
+// prints one copy, whatever the printer's default. cancel presses Cancel
+// in the run's progress window once it shows a first sheet.
 // Exit status 0 when the job printed cleanly.
 #include <windows.h>
 #include <winspool.h>
@@ -62,8 +63,24 @@ bool SetPrinterCopies(const char* printer_name, int copies) {
 
 // A message box of this process is reported and answered, so that a print
 // that fails ends the harness with its reason instead of waiting for a
-// user. The harness then fails.
+// user. The harness then fails. The progress window of a run is only
+// counted, and cancelled when the harness was asked to.
 LONG g_messages_answered = 0;
+constexpr int kProgressLabel = 18268;
+volatile LONG g_progress_seen = 0;
+bool g_cancel = false;
+bool g_cancelled = false;
+
+// The progress label reads "Printing N of M : P %" once a step is done.
+bool ShowsAStep(const WCHAR* label) {
+  static const WCHAR kOf[] = L" of ";
+  for (const WCHAR* at = label; *at; ++at) {
+    int i = 0;
+    while (kOf[i] && at[i] == kOf[i]) ++i;
+    if (!kOf[i]) return true;
+  }
+  return false;
+}
 
 BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
   DWORD process = 0;
@@ -73,6 +90,21 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
   if (process != GetCurrentProcessId() || lstrcmpW(class_name, L"#32770") != 0 ||
       !IsWindowVisible(window))
     return TRUE;
+  WCHAR title[32] = {};
+  GetWindowTextW(window, title, 32);
+  if (lstrcmpW(title, L"Progress") == 0) {
+    g_progress_seen = 1;
+    // Cancelled once it shows a first step: the loop is running then.
+    WCHAR step[64] = {};
+    GetDlgItemTextW(window, kProgressLabel, step, 64);
+    if (g_cancel && !g_cancelled && ShowsAStep(step)) {
+      g_cancelled = true;
+      // Sent, not posted: it is answered before the steps that wait in
+      // the window's queue.
+      SendNotifyMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    }
+    return TRUE;
+  }
   WCHAR text[512] = {};
   GetDlgItemTextW(window, 0xFFFF, text, 512);
   char utf8[1024] = {};
@@ -85,7 +117,8 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
 
 DWORD WINAPI MessageBoxWatch(void*) {
   for (;;) {
-    Sleep(200);
+    // A run to cancel is looked for often, before it is over.
+    Sleep(g_cancel ? 5 : 200);
     EnumWindows(&AnswerMessageBox, 0);
   }
 }
@@ -156,6 +189,8 @@ int main(int argc, char** argv) {
       printer_decides = true;
     } else if (std::strcmp(argv[i], "frame") == 0) {
       job->SetPageFrame(1);
+    } else if (std::strcmp(argv[i], "cancel") == 0) {
+      g_cancel = true;
     } else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       return 2;
@@ -168,6 +203,9 @@ int main(int argc, char** argv) {
   const int result = job->Print();
   if (printer_decides) RestorePrinterDefaults(argv[2]);
   job->Release();
-  std::printf("print result %d\n", result);
+  std::printf("print result %d, progress window %s\n", result,
+              g_progress_seen ? "shown" : "not seen");
+  // A cancelled run is judged by the pages that arrive.
+  if (g_cancel) return g_cancelled && g_messages_answered == 0 ? 0 : 1;
   return result == 1 && g_messages_answered == 0 ? 0 : 1;
 }

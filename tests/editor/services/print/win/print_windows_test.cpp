@@ -102,6 +102,9 @@ TEST_F(PrintProgressWindow, ShowsEveryStepAndClosesAtTheEnd) {
   EXPECT_EQ(dialog.position_at_end, 6);
   EXPECT_EQ(dialog.upper_at_end, 6);
   EXPECT_EQ(layout_.GetProgressSink(), nullptr);
+  // The loop's result, once its worker has ended; asked again, nothing runs.
+  EXPECT_EQ(dialog.WaitForResult(), 1);
+  EXPECT_EQ(dialog.WaitForResult(), 0);
 }
 
 TEST_F(PrintProgressWindow, CancelStopsTheRunAndTheWindowWaitsForItsEnd) {
