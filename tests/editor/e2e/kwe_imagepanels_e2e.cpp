@@ -5,6 +5,8 @@
 // imagepanels_expect); a red percentage applied with OK.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
@@ -106,7 +108,15 @@ bool FrontSwatchIs(Editor& kwe, COLORREF colour) {
 }
 
 void ChooseToolsAndColours(Editor& kwe) {
-  HWND eraser = VisibleControl(kwe, kEraserButton), brush = VisibleControl(kwe, kBrushButton);
+  HWND eraser = nullptr, brush = nullptr;
+  // The panels come up after the editor's window: looked for until shown.
+  WaitFor(
+      [&] {
+        eraser = VisibleControl(kwe, kEraserButton);
+        brush = VisibleControl(kwe, kBrushButton);
+        return eraser && brush;
+      },
+      kWindowMs);
   if (!Check(eraser && brush, "the tool box shows the eraser and the brush")) return;
   PressOn(eraser);
   Check(WaitFor([&] { return VisibleControl(kwe, kEraserFlowEdit) != nullptr; }, kWindowMs) &&
@@ -117,13 +127,15 @@ void ChooseToolsAndColours(Editor& kwe) {
             !VisibleControl(kwe, kEraserFlowEdit),
         "the brush button shows the brush's options alone");
   // After the clicks in a panel every panel still lies over the main window.
-  bool all = true;
-  for (int id : {kBrushButton, kRedSlider, kPercentOk, kBrushFlowEdit, kLayerOpacityEdit}) {
+  const int panels[] = {kBrushButton, kRedSlider, kPercentOk, kBrushFlowEdit, kLayerOpacityEdit};
+  auto shownOnTop = [&](int id) {
     HWND control = VisibleControl(kwe, id);
-    if (!control || !OnTop(control)) {
-      std::printf("control %d is %s\n", id, control ? "covered" : "not shown");
-      all = false;
-    }
+    return control && OnTop(control);
+  };
+  const bool all = WaitFor([&] { return std::all_of(std::begin(panels), std::end(panels), shownOnTop); },
+                           kWindowMs);
+  for (int id : panels) {
+    if (!shownOnTop(id)) std::printf("control %d is %s\n", id, VisibleControl(kwe, id) ? "covered" : "not shown");
   }
   Check(all, "all five panels are shown above the main window");
   HWND red = VisibleControl(kwe, kRedNumber);
@@ -181,7 +193,14 @@ int BrushStroke(Editor& kwe, const WString& program, const WString& file, const 
 int RedPercent(Editor& kwe, const WString& program, const WString& file, const WString& target) {
   HWND canvas = NewImageEditor(kwe, program, file);
   if (!canvas) return 1;
-  HWND percent = VisibleControl(kwe, kRedPercent), ok = VisibleControl(kwe, kPercentOk);
+  HWND percent = nullptr, ok = nullptr;
+  WaitFor(
+      [&] {
+        percent = VisibleControl(kwe, kRedPercent);
+        ok = VisibleControl(kwe, kPercentOk);
+        return percent && ok;
+      },
+      kWindowMs);
   if (!Check(percent && ok, "the Histogram panel shows its percentages")) return 1;
   Check(ControlText(percent).rfind(u"100", 0) == 0 && !::IsWindowEnabled(ok),
         "the red box reads 100 and OK waits");
