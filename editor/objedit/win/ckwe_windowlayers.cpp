@@ -149,6 +149,11 @@ void KWE_DestroyColorPanel() {
   g_pColorPanel = nullptr;
 }
 
+void KWE_DetachColorPanel(const CKWE_Selection* selection) {
+  if (!g_pColorPanel) return;
+  if (!selection || g_pColorPanel->GetOwner() == selection) g_pColorPanel->SetSelection(nullptr);
+}
+
 void KWE_RefreshObjectLayers(CKWE_ToolMgr* mgr) {
   CKWE_PageCanvas* canvas = mgr ? mgr->GetActiveView() : nullptr;
   auto* editor = canvas ? dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor()) : nullptr;

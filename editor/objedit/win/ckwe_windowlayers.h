@@ -7,6 +7,7 @@
 #include "editor/objedit/kwe_propertylayers.h"
 
 class CKWE_ColorPanel;
+class CKWE_Selection;
 class CKWE_PropertyGrid;
 class CKWE_PropertyWnd;
 class CKWE_ToolMgr;
@@ -50,6 +51,9 @@ void KWE_CreateObjectLayers(CKWE_PropertyWnd* window);
 // KWE_DestroyColorPanel.
 CKWE_ColorPanel* KWE_GetColorPanel();
 void KWE_DestroyColorPanel();
+// The colour panel lets go of the selection it applies to: of any selection
+// for null, else only of that one (its editor goes).
+void KWE_DetachColorPanel(const CKWE_Selection* selection);
 // The property refresh of the controller: the active page editor's
 // selection refills the object layers.
 void KWE_RefreshObjectLayers(CKWE_ToolMgr* mgr);
