@@ -193,7 +193,7 @@ int CKWE_Selection::Add(CKWE_SelectionItem* item) {
 void CKWE_Selection::RemoveAt(int index) {
   if (index < 0 || index >= GetCount()) return;
   const CQZ_RectF box = m_items[index]->GetBBox();
-  delete m_items[index];
+  ReleaseItem(m_items[index]);
   m_items.erase(m_items.begin() + index);
   InvalidatePageRect(box, true, true);
   RecalcBounds();
@@ -209,7 +209,7 @@ void CKWE_Selection::RemoveItemsNotOfMode(int mode) {
 }
 
 void CKWE_Selection::ReleaseItem(CKWE_SelectionItem* item) {
-  if (item->m_pEditingWindow && m_pOwner && m_pOwner->KeepEditedItem(item)) return;
+  if (m_pOwner && m_pOwner->KeepEditedItem(item)) return;
   delete item;
 }
 

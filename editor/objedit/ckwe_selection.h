@@ -153,8 +153,9 @@ class IKWE_SelectionOwner {
   // cleared) and refilled from the selection.
   virtual void HideObjectLayers() {}
   virtual void RefreshPropertyLayers() {}
-  // An item whose object is open in a window of its own: the owner keeps it
-  // when the selection lets it go (true), so it is not deleted.
+  // An item the selection lets go of: the owner keeps one whose object is
+  // open in a window of its own (true), so it is not deleted; for any other
+  // the owner forgets it (false) and the selection deletes it.
   virtual bool KeepEditedItem(CKWE_SelectionItem*) { return false; }
   // The item of an object (the owner's own item while the object is edited
   // elsewhere).

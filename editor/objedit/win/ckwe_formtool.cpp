@@ -67,6 +67,12 @@ void CKWE_FormTool::CheckForms(CKWE_Page* page) {
   }
 }
 
+void CKWE_FormTool::ClosePageForms(CKWE_Page* page) {
+  for (CKWE_FormEditor* editor : std::vector<CKWE_FormEditor*>(m_editors)) {
+    if (editor->GetPage() == page) editor->Detach();
+  }
+}
+
 void CKWE_FormTool::DocumentClosing(CKWE_PDFDocument* document) {
   for (CKWE_FormEditor* editor : std::vector<CKWE_FormEditor*>(m_editors)) {
     if (editor->GetDocument() == document) editor->Detach();

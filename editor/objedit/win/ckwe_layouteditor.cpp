@@ -422,12 +422,14 @@ void CKWE_LayoutEditor::ApplyLayout() {
     auto* editor = dynamic_cast<CKWE_PageEditor*>(document->GetEditorAt(i));
     if (editor && editor->GetPage() == m_pPage) editor->Selection().Clear(true, true);
   }
+  // A form window of the page closes before its objects go: a reloaded
+  // object may take a freed one's address.
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pOwner->GetToolMgr())) forms->ClosePageForms(m_pPage);
   m_pPage->GenerateContent();
   WriteBox(m_pPage, "CropBox", m_model.ContentBox());
   WriteBox(m_pPage, "MediaBox", m_model.PageBox());
   m_pPage->SetRotation(m_model.Rotation());
   m_pPage->Reload();
-  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pOwner->GetToolMgr())) forms->CheckForms(m_pPage);
   if (document) document->SetModified(true);
 }
 

@@ -45,6 +45,10 @@ CKWE_ObjectEditor::CKWE_ObjectEditor() {
 }
 
 CKWE_ObjectEditor::~CKWE_ObjectEditor() {
+  KWE_DetachColorPanel(&m_selection);
+  m_selection.Clear(false, true);
+  for (CKWE_SelectionItem* item : m_editedItems) delete item;
+  m_editedItems.clear();
   delete m_pSubEditor;
   m_pSubEditor = nullptr;
 }

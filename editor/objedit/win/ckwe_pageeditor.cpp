@@ -394,8 +394,7 @@ void CKWE_PageEditor::OnContextMenu(CWnd* wnd, CPoint point) {
 
 int CKWE_PageEditor::PrepareLayoutMode() {
   HWND owner = HasWindow() ? m_pCanvas->m_hWnd : nullptr;
-  for (int i = 0; i < m_selection.GetCount(); ++i) {
-    if (!m_selection.GetItem(i)->m_pEditingWindow) continue;
+  if (IsAnyObjectEditedElsewhere()) {
     ::MessageBoxW(owner,
                   L"Please close other editing windows of this document before modifying the page "
                   L"layout.",

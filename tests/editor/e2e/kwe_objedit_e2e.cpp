@@ -176,8 +176,9 @@ constexpr int kPaneRedSlider = 1069;
 // "Hello": 100 to 156 points across, its middle 12 points above the baseline.
 constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
 
-// 10. A double click opens the in-place editor over "Hello"; End, "X" and
-// Escape keep the edit; Save writes it.
+// 10. A double click opens the in-place editor over "Hello" and hides the
+// side panels; End, "X" and Escape keep the edit and the property window
+// comes back; Save writes it.
 int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
@@ -201,9 +202,15 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
         "the text shows in the tinted edit box");
   std::printf("  colour in the box: %d %d %d\n", GetRValue(tint), GetGValue(tint), GetBValue(tint));
   SaveScreen(screen);  // for a person to look at
+  Check(FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr,
+        "the property window is hidden while the text is edited");
   Key(g.canvas, VK_END);
   Char(g.canvas, L'X');
   Key(g.canvas, VK_ESCAPE);
+  // Back in the object tool the property window shows again.
+  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
+                kWindowMs),
+        "the property window shows again after the edit");
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
@@ -363,6 +370,28 @@ int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UIN
   Click(g.canvas, empty);  // the canvas takes the focus
   RunCommand(kwe, kEditPaste);
   if (format == CF_DIB) {
+    // The picture opens in the image editor; closed unchanged, it stays on
+    // the page, selected.
+    if (!Check(WaitForChildren(kwe, 2, kWindowMs), "the pasted picture opens in the image editor")) {
+      ReportDialog(kwe);
+      CloseProgram(kwe);
+      return 1;
+    }
+    ::PostMessageW(kwe.ChildFrames()[0], WM_CLOSE, 0, 0);
+    Check(WaitFor(
+              [&] {
+                if (HWND box = kwe.AnyDialog()) PressButton(box, IDNO);
+                return kwe.ChildFrames().size() == 1;
+              },
+              kWindowMs),
+          "the image editor window closes");
+    // Its lower-left corner lies on the point 10 points in from the top
+    // left: the 10 points tall picture stands above it (its centre shows
+    // the frame's handle).
+    g = Geometry(kwe, 612, 792);
+    Check(RepaintUntil(kwe, [&] { return IsRed(g.canvas, g.ToClient(15, 3)); }),
+          "the picture stands above the point");
+    Check(!IsRed(g.canvas, g.ToClient(20, 15)), "nothing of it hangs below the point");
     // The pasted image is selected: Copy offers it to other programs too.
     RunCommand(kwe, kEditCopy);
     LONG width = 0, height = 0;
@@ -722,6 +751,17 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
             "deleting the form while its window is open is refused with a message"))
     PressButton(refusal, IDOK);
   Check(WaitForChildren(kwe, 2, kWindowMs), "the form window stays open");
+  // Deselected and selected again, the form is still the one in its window:
+  // the delete is refused again.
+  WaitFor([&] { return kwe.AnyDialog() == nullptr; }, kWindowMs);
+  Click(g.canvas, g.ToClient(500, 700));
+  Click(g.canvas, at);
+  Key(g.canvas, VK_DELETE);
+  refusal = nullptr;
+  if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+            "deleting the form selected again is refused with a message"))
+    PressButton(refusal, IDOK);
+  Check(kwe.ChildFrames().size() == 2, "the form window is still open");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
