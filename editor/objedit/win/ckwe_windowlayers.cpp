@@ -166,10 +166,14 @@ IKWE_PropertyLayers* CKWE_ObjectEditor::GetPropertyLayers() {
   return &m_layers;
 }
 
-int CKWE_ObjectEditor::EditClipPaths(CKWE_SelectionItem* item, int) {
+int CKWE_ObjectEditor::EditClipPaths(CKWE_SelectionItem* item, int clipIndex) {
   CKWE_PageCanvas* view = m_pMgr ? m_pMgr->GetActiveView() : nullptr;
   if (!view || !item) return 0;
-  // The clipping tool opens the clip-path editor on the item; which clip
-  // paths it loads is that editor's.
-  return m_pMgr->SetToolMode(KWE_TOOL_CLIP, view, item) ? 1 : 0;
+  auto* editor = dynamic_cast<CKWE_ObjectEditor*>(CKWE_ToolMgr::EditorOf(view));
+  const bool open = editor && editor->m_pSubEditor && editor->m_pSubEditor->m_nKind == KWE_TOOL_CLIP;
+  if (!m_pMgr->SetToolMode(KWE_TOOL_CLIP, view, item)) return 0;
+  // A clip-path editor just opened takes the chosen clip paths.
+  if (editor && !open && editor->m_pSubEditor && editor->m_pSubEditor->m_nKind == KWE_TOOL_CLIP)
+    editor->m_pSubEditor->LoadClipPaths(clipIndex);
+  return 1;
 }

@@ -181,13 +181,7 @@ int CKWE_ClipTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
     if (!editor) return 0;
     page->SetSubEditor(editor);
     if (m_pMgr) m_pMgr->ShowPropertyWnd(FALSE);
-    // Every clip path of the object is edited; figures drawn now become
-    // clip paths of their own.
-    const CPDF_ClipPath& clip = item->m_pObject->clip_path;
-    for (int i = 0; i < clip.GetPathCount(); ++i) editor->LoadPath(clip.GetPath(i), i);
-    editor->SetClipPathIndex(-1);
-    editor->DetachClipPaths();
-    editor->FitClipToWindow();
+    // Which clip paths it edits is the caller's choice (LoadClipPaths).
     return 1;
   }
   CKWE_SubEditor* sub = page->m_pSubEditor;
