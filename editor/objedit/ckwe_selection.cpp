@@ -208,6 +208,13 @@ void CKWE_Selection::RemoveItemsNotOfMode(int mode) {
   }
 }
 
+int CKWE_Selection::AddOrRelease(CKWE_SelectionItem* item) {
+  if (!item) return 0;
+  if (Add(item)) return 1;
+  ReleaseItem(item);
+  return 0;
+}
+
 void CKWE_Selection::ReleaseItem(CKWE_SelectionItem* item) {
   if (m_pOwner && m_pOwner->KeepEditedItem(item)) return;
   delete item;
@@ -255,7 +262,7 @@ void CKWE_Selection::SelectAll(int mode) {
        node = node->next, ++index) {
     auto* object = static_cast<CPDF_PageObject*>(node->data);
     if (!object || !KWE_PassesSelectionMode(object->GetType(), mode)) continue;
-    if (CKWE_SelectionItem* item = KWE_CreateSelectionItem(object, node, index))
+    if (CKWE_SelectionItem* item = m_pOwner->MakeSelectionItem(object, node, index))
       m_items.push_back(item);
   }
   Invalidate(true, 1);
@@ -271,9 +278,8 @@ int CKWE_Selection::SelectPositions(const std::vector<int>& positions, bool add)
   for (int position : positions) {
     KWE_POSITION node = KWE_GetListNodeAt(*holder, position);
     if (!node) continue;
-    CKWE_SelectionItem* item =
-        KWE_CreateSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, position);
-    if (item && !Add(item)) delete item;
+    AddOrRelease(
+        m_pOwner->MakeSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, position));
   }
   return positions.empty() ? 0 : 1;
 }

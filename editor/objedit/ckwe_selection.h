@@ -206,6 +206,8 @@ class CKWE_Selection {
   // 1 when added; 0 for null, for an object already selected and for a text
   // object whose only character is a space. The caller deletes a refused item.
   int Add(CKWE_SelectionItem* item);
+  // Add, and a refused item goes back to the owner or is deleted.
+  int AddOrRelease(CKWE_SelectionItem* item);
   void RemoveAt(int index);
   void Remove(const CPDF_PageObject* object);
   // Drops every item whose kind the selection mode does not let pass.

@@ -751,11 +751,20 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
             "deleting the form while its window is open is refused with a message"))
     PressButton(refusal, IDOK);
   Check(WaitForChildren(kwe, 2, kWindowMs), "the form window stays open");
-  // Deselected and selected again, the form is still the one in its window:
-  // the delete is refused again.
+  // In the page's window the form is deselected and selected again: it is
+  // still the one in its window, and the delete is refused again.
   WaitFor([&] { return kwe.AnyDialog() == nullptr; }, kWindowMs);
+  ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(kwe.ChildFrames()[1]),
+                 0);
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);
+  // The form's box: 300 x 500 points at (72, 200).
+  const POINT boxTopLeft = g.ToClient(72 - 4, 92 - 4), boxBottomRight = g.ToClient(372 + 4, 592 + 4);
+  const RECT box{boxTopLeft.x, boxTopLeft.y, boxBottomRight.x, boxBottomRight.y};
+  auto antsShown = [&] { return AnyPixelOf(g.canvas, kAntsColour, box); };
   Click(g.canvas, g.ToClient(500, 700));
-  Click(g.canvas, at);
+  Check(RepaintUntil(kwe, [&] { return !antsShown(); }), "a click beside the form deselects it");
+  Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), 400), "a click selects the form again");
   Key(g.canvas, VK_DELETE);
   refusal = nullptr;
   if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
