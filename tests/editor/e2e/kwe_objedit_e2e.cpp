@@ -632,6 +632,7 @@ constexpr UINT kPageLayout = 8130;
 constexpr UINT kLayoutClipContent = 8102;
 constexpr UINT kLayoutRotate90 = 8106;
 constexpr UINT kLayoutSaveExit = 8109;
+constexpr UINT kZoomIn = 5044;
 
 HWND FindVisibleTitled(HWND parent, const WString& title) {
   for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
@@ -644,9 +645,10 @@ HWND FindVisibleTitled(HWND parent, const WString& title) {
 // 11. Page layout: the word (points from the top left) is moved 9 points
 // right with the arrow keys; the layout tool starts, the content box's
 // bottom-right handle is dragged 100 pixels up and left, the page turned a
-// quarter and the layout saved on leaving; Undo then has nothing to undo
-// (the layout reloaded the page) and Save writes the file. The CropBox the
-// drag makes is printed for the native check.
+// quarter, the preview zoomed in and scrolled to its top, and the layout
+// saved on leaving; Undo then has nothing to undo (the layout reloaded the
+// page) and Save writes the file. The CropBox the drag makes is printed for
+// the native check.
 int Layout(Editor& kwe, const WString& program, const WString& file, double left, double top,
            double right, double bottom) {
   if (!OpenForEditing(kwe, program, file)) return 1;
@@ -681,6 +683,22 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
   kwe.Command(kLayoutRotate90);
   Repaint(kwe);
   SaveScreen(file + u".layout.bmp");  // for a person to look at
+  // Zoomed in, the preview outgrows the window: the vertical bar gets its
+  // height as range, the zoom box shows a step of its list, and the thumb
+  // dragged to the top brings the preview's top into view.
+  for (int i = 0; i < 3; ++i) RunCommand(kwe, kZoomIn);
+  Repaint(kwe);
+  // A scroll range shows the bar (its state is the program's, unreadable
+  // from here).
+  Check((::GetWindowLongW(g.canvas, GWL_STYLE) & WS_VSCROLL) != 0,
+        "the zoomed preview has a vertical scroll bar");
+  HWND zoomBox = FindDescendant(kwe.MainWindow(), kZoomList);
+  Check(zoomBox && ::SendMessageW(zoomBox, CB_GETCURSEL, 0, 0) >= 0,
+        "the zoom box shows the preview's zoom step");
+  const CanvasPixels centred = GrabCanvas(g.canvas);
+  ::SendMessageW(g.canvas, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+  Check(RepaintUntil(kwe, [&] { return GrabCanvas(g.canvas).bgra != centred.bgra; }),
+        "the thumb drag scrolls the preview");
   kwe.Command(kLayoutSaveExit);
   Check(
       WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") == nullptr; }, kWindowMs),
