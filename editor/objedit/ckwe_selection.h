@@ -97,6 +97,9 @@ class CKWE_SelectionItem : public KWE_ListEntry, public CQZ_Allocated {
   float GetStrokeAlpha() const;
 
   void* m_pEditingWindow = nullptr;
+  // The "Transform Path" choice of a path's item (0 "No", 1 "Yes"): each
+  // selected path starts at "No".
+  int m_nTransformPath = 0;
 
  private:
   bool m_bOwnsObject = false;
