@@ -181,6 +181,7 @@ int CKWE_ClipTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
     if (!editor) return 0;
     page->SetSubEditor(editor);
     if (m_pMgr) m_pMgr->ShowPropertyWnd(FALSE);
+    canvas->HideGuides();
     // Which clip paths it edits is the caller's choice (LoadClipPaths).
     return 1;
   }
@@ -188,6 +189,7 @@ int CKWE_ClipTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
   if (!sub || sub->m_nKind != KWE_TOOL_CLIP || !sub->QueryEndEdit()) return 0;
   static_cast<CKWE_PathEditor*>(sub)->WriteBackClip();
   ShowToolBar(0);
+  canvas->RestoreGuides();
   page->EndSubEditor();
   page->ScrollToSelection();
   if (m_pMgr) m_pMgr->ShowPropertyWnd(TRUE);
@@ -270,6 +272,7 @@ int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
       m_bPropertyWndShown = ::IsWindowVisible(window->m_hWnd);
       if (m_bPropertyWndShown && m_pMgr) m_pMgr->ShowPropertyWnd(FALSE);
     }
+    canvas->HideGuides();
     return 1;
   }
   CKWE_SubEditor* sub = page->m_pSubEditor;
@@ -280,6 +283,7 @@ int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
     m_pMgr->ShowPropertyWnd(TRUE);
     window->m_layerTab.SelectLayer(L"Path");
   }
+  canvas->RestoreGuides();
   page->EndSubEditor();
   page->ScrollToSelection();
   page->UpdateView(true, true);
