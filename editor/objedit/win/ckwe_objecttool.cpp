@@ -3,7 +3,6 @@
 #include <new>
 
 #include "base/cqz_memorymanager.h"
-#include "editor/objedit/panes/ckwe_colorpanel.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/objedit/win/ckwe_windowlayers.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -11,7 +10,6 @@
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/bars/win/ckwe_statusbar.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
-#include "editor/shell/docking/win/cqz_dockcontainer.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
 
@@ -35,22 +33,6 @@ void CreatePageLayer(CKWE_PropertyLayerTab& tab) {
                           "Width (Content Size)", "Height (Content Size)"})
     grid->AddEditItem(1, row, "10", -1, nullptr, 0, nullptr, nullptr, FALSE);
   grid->AddListItem(2, "Page Rotate", "0]%%[90]%%[180]%%[270", 0, 0, nullptr, 0, nullptr, FALSE);
-}
-
-bool IsShown(CWnd* window) { return window && window->m_hWnd && ::IsWindowVisible(window->m_hWnd); }
-
-// The property window and the bookmark panel go with the object tool: hidden
-// when it ends, shown again when it starts and the user wants them.
-void ShowSidePanels(CKWE_ToolMgr* mgr, bool show) {
-  const bool propertyShown = IsShown(mgr->m_pPropertyWnd);
-  const bool bookmarkShown = IsShown(mgr->m_pBookmarkContainer);
-  if (!show) {
-    if (propertyShown) mgr->ShowPropertyWnd(FALSE);
-    if (bookmarkShown) mgr->ShowBookmarkPanel(FALSE);
-    return;
-  }
-  if (!propertyShown && mgr->IsPropertyWndWanted()) mgr->ShowPropertyWnd(TRUE);
-  if (!bookmarkShown && mgr->IsBookmarkPanelWanted()) mgr->ShowBookmarkPanel(TRUE);
 }
 
 }  // namespace
@@ -82,15 +64,7 @@ int CKWE_ObjectTool::ShowToolBars(int show) {
 }
 
 int CKWE_ObjectTool::Deactivate() {
-  if (m_pMgr) {
-    if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr->m_pPropertyWnd)) {
-      for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"Shading", L"General", L"Page"})
-        window->m_layerTab.HideLayer(layer);
-    }
-    KWE_DetachColorPanel(nullptr);
-    if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->ResetPageControls();
-    ShowSidePanels(m_pMgr, false);
-  }
+  KWE_LeaveObjectEditing(m_pMgr);
   ShowToolBars(0);
   return 1;
 }
@@ -103,7 +77,7 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
   }
   ShowToolBars(flag);
   if (!canvas || !m_pMgr) return 0;
-  ShowSidePanels(m_pMgr, true);
+  KWE_ShowSidePanels(m_pMgr, true);
   if (auto* editor = dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor())) {
     if (editor->GetDocument()) m_pMgr->SetActiveDocument(editor->GetDocument());
     editor->UpdateStatusBar();

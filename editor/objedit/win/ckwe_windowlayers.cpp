@@ -7,7 +7,9 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
+#include "editor/shell/bars/win/ckwe_statusbar.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/docking/win/cqz_dockcontainer.h"
 #include "editor/shell/frame/ikwe_tool.h"
 #include "editor/shell/widgets/win/ckwe_inplaceedit.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
@@ -147,6 +149,35 @@ void KWE_DestroyColorPanel() {
     g_pColorPanel->DestroyWindow();
   delete g_pColorPanel;
   g_pColorPanel = nullptr;
+}
+
+namespace {
+
+bool IsShown(CWnd* window) { return window && window->m_hWnd && ::IsWindowVisible(window->m_hWnd); }
+
+}  // namespace
+
+void KWE_ShowSidePanels(CKWE_ToolMgr* mgr, bool show) {
+  const bool propertyShown = IsShown(mgr->m_pPropertyWnd);
+  const bool bookmarkShown = IsShown(mgr->m_pBookmarkContainer);
+  if (!show) {
+    if (propertyShown) mgr->ShowPropertyWnd(FALSE);
+    if (bookmarkShown) mgr->ShowBookmarkPanel(FALSE);
+    return;
+  }
+  if (!propertyShown && mgr->IsPropertyWndWanted()) mgr->ShowPropertyWnd(TRUE);
+  if (!bookmarkShown && mgr->IsBookmarkPanelWanted()) mgr->ShowBookmarkPanel(TRUE);
+}
+
+void KWE_LeaveObjectEditing(CKWE_ToolMgr* mgr) {
+  if (!mgr) return;
+  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr->m_pPropertyWnd)) {
+    for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"Shading", L"General", L"Page"})
+      window->m_layerTab.HideLayer(layer);
+  }
+  KWE_DetachColorPanel(nullptr);
+  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->ResetPageControls();
+  KWE_ShowSidePanels(mgr, false);
 }
 
 void KWE_DetachColorPanel(const CKWE_Selection* selection) {

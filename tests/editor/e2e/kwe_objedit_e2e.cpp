@@ -734,6 +734,7 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   const POINT a = f.ToClient(left, top), b = f.ToClient(right, bottom);
   Check(AnyDarkPixel(f.canvas, RECT{a.x, a.y, b.x, b.y}), "the form's word shows in form space");
   const POINT centre = f.ToClient((left + right) / 2, (top + bottom) / 2);
+  TakeSystemMouseMove(kwe);  // the side panels came and went with the window
   Click(f.canvas, centre);
   const LONG distance = LONG(72 * f.dpi / 72 + 0.5);
   Drag(f.canvas, centre, POINT{centre.x + distance, centre.y}, distance / 8);  // 8 pixels a step
@@ -763,7 +764,8 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   // The form object cannot be deleted from the page while its window is
   // open: a message says so and both windows stay.
   Click(g.canvas, at);
-  Key(g.canvas, VK_DELETE);
+  // Posted: the refusal's message box holds the key's handler.
+  ::PostMessageW(g.canvas, WM_KEYDOWN, VK_DELETE, 1);
   HWND refusal = nullptr;
   if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
             "deleting the form while its window is open is refused with a message"))
@@ -783,7 +785,7 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   Click(g.canvas, g.ToClient(500, 700));
   Check(RepaintUntil(kwe, [&] { return !antsShown(); }), "a click beside the form deselects it");
   Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), 400), "a click selects the form again");
-  Key(g.canvas, VK_DELETE);
+  ::PostMessageW(g.canvas, WM_KEYDOWN, VK_DELETE, 1);
   refusal = nullptr;
   if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
             "deleting the form selected again is refused with a message"))
