@@ -316,6 +316,24 @@ CPDF_PageObjectHolder* CKWE_PageEditor::GetObjectHolder() {
   return m_pPage ? m_pPage->GetPDFPage() : nullptr;
 }
 
+template <class Action>
+void CKWE_PageEditor::ForEachOtherView(Action action) {
+  for (int i = 0; m_pDocument && i < m_pDocument->GetEditorCount(); ++i) {
+    auto* other = dynamic_cast<CKWE_PageEditor*>(m_pDocument->GetEditorAt(i));
+    if (other && other != this) action(other);
+  }
+}
+
+void CKWE_PageEditor::PropagatePageRect(const CQZ_RectF& box, bool erase) {
+  ForEachOtherView(
+      [&](CKWE_PageEditor* other) { other->Selection().InvalidatePageRect(box, erase, false); });
+}
+
+void CKWE_PageEditor::PropagateBounds(bool erase) {
+  ForEachOtherView(
+      [&](CKWE_PageEditor* other) { other->Selection().InvalidateBounds(erase, false); });
+}
+
 void CKWE_PageEditor::AddUndo(CKWE_ObjectUndo* record) {
   if (!m_pPage) {
     delete record;

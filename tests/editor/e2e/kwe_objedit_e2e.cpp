@@ -794,6 +794,37 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
+// 13. Two views of one page: the file opened twice shows one document in
+// two tiled windows; a red square (50 to 100 points in from the top left)
+// deleted in one goes from the other without anything else repainting it.
+int TwoViews(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, file), "the open dialog takes the same file again")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "a second window shows the document")) return 1;
+  ::SendMessageW(kwe.MdiClient(), WM_MDITILE, MDITILE_VERTICAL, 0);
+  Repaint(kwe);
+  const std::vector<HWND> frames = kwe.ChildFrames();
+  const HWND first = FindCanvas(frames[0]), second = FindCanvas(frames[1]);
+  // The page is wider than a tiled window: it starts at the canvas's corner.
+  const double dpi = Geometry(kwe, 612, 792).dpi;
+  const POINT square{LONG(75 * dpi / 72), LONG(75 * dpi / 72)};
+  if (!Check(RepaintUntil(kwe, [&] { return IsRed(first, square) && IsRed(second, square); }),
+             "both windows show the square")) {
+    SaveScreen(file + u".views.bmp");
+    return 1;
+  }
+  Check(ClickUntilSelected(first, square, LONG(40 * dpi / 72)), "a click selects the square");
+  Key(first, VK_DELETE);
+  Check(WaitFor([&] { return !IsRed(first, square); }, kWindowMs),
+        "the square goes from the window it was deleted in");
+  Check(WaitFor([&] { return !IsRed(second, square); }, kWindowMs),
+        "and from the other window of the document");
+  SaveScreen(file + u".views.bmp");  // for a person to look at
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -826,6 +857,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"merge-text") return TextCommand(kwe, program, arg(0), kMergeText, true);
   if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
+  if (scenario == u"two-views") return TwoViews(kwe, program, arg(0));
   return -1;
 }
 
