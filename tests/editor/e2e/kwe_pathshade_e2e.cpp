@@ -2,6 +2,7 @@
 // rounded rectangle, a dash pattern, and a clip path edited.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -19,6 +20,7 @@ constexpr UINT kEditObject = 5032;
 constexpr UINT kAddGraphics = 5068;
 constexpr UINT kDrawRoundRect = 7004;
 constexpr UINT kPathSaveAndExit = 7027;
+constexpr int kGridList = 8003;  // the grid's drop-down list
 constexpr COLORREF kOutlineColour = RGB(255, 0, 255);
 constexpr COLORREF kFirstPointColour = RGB(255, 255, 0);
 
@@ -221,6 +223,77 @@ int ClipDrag(Editor& kwe, const WString& program, const WString& file, double x,
   return 0;
 }
 
+// 14. The red square clipped by a wide pentagon and within it by the
+// triangle: in the "Clipping" row "Clip Layer 2" is chosen and its edit
+// button pressed. The clipping tool shows the triangle's outline alone (as
+// tall as it is wide, where the pentagon is more than twice as wide as
+// tall); the triangle's first point is dragged 20 points right, the
+// editor's save command and Save.
+int ClipLayer(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND layer = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(x, y));
+  if (!Check(layer != nullptr, "a click on the square shows its layer")) return 1;
+  const int clippingRow = 16;
+  ClickRow(layer, clippingRow);
+  HWND list = nullptr;
+  WaitFor(
+      [&] {
+        list = ::GetDlgItem(layer, kGridList);
+        return list && ::IsWindowVisible(list);
+      },
+      kWindowMs);
+  const LRESULT entries = list ? ::SendMessageW(list, CB_GETCOUNT, 0, 0) : -1;
+  std::printf("the Clipping row's list has %ld entries\n", long(entries));
+  if (!Check(entries == 3,
+             "the Clipping row lists its two layers")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  ::SendMessageW(list, CB_SETCURSEL, 2, 0);  // "Clip Layer 2"
+  HWND button = ::GetDlgItem(layer, kGridEditButton);
+  if (!Check(button && ::IsWindowVisible(button), "the Clipping row shows its edit button"))
+    return 1;
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+  POINT outline{};
+  bool opened =
+      RepaintUntil(kwe, [&] { return FindColourPixel(g.canvas, kOutlineColour, &outline); });
+  if (!Check(opened, "the clipping tool shows a clip path's outline")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Repaint(kwe);
+  CanvasPixels pixels = GrabCanvas(g.canvas);
+  LONG left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+  for (LONG py = 0; py < pixels.height; ++py) {
+    for (LONG px = 0; px < pixels.width; ++px) {
+      if (pixels.At(px, py) != kOutlineColour) continue;
+      left = std::min(left, px), right = std::max(right, px);
+      top = std::min(top, py), bottom = std::max(bottom, py);
+    }
+  }
+  const LONG wide = right - left + 1, tall = bottom - top + 1;
+  std::printf("clip outlines span %ld x %ld pixels\n", long(wide), long(tall));
+  if (!Check(right >= left && wide * 2 < tall * 3, "only the triangle's outline shows")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Click(g.canvas, outline);
+  POINT first{};
+  bool marked = RepaintUntil(kwe, [&] { return FindColour(g.canvas, kFirstPointColour, &first); });
+  if (!Check(marked, "a click on the outline shows the triangle's points")) return 1;
+  const double zoom = ShownZoom(kwe);
+  const LONG distance = LONG(std::lround(20 * g.dpi / 72 * zoom / 100));
+  Drag(g.canvas, first, POINT{first.x + distance, first.y}, 10);
+  SaveScreen(file + u".layer.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -233,6 +306,8 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
     return PathDash(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"clip-drag")
     return ClipDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"clip-layer")
+    return ClipLayer(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-new")
     return PathNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                    Number(arg(4)));
