@@ -216,6 +216,39 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   return 0;
 }
 
+// "Hello" selected by a click; its "Text" row emptied and left: the text
+// object is deleted (Undo-able as a delete); Save.
+int EmptyText(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT hello = g.ToClient(kHelloX, kHelloY);
+  HWND grid = nullptr;
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, hello);
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the text shows its layer");
+  if (!grid) return 1;
+  const int textRow = 0, textMode = 1;
+  const WString shown = RowText(grid, textRow);
+  std::printf("  Text reads \"%s\"\n", Narrow(shown).c_str());
+  if (!Check(shown == u"Hello", "the \"Text\" row shows the text")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  EnterRow(grid, textRow, "\b", textMode);
+  const POINT inH = g.ToClient(100 + 4, 792 - 600 - 8);
+  Check(RepaintUntil(kwe, [&] { return !AnyDarkPixel(g.canvas, RECT{inH.x - 6, inH.y - 6, inH.x + 6, inH.y + 6}); }),
+        "the text leaves the page");
+  SaveScreen(file + u".emptied.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 11. Add Text with a typed string, Courier, size 24 and red; Save.
 int AddText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
   if (!OpenForEditing(kwe, program, file)) return 1;
@@ -852,6 +885,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
     return Find(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)), Number(arg(4)),
                 Number(arg(5)));
   if (scenario == u"edit-text") return EditText(kwe, program, arg(0), arg(1));
+  if (scenario == u"empty-text") return EmptyText(kwe, program, arg(0));
   if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));
   if (scenario == u"text-to-path") return TextCommand(kwe, program, arg(0), kTextToPath, false);
   if (scenario == u"merge-text") return TextCommand(kwe, program, arg(0), kMergeText, true);
