@@ -85,8 +85,8 @@ int CKWE_SearchContext::SearchPages() {
     }
     match_rects_.SetSize(0);
     continue_on_page_ = false;
-    const int32_t last = forward_ ? count - 1 : 0;
-    if (current_page_ == last) owner_->ShowSearchMessage(KWE_SEARCH_END_OF_DOCUMENT);
+    // The document's last page searched in vain, in either direction.
+    if (current_page_ == count - 1) owner_->ShowSearchMessage(KWE_SEARCH_END_OF_DOCUMENT);
   }
 }
 

@@ -193,7 +193,7 @@ int CKWE_Selection::Add(CKWE_SelectionItem* item) {
 void CKWE_Selection::RemoveAt(int index) {
   if (index < 0 || index >= GetCount()) return;
   const CQZ_RectF box = m_items[index]->GetBBox();
-  delete m_items[index];
+  ReleaseItem(m_items[index]);
   m_items.erase(m_items.begin() + index);
   InvalidatePageRect(box, true, true);
   RecalcBounds();
@@ -208,8 +208,15 @@ void CKWE_Selection::RemoveItemsNotOfMode(int mode) {
   }
 }
 
+int CKWE_Selection::AddOrRelease(CKWE_SelectionItem* item) {
+  if (!item) return 0;
+  if (Add(item)) return 1;
+  ReleaseItem(item);
+  return 0;
+}
+
 void CKWE_Selection::ReleaseItem(CKWE_SelectionItem* item) {
-  if (item->m_pEditingWindow && m_pOwner && m_pOwner->KeepEditedItem(item)) return;
+  if (m_pOwner && m_pOwner->KeepEditedItem(item)) return;
   delete item;
 }
 
@@ -255,7 +262,7 @@ void CKWE_Selection::SelectAll(int mode) {
        node = node->next, ++index) {
     auto* object = static_cast<CPDF_PageObject*>(node->data);
     if (!object || !KWE_PassesSelectionMode(object->GetType(), mode)) continue;
-    if (CKWE_SelectionItem* item = KWE_CreateSelectionItem(object, node, index))
+    if (CKWE_SelectionItem* item = m_pOwner->MakeSelectionItem(object, node, index))
       m_items.push_back(item);
   }
   Invalidate(true, 1);
@@ -271,9 +278,8 @@ int CKWE_Selection::SelectPositions(const std::vector<int>& positions, bool add)
   for (int position : positions) {
     KWE_POSITION node = KWE_GetListNodeAt(*holder, position);
     if (!node) continue;
-    CKWE_SelectionItem* item =
-        KWE_CreateSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, position);
-    if (item && !Add(item)) delete item;
+    AddOrRelease(
+        m_pOwner->MakeSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, position));
   }
   return positions.empty() ? 0 : 1;
 }

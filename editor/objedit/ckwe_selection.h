@@ -97,6 +97,9 @@ class CKWE_SelectionItem : public KWE_ListEntry, public CQZ_Allocated {
   float GetStrokeAlpha() const;
 
   void* m_pEditingWindow = nullptr;
+  // The "Transform Path" choice of a path's item (0 "No", 1 "Yes"): each
+  // selected path starts at "No".
+  int m_nTransformPath = 0;
 
  private:
   bool m_bOwnsObject = false;
@@ -153,8 +156,9 @@ class IKWE_SelectionOwner {
   // cleared) and refilled from the selection.
   virtual void HideObjectLayers() {}
   virtual void RefreshPropertyLayers() {}
-  // An item whose object is open in a window of its own: the owner keeps it
-  // when the selection lets it go (true), so it is not deleted.
+  // An item the selection lets go of: the owner keeps one whose object is
+  // open in a window of its own (true), so it is not deleted; for any other
+  // the owner forgets it (false) and the selection deletes it.
   virtual bool KeepEditedItem(CKWE_SelectionItem*) { return false; }
   // The item of an object (the owner's own item while the object is edited
   // elsewhere).
@@ -205,6 +209,8 @@ class CKWE_Selection {
   // 1 when added; 0 for null, for an object already selected and for a text
   // object whose only character is a space. The caller deletes a refused item.
   int Add(CKWE_SelectionItem* item);
+  // Add, and a refused item goes back to the owner or is deleted.
+  int AddOrRelease(CKWE_SelectionItem* item);
   void RemoveAt(int index);
   void Remove(const CPDF_PageObject* object);
   // Drops every item whose kind the selection mode does not let pass.

@@ -65,8 +65,17 @@ bool AlphaOfRow(const char* text, float* alpha) {
 }
 
 // The "Path" layer's "Transform Path" row reads exactly "Yes".
-bool IsTransformPathOn(CKWE_PropertyRows* rows, int type) {
-  return type == KWE_LAYER_PATH && RowText(rows, kKWE_RowTransformPath) == "Yes";
+// The first selected path's item holds the Path layer's "Transform Path".
+CKWE_SelectionItem* FirstPathItem(const CKWE_Selection& selection) {
+  for (int i = 0; i < selection.GetCount(); ++i) {
+    if (selection.GetItem(i)->GetObjectType() == PDF_PAGEOBJ_PATH) return selection.GetItem(i);
+  }
+  return nullptr;
+}
+
+bool IsTransformPathOn(const CKWE_Selection& selection, int type) {
+  const CKWE_SelectionItem* item = type == KWE_LAYER_PATH ? FirstPathItem(selection) : nullptr;
+  return item && item->m_nTransformPath == 1;
 }
 
 }  // namespace
@@ -104,7 +113,7 @@ int32_t CKWE_Selection::OnPropertyChanged(KWE_PropertyChange* change, void* user
   const CQZ_RectF before = selection->m_bounds;
 
   int result = selection->ApplyTransformRow(*change, rows, layerName.c_str(), type,
-                                            IsTransformPathOn(rows, type));
+                                            IsTransformPathOn(*selection, type));
   for (int kind = KWE_LAYER_TEXT; !result && kind <= KWE_LAYER_SHADING; ++kind) {
     if (KWE_LayerRowApplier applier = KWE_GetLayerRowApplier(kind))
       result = applier(*change, type, selection, layers);
@@ -301,9 +310,14 @@ int KWE_ApplyPathRow(const KWE_PropertyChange& change, int type, CKWE_Selection*
     return kApplied;
   }
   if (Is(name, kKWE_RowTransformPath)) {
-    // The choice stays in the row, which every scale edit reads; the
-    // objects do not change, so no undo step is recorded.
-    return change.option >= 0 ? kAppliedAndRecorded : kNotMine;
+    // The choice is the first path's item's, which every scale edit reads;
+    // the objects do not change, so no undo step is recorded.
+    int index = ChoiceIndex(value, {"No", "Yes"});
+    if (index < 0) index = change.option;
+    CKWE_SelectionItem* item = FirstPathItem(*selection);
+    if (index < 0 || index > 1 || !item) return kNotMine;
+    item->m_nTransformPath = index;
+    return kAppliedAndRecorded;
   }
   if (Is(name, "Miter Limit")) {
     const float limit = KWE_RowNumber(value);

@@ -184,6 +184,10 @@ int CKWE_Selection::UpdatePropertyLayers(IKWE_PropertyLayers* layers) {
     if (kind == KWE_LAYER_IMAGE) KeepPageImageRows(rows);
     layers->BindLayer(name, &CKWE_Selection::OnPropertyChanged, this);
     if (g_fillers[kind]) g_fillers[kind](rows, item, this, layers);
+    if (kind == PDF_PAGEOBJ_PATH && rows->FindItem(kKWE_RowTransformPath))
+      rows->SetListItem(KWE_PROPERTY_CHOICE, kKWE_RowTransformPath, "No]%%[Yes",
+                        item->m_nTransformPath, rows->IsItemEnabled(kKWE_RowTransformPath),
+                        "Transform path or not", kKWE_KeepButtons, kKWE_KeepPane);
     FillGeneralLayer(rows, layers);
     layers->RepaintLayer(name);
   }

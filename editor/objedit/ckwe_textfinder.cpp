@@ -160,7 +160,8 @@ bool CKWE_TextFinder::IsWholeWord(int32_t word, int32_t position) const {
   const char16_t last = words_text_[w.start + w.length - 1];
   if (w.length == 1 && first > kLastWordUnit) return true;
   const char16_t before = position > 0 ? text_[position - 1] : 0;
-  const char16_t after = text_[position + w.length];  // 0 at the end
+  const size_t end = size_t(position) + size_t(w.length);
+  const char16_t after = end < size_t(text_.GetLength()) ? text_[int32_t(end)] : 0;
   if (IsLetterLike(before) || IsLetterLike(after)) return false;
   if ((IsDigit(first) && IsDigit(before)) || (IsDigit(last) && IsDigit(after))) return false;
   return true;

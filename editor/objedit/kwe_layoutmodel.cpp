@@ -252,6 +252,19 @@ double KWE_LayoutModel::SetContentBottom(double value) {
   return MoveEdgePair(page_.lly, page_.ury, &content_.lly, &content_.ury, value);
 }
 
+int KWE_LayoutModel::ScrollPosition(bool vertical) const {
+  const int range = vertical ? v_range_ : h_range_;
+  const int room = range - (vertical ? client_.Height() : client_.Width());
+  const int hidden = vertical ? client_.top - page_rect_.top : client_.left - page_rect_.left;
+  if (range <= 0 || room <= 0) return 0;
+  return hidden < 0 ? 0 : hidden > room ? room : hidden;
+}
+
+bool KWE_LayoutModel::ScrollToPosition(bool vertical, int pixels) {
+  const int by = ScrollPosition(vertical) - pixels;
+  return vertical ? ScrollBy(0, by) : ScrollBy(by, 0);
+}
+
 bool KWE_LayoutModel::ScrollBy(int dx, int dy) {
   // Down or right reveals what lies above or left of the client.
   const int roomDown = client_.top - page_rect_.top, roomUp = page_rect_.bottom - client_.bottom;

@@ -97,6 +97,12 @@ class KWE_LayoutModel {
   // further than its hidden part on that side; the offset stays through
   // later relayouts. False when nothing moved.
   bool ScrollBy(int dx, int dy);
+  // The scroll bar's view of that offset: the pixels of the preview above
+  // (left of) the client, 0 to the range less the client's height (width);
+  // 0 when the preview fits.
+  int ScrollPosition(bool vertical) const;
+  // Scrolls so that the position becomes pixels (kept within the range).
+  bool ScrollToPosition(bool vertical, int pixels);
 
   // Zoom over the preview steps; false when no step lies beyond.
   bool ZoomIn();

@@ -6,6 +6,7 @@
 
 #include "base/cqz_string8.h"
 #include "editor/objedit/kwe_textform.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_textobject.h"
 
@@ -40,13 +41,19 @@ bool KWE_IsSameTextFont(const CPDF_TextObject* a, const CPDF_TextObject* b) {
   CPDF_Font* fa = FontOf(a);
   CPDF_Font* fb = FontOf(b);
   if (!fa || !fb) return false;
-  if (fa != fb && (!fa->GetFontDict() || fa->GetFontDict() != fb->GetFontDict())) return false;
+  // Pieces turned or slanted apart would not stand where they stood.
   const CPDF_TextStateData& sa = *a->text_state.GetObject();
   const CPDF_TextStateData& sb = *b->text_state.GetObject();
-  if (sa.font_size != sb.font_size) return false;
   for (int i = 0; i < 4; ++i)
     if (std::fabs(sa.matrix[i] - sb.matrix[i]) > kMatrixTolerance) return false;
-  return true;
+  if (fa == fb || (fa->GetFontDict() && fa->GetFontDict() == fb->GetFontDict())) return true;
+  // A font the viewer supplies writes any piece's characters; otherwise the
+  // two must be one font by name (another resource of it).
+  if (!fa->IsType3Font() && !fa->IsEmbedded()) return true;
+  CQZ_String8 na, nb;
+  CKWE_PDFDocument::GetFontDisplayName(fa, &na);
+  CKWE_PDFDocument::GetFontDisplayName(fb, &nb);
+  return na.EqualNoCase(nb.AsView());
 }
 
 bool KWE_GetTextGap(const CPDF_TextObject* previous, const CPDF_TextObject* next, double* gap) {
@@ -111,9 +118,11 @@ CPDF_TextObject* KWE_BuildMergedText(const std::vector<CPDF_TextObject*>& member
       text.Format("%.2f", gap);
       kernings.push_back(text);
     }
-    CKWE_TextStringParser parser(KWE_TextObjectToForm(member, &kernings), 0, -1, FontOf(member));
-    // A piece that does not read back would be lost or garbled: nothing
-    // of this line is joined then.
+    // Every piece is written in the joined object's font: its characters
+    // are encoded anew there. A piece that does not read back would be
+    // lost or garbled: nothing of this line is joined then.
+    CKWE_TextStringParser parser(KWE_TextObjectToForm(member, &kernings), 0, -1,
+                                 FontOf(members.front()));
     if (!parser.Parse() || parser.GetSegments().empty()) return nullptr;
     segments.insert(segments.end(), parser.GetSegments().begin(), parser.GetSegments().end());
   }

@@ -11,8 +11,10 @@ class CPDF_TextObject;
 // Whether b's origin lies on a's baseline: measured across a's baseline in
 // a's text space, less than a quarter of a's font size away.
 bool KWE_IsSameTextLine(const CPDF_TextObject* a, const CPDF_TextObject* b);
-// Whether the two can be written under one font: the same font (object or
-// dictionary), the same size and the same text matrix.
+// Whether b can be written under a's font (the joined object takes a's text
+// state, its size included): the same text matrix, and the same font
+// (object or dictionary), a font of a's that is neither embedded nor Type 3,
+// or fonts of the same display name (case aside).
 bool KWE_IsSameTextFont(const CPDF_TextObject* a, const CPDF_TextObject* b);
 // The kerning (thousandths of text space, TJ sign) that puts next's origin
 // where it stands after previous's last character. False for a missing

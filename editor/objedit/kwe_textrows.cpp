@@ -33,7 +33,7 @@ constexpr int kListedModes = 4;
 const KWE_PropertyLimits kSpacingLimits{KWE_LIMIT_DECIMAL, 0, 0};
 const KWE_PropertyLimits kSizeLimits{KWE_LIMIT_UNSIGNED_INTEGER, 0, 0};
 const KWE_PropertyLimits kScaleLimits{KWE_LIMIT_UNSIGNED_INTEGER, 1, 100000};
-constexpr int kNotMine = 0, kApplied = 1;
+constexpr int kNotMine = 0, kApplied = 1, kAppliedAndRecorded = 2;
 
 bool Is(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
@@ -163,6 +163,12 @@ int KWE_ApplyTextRow(const KWE_PropertyChange& change, int type, CKWE_Selection*
   const char* name = change.name;
   const char* value = change.value ? change.value : "";
   if (Is(name, kKWE_RowText)) {
+    if (selection->CountOfType(PDF_PAGEOBJ_TEXT) != 1) return kNotMine;
+    // An emptied text is no text object: it goes as one delete step.
+    if (!*value) {
+      if (IKWE_SelectionOwner* owner = selection->GetOwner()) owner->DeleteSelection();
+      return kAppliedAndRecorded;
+    }
     bool refused = false;
     const bool changed = ForEachText(selection, [&](CPDF_TextObject* text) {
       const int answer = KWE_SetTextString(text, CQZ_String8(value));

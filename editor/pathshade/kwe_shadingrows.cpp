@@ -207,13 +207,9 @@ void KWE_SetShadingCoord(CPDF_ShadingObject* object, float value, int index) {
 void KWE_FillShadingLayerRows(CKWE_PropertyRows* rows, CKWE_SelectionItem* item, CKWE_Selection*,
                               IKWE_PropertyLayers*) {
   if (!rows || !item || item->GetObjectType() != PDF_PAGEOBJ_SHADING) return;
+  // Showing the rows changes nothing: an inline dictionary (its
+  // container's) is copied only by an edit, which records its step.
   auto* object = static_cast<CPDF_ShadingObject*>(item->m_pObject);
-  // A dictionary written inline in a resource or a pattern belongs to its
-  // container; the object takes a numbered copy of it instead.
-  CPDF_ShadingPattern* pattern = PatternOf(object);
-  const CPDF_Object* shading = pattern ? pattern->GetShadingObject() : nullptr;
-  if (shading && shading->GetObjNum() == 0 && shading->GetType() != PDF_OBJECT_REFERENCE)
-    KWE_GiveOwnShading(object);
   const int type = ShadingTypeOf(object);
   rows->SetEditItem(KWE_PROPERTY_TEXT, kKWE_RowShadingType, KWE_ShadingTypeName(type), kReadOnly,
                     nullptr, kKWE_KeepButtons, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/document/ikwe_documenteditor.h"
 #include "pdf/page/cpdf_form.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/page/cpdf_pageobject.h"
@@ -20,6 +21,7 @@
 CKWE_FormEditor::CKWE_FormEditor() { m_nKind = KWE_EDITOR_FORM; }
 
 CKWE_FormEditor::~CKWE_FormEditor() {
+  ReleaseFormItems();
   m_selection.Clear(false, true);
   if (CKWE_FormTool* tool = KWE_GetFormTool(m_pMgr)) tool->Unregister(this);
 }
@@ -44,11 +46,21 @@ void CKWE_FormEditor::Attach(CPDF_FormObject* formObject, CKWE_PageCanvas* canva
 }
 
 void CKWE_FormEditor::Detach() {
+  ReleaseFormItems();
   m_selection.Clear(false, true);
   m_pFormObject = nullptr;
   m_pPage = nullptr;
   m_pDocument = nullptr;
   CloseWindow();
+}
+
+// The page editors' items of the form no longer name this window: the
+// form may be deselected and deleted again there.
+void CKWE_FormEditor::ReleaseFormItems() {
+  for (int i = 0; m_pDocument && i < m_pDocument->GetEditorCount(); ++i) {
+    if (auto* editor = dynamic_cast<CKWE_ObjectEditor*>(m_pDocument->GetEditorAt(i)))
+      editor->ReleaseEditingWindow(m_pCanvas);
+  }
 }
 
 void CKWE_FormEditor::CloseWindow() {

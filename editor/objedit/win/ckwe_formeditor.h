@@ -53,6 +53,7 @@ class CKWE_FormEditor : public CKWE_ObjectEditor {
   // anew in the views of the document.
   void Regenerate();
   void CloseWindow();
+  void ReleaseFormItems();
 
   CPDF_FormObject* m_pFormObject = nullptr;
   CKWE_UndoManager m_undo;

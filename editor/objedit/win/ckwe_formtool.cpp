@@ -8,6 +8,7 @@
 #include "editor/objedit/kwe_formuses.h"
 #include "editor/objedit/win/ckwe_formeditor.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
+#include "editor/objedit/win/ckwe_windowlayers.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
 #include "editor/shell/bars/win/ckwe_statusbar.h"
@@ -67,6 +68,12 @@ void CKWE_FormTool::CheckForms(CKWE_Page* page) {
   }
 }
 
+void CKWE_FormTool::ClosePageForms(CKWE_Page* page) {
+  for (CKWE_FormEditor* editor : std::vector<CKWE_FormEditor*>(m_editors)) {
+    if (editor->GetPage() == page) editor->Detach();
+  }
+}
+
 void CKWE_FormTool::DocumentClosing(CKWE_PDFDocument* document) {
   for (CKWE_FormEditor* editor : std::vector<CKWE_FormEditor*>(m_editors)) {
     if (editor->GetDocument() == document) editor->Detach();
@@ -81,6 +88,8 @@ int CKWE_FormTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
     if (!bar->IsPageComboEnabled()) bar->EnableNavigation(TRUE);
   }
   ShowToolBars(flag);
+  // The form's objects are edited through the property window as a page's.
+  KWE_ShowSidePanels(m_pMgr, true);
   if (!item || item->GetObjectType() != PDF_PAGEOBJ_FORM) return 0;
   auto* form = static_cast<CPDF_FormObject*>(item->m_pObject);
   CKWE_FormEditor* editor = FindEditor(form);
@@ -135,11 +144,7 @@ bool CKWE_FormTool::MayEditSharedForm(CKWE_PageCanvas* origin, CKWE_PDFDocument*
 
 int CKWE_FormTool::Deactivate() {
   if (!m_pMgr) return 1;
-  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr->m_pPropertyWnd)) {
-    for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"General", L"Page"})
-      window->m_layerTab.HideLayer(layer);
-  }
-  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->ResetPageControls();
+  KWE_LeaveObjectEditing(m_pMgr);
   ShowToolBars(0);
   return 1;
 }

@@ -22,7 +22,9 @@ class CKWE_FormTool : public IKWE_Tool {
   void Register(CKWE_FormEditor* editor);
   void Unregister(CKWE_FormEditor* editor);
   CKWE_FormEditor* FindEditor(CPDF_FormObject* form) const;
-  // The page's objects changed (an undo step, a reload): the form windows
+  // The page's objects are to be reloaded: its form windows let go and close.
+  void ClosePageForms(CKWE_Page* page);
+  // The page's objects changed (an undo step): the form windows
   // whose form object has left the page close before they use it again.
   void CheckForms(CKWE_Page* page);
   // The document goes: its form windows let go of it and close.

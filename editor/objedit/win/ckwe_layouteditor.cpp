@@ -7,6 +7,7 @@
 #include "classlib/afx_globals.h"
 #include "classlib/cdc.h"
 #include "classlib/ccmdtarget.h"
+#include "editor/objedit/kwe_zoomtable.h"
 #include "editor/objedit/layout_resource.h"
 #include "editor/objedit/win/ckwe_formtool.h"
 #include "editor/objedit/win/ckwe_layouttool.h"
@@ -119,22 +120,56 @@ void CKWE_LayoutEditor::Relayout(bool fit) {
   ::GetClientRect(m_pCanvas->m_hWnd, &c);
   m_model.Relayout(fit, {c.left, c.top, c.right, c.bottom}, DpiOf(m_pCanvas->m_hWnd, LOGPIXELSX),
                    DpiOf(m_pCanvas->m_hWnd, LOGPIXELSY));
-  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->SetZoom(-1, std::trunc(m_model.Scale() * 100));
+  // The zoom box shows the step of the scale, or its percentage off the steps.
+  const double percent = std::trunc(m_model.Scale() * 100);
+  const int step = KWE_FindZoomIndex(percent);
+  if (CKWE_StatusBar* bar = KWE_GetStatusBar())
+    step >= 0 ? bar->SetZoom(step, -1) : bar->SetZoom(-1, percent);
+  for (bool vertical : {true, false}) {
+    const int range = vertical ? m_model.VerticalRange() : m_model.HorizontalRange();
+    m_pCanvas->SetScrollRangeScaled(vertical, 0, range, TRUE);
+    if (range) {
+      const int bar = vertical ? SB_VERT : SB_HORZ;
+      SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0,
+                      UINT(vertical ? c.bottom - c.top : c.right - c.left), 0, 0};
+      ::SetScrollInfo(m_pCanvas->m_hWnd, bar, &info, TRUE);
+    }
+  }
+  UpdateScrollPositions();
 }
 
-int CKWE_LayoutEditor::Scroll(UINT code, bool vertical) {
+// The thumbs follow the preview's offset.
+void CKWE_LayoutEditor::UpdateScrollPositions() {
+  for (bool vertical : {true, false}) {
+    const float factor = m_pCanvas->GetScrollFactor(vertical);
+    const int pixels = m_model.ScrollPosition(vertical);
+    ::SetScrollPos(m_pCanvas->m_hWnd, vertical ? SB_VERT : SB_HORZ,
+                   factor > 1 ? int(pixels / factor) : pixels, TRUE);
+  }
+}
+
+int CKWE_LayoutEditor::Scroll(UINT code, UINT thumb, bool vertical) {
   const int kLine = 10, kPage = 30;
   int by = 0;
   if (code == SB_LINEUP) by = kLine;
   if (code == SB_LINEDOWN) by = -kLine;
   if (code == SB_PAGEUP) by = kPage;
   if (code == SB_PAGEDOWN) by = -kPage;
-  if (by && (vertical ? m_model.ScrollBy(0, by) : m_model.ScrollBy(by, 0))) Invalidate();
+  bool moved = by && (vertical ? m_model.ScrollBy(0, by) : m_model.ScrollBy(by, 0));
+  if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+    const float factor = m_pCanvas ? m_pCanvas->GetScrollFactor(vertical) : 1;
+    moved = m_model.ScrollToPosition(vertical, int(int(thumb) * (factor > 1 ? factor : 1)));
+  }
+  if (!moved) return 1;
+  UpdateScrollPositions();
+  Invalidate();
   return 1;
 }
 
 int CKWE_LayoutEditor::OnMouseWheel(UINT, short delta, CPoint) {
-  if (m_model.ScrollBy(0, delta)) Invalidate();
+  if (!m_model.ScrollBy(0, delta)) return 1;
+  UpdateScrollPositions();
+  Invalidate();
   return 1;
 }
 
@@ -422,12 +457,14 @@ void CKWE_LayoutEditor::ApplyLayout() {
     auto* editor = dynamic_cast<CKWE_PageEditor*>(document->GetEditorAt(i));
     if (editor && editor->GetPage() == m_pPage) editor->Selection().Clear(true, true);
   }
+  // A form window of the page closes before its objects go: a reloaded
+  // object may take a freed one's address.
+  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pOwner->GetToolMgr())) forms->ClosePageForms(m_pPage);
   m_pPage->GenerateContent();
   WriteBox(m_pPage, "CropBox", m_model.ContentBox());
   WriteBox(m_pPage, "MediaBox", m_model.PageBox());
   m_pPage->SetRotation(m_model.Rotation());
   m_pPage->Reload();
-  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pOwner->GetToolMgr())) forms->CheckForms(m_pPage);
   if (document) document->SetModified(true);
 }
 

@@ -30,8 +30,8 @@ class CKWE_LayoutEditor : public CKWE_SubEditor {
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnPaint(CDC* dc) override;
   void OnSize(UINT, int, int) override { Relayout(false); }
-  int OnVScroll(UINT code, UINT, CScrollBar*) override { return Scroll(code, true); }
-  int OnHScroll(UINT code, UINT, CScrollBar*) override { return Scroll(code, false); }
+  int OnVScroll(UINT code, UINT pos, CScrollBar*) override { return Scroll(code, pos, true); }
+  int OnHScroll(UINT code, UINT pos, CScrollBar*) override { return Scroll(code, pos, false); }
   int OnMouseWheel(UINT flags, short delta, CPoint point) override;
   int DrawBackground(CDC* dc) override;
   // The layout commands at the click; the chosen one goes to the frames as
@@ -71,7 +71,8 @@ class CKWE_LayoutEditor : public CKWE_SubEditor {
  private:
   void Relayout(bool fit);
   // Line and page steps move the preview by 10 and 30 pixels.
-  int Scroll(UINT code, bool vertical);
+  int Scroll(UINT code, UINT thumb, bool vertical);
+  void UpdateScrollPositions();
   void SetOperation(int operation);
   void Rotate(int quarterTurns);
   void Invalidate();

@@ -139,6 +139,7 @@ int CKWE_LayoutTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page* page, in
   SetBoxRowLimits(grid);
   EnablePageRows(grid, KWE_PROPERTY_EDITABLE);
   layout->RefreshPageRows(true);
+  editor->GetCanvas()->HideGuides();
   return 1;
 }
 
@@ -161,6 +162,7 @@ int CKWE_LayoutTool::Leave(CKWE_PageCanvas* canvas) {
     bar->EnableZoomCombo(FALSE);
     bar->EnableShowComments(FALSE);
   }
+  if (editor) editor->GetCanvas()->RestoreGuides();
   return 1;
 }
 

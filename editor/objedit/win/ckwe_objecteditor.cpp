@@ -45,6 +45,10 @@ CKWE_ObjectEditor::CKWE_ObjectEditor() {
 }
 
 CKWE_ObjectEditor::~CKWE_ObjectEditor() {
+  KWE_DetachColorPanel(&m_selection);
+  m_selection.Clear(false, true);
+  for (CKWE_SelectionItem* item : m_editedItems) delete item;
+  m_editedItems.clear();
   delete m_pSubEditor;
   m_pSubEditor = nullptr;
 }
@@ -331,9 +335,8 @@ int CKWE_ObjectEditor::SelectAtPoint(int x, int y, bool add, int mode) {
   }
   if (action.add >= 0) {
     KWE_POSITION node = KWE_GetListNodeAt(*holder, action.add);
-    CKWE_SelectionItem* item =
-        KWE_CreateSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, action.add);
-    if (item && !m_selection.Add(item)) delete item;
+    m_selection.AddOrRelease(
+        MakeSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, action.add));
   }
   if (action.handled) UpdateView(true, true);
   return action.handled;

@@ -97,6 +97,7 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   void RefreshPropertyLayers() override;
   IPDF_ResourceLoader* GetResourceLoader() override;
   IKWE_PropertyLayers* GetPropertyLayers() override;
+  bool KeepEditedItem(CKWE_SelectionItem* item) override;
   // Switches the active view to the clipping tool on the item.
   int EditClipPaths(CKWE_SelectionItem* item, int clipIndex) override;
 
@@ -147,6 +148,15 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   // The item of an object, or the item of it being edited elsewhere.
   CKWE_SelectionItem* MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
                                         int position) override;
+  // The items whose objects are open in windows of their own while they
+  // are not selected: the index of the object's item, -1 when none.
+  int FindEditedItemIndex(const CPDF_PageObject* object) const;
+  // Leaves the item in the list's hands no longer (it is not deleted).
+  void RemoveEditedItem(int index);
+  // The window of the canvas edits no object of this editor any more.
+  void ReleaseEditingWindow(const void* canvas);
+  // Whether an object of this editor is open in a window of its own.
+  bool IsAnyObjectEditedElsewhere() const;
   void InsertNewImage(int source);
   void InsertNewShading();
   int ImportFont();
@@ -222,5 +232,6 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   int m_nSavedZoomIndex = 0;
   CKWE_Page* m_pPage = nullptr;
   CKWE_WindowLayers m_layers{nullptr, nullptr};
+  std::vector<CKWE_SelectionItem*> m_editedItems;
   int m_nAntsPhase = 0;
 };

@@ -305,14 +305,18 @@ bool CKWE_ObjectEditor::PasteBitmap(float x, float y) {
   auto* object = new CPDF_ImageObject;
   object->image = image;
   object->general_state.GetWritable();
-  // One point a pixel, the top-left corner on the point, as objects pasted
-  // from the private block are placed.
+  // One point a pixel, the lower-left corner on the point.
   const float width = float(bitmap.GetWidth()), height = float(bitmap.GetHeight());
-  object->matrix.Set(width, 0, 0, height, x, y - height);
+  object->matrix.Set(width, 0, 0, height, x, y);
   object->CalcBoundingBox();
   m_selection.Clear(true, true);
   InsertPastedObject(object);
+  // The insert is a step of its own, so that the picture stays on the page
+  // (and is written) whatever the image editor's answer.
   RecordInsertUndo();
   UpdateView(true, true);
+  // The picture opens in the image editor.
+  if (m_selection.GetCount() == 1 && m_selection.GetItem(0)->m_pObject == object && m_pMgr)
+    m_pMgr->SetToolMode(KWE_TOOL_IMAGE, m_pCanvas, m_selection.GetItem(0));
   return true;
 }

@@ -82,6 +82,55 @@ void SetMenuEnabled(HMENU menu, UINT id, bool enabled) {
 
 }  // namespace
 
+// A form open in its window stays in the editor's hands while it is not
+// selected, so that selecting it again finds its window. An image's edit
+// ends when its item goes (the item's own work).
+bool CKWE_ObjectEditor::KeepEditedItem(CKWE_SelectionItem* item) {
+  const int index = FindEditedItemIndex(item->m_pObject);
+  if (item->m_pEditingWindow && item->GetObjectType() == PDF_PAGEOBJ_FORM) {
+    if (index < 0) m_editedItems.push_back(item);
+    return true;
+  }
+  if (index >= 0) {
+    if (m_editedItems[size_t(index)] != item) delete m_editedItems[size_t(index)];
+    RemoveEditedItem(index);
+  }
+  return false;
+}
+
+int CKWE_ObjectEditor::FindEditedItemIndex(const CPDF_PageObject* object) const {
+  for (size_t i = 0; object && i < m_editedItems.size(); ++i) {
+    if (m_editedItems[i]->m_pObject == object) return int(i);
+  }
+  return -1;
+}
+
+void CKWE_ObjectEditor::RemoveEditedItem(int index) {
+  if (index >= 0 && size_t(index) < m_editedItems.size())
+    m_editedItems.erase(m_editedItems.begin() + index);
+}
+
+void CKWE_ObjectEditor::ReleaseEditingWindow(const void* canvas) {
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    CKWE_SelectionItem* item = m_selection.GetItem(i);
+    if (item->m_pEditingWindow == canvas) item->m_pEditingWindow = nullptr;
+  }
+  for (size_t i = m_editedItems.size(); i-- > 0;) {
+    CKWE_SelectionItem* item = m_editedItems[i];
+    if (item->m_pEditingWindow != canvas) continue;
+    m_editedItems.erase(m_editedItems.begin() + long(i));
+    const int selected = m_selection.IndexOf(item->m_pObject);
+    if (selected < 0 || m_selection.GetItem(selected) != item) delete item;
+  }
+}
+
+bool CKWE_ObjectEditor::IsAnyObjectEditedElsewhere() const {
+  for (const CKWE_SelectionItem* item : m_editedItems) {
+    if (item->m_pEditingWindow) return true;
+  }
+  return IsAnyItemEdited();
+}
+
 bool CKWE_ObjectEditor::IsAnyItemEdited() const {
   for (int i = 0; i < m_selection.GetCount(); ++i) {
     if (m_selection.GetItem(i)->m_pEditingWindow) return true;
@@ -149,7 +198,14 @@ void CKWE_ObjectEditor::Align(int alignment) {
 
 CKWE_SelectionItem* CKWE_ObjectEditor::MakeSelectionItem(CPDF_PageObject* object, KWE_POSITION node,
                                                          int position) {
-  return object ? KWE_CreateSelectionItem(object, node, position) : nullptr;
+  if (!object) return nullptr;
+  const int edited = FindEditedItemIndex(object);
+  if (edited >= 0) {
+    CKWE_SelectionItem* item = m_editedItems[size_t(edited)];
+    item->Attach(object, position, node);
+    return item;
+  }
+  return KWE_CreateSelectionItem(object, node, position);
 }
 
 void CKWE_ObjectEditor::RecordInsertUndo() {

@@ -64,11 +64,7 @@ int CKWE_ObjectTool::ShowToolBars(int show) {
 }
 
 int CKWE_ObjectTool::Deactivate() {
-  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr ? m_pMgr->m_pPropertyWnd : nullptr)) {
-    for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"Shading", L"General", L"Page"})
-      window->m_layerTab.HideLayer(layer);
-  }
-  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->ResetPageControls();
+  KWE_LeaveObjectEditing(m_pMgr);
   ShowToolBars(0);
   return 1;
 }
@@ -81,6 +77,7 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
   }
   ShowToolBars(flag);
   if (!canvas || !m_pMgr) return 0;
+  KWE_ShowSidePanels(m_pMgr, true);
   if (auto* editor = dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor())) {
     if (editor->GetDocument()) m_pMgr->SetActiveDocument(editor->GetDocument());
     editor->UpdateStatusBar();

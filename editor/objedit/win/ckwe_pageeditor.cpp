@@ -316,6 +316,24 @@ CPDF_PageObjectHolder* CKWE_PageEditor::GetObjectHolder() {
   return m_pPage ? m_pPage->GetPDFPage() : nullptr;
 }
 
+template <class Action>
+void CKWE_PageEditor::ForEachOtherView(Action action) {
+  for (int i = 0; m_pDocument && i < m_pDocument->GetEditorCount(); ++i) {
+    auto* other = dynamic_cast<CKWE_PageEditor*>(m_pDocument->GetEditorAt(i));
+    if (other && other != this) action(other);
+  }
+}
+
+void CKWE_PageEditor::PropagatePageRect(const CQZ_RectF& box, bool erase) {
+  ForEachOtherView(
+      [&](CKWE_PageEditor* other) { other->Selection().InvalidatePageRect(box, erase, false); });
+}
+
+void CKWE_PageEditor::PropagateBounds(bool erase) {
+  ForEachOtherView(
+      [&](CKWE_PageEditor* other) { other->Selection().InvalidateBounds(erase, false); });
+}
+
 void CKWE_PageEditor::AddUndo(CKWE_ObjectUndo* record) {
   if (!m_pPage) {
     delete record;
@@ -394,8 +412,7 @@ void CKWE_PageEditor::OnContextMenu(CWnd* wnd, CPoint point) {
 
 int CKWE_PageEditor::PrepareLayoutMode() {
   HWND owner = HasWindow() ? m_pCanvas->m_hWnd : nullptr;
-  for (int i = 0; i < m_selection.GetCount(); ++i) {
-    if (!m_selection.GetItem(i)->m_pEditingWindow) continue;
+  if (IsAnyObjectEditedElsewhere()) {
     ::MessageBoxW(owner,
                   L"Please close other editing windows of this document before modifying the page "
                   L"layout.",

@@ -72,6 +72,9 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
 
   // The object list.
   CPDF_PageObjectHolder* GetObjectHolder() override;
+  // The other views of the document repaint the same area.
+  void PropagatePageRect(const CQZ_RectF& box, bool erase) override;
+  void PropagateBounds(bool erase) override;
   void AddUndo(CKWE_ObjectUndo* record) override;
   void UndoStep() override;
   void RedoStep() override;
@@ -93,6 +96,9 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   void ShowDocument(CKWE_PDFDocument* document) override;
 
  private:
+  // Every other page editor of the document.
+  template <class Action>
+  void ForEachOtherView(Action action);
   int PageCount() const;
   // The go-to-page dialog's 1-based answer, 0 on Cancel.
   int AskPageNumber();

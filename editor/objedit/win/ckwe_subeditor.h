@@ -27,6 +27,9 @@ class CKWE_SubEditor {
 
   virtual void OnChar(UINT, UINT, UINT) {}
   virtual void Suspend() {}
+  // The clip-path editor loads one clip path of its object (0 or more) or
+  // all of them (-1).
+  virtual void LoadClipPaths(int) {}
   virtual void Resume() {}
   virtual int QueryClose() { return 1; }
   virtual void OnKeyDown(UINT, UINT, UINT) {}

@@ -260,11 +260,12 @@ void CKWE_TextEditor::DeleteChar(bool backwards) {
 void CKWE_TextEditor::OnKeyDown(UINT key, UINT, UINT) {
   if (!m_buffer || !m_pItem) return;
   if (key == VK_ESCAPE) {
-    // Ends the edit keeping the text; this editor is gone afterwards.
+    // Ends the edit keeping the text and returns to the editor's own tool
+    // (a form's in its window); this editor is gone afterwards.
     m_nSaveDecision = KWE_EDIT_KEEP;
     CKWE_ObjectEditor* editor = m_pEditor;
     if (CKWE_ToolMgr* mgr = editor ? editor->GetToolMgr() : nullptr)
-      mgr->SetToolMode(KWE_TOOL_OBJECT, editor->GetCanvas(), nullptr);
+      mgr->SetToolMode(editor->m_nKind, editor->GetCanvas(), nullptr);
     return;
   }
   if (m_buffer->IsPlaceholder()) return;

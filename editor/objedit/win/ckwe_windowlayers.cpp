@@ -7,7 +7,9 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/bars_resource.h"
 #include "editor/shell/bars/win/ckwe_propertywnd.h"
+#include "editor/shell/bars/win/ckwe_statusbar.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/docking/win/cqz_dockcontainer.h"
 #include "editor/shell/frame/ikwe_tool.h"
 #include "editor/shell/widgets/win/ckwe_inplaceedit.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
@@ -149,6 +151,40 @@ void KWE_DestroyColorPanel() {
   g_pColorPanel = nullptr;
 }
 
+namespace {
+
+bool IsShown(CWnd* window) { return window && window->m_hWnd && ::IsWindowVisible(window->m_hWnd); }
+
+}  // namespace
+
+void KWE_ShowSidePanels(CKWE_ToolMgr* mgr, bool show) {
+  const bool propertyShown = IsShown(mgr->m_pPropertyWnd);
+  const bool bookmarkShown = IsShown(mgr->m_pBookmarkContainer);
+  if (!show) {
+    if (propertyShown) mgr->ShowPropertyWnd(FALSE);
+    if (bookmarkShown) mgr->ShowBookmarkPanel(FALSE);
+    return;
+  }
+  if (!propertyShown && mgr->IsPropertyWndWanted()) mgr->ShowPropertyWnd(TRUE);
+  if (!bookmarkShown && mgr->IsBookmarkPanelWanted()) mgr->ShowBookmarkPanel(TRUE);
+}
+
+void KWE_LeaveObjectEditing(CKWE_ToolMgr* mgr) {
+  if (!mgr) return;
+  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr->m_pPropertyWnd)) {
+    for (const WCHAR* layer : {L"Text", L"Path", L"Image", L"Shading", L"General", L"Page"})
+      window->m_layerTab.HideLayer(layer);
+  }
+  KWE_DetachColorPanel(nullptr);
+  if (CKWE_StatusBar* bar = KWE_GetStatusBar()) bar->ResetPageControls();
+  KWE_ShowSidePanels(mgr, false);
+}
+
+void KWE_DetachColorPanel(const CKWE_Selection* selection) {
+  if (!g_pColorPanel) return;
+  if (!selection || g_pColorPanel->GetOwner() == selection) g_pColorPanel->SetSelection(nullptr);
+}
+
 void KWE_RefreshObjectLayers(CKWE_ToolMgr* mgr) {
   CKWE_PageCanvas* canvas = mgr ? mgr->GetActiveView() : nullptr;
   auto* editor = canvas ? dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor()) : nullptr;
@@ -161,10 +197,14 @@ IKWE_PropertyLayers* CKWE_ObjectEditor::GetPropertyLayers() {
   return &m_layers;
 }
 
-int CKWE_ObjectEditor::EditClipPaths(CKWE_SelectionItem* item, int) {
+int CKWE_ObjectEditor::EditClipPaths(CKWE_SelectionItem* item, int clipIndex) {
   CKWE_PageCanvas* view = m_pMgr ? m_pMgr->GetActiveView() : nullptr;
   if (!view || !item) return 0;
-  // The clipping tool opens the clip-path editor on the item; which clip
-  // paths it loads is that editor's.
-  return m_pMgr->SetToolMode(KWE_TOOL_CLIP, view, item) ? 1 : 0;
+  auto* editor = dynamic_cast<CKWE_ObjectEditor*>(CKWE_ToolMgr::EditorOf(view));
+  const bool open = editor && editor->m_pSubEditor && editor->m_pSubEditor->m_nKind == KWE_TOOL_CLIP;
+  if (!m_pMgr->SetToolMode(KWE_TOOL_CLIP, view, item)) return 0;
+  // A clip-path editor just opened takes the chosen clip paths.
+  if (editor && !open && editor->m_pSubEditor && editor->m_pSubEditor->m_nKind == KWE_TOOL_CLIP)
+    editor->m_pSubEditor->LoadClipPaths(clipIndex);
+  return 1;
 }

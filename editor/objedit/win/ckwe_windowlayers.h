@@ -7,6 +7,7 @@
 #include "editor/objedit/kwe_propertylayers.h"
 
 class CKWE_ColorPanel;
+class CKWE_Selection;
 class CKWE_PropertyGrid;
 class CKWE_PropertyWnd;
 class CKWE_ToolMgr;
@@ -50,6 +51,18 @@ void KWE_CreateObjectLayers(CKWE_PropertyWnd* window);
 // KWE_DestroyColorPanel.
 CKWE_ColorPanel* KWE_GetColorPanel();
 void KWE_DestroyColorPanel();
+// The colour panel lets go of the selection it applies to: of any selection
+// for null, else only of that one (its editor goes).
+void KWE_DetachColorPanel(const CKWE_Selection* selection);
+// The property window and the bookmark panel go with the object editing
+// tools: hidden when one ends, shown again when one starts and the user
+// wants them.
+void KWE_ShowSidePanels(CKWE_ToolMgr* mgr, bool show);
+// An object editing tool (of a page or a form) ends: the object layers are
+// hidden, the colour panel lets go of the selection, the status bar's page
+// controls are reset and the side panels hidden. Nothing without a
+// controller.
+void KWE_LeaveObjectEditing(CKWE_ToolMgr* mgr);
 // The property refresh of the controller: the active page editor's
 // selection refills the object layers.
 void KWE_RefreshObjectLayers(CKWE_ToolMgr* mgr);

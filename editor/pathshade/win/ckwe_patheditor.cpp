@@ -129,6 +129,19 @@ void CKWE_PathEditor::Reset() {
 }
 
 // Loading.
+void CKWE_PathEditor::LoadClipPaths(int index) {
+  if (m_nKind != KWE_TOOL_CLIP || !m_pClipped) return;
+  const CPDF_ClipPath& clip = m_pClipped->clip_path;
+  const int count = clip.GetPathCount();
+  if (index >= count) index = -1;
+  for (int i = 0; i < count; ++i) {
+    if (index < 0 || i == index) LoadPath(clip.GetPath(i), i);
+  }
+  SetClipPathIndex(index);
+  DetachClipPaths();
+  FitClipToWindow();
+}
+
 int CKWE_PathEditor::LoadPath(const CPDF_Path& path, int tag) {
   if (const CQZ_VectorPath* data = path.GetPath())
     KWE_LoadFigures(*data, tag, &m_core.GetFigureList());
@@ -676,11 +689,16 @@ int CKWE_PathEditor::QueryEndEdit() {
 
 // Saving while the editor is open: the object shows what is being edited,
 // with its fill, stroke and clip, and goes back to being edited afterwards.
+// The object a save writes while the editor is open: the clipped object,
+// or the edited path once it is in the list; null for a new path.
+CPDF_PageObject* CKWE_PathEditor::SavedObject() const {
+  if (m_nKind == KWE_TOOL_CLIP) return m_pClipped;
+  return m_pItem && !m_bNewPath ? m_pItem->m_pObject : nullptr;
+}
+
 void CKWE_PathEditor::Suspend() {
   if (m_bSuspended) return;
-  CPDF_PageObject* object = m_nKind == KWE_TOOL_CLIP ? m_pClipped
-                            : m_pItem && !m_bNewPath  ? m_pItem->m_pObject
-                                                      : nullptr;
+  CPDF_PageObject* object = SavedObject();
   if (!object) return;
   delete m_pSuspendedState;
   m_pSuspendedState = object->Clone();
@@ -708,7 +726,7 @@ void CKWE_PathEditor::Suspend() {
 void CKWE_PathEditor::Resume() {
   if (!m_bSuspended) return;
   m_bSuspended = false;
-  CPDF_PageObject* object = m_nKind == KWE_TOOL_CLIP ? m_pClipped : m_pItem->m_pObject;
+  CPDF_PageObject* object = SavedObject();
   if (!object || !m_pSuspendedState) return;
   object->clip_path = m_pSuspendedState->clip_path;
   if (object->GetType() == PDF_PAGEOBJ_PATH && m_nKind == KWE_TOOL_PATH) {

@@ -78,6 +78,9 @@ class CKWE_PathEditor : public CKWE_SubEditor {
   // path with its tag.
   int LoadPathObject();
   int LoadPath(const CPDF_Path& path, int tag);
+  // The clip editor takes one clip path (0 or more; beyond the last, all)
+  // or all of them (-1), detaches them from the object and fits them.
+  void LoadClipPaths(int index) override;
   void SetClipPathIndex(int index);
   void DetachClipPaths();
   // Zoom and scroll to the figures.
@@ -134,6 +137,7 @@ class CKWE_PathEditor : public CKWE_SubEditor {
   CKWE_FigureEditor& Core() { return m_core; }
 
  protected:
+  CPDF_PageObject* SavedObject() const;
   // A derived editor of another kind (the shading editor) that loads and
   // writes its figures itself.
   CKWE_PathEditor(IKWE_Tool* tool, CKWE_PageEditor* editor, int kind);

@@ -181,19 +181,15 @@ int CKWE_ClipTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
     if (!editor) return 0;
     page->SetSubEditor(editor);
     if (m_pMgr) m_pMgr->ShowPropertyWnd(FALSE);
-    // Every clip path of the object is edited; figures drawn now become
-    // clip paths of their own.
-    const CPDF_ClipPath& clip = item->m_pObject->clip_path;
-    for (int i = 0; i < clip.GetPathCount(); ++i) editor->LoadPath(clip.GetPath(i), i);
-    editor->SetClipPathIndex(-1);
-    editor->DetachClipPaths();
-    editor->FitClipToWindow();
+    canvas->HideGuides();
+    // Which clip paths it edits is the caller's choice (LoadClipPaths).
     return 1;
   }
   CKWE_SubEditor* sub = page->m_pSubEditor;
   if (!sub || sub->m_nKind != KWE_TOOL_CLIP || !sub->QueryEndEdit()) return 0;
   static_cast<CKWE_PathEditor*>(sub)->WriteBackClip();
   ShowToolBar(0);
+  canvas->RestoreGuides();
   page->EndSubEditor();
   page->ScrollToSelection();
   if (m_pMgr) m_pMgr->ShowPropertyWnd(TRUE);
@@ -276,6 +272,7 @@ int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
       m_bPropertyWndShown = ::IsWindowVisible(window->m_hWnd);
       if (m_bPropertyWndShown && m_pMgr) m_pMgr->ShowPropertyWnd(FALSE);
     }
+    canvas->HideGuides();
     return 1;
   }
   CKWE_SubEditor* sub = page->m_pSubEditor;
@@ -286,6 +283,7 @@ int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
     m_pMgr->ShowPropertyWnd(TRUE);
     window->m_layerTab.SelectLayer(L"Path");
   }
+  canvas->RestoreGuides();
   page->EndSubEditor();
   page->ScrollToSelection();
   page->UpdateView(true, true);

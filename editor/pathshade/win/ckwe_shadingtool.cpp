@@ -239,6 +239,7 @@ int CKWE_ShadingTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item
       if (!KWE_OpenShadingEditor(this, page, item, this)) return 0;
       if (m_pMgr->m_pPropertyWnd && IsVisible(*m_pMgr->m_pPropertyWnd))
         m_pMgr->ShowPropertyWnd(FALSE);
+      canvas->HideGuides();
     }
     page->Selection().Invalidate(true, 5);
     return 1;
@@ -256,6 +257,7 @@ int CKWE_ShadingTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item
   ShowToolBar(0);
   ShowPropertyBar(0);
   page->Selection().UpdatePropertyLayers(page->GetPropertyLayers());
+  canvas->RestoreGuides();
   return 1;
 }
 

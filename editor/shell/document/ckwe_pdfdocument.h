@@ -205,9 +205,6 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   }
   // The font behind a non-standard entry, null for the standard entries.
   CPDF_Font* GetFontAt(int index) const;
-  // The engine's missing-component callback: tells the user that the CJK
-  // data file is missing. Always 1.
-  static int ShowCjkDataWarning(const char* description);
 
   CPDF_Document* m_pPDFDoc = nullptr;
   CPDF_Parser* m_pParser = nullptr;  // owned; null for a new document

@@ -1,7 +1,6 @@
 // The document's font list: the 14 standard fonts, then the fonts the
 // pages use (embedded before non-embedded), and the fonts added while
 // editing or imported from the system.
-#include <atomic>
 
 #include "base/iqz_systemfontlookup.h"
 #include "editor/shell/document/ckwe_page.h"
@@ -28,10 +27,6 @@ const char* const kStandardFontNames[KWE_STANDARD_FONT_COUNT] = {
     "Standard Font: Times-Italic",     "Standard Font: Times-BoldItalic",
     "Standard Font: Symbol",           "Standard Font: ZapfDingbats",
 };
-
-// The interface the engine's missing-component callback reports through:
-// the callback carries no document.
-std::atomic<IKWE_DocumentUI*> g_cjk_warning_ui{nullptr};
 
 CQZ_String8 BaseFontName(const CPDF_Font* font) {
   const CQZ_String8& name = font->GetBaseFont();
@@ -219,9 +214,6 @@ CPDF_Font* CKWE_PDFDocument::ImportWindowsFont(int pageIndex, int) {
   QZ_SystemFontRequest request = {CQZ_String8(), 400, false, 1, 0};
   if (!ui || !ui->AskImportFont(&request)) return nullptr;
   FillPendingFontList();  // before the new font joins the page's resources
-  g_cjk_warning_ui = ui;
-  if (CPDF_ModuleManager* root = CPDF_ModuleManager::Get())
-    root->SetMissingComponentCallback(&CKWE_PDFDocument::ShowCjkDataWarning);
   CPDF_Font* font = AddFont(CQZ_String8(), true, &request, GetPage(pageIndex));
   if (!font) return nullptr;
   AddFontToList(font);
@@ -229,8 +221,3 @@ CPDF_Font* CKWE_PDFDocument::ImportWindowsFont(int pageIndex, int) {
   return font;
 }
 
-int CKWE_PDFDocument::ShowCjkDataWarning(const char*) {
-  if (IKWE_DocumentUI* ui = g_cjk_warning_ui.load())
-    ui->ShowMessage(IDS_KWE_CJK_DATA_MISSING, 0, KWE_MB_OK | KWE_MB_ICONWARNING, false);
-  return 1;
-}

@@ -68,6 +68,8 @@
 #define IDS_KWE_CJK_DATA_MISSING 20000
 // Save As onto a file another window shows with unsaved changes.
 #define IDS_KWE_REPLACE_OPEN_DOCUMENT 20001
+// The sentence of the CJK data message naming the download address (%s).
+#define IDS_KWE_CJK_DATA_ADDRESS 20002
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -269,6 +269,18 @@ def make_clipped(path):
     pdf.save(path)
 
 
+def make_clipped_twice(path):
+    """The red square clipped by a wide pentagon (40 380) (400 380) (420 460)
+    (400 540) (40 540) and within it by the triangle (100 400) (200 400)
+    (150 500)."""
+    pdf = pikepdf.new()
+    page = pdf.add_blank_page(page_size=(612, 792))
+    page.Contents = pdf.make_stream(
+        b"q 40 380 m 400 380 l 420 460 l 400 540 l 40 540 l h W n"
+        b" 100 400 m 200 400 l 150 500 l h W n 1 0 0 rg 80 380 150 150 re f Q")
+    pdf.save(path)
+
+
 def clip(saved, expected):
     """Page 1 clips with a path through the expected points and still fills
     the red square."""
@@ -488,6 +500,8 @@ def main():
         moved(*sys.argv[2:6])
     elif mode == "make-clipped":
         make_clipped(sys.argv[2])
+    elif mode == "make-clipped-twice":
+        make_clipped_twice(sys.argv[2])
     elif mode == "clip":
         clip(sys.argv[2], sys.argv[3])
     elif mode == "make-triangle":

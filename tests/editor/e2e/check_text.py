@@ -90,6 +90,13 @@ def edited(source, saved, old, new):
     qpdf_clean(saved)
 
 
+def removed(source, saved, old):
+    before, after = words(source), words(saved)
+    check(old not in after, f"{old!r} is gone")
+    check(after == [w for w in before if w != old], "the rest of the page's text is unchanged")
+    qpdf_clean(saved)
+
+
 def added(saved, text, font, size, r, g, b):
     check(text in " ".join(words(saved)), f"the saved text holds {text!r}")
     fonts = run("pdffonts", saved).stdout
@@ -172,7 +179,7 @@ def document(source, converted):
 
 def main():
     kind, args = sys.argv[1], sys.argv[2:]
-    {"edited": edited, "added": added, "paths": paths, "merged": merged, "split": split,
+    {"edited": edited, "removed": removed, "added": added, "paths": paths, "merged": merged, "split": split,
      "document": document}[kind](*args)
     return 1 if common.failures else 0
 

@@ -176,8 +176,9 @@ constexpr int kPaneRedSlider = 1069;
 // "Hello": 100 to 156 points across, its middle 12 points above the baseline.
 constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
 
-// 10. A double click opens the in-place editor over "Hello"; End, "X" and
-// Escape keep the edit; Save writes it.
+// 10. A double click opens the in-place editor over "Hello" and hides the
+// side panels; End, "X" and Escape keep the edit and the property window
+// comes back; Save writes it.
 int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
@@ -201,9 +202,48 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
         "the text shows in the tinted edit box");
   std::printf("  colour in the box: %d %d %d\n", GetRValue(tint), GetGValue(tint), GetBValue(tint));
   SaveScreen(screen);  // for a person to look at
+  Check(FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr,
+        "the property window is hidden while the text is edited");
   Key(g.canvas, VK_END);
   Char(g.canvas, L'X');
   Key(g.canvas, VK_ESCAPE);
+  // Back in the object tool the property window shows again.
+  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
+                kWindowMs),
+        "the property window shows again after the edit");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// "Hello" selected by a click; its "Text" row emptied and left: the text
+// object is deleted (Undo-able as a delete); Save.
+int EmptyText(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT hello = g.ToClient(kHelloX, kHelloY);
+  HWND grid = nullptr;
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, hello);
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the text shows its layer");
+  if (!grid) return 1;
+  const int textRow = 0, textMode = 1;
+  const WString shown = RowText(grid, textRow);
+  std::printf("  Text reads \"%s\"\n", Narrow(shown).c_str());
+  if (!Check(shown == u"Hello", "the \"Text\" row shows the text")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  EnterRow(grid, textRow, "\b", textMode);
+  const POINT inH = g.ToClient(100 + 4, 792 - 600 - 8);
+  Check(RepaintUntil(kwe, [&] { return !AnyDarkPixel(g.canvas, RECT{inH.x - 6, inH.y - 6, inH.x + 6, inH.y + 6}); }),
+        "the text leaves the page");
+  SaveScreen(file + u".emptied.bmp");  // for a person to look at
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
@@ -363,6 +403,28 @@ int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UIN
   Click(g.canvas, empty);  // the canvas takes the focus
   RunCommand(kwe, kEditPaste);
   if (format == CF_DIB) {
+    // The picture opens in the image editor; closed unchanged, it stays on
+    // the page, selected.
+    if (!Check(WaitForChildren(kwe, 2, kWindowMs), "the pasted picture opens in the image editor")) {
+      ReportDialog(kwe);
+      CloseProgram(kwe);
+      return 1;
+    }
+    ::PostMessageW(kwe.ChildFrames()[0], WM_CLOSE, 0, 0);
+    Check(WaitFor(
+              [&] {
+                if (HWND box = kwe.AnyDialog()) PressButton(box, IDNO);
+                return kwe.ChildFrames().size() == 1;
+              },
+              kWindowMs),
+          "the image editor window closes");
+    // Its lower-left corner lies on the point 10 points in from the top
+    // left: the 10 points tall picture stands above it (its centre shows
+    // the frame's handle).
+    g = Geometry(kwe, 612, 792);
+    Check(RepaintUntil(kwe, [&] { return IsRed(g.canvas, g.ToClient(15, 3)); }),
+          "the picture stands above the point");
+    Check(!IsRed(g.canvas, g.ToClient(20, 15)), "nothing of it hangs below the point");
     // The pasted image is selected: Copy offers it to other programs too.
     RunCommand(kwe, kEditCopy);
     LONG width = 0, height = 0;
@@ -603,6 +665,7 @@ constexpr UINT kPageLayout = 8130;
 constexpr UINT kLayoutClipContent = 8102;
 constexpr UINT kLayoutRotate90 = 8106;
 constexpr UINT kLayoutSaveExit = 8109;
+constexpr UINT kZoomIn = 5044;
 
 HWND FindVisibleTitled(HWND parent, const WString& title) {
   for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
@@ -615,9 +678,10 @@ HWND FindVisibleTitled(HWND parent, const WString& title) {
 // 11. Page layout: the word (points from the top left) is moved 9 points
 // right with the arrow keys; the layout tool starts, the content box's
 // bottom-right handle is dragged 100 pixels up and left, the page turned a
-// quarter and the layout saved on leaving; Undo then has nothing to undo
-// (the layout reloaded the page) and Save writes the file. The CropBox the
-// drag makes is printed for the native check.
+// quarter, the preview zoomed in and scrolled to its top, and the layout
+// saved on leaving; Undo then has nothing to undo (the layout reloaded the
+// page) and Save writes the file. The CropBox the drag makes is printed for
+// the native check.
 int Layout(Editor& kwe, const WString& program, const WString& file, double left, double top,
            double right, double bottom) {
   if (!OpenForEditing(kwe, program, file)) return 1;
@@ -652,6 +716,22 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
   kwe.Command(kLayoutRotate90);
   Repaint(kwe);
   SaveScreen(file + u".layout.bmp");  // for a person to look at
+  // Zoomed in, the preview outgrows the window: the vertical bar gets its
+  // height as range, the zoom box shows a step of its list, and the thumb
+  // dragged to the top brings the preview's top into view.
+  for (int i = 0; i < 3; ++i) RunCommand(kwe, kZoomIn);
+  Repaint(kwe);
+  // A scroll range shows the bar (its state is the program's, unreadable
+  // from here).
+  Check((::GetWindowLongW(g.canvas, GWL_STYLE) & WS_VSCROLL) != 0,
+        "the zoomed preview has a vertical scroll bar");
+  HWND zoomBox = FindDescendant(kwe.MainWindow(), kZoomList);
+  Check(zoomBox && ::SendMessageW(zoomBox, CB_GETCURSEL, 0, 0) >= 0,
+        "the zoom box shows the preview's zoom step");
+  const CanvasPixels centred = GrabCanvas(g.canvas);
+  ::SendMessageW(g.canvas, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+  Check(RepaintUntil(kwe, [&] { return GrabCanvas(g.canvas).bgra != centred.bgra; }),
+        "the thumb drag scrolls the preview");
   kwe.Command(kLayoutSaveExit);
   Check(
       WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") == nullptr; }, kWindowMs),
@@ -687,6 +767,7 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   const POINT a = f.ToClient(left, top), b = f.ToClient(right, bottom);
   Check(AnyDarkPixel(f.canvas, RECT{a.x, a.y, b.x, b.y}), "the form's word shows in form space");
   const POINT centre = f.ToClient((left + right) / 2, (top + bottom) / 2);
+  TakeSystemMouseMove(kwe);  // the side panels came and went with the window
   Click(f.canvas, centre);
   const LONG distance = LONG(72 * f.dpi / 72 + 0.5);
   Drag(f.canvas, centre, POINT{centre.x + distance, centre.y}, distance / 8);  // 8 pixels a step
@@ -716,15 +797,67 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   // The form object cannot be deleted from the page while its window is
   // open: a message says so and both windows stay.
   Click(g.canvas, at);
-  Key(g.canvas, VK_DELETE);
+  // Posted: the refusal's message box holds the key's handler.
+  ::PostMessageW(g.canvas, WM_KEYDOWN, VK_DELETE, 1);
   HWND refusal = nullptr;
   if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
             "deleting the form while its window is open is refused with a message"))
     PressButton(refusal, IDOK);
   Check(WaitForChildren(kwe, 2, kWindowMs), "the form window stays open");
+  // In the page's window the form is deselected and selected again: it is
+  // still the one in its window, and the delete is refused again.
+  WaitFor([&] { return kwe.AnyDialog() == nullptr; }, kWindowMs);
+  ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(kwe.ChildFrames()[1]),
+                 0);
+  Repaint(kwe);
+  g = Geometry(kwe, 612, 792);
+  // The form's box: 300 x 500 points at (72, 200).
+  const POINT boxTopLeft = g.ToClient(72 - 4, 92 - 4), boxBottomRight = g.ToClient(372 + 4, 592 + 4);
+  const RECT box{boxTopLeft.x, boxTopLeft.y, boxBottomRight.x, boxBottomRight.y};
+  auto antsShown = [&] { return AnyPixelOf(g.canvas, kAntsColour, box); };
+  Click(g.canvas, g.ToClient(500, 700));
+  Check(RepaintUntil(kwe, [&] { return !antsShown(); }), "a click beside the form deselects it");
+  Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), 400), "a click selects the form again");
+  ::PostMessageW(g.canvas, WM_KEYDOWN, VK_DELETE, 1);
+  refusal = nullptr;
+  if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+            "deleting the form selected again is refused with a message"))
+    PressButton(refusal, IDOK);
+  Check(kwe.ChildFrames().size() == 2, "the form window is still open");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
+// 13. Two views of one page: the file opened twice shows one document in
+// two tiled windows; a red square (50 to 100 points in from the top left)
+// deleted in one goes from the other without anything else repainting it.
+int TwoViews(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, file), "the open dialog takes the same file again")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "a second window shows the document")) return 1;
+  ::SendMessageW(kwe.MdiClient(), WM_MDITILE, MDITILE_VERTICAL, 0);
+  Repaint(kwe);
+  const std::vector<HWND> frames = kwe.ChildFrames();
+  const HWND first = FindCanvas(frames[0]), second = FindCanvas(frames[1]);
+  // The page is wider than a tiled window: it starts at the canvas's corner.
+  const double dpi = Geometry(kwe, 612, 792).dpi;
+  const POINT square{LONG(75 * dpi / 72), LONG(75 * dpi / 72)};
+  if (!Check(RepaintUntil(kwe, [&] { return IsRed(first, square) && IsRed(second, square); }),
+             "both windows show the square")) {
+    SaveScreen(file + u".views.bmp");
+    return 1;
+  }
+  Check(ClickUntilSelected(first, square, LONG(40 * dpi / 72)), "a click selects the square");
+  Key(first, VK_DELETE);
+  Check(WaitFor([&] { return !IsRed(first, square); }, kWindowMs),
+        "the square goes from the window it was deleted in");
+  Check(WaitFor([&] { return !IsRed(second, square); }, kWindowMs),
+        "and from the other window of the document");
+  SaveScreen(file + u".views.bmp");  // for a person to look at
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -752,11 +885,13 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
     return Find(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)), Number(arg(4)),
                 Number(arg(5)));
   if (scenario == u"edit-text") return EditText(kwe, program, arg(0), arg(1));
+  if (scenario == u"empty-text") return EmptyText(kwe, program, arg(0));
   if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));
   if (scenario == u"text-to-path") return TextCommand(kwe, program, arg(0), kTextToPath, false);
   if (scenario == u"merge-text") return TextCommand(kwe, program, arg(0), kMergeText, true);
   if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
+  if (scenario == u"two-views") return TwoViews(kwe, program, arg(0));
   return -1;
 }
 

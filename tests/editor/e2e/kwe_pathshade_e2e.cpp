@@ -2,6 +2,7 @@
 // rounded rectangle, a dash pattern, and a clip path edited.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -19,6 +20,7 @@ constexpr UINT kEditObject = 5032;
 constexpr UINT kAddGraphics = 5068;
 constexpr UINT kDrawRoundRect = 7004;
 constexpr UINT kPathSaveAndExit = 7027;
+constexpr int kGridList = 8003;  // the grid's drop-down list
 constexpr COLORREF kOutlineColour = RGB(255, 0, 255);
 constexpr COLORREF kFirstPointColour = RGB(255, 255, 0);
 
@@ -64,22 +66,34 @@ HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at) {
   return layer;
 }
 
-// Clicks the row and then presses its first button as a whole (the
-// buttons reach past the grid's shown edge, where no click of the cursor's
-// can land); false when the row has no button.
-bool PressRowButton(HWND layer, int row) {
-  ClickRow(layer, row);
-  HWND button = nullptr;
+// The grid's control of the id once it shows; null when it does not in time.
+HWND ShownGridControl(HWND layer, int id) {
+  HWND control = nullptr;
   WaitFor(
       [&] {
-        button = ::GetDlgItem(layer, kGridEditButton);
-        return button && ::IsWindowVisible(button);
+        control = ::GetDlgItem(layer, id);
+        return control && ::IsWindowVisible(control);
       },
       kWindowMs);
+  return control && ::IsWindowVisible(control) ? control : nullptr;
+}
+
+// Presses the grid's edit button as a whole (the buttons reach past the
+// grid's shown edge, where no click of the cursor's can land); false when
+// the selected row shows no button.
+bool PressEditButton(HWND layer) {
+  HWND button = ShownGridControl(layer, kGridEditButton);
   if (!button) return false;
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs, &result);
   return true;
+}
+
+// Clicks the row and then presses its first button; false when the row has
+// no button.
+bool PressRowButton(HWND layer, int row) {
+  ClickRow(layer, row);
+  return PressEditButton(layer);
 }
 
 // 10. The path at (x, y from the top) opens in the path editor; its first
@@ -187,26 +201,33 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   return 0;
 }
 
-// 13. The clip path of a red square (clipped by the triangle (100 400)
-// (200 400) (150 500)) through the "Clipping" row's edit button: the
-// clipping tool opens, the triangle's first point is dragged 20 points
-// right, the editor's save command and Save.
-int ClipDrag(Editor& kwe, const WString& program, const WString& file, double x, double y) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  HWND layer = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(x, y));
-  if (!Check(layer != nullptr, "a click on the square shows its layer")) return 1;
-  const int clippingRow = 16;
-  if (!Check(PressRowButton(layer, clippingRow), "the Clipping row shows its edit button"))
-    return 1;
-  POINT outline{};
+// Opens the document and clicks the clipped object at (x, y from the top)
+// until its layer shows; the layer's grid, or null.
+HWND OpenClippedLayer(Editor& kwe, const WString& program, const WString& file, double x,
+                      double y, PageGeometry* g) {
+  if (!OpenForEditing(kwe, program, file)) return nullptr;
+  *g = Geometry(kwe, 612, 792);
+  if (!Check(g->canvas != nullptr, "the document window has a canvas")) return nullptr;
+  HWND layer = ClickUntilLayerShows(kwe, g->canvas, g->ToClient(x, y));
+  Check(layer != nullptr, "a click on the square shows its layer");
+  return layer;
+}
+
+// Whether the clipping tool shows a clip path's outline; one of its pixels.
+bool ShowsClipOutline(Editor& kwe, const PageGeometry& g, const WString& file, POINT* outline) {
   bool opened =
-      RepaintUntil(kwe, [&] { return FindColourPixel(g.canvas, kOutlineColour, &outline); });
+      RepaintUntil(kwe, [&] { return FindColourPixel(g.canvas, kOutlineColour, outline); });
   if (!Check(opened, "the clipping tool shows the clip path's outline")) {
     SaveScreen(file + u".failed.bmp");
-    return 1;
+    return false;
   }
+  return true;
+}
+
+// In the open clipping tool: a click on the clip outline at the point, the
+// first point of its clip path dragged 20 points right, the editor's save
+// command, Save and the end of the program.
+int DragFirstClipPoint(Editor& kwe, const PageGeometry& g, const WString& file, POINT outline) {
   Click(g.canvas, outline);
   POINT first{};
   bool marked = RepaintUntil(kwe, [&] { return FindColour(g.canvas, kFirstPointColour, &first); });
@@ -221,6 +242,65 @@ int ClipDrag(Editor& kwe, const WString& program, const WString& file, double x,
   return 0;
 }
 
+// 13. The clip path of a red square (clipped by the triangle (100 400)
+// (200 400) (150 500)) through the "Clipping" row's edit button: the
+// clipping tool opens, the triangle's first point is dragged 20 points
+// right, the editor's save command and Save.
+int ClipDrag(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  PageGeometry g;
+  HWND layer = OpenClippedLayer(kwe, program, file, x, y, &g);
+  if (!layer) return 1;
+  const int clippingRow = 16;
+  if (!Check(PressRowButton(layer, clippingRow), "the Clipping row shows its edit button"))
+    return 1;
+  POINT outline{};
+  if (!ShowsClipOutline(kwe, g, file, &outline)) return 1;
+  return DragFirstClipPoint(kwe, g, file, outline);
+}
+
+// 14. The red square clipped by a wide pentagon and within it by the
+// triangle: in the "Clipping" row "Clip Layer 2" is chosen and its edit
+// button pressed. The clipping tool shows the triangle's outline alone (as
+// tall as it is wide, where the pentagon is more than twice as wide as
+// tall); the triangle's first point is dragged 20 points right, the
+// editor's save command and Save.
+int ClipLayer(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  PageGeometry g;
+  HWND layer = OpenClippedLayer(kwe, program, file, x, y, &g);
+  if (!layer) return 1;
+  const int clippingRow = 16;
+  ClickRow(layer, clippingRow);
+  HWND list = ShownGridControl(layer, kGridList);
+  const LRESULT entries = list ? ::SendMessageW(list, CB_GETCOUNT, 0, 0) : -1;
+  std::printf("the Clipping row's list has %ld entries\n", long(entries));
+  if (!Check(entries == 3,
+             "the Clipping row lists its two layers")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  ::SendMessageW(list, CB_SETCURSEL, 2, 0);  // "Clip Layer 2"
+  if (!Check(PressEditButton(layer), "the Clipping row shows its edit button")) return 1;
+  POINT outline{};
+  if (!ShowsClipOutline(kwe, g, file, &outline)) return 1;
+  Repaint(kwe);
+  CanvasPixels pixels = GrabCanvas(g.canvas);
+  LONG left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+  for (LONG py = 0; py < pixels.height; ++py) {
+    for (LONG px = 0; px < pixels.width; ++px) {
+      if (pixels.At(px, py) != kOutlineColour) continue;
+      left = std::min(left, px), right = std::max(right, px);
+      top = std::min(top, py), bottom = std::max(bottom, py);
+    }
+  }
+  const LONG wide = right - left + 1, tall = bottom - top + 1;
+  std::printf("clip outlines span %ld x %ld pixels\n", long(wide), long(tall));
+  if (!Check(right >= left && wide * 2 < tall * 3, "only the triangle's outline shows")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  return DragFirstClipPoint(kwe, g, file, outline);
+}
+
 }  // namespace
 
 int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -233,6 +313,8 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
     return PathDash(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"clip-drag")
     return ClipDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"clip-layer")
+    return ClipLayer(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-new")
     return PathNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                    Number(arg(4)));

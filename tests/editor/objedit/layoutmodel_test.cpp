@@ -134,6 +134,26 @@ TEST(LayoutModelTest, PreviewFitsCentresAndSurvivesDegenerateSizes) {
   EXPECT_GE(empty.Scale(), KWE_LAYOUT_MIN_SCALE);
 }
 
+// The scroll bars' positions follow the preview: centred at first, 0 with
+// its top at the client's, and a thumb moved to a position scrolls there.
+TEST(LayoutModelTest, ScrollPositionsFollowThePreview) {
+  KWE_LayoutModel model;
+  model.Init(kLetter, kLetter, 0);
+  model.Relayout(true, {0, 0, 662, 842}, kDpi, kDpi);
+  EXPECT_EQ(model.ScrollPosition(true), 0) << "a fitted preview has nothing to scroll";
+  model.SetScale(2.0);
+  model.Relayout(false, {0, 0, 662, 842}, kDpi, kDpi);
+  EXPECT_EQ(model.ScrollPosition(true), (1584 - 842) / 2);
+  EXPECT_EQ(model.ScrollPosition(false), (1224 - 662) / 2);
+  EXPECT_TRUE(model.ScrollToPosition(true, 0));
+  EXPECT_EQ(model.PagePreview().top, 0);
+  EXPECT_EQ(model.ScrollPosition(true), 0);
+  EXPECT_TRUE(model.ScrollToPosition(true, 5000));
+  EXPECT_EQ(model.ScrollPosition(true), 1584 - 842) << "kept within the range";
+  EXPECT_EQ(model.PagePreview().bottom, 842);
+  EXPECT_FALSE(model.ScrollToPosition(true, 1584 - 842));
+}
+
 TEST(LayoutModelTest, HandlesAreHitInTheirOrderAndTheBodyMoves) {
   KWE_LayoutModel model = Model(0, {100, 100, 300, 400});
   const KWE_PixelRect& c = model.ContentPreview();

@@ -439,6 +439,32 @@ TEST_F(PropertyLayers, PathAndAlphaRowsTakeOnlyValidValues) {
   EXPECT_EQ(e.owner.steps, 6);
 }
 
+// "Transform Path" belongs to the selected path: a path selected next shows
+// "No" and is scaled as that says, whatever the row showed before.
+TEST_F(PropertyLayers, TransformPathIsEachSelectedPaths) {
+  Editing e;
+  auto* first = static_cast<CPDF_PathObject*>(e.Add(MakeRect(0, 0, 10, 10)));
+  auto* second = static_cast<CPDF_PathObject*>(e.Add(MakeRect(50, 0, 60, 10), false));
+  CKWE_PropertyRows& rows = e.owner.layers.layers["Path"];
+  auto choose = [&](int option) {
+    rows.SetListItem(2, kKWE_RowTransformPath, "No]%%[Yes", option, 1, nullptr, kKWE_KeepButtons,
+                     kKWE_KeepPane);  // as the grid shows the choice
+    return e.Commit("Path", kKWE_RowTransformPath, option ? "Yes" : "No", option);
+  };
+  EXPECT_EQ(choose(1), 2);
+  EXPECT_EQ(e.selection.GetItem(0)->m_nTransformPath, 1);
+  EXPECT_EQ(e.owner.steps, 0) << "a choice alone changes no object";
+  e.selection.Clear(false, true);
+  e.owner.Select(e.selection, 1);
+  e.selection.UpdatePropertyLayers(&e.owner.layers);
+  EXPECT_EQ(e.owner.layers.Value("Path", kKWE_RowTransformPath), "No");
+  // Scaled by its coordinates, not by its matrix.
+  EXPECT_EQ(e.Commit("Path", kKWE_RowScaleX, "200"), 1);
+  EXPECT_FLOAT_EQ(second->matrix.a, 1);
+  EXPECT_NEAR(second->bbox.right - second->bbox.left, 20, 0.01);
+  EXPECT_FLOAT_EQ(first->matrix.a, 1);
+}
+
 TEST_F(PropertyLayers, ClipButtonsRemoveOneOrAllClipPathsAsOneStep) {
   Editing e;
   CPDF_PageObject* path = e.Add(MakeRect(0, 0, 10, 10));

@@ -37,7 +37,10 @@ class SearchDocument : public IKWE_SearchOwner {
 
   bool IsSearchCancelled() override { return ++checks_ > cancel_after_; }
   void ShowSearchProgress(int32_t pageNumber) override { visited.push_back(pageNumber); }
-  void ShowSearchMessage(int32_t message) override { messages.push_back(message); }
+  void ShowSearchMessage(int32_t message) override {
+    messages.push_back(message);
+    pagesBeforeMessage.push_back(visited.size());
+  }
   int32_t CountSearchPages() override { return page_count_; }
   CPDF_Page* LoadSearchPage(int32_t index) override {
     CPDF_Document* document = pdf_->document();
@@ -58,6 +61,7 @@ class SearchDocument : public IKWE_SearchOwner {
 
   std::vector<int32_t> visited;
   std::vector<int32_t> messages;
+  std::vector<size_t> pagesBeforeMessage;  // the pages searched when each message came
   int32_t page_count_ = 0;
 
  private:
@@ -132,6 +136,19 @@ TEST_F(SearchContextTest, BackwardSearchGoesBeforeTheStartPage) {
   EXPECT_EQ(context.GetCurrentPage(), 3);
   EXPECT_EQ(doc.visited, (std::vector<int32_t>{1, 5, 4}));
   EXPECT_EQ(doc.messages, (std::vector<int32_t>{KWE_SEARCH_END_OF_DOCUMENT}));
+}
+
+// Backward too, the end of the document is its last page: passing page 1
+// says nothing, page 5 searched in vain says it.
+TEST_F(SearchContextTest, BackwardSearchReachesTheEndAfterTheLastPage) {
+  SearchDocument doc({"x", "x", "x", "target", "x"});
+  CKWE_SearchContext context(nullptr, &doc);
+  context.SetStartPage(2);
+  KWE_RectArray rects;
+  ASSERT_EQ(context.SearchBackward(Text(u"target"), 0, &rects), 1);
+  EXPECT_EQ(doc.visited, (std::vector<int32_t>{3, 2, 1, 5, 4}));
+  EXPECT_EQ(doc.messages, (std::vector<int32_t>{KWE_SEARCH_END_OF_DOCUMENT}));
+  EXPECT_EQ(doc.pagesBeforeMessage, (std::vector<size_t>{4}));
 }
 
 TEST_F(SearchContextTest, RestartSearchesAgainFromTheGivenPage) {

@@ -60,12 +60,11 @@ TEST_F(TextMergeTest, InnerKerningSurvivesTheJoin) {
   EXPECT_NEAR(merged->bbox.right, texts[1]->bbox.right, 0.05);
 }
 
-TEST_F(TextMergeTest, ObjectsThatDoNotShareALineOrFontStayApart) {
+TEST_F(TextMergeTest, ObjectsThatDoNotShareALineStayApart) {
   const std::string cases[] = {
-      Place(100, 700, "Hello") + Place(140, 697, "World"),           // a quarter size lower
-      Place(100, 700, "Hello") + Place(140, 700, "World", "/F2 12"),  // another font
-      Place(100, 700, "Hello") + Place(140, 700, "World", "/F1 14"),  // another size
-      Place(100, 700, "Hello"),                                       // alone
+      Place(100, 700, "Hello") + Place(140, 697, "World"),  // a quarter size lower
+      Place(100, 700, "Hello") + "BT /F1 12 Tf 0 1 -1 0 140 700 Tm (World) Tj ET",  // turned
+      Place(100, 700, "Hello"),                             // alone
   };
   for (const std::string& content : cases) {
     auto texts = Load(content);
@@ -73,6 +72,20 @@ TEST_F(TextMergeTest, ObjectsThatDoNotShareALineOrFontStayApart) {
   }
   auto texts = Load(Place(100, 700, "Hello") + Place(140, 697.5, "World"));
   EXPECT_EQ(KWE_GroupTextLines(Objects(texts)).size(), 1u);
+}
+
+// The first piece's font is the viewer's: a piece in another font or size
+// joins, its characters written anew in the first piece's font and size.
+TEST_F(TextMergeTest, PiecesInOtherFontsOrSizesJoinTheFirstFont) {
+  const char* const fonts[] = {"/F2 12", "/F1 14", "/F3 10"};
+  for (const char* font : fonts) {
+    auto texts = Load(Place(100, 700, "Hello") + Place(kHelloEnd, 700, "World", font));
+    auto merged = Merge(texts);
+    ASSERT_TRUE(merged) << font;
+    EXPECT_EQ(KWE_TextObjectToString(true, merged.get()), CQZ_String8("HelloWorld")) << font;
+    EXPECT_EQ(merged->text_state->font, texts[0]->text_state->font);
+    EXPECT_FLOAT_EQ(merged->text_state->font_size, 12);
+  }
 }
 
 TEST_F(TextMergeTest, GroupsFollowLinesAndIgnoreOtherKinds) {

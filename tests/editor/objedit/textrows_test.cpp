@@ -72,7 +72,9 @@ class TextRowsTest : public textedit_test::TextObjectsTest {
   // The selection's objects stand in the page's list.
   struct PageOwner : objedit_test::FakeOwner {
     CPDF_PageObjectHolder* GetObjectHolder() override { return page; }
+    void DeleteSelection() override { ++deletes; }
     CPDF_PageObjectHolder* page = nullptr;
+    int deletes = 0;
   };
   void Select(const std::vector<CPDF_PageObject*>& objects) {
     owner_.page = &Page();
@@ -133,6 +135,21 @@ TEST_F(TextRowsTest, RowsShowTheFirstTextAndApplyToAll) {
   // editor, which this owner is not).
   EXPECT_EQ(Apply(kKWE_RowText, "<20AC>"), 0);
   EXPECT_EQ(Apply("Line Width", "3"), 0);
+  // The text row is one object's: with two selected even an empty text is
+  // not taken.
+  EXPECT_EQ(Apply(kKWE_RowText, ""), 0);
+  EXPECT_EQ(owner_.deletes, 0);
+}
+
+// An emptied text row deletes the one text object as the editor's own
+// delete step; a text typed into it replaces the object's.
+TEST_F(TextRowsTest, EmptiedTextDeletesTheObject) {
+  auto texts = Load("BT /F1 12 Tf 100 700 Td (Hi) Tj ET");
+  Select({texts[0]});
+  EXPECT_EQ(Apply(kKWE_RowText, "Ho"), 1);
+  EXPECT_EQ(KWE_TextObjectToString(true, texts[0]), CQZ_String8("Ho"));
+  EXPECT_EQ(Apply(kKWE_RowText, ""), 2);
+  EXPECT_EQ(owner_.deletes, 1);
 }
 
 // Sizes a file may give far beyond the integer range show saturated.

@@ -112,11 +112,15 @@ TEST_F(ShadingRows, FillShowsTypeExtendAndPointsInPageSpace) {
   EXPECT_EQ(Row(kKWE_RowEndY), "40.00");
 }
 
-TEST_F(ShadingRows, InlineDictionaryGetsANumberedCopyOfItsOwn) {
+TEST_F(ShadingRows, InlineDictionaryGetsANumberedCopyOfItsOwnOnEdit) {
   CPDF_Dictionary* inline_dict = Get(6)->GetDict()->GetDict("Sh0");
   CPDF_ShadingObject* object = AddShading(inline_dict);
   Select(0);
   Fill(0);
+  // Selecting shows the inline values and changes nothing.
+  EXPECT_EQ(KWE_GetShadingDict(object), inline_dict);
+  EXPECT_EQ(Row(kKWE_RowEndY), "4.00");
+  KWE_SetShadingExtend(object, true, false);
   const CPDF_Dictionary* own = KWE_GetShadingDict(object);
   ASSERT_NE(own, inline_dict);
   EXPECT_NE(own->GetObjNum(), 0u);

@@ -11,11 +11,13 @@
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_newpagedlg.h"
+#include "editor/shell/app/win/kwe_cjkmessage.h"
 #include "editor/shell/app/win/kwe_registry.h"
 #include "editor/services/bookmark/win/ckwe_panelhost.h"
 #include "editor/shell/dialogs/kwe_defaultcolors.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/document/document_resource.h"
 #include "editor/shell/document/ikwe_documenteditor.h"
 #include "editor/shell/document/win/ckwe_win32documentui.h"
 #include "editor/shell/document/win/ckwe_win32filesystem.h"
@@ -324,6 +326,7 @@ void CKWE_ToolMgr::StartPdfEngine() {
   root->LoadEmbeddedCMaps_Korea1();
   // Documents encrypted for certificate holders open with the user's store.
   PDF_SetRecipientDecryptor(&g_recipientDecryptor);
+  root->SetMissingComponentCallback(&KWE_ShowCjkDataMessage);
 }
 
 void CKWE_ToolMgr::StopPdfEngine() {
@@ -342,6 +345,7 @@ void CKWE_ToolMgr::LoadSettings() {
   m_wishes.m_bBookmarkHidden = m_bShowBookmark == 0;
   m_strHomePage = source.ReadWide("HomePage");
   m_strSupportPage = source.ReadWide("SupportPage");
+  m_strCjkDataPage = source.ReadWide("CJKDataPage");
 
   m_graphState.GetWritable();
   KWE_SetDefaultColors(&m_colorState, m_nDefColorCS);
@@ -374,6 +378,22 @@ void OpenWebAddress(const std::u16string& address) {
 }
 
 }  // namespace
+
+int32_t KWE_ShowCjkDataMessage(const char*) {
+  CString message, sentence;
+  message.LoadString(IDS_KWE_CJK_DATA_MISSING);
+  sentence.LoadString(IDS_KWE_CJK_DATA_ADDRESS);
+  // The download page of the settings; the support page when none is set.
+  std::u16string address;
+  if (CKWE_ToolMgr* mgr = KWE_GetToolMgr())
+    address = !mgr->m_strCjkDataPage.empty() ? mgr->m_strCjkDataPage : mgr->m_strSupportPage;
+  const CString text = KWE_CjkDataMessageText(message, sentence, address);
+  CWinApp* app = AfxApp();
+  // The engine may ask from a rendering thread: the box has no owner window.
+  ::MessageBoxW(nullptr, text, app && app->m_pszAppName ? app->m_pszAppName : L"",
+                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+  return 1;
+}
 
 void CKWE_ToolMgr::OpenHomePage() { OpenWebAddress(m_strHomePage); }
 void CKWE_ToolMgr::OpenSupportPage() { OpenWebAddress(m_strSupportPage); }

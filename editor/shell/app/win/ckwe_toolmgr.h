@@ -92,6 +92,8 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   void CheckForUpdate();
   std::u16string m_strHomePage;
   std::u16string m_strSupportPage;
+  // Where the CJK data file can be downloaded (a setting).
+  std::u16string m_strCjkDataPage;
 
   // Bars and panels.
   void CreatePanels(CMainFrame* frame);

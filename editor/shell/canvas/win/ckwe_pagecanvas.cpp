@@ -747,6 +747,22 @@ void CKWE_PageCanvas::HideGridAndRulers() {
   if (pView) pView->ShowRulers(FALSE);
 }
 
+void CKWE_PageCanvas::HideGuides() {
+  IKWE_CanvasView* pView = View();
+  if (m_bGuidesHidden || !pView) return;
+  m_bGuidesHidden = TRUE;
+  m_bSavedGuidesShown = pView->GetGuidesShown();
+  m_guides.ResetState();
+  pView->ShowGuides(FALSE);
+}
+
+void CKWE_PageCanvas::RestoreGuides() {
+  IKWE_CanvasView* pView = View();
+  if (!m_bGuidesHidden || !pView) return;
+  m_bGuidesHidden = FALSE;
+  pView->ShowGuides(m_bSavedGuidesShown);
+}
+
 void CKWE_PageCanvas::RestoreGridAndRulers() {
   ShowGrid(m_bSavedGridShown);
   if (IKWE_CanvasView* pView = View()) pView->ShowRulers(m_bSavedRulersShown);

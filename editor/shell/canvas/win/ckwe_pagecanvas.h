@@ -91,6 +91,10 @@ class CKWE_PageCanvas : public CWnd {
   BOOL SnapToGrid(float fX, float fY, float* pfX, float* pfY);
   void HideGridAndRulers();
   void RestoreGridAndRulers();
+  // The path, clip, shading and layout editors work without guides: hidden
+  // (a guide drag ends) and afterwards shown as they were.
+  void HideGuides();
+  void RestoreGuides();
 
   CPoint GetLastPress() const { return m_ptLastPress; }
 
@@ -166,6 +170,8 @@ class CKWE_PageCanvas : public CWnd {
   CQZ_RectF m_rcGrid;
   BOOL m_bSavedGridShown = FALSE;
   BOOL m_bSavedRulersShown = FALSE;
+  BOOL m_bSavedGuidesShown = FALSE;
+  BOOL m_bGuidesHidden = FALSE;
   BOOL m_bForwardingToFrame = FALSE;  // a command passed on to the frame
 
   CPen m_penGuide;

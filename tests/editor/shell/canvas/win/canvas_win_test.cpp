@@ -250,6 +250,23 @@ TEST_F(CanvasTest, HidingGridAndRulersForAnInPlaceToolRestoresThemAfterwards) {
   EXPECT_TRUE(view.rulersShown);
 }
 
+TEST_F(CanvasTest, GuidesHiddenForAnInPlaceEditorComeBackAsTheyWere) {
+  view.canvas.InsertVerticalGuide(105);
+  ASSERT_TRUE(view.guidesShown);
+  view.canvas.HideGuides();
+  EXPECT_FALSE(view.guidesShown);
+  EXPECT_TRUE(view.rulersShown) << "the rulers are not the guides'";
+  EXPECT_EQ(view.canvas.HitTestGuide(view.originX + 105, view.originY - 5), KWE_GUIDE_NONE);
+  view.canvas.HideGuides();  // a second editor on the way keeps the first state
+  view.canvas.RestoreGuides();
+  EXPECT_TRUE(view.guidesShown);
+  // Guides the user had switched off stay off.
+  view.ShowGuides(FALSE);
+  view.canvas.HideGuides();
+  view.canvas.RestoreGuides();
+  EXPECT_FALSE(view.guidesShown);
+}
+
 TEST_F(CanvasTest, RulerAndGridCommandsToggleAndReportTheirState) {
   Send(WM_COMMAND, ID_KWE_CANVAS_GRID);
   EXPECT_TRUE(view.canvas.IsGridShown());
