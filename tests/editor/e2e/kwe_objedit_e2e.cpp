@@ -182,7 +182,15 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  const POINT hello = g.ToClient(kHelloX, kHelloY);
+  // Over the "e", away from the selection frame's centre mark.
+  const POINT hello = g.ToClient(kHelloX - 8, kHelloY);
+  // The word lies on a white rectangle. A click selects the word; the first
+  // click of the double click steps the selection down to the rectangle,
+  // but the double click opens the word it began on.
+  Click(g.canvas, hello);
+  const RECT around{hello.x - 30, hello.y - 30, hello.x + 30, hello.y + 30};
+  Check(WaitFor([&] { return AnyPixelOf(g.canvas, kAntsColour, around); }, kWindowMs),
+        "a click selects the word");
   Click(g.canvas, hello);
   Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, hello);
   Mouse(g.canvas, WM_LBUTTONUP, 0, hello);
