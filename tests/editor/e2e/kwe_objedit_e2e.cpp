@@ -176,9 +176,10 @@ constexpr int kPaneRedSlider = 1069;
 // "Hello": 100 to 156 points across, its middle 12 points above the baseline.
 constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
 
-// 10. A double click opens the in-place editor over "Hello"; End, "X" and
-// Escape keep the edit; Save writes it.
-int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+// 10. A double click opens the in-place editor over "Hello"; End, the typed
+// characters ("X" unless given) and Escape keep the edit; Save writes it.
+int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen,
+             const WString& typed) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
@@ -210,7 +211,7 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   std::printf("  colour in the box: %d %d %d\n", GetRValue(tint), GetGValue(tint), GetBValue(tint));
   SaveScreen(screen);  // for a person to look at
   Key(g.canvas, VK_END);
-  Char(g.canvas, L'X');
+  for (char16_t c : typed) Char(g.canvas, WCHAR(c));
   Key(g.canvas, VK_ESCAPE);
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
@@ -759,7 +760,8 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"find")
     return Find(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)), Number(arg(4)),
                 Number(arg(5)));
-  if (scenario == u"edit-text") return EditText(kwe, program, arg(0), arg(1));
+  if (scenario == u"edit-text")
+    return EditText(kwe, program, arg(0), arg(1), a.size() > 2 ? arg(2) : u"X");
   if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));
   if (scenario == u"text-to-path") return TextCommand(kwe, program, arg(0), kTextToPath, false);
   if (scenario == u"merge-text") return TextCommand(kwe, program, arg(0), kMergeText, true);
