@@ -116,11 +116,30 @@ void CKWE_Page::SetRotation(int quarterTurns) {
   if (m_pPageDict) m_pPageDict->SetAtInteger("Rotate", quarterTurns * 90);
 }
 
+CPDF_Array* CKWE_Page::BoxArray(const char* key) const {
+  CPDF_Object* value = m_pPageDict ? FindInherited(m_pPageDict, key) : nullptr;
+  return value && value->GetType() == PDF_OBJECT_ARRAY ? static_cast<CPDF_Array*>(value) : nullptr;
+}
+
+bool CKWE_Page::GetBoxNumbers(const char* key, CQZ_RectF* box) const {
+  CPDF_Array* array = box ? BoxArray(key) : nullptr;
+  if (!array) return false;
+  box->left = array->GetNumber(0);
+  box->bottom = array->GetNumber(1);
+  box->right = array->GetNumber(2);
+  box->top = array->GetNumber(3);
+  return box->left != 0 || box->bottom != 0 || box->right != 0 || box->top != 0;
+}
+
+bool CKWE_Page::GetMediaBoxNumbers(CQZ_RectF* box) const { return GetBoxNumbers("MediaBox", box); }
+
+bool CKWE_Page::GetCropBoxNumbers(CQZ_RectF* box) const {
+  return GetBoxNumbers("CropBox", box) || GetMediaBoxNumbers(box);
+}
+
 bool CKWE_Page::GetBox(const char* key, CQZ_RectI* box) const {
-  if (!m_pPageDict || !box) return false;
-  CPDF_Object* value = FindInherited(m_pPageDict, key);
-  if (!value || value->GetType() != PDF_OBJECT_ARRAY) return false;
-  auto* array = static_cast<CPDF_Array*>(value);
+  CPDF_Array* array = box ? BoxArray(key) : nullptr;
+  if (!array) return false;
   box->left = array->GetInteger(0);
   box->bottom = array->GetInteger(1);
   box->right = array->GetInteger(2);
