@@ -16,6 +16,7 @@ END_MESSAGE_MAP()
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_MDIACTIVATE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -265,6 +266,15 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
   CView* view = GetActiveView();
   if (view) view->OnActivateView(bActivate, view, view);
   OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
+  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+// The system shows a maximised child's name in the frame's title: the
+// frame's own text drops it when the child is maximised and takes it back
+// when the child is restored.
+void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
+  CFrameWnd::OnSize(nType, cx, cy);
+  if (nType != SIZE_MAXIMIZED && nType != SIZE_RESTORED) return;
   if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
 }
 

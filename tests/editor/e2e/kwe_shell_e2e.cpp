@@ -512,6 +512,11 @@ int Repaints(Editor& kwe, const WString& program, const WString& file, const WSt
   ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIMAXIMIZE, WPARAM(kwe.ChildFrames()[0]), 0,
                         SMTO_NORMAL, kWindowMs, &result);
   show("second-maximised", 612, 792);
+  const WString title = WindowText(kwe.MainWindow());
+  const size_t named = title.find(u"second.pdf");
+  if (!Check(named != WString::npos && title.find(u"second.pdf", named + 1) == WString::npos,
+             "the frame's title names the maximised document once"))
+    std::printf("  the title reads \"%s\"\n", Narrow(title).c_str());
   ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIACTIVATE, WPARAM(first), 0, SMTO_NORMAL, kWindowMs, &result);
   show("first-again", 612, 792);
   Check(CloseProgram(kwe), "the program ends");
