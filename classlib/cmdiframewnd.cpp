@@ -52,7 +52,17 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void CMDIFrameWnd::RecalcLayout(BOOL bNotify) {
-  if (m_hWndMDIClient) CFrameWnd::RecalcLayout(bNotify);
+  if (!m_hWndMDIClient) return;
+  RECT before = {};
+  ::GetWindowRect(m_hWndMDIClient, &before);
+  CFrameWnd::RecalcLayout(bNotify);
+  RECT after = {};
+  ::GetWindowRect(m_hWndMDIClient, &after);
+  // The documents' frames move with a moved client; their captions and
+  // borders are painted again, so none keeps pixels from the old place.
+  if (before.left != after.left || before.top != after.top)
+    ::RedrawWindow(m_hWndMDIClient, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {

@@ -452,12 +452,33 @@ bool PaneEdge(HWND pane, POINT* at) {
   return false;
 }
 
+// The white points along the top row of the caption of a document's frame,
+// where it lies inside the frame's client: a caption painted whole has none.
+int WhiteCaptionPoints(HWND frame, HWND mdiClient) {
+  RECT r{}, visible{};
+  ::GetWindowRect(frame, &r);
+  ::GetWindowRect(mdiClient, &visible);
+  ::IntersectRect(&visible, &visible, &r);
+  const LONG y = r.top + ::GetSystemMetrics(SM_CYSIZEFRAME) + 1;
+  HDC screen = ::GetDC(nullptr);
+  int white = 0;
+  // The caption's buttons sit at its right end.
+  for (LONG x = visible.left + 8; x < visible.right - 80; x += 4) {
+    const COLORREF c = ::GetPixel(screen, x, y);
+    if (GetRValue(c) > 240 && GetGValue(c) > 240 && GetBValue(c) > 240) ++white;
+  }
+  ::ReleaseDC(nullptr, screen);
+  return white;
+}
+
 // 6b. Every change of the canvas's size or place repaints it: a pane
 // hidden, another one's splitter dragged with the real mouse, the pane
 // back, the in-place text editor opened and left, a second copy of the
-// document maximised and the first one shown again. After each step the
-// screen and where the page lies on it are written, without a repaint of
-// the driver's own, for the runner's comparison with a rendering.
+// document maximised and the first one shown again; the first one restored
+// and its text opened again, so that the hidden panes move its frame, whose
+// caption is then painted whole. After each step the screen and where the
+// page lies on it are written, without a repaint of the driver's own, for
+// the runner's comparison with a rendering.
 int Repaints(Editor& kwe, const WString& program, const WString& file, const WString& second,
              const WString& folder) {
   if (!OpenForEditing(kwe, program, file)) return 1;
@@ -519,6 +540,21 @@ int Repaints(Editor& kwe, const WString& program, const WString& file, const WSt
     std::printf("  the title reads \"%s\"\n", Narrow(title).c_str());
   ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIACTIVATE, WPARAM(first), 0, SMTO_NORMAL, kWindowMs, &result);
   show("first-again", 612, 792);
+  // The first window restored beside the panes; the text editor hides them,
+  // so the documents' client and the frame in it move.
+  ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIRESTORE, WPARAM(first), 0, SMTO_NORMAL, kWindowMs, &result);
+  Settle(kwe);
+  g = Geometry(kwe, 612, 792);
+  const POINT again = g.ToClient(130, 156);
+  Click(g.canvas, again);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, again);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, again);
+  Settle(kwe);
+  const int white = WhiteCaptionPoints(first, kwe.MdiClient());
+  if (!Check(white == 0, "the moved document frame's caption is painted whole"))
+    std::printf("  %d white points along the caption\n", white);
+  Key(Geometry(kwe, 612, 792).canvas, VK_ESCAPE);
+  Settle(kwe);
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
