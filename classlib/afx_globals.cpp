@@ -36,10 +36,19 @@ HINSTANCE AfxResourceHandle() {
 
 void AfxSetResourceHandle(HINSTANCE hInstResource) { g_resourceHandle = hInstResource; }
 
+UINT AfxReadingOrderStyle(const WCHAR* pszText) {
+  for (const WCHAR* c = pszText; c && *c; ++c) {
+    const bool rtl = (*c >= 0x0590 && *c <= 0x08FF) || (*c >= 0xFB1D && *c <= 0xFDFF) ||
+                     (*c >= 0xFE70 && *c <= 0xFEFF);
+    if (rtl) return MB_RTLREADING | MB_RIGHT;
+  }
+  return 0;
+}
+
 int AfxMessageBox(const WCHAR* pszText, UINT nType, UINT nIDHelp) {
   CWinApp* app = AfxApp();
   if (app) return app->DoMessageBox(pszText, nType, nIDHelp);
-  return ::MessageBoxW(nullptr, pszText, nullptr, nType);
+  return ::MessageBoxW(nullptr, pszText, nullptr, nType | AfxReadingOrderStyle(pszText));
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {

@@ -14,6 +14,10 @@ HINSTANCE AfxResourceHandle();  // where strings, menus, bitmaps and dialogs loa
 void AfxSetResourceHandle(HINSTANCE hInstResource);
 
 // A message box owned by the main window with the application's name as caption.
+// The message-box style bits of a text's reading order: right to left
+// (MB_RTLREADING, right-aligned) when it holds a Hebrew or Arabic letter,
+// so that its punctuation and embedded names stand where a reader expects.
+UINT AfxReadingOrderStyle(const WCHAR* pszText);
 int AfxMessageBox(const WCHAR* pszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 

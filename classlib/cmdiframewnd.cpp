@@ -16,6 +16,7 @@ END_MESSAGE_MAP()
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_MDIACTIVATE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -51,7 +52,17 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void CMDIFrameWnd::RecalcLayout(BOOL bNotify) {
-  if (m_hWndMDIClient) CFrameWnd::RecalcLayout(bNotify);
+  if (!m_hWndMDIClient) return;
+  RECT before = {};
+  ::GetWindowRect(m_hWndMDIClient, &before);
+  CFrameWnd::RecalcLayout(bNotify);
+  RECT after = {};
+  ::GetWindowRect(m_hWndMDIClient, &after);
+  // The documents' frames move with a moved client; their captions and
+  // borders are painted again, so none keeps pixels from the old place.
+  if (before.left != after.left || before.top != after.top)
+    ::RedrawWindow(m_hWndMDIClient, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
@@ -265,6 +276,15 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
   CView* view = GetActiveView();
   if (view) view->OnActivateView(bActivate, view, view);
   OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
+  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+// The system shows a maximised child's name in the frame's title: the
+// frame's own text drops it when the child is maximised and takes it back
+// when the child is restored.
+void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
+  CFrameWnd::OnSize(nType, cx, cy);
+  if (nType != SIZE_MAXIMIZED && nType != SIZE_RESTORED) return;
   if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
 }
 

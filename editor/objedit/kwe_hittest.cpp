@@ -192,3 +192,10 @@ KWE_ClickAction KWE_DecideClick(const std::vector<int>& hits, const std::vector<
   action.add = target;
   return action;
 }
+
+int KWE_PressTarget(const std::vector<int>& hits, const std::vector<bool>& selected) {
+  for (size_t i = 0; i < hits.size() && i < selected.size(); ++i) {
+    if (selected[i]) return hits[i];
+  }
+  return hits.empty() ? -1 : hits[0];
+}

@@ -65,3 +65,8 @@ struct KWE_ClickAction {
 };
 KWE_ClickAction KWE_DecideClick(const std::vector<int>& hits, const std::vector<bool>& selected,
                                 int selectedCount, bool add);
+
+// The object a press is on: the topmost selected hit, else the topmost hit;
+// -1 over empty space. A double click opens the object its first press was
+// on, whatever that press's click did to the selection.
+int KWE_PressTarget(const std::vector<int>& hits, const std::vector<bool>& selected);

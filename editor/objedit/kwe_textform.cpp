@@ -61,6 +61,17 @@ CQZ_String8 KWE_TextObjectToForm(const CPDF_TextObject* text, std::vector<CQZ_St
 
 int KWE_CountTextChars(const CPDF_TextObject* text) { return text ? text->CountChars() : 0; }
 
+int32_t KWE_CodeForTypedChar(CPDF_Font* font, char16_t unit) {
+  if (!font) return -1;
+  const int32_t code = font->CharCodeFromUnicode(unit);
+  if (code <= 0) return -1;
+  // A font without a program of its own is drawn by a full system face; a
+  // Type 3 font draws its own procedures. Glyph 0 is the missing-glyph box.
+  if (!font->IsEmbedded() || font->IsType3Font()) return code;
+  const uint32_t typed = static_cast<uint32_t>(code);
+  return font->GlyphFromCharCode(typed) > 0 && font->IsGlyphAvailable(typed) ? code : -1;
+}
+
 bool KWE_IsCodeInFontSpace(const CPDF_Font* font, uint32_t code) {
   if (!font || code == PDF_KERNING_CODE) return false;
   CQZ_String8 bytes;
@@ -109,7 +120,7 @@ bool CKWE_TextStringParser::NextToken() {
   if (unit == '<') return ReadHexCode();
   m_token = kChar;
   if (unit == '\\') return ReadEscape();
-  m_nCode = m_pFont->CharCodeFromUnicode(unit);
+  m_nCode = KWE_CodeForTypedChar(m_pFont, unit);
   ++m_nPosition;
   return true;
 }
@@ -134,7 +145,7 @@ bool CKWE_TextStringParser::ReadEscape() {
   if (m_nPosition + 1 >= m_nLength) return false;
   const char16_t next = m_text[m_nPosition + 1];
   if (next == '<' || next == '[' || next == '\\') {
-    m_nCode = m_pFont->CharCodeFromUnicode(next);
+    m_nCode = KWE_CodeForTypedChar(m_pFont, next);
     m_nPosition += 2;
     return true;
   }

@@ -31,6 +31,11 @@ CQZ_String8 KWE_TextObjectToForm(const CPDF_TextObject* text, std::vector<CQZ_St
 int KWE_CountTextChars(const CPDF_TextObject* text);
 // Whether a code is one the font writes as bytes and reads back unchanged.
 bool KWE_IsCodeInFontSpace(const CPDF_Font* font, uint32_t code);
+// The font's code for a typed character, -1 when the font cannot write it:
+// it has no code for the character, or its embedded program has no glyph
+// for that code (a subset holding only the characters a document used),
+// so that the code would draw nothing or the missing-glyph box.
+int32_t KWE_CodeForTypedChar(CPDF_Font* font, char16_t unit);
 
 // Longest hexadecimal code between "<" and ">": eight digits fill 32 bits,
 // and no font has codes wider than four bytes.

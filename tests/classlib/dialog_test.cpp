@@ -260,4 +260,12 @@ TEST_F(Dialogs, InMemoryTemplatesModalAndAsAChildInsideAFrame) {
   frame->DestroyWindow();
 }
 
+TEST(MessageBoxStyle, AHebrewTextReadsRightToLeft) {
+  const UINT rtl = MB_RTLREADING | MB_RIGHT;
+  EXPECT_EQ(AfxReadingOrderStyle(L"pdf \x05E9\x05D2\x05D9\x05D0\x05D4: a.pdf"), rtl);
+  EXPECT_EQ(AfxReadingOrderStyle(L"Couldn't delete the last page."), 0u);
+  EXPECT_EQ(AfxReadingOrderStyle(L""), 0u);
+  EXPECT_EQ(AfxReadingOrderStyle(nullptr), 0u);
+}
+
 }  // namespace

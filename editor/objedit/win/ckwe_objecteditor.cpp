@@ -224,6 +224,8 @@ void CKWE_ObjectEditor::OnLButtonDown(UINT flags, CPoint point) {
   if (!HasWindow()) return;
   if (CKWE_FindDlg* find = KWE_GetFindDlg(m_pMgr)) find->ClearHighlight();
   if (m_pSubEditor) return m_pSubEditor->OnLButtonDown(flags, point);
+  const std::vector<int> hits = HitsAt(point);
+  m_nPressTarget = KWE_PressTarget(hits, SelectedFlags(hits));
   if (m_shapeTracker.OnButtonDown(point.x, point.y)) return;
   if (m_selection.Frame().OnButtonDown(point.x, point.y)) {
     ::SetCapture(m_pCanvas->m_hWnd);
@@ -320,12 +322,23 @@ void CKWE_ObjectEditor::EndBodyDrag(CPoint point) {
   UpdateView(true, true);
 }
 
+std::vector<int> CKWE_ObjectEditor::HitsAt(CPoint point) {
+  CPDF_PageObjectHolder* holder = GetObjectHolder();
+  if (!holder) return {};
+  return KWE_CollectObjectsAtPoint(*holder, SyncScroll(), point.x, point.y, GetSelectionMode());
+}
+
+std::vector<bool> CKWE_ObjectEditor::SelectedFlags(const std::vector<int>& positions) {
+  std::vector<bool> selected;
+  for (int position : positions) selected.push_back(m_selection.IsPositionSelected(position));
+  return selected;
+}
+
 int CKWE_ObjectEditor::SelectAtPoint(int x, int y, bool add, int mode) {
   CPDF_PageObjectHolder* holder = GetObjectHolder();
   if (!holder) return 0;
   const std::vector<int> hits = KWE_CollectObjectsAtPoint(*holder, SyncScroll(), x, y, mode);
-  std::vector<bool> selected;
-  for (int position : hits) selected.push_back(m_selection.IsPositionSelected(position));
+  const std::vector<bool> selected = SelectedFlags(hits);
   const KWE_ClickAction action = KWE_DecideClick(hits, selected, m_selection.GetCount(), add);
   if (action.clear) m_selection.Clear(true, true);
   if (action.remove >= 0) {
@@ -354,15 +367,15 @@ int CKWE_ObjectEditor::SelectInRect(const CQZ_RectI& rect, bool add) {
 
 void CKWE_ObjectEditor::OnLButtonDblClk(UINT flags, CPoint point) {
   if (m_pSubEditor) return m_pSubEditor->OnLButtonDblClk(flags, point);
-  // The first click selected the object under the pointer; a double click
-  // on it opens it in the tool of its kind.
-  CPDF_PageObjectHolder* holder = GetObjectHolder();
-  if (!holder || !HasWindow() || m_selection.GetCount() != 1) return;
-  const std::vector<int> under =
-      KWE_CollectObjectsAtPoint(*holder, SyncScroll(), point.x, point.y, GetSelectionMode());
-  const std::vector<int> selected = m_selection.GetPositions();
-  if (!selected.empty() && std::find(under.begin(), under.end(), selected[0]) != under.end())
-    EditSelectedObject();
+  // A double click opens the object its first press was on in the tool of
+  // its kind, also when that press's click stepped the selection down to
+  // the object below it.
+  if (!HasWindow() || m_nPressTarget < 0) return;
+  const std::vector<int> under = HitsAt(point);
+  if (std::find(under.begin(), under.end(), m_nPressTarget) == under.end()) return;
+  if (m_selection.GetPositions() != std::vector<int>{m_nPressTarget})
+    m_selection.SelectPositions({m_nPressTarget}, false);
+  EditSelectedObject();
 }
 
 // A new path starts from an item without an object; the path editor owns it.

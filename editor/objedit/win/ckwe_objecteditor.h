@@ -127,6 +127,10 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   // property layers are refilled. The canvas gets the focus.
   void UpdateView(bool invalidate, bool inflate);
   int SelectAtPoint(int x, int y, bool add, int mode);
+  // The positions of the objects under the client point, topmost first,
+  // and whether each of the positions is selected.
+  std::vector<int> HitsAt(CPoint point);
+  std::vector<bool> SelectedFlags(const std::vector<int>& positions);
   int SelectInRect(const CQZ_RectI& rect, bool add);
   // Moves the selection by a distance along the screen (1 unit: one point at
   // 100 %), as one undo step; nothing is recorded when nothing is selected.
@@ -223,6 +227,7 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   CKWE_PDFDocument* m_pDocument = nullptr;
   bool m_bRubberBand = false;
   bool m_bPending = false;
+  int m_nPressTarget = -1;  // the object the last press was on (KWE_PressTarget)
   bool m_bDragging = false;
   bool m_bDragDrawn = false;
   CQZ_RectI m_dragRect;

@@ -1,6 +1,7 @@
 #include "editor/objedit/win/ckwe_pageeditor.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "classlib/cdc.h"
 #include "editor/objedit/ckwe_objectundo.h"
@@ -49,6 +50,14 @@ CString WideOf(const CQZ_String8& text) {
   std::u16string out(size_t(units), u'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, bytes, -1, reinterpret_cast<WCHAR*>(&out[0]), units);
   return CString(reinterpret_cast<const WCHAR*>(out.c_str()));
+}
+
+// The number a page box holds as it was written (a float keeps seven
+// significant digits), so that "%f" shows 595.276 as 595.276000.
+double AsWritten(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", value);
+  return std::strtod(text, nullptr);
 }
 
 }  // namespace
@@ -109,21 +118,21 @@ void CKWE_PageEditor::FillPageLayer() {
   };
   set("Page Count", "%.0f", PageCount());
   set("Page Index", "%.0f", m_nPageIndex + 1);
-  CQZ_RectI media, crop;
-  if (!m_pPage || !m_pPage->GetMediaBox(&media)) return;
-  if (!m_pPage->GetCropBox(&crop)) crop = media;
-  // The boxes hold [left bottom right top] as the page gives them.
-  const CQZ_RectI* boxes[2] = {&media, &crop};
+  CQZ_RectF media, crop;
+  if (!m_pPage || !m_pPage->GetMediaBoxNumbers(&media)) return;
+  if (!m_pPage->GetCropBoxNumbers(&crop)) crop = media;
+  // The boxes hold [left bottom right top] as the page writes them.
+  const CQZ_RectF* boxes[2] = {&media, &crop};
   const char* names[2][4] = {
       {"Left (Page Size)", "Bottom (Page Size)", "Width (Page Size)", "Height (Page Size)"},
       {"Left (Content Size)", "Bottom (Content Size)", "Width (Content Size)",
        "Height (Content Size)"}};
   for (int i = 0; i < 2; ++i) {
-    const CQZ_RectI& box = *boxes[i];
-    set(names[i][0], "%f", box.left);
-    set(names[i][1], "%f", box.bottom);
-    set(names[i][2], "%f", box.right - box.left);
-    set(names[i][3], "%f", box.top - box.bottom);
+    const CQZ_RectF& box = *boxes[i];
+    set(names[i][0], "%f", AsWritten(box.left));
+    set(names[i][1], "%f", AsWritten(box.bottom));
+    set(names[i][2], "%f", AsWritten(box.right - box.left));
+    set(names[i][3], "%f", AsWritten(box.top - box.bottom));
   }
   grid->SetListItem(2, "Page Rotate", "0]%%[90]%%[180]%%[270", GetPageRotation(), -1, nullptr,
                     uint32_t(-1), nullptr, FALSE);

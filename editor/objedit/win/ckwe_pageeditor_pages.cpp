@@ -84,15 +84,19 @@ void CKWE_PageEditor::InsertPage() {
   }
   m_selection.Clear(true, true);
   CKWE_NewPageDlg dialog(HasWindow() ? m_pCanvas : nullptr);
-  const CQZ_RectF& content = m_pMgr->m_rcNewCropBox;
   CQZ_RectI media;
   if (m_pPage && m_pPage->GetMediaBox(&media)) {
+    // The new page takes the current page's own size (its box before the
+    // rotation turns it); its content box follows that size.
     const float left = static_cast<float>(media.left), bottom = static_cast<float>(media.bottom);
-    dialog.SetValues(left, left + m_pPage->GetPageWidth(), bottom,
-                     bottom + m_pPage->GetPageHeight(), content.left, content.right, content.bottom,
-                     content.top, 0);
+    CQZ_RectF box;
+    m_pPage->GetPageBBox(&box);
+    const float width = box.right - box.left, height = box.top - box.bottom;
+    dialog.SetValues(left, left + width, bottom, bottom + height, left, left + width, bottom,
+                     bottom + height, 0);
   } else {
     const CQZ_RectF& box = m_pMgr->m_rcNewMediaBox;
+    const CQZ_RectF& content = m_pMgr->m_rcNewCropBox;
     dialog.SetValues(box.left, box.right, box.bottom, box.top, content.left, content.right,
                      content.bottom, content.top, -1);
   }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "editor/objedit/ckwe_selection.h"
+#include "editor/objedit/kwe_textform.h"
 #include "editor/objedit/win/ckwe_objecteditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
@@ -214,10 +215,9 @@ void CKWE_TextEditor::OnChar(UINT c, UINT, UINT flags) {
   m_nPendingLead = -1;
   WCHAR unit[2] = {0, 0};
   const int units = ::MultiByteToWideChar(CP_ACP, 0, bytes, count, unit, 2);
-  const int32_t code = units > 0 ? text->text_state->font->CharCodeFromUnicode(
-                                       static_cast<char16_t>(unit[0]))
-                                 : -1;
-  if (code == 0 || code == -1) {
+  const int32_t code =
+      units > 0 ? KWE_CodeForTypedChar(text->text_state->font, static_cast<char16_t>(unit[0])) : -1;
+  if (code < 0) {
     ::Beep(kBeepFrequency, kBeepMs);
     return;
   }

@@ -28,6 +28,18 @@ CPDF_Object* FindInherited(CPDF_Dictionary* dict, const char* key) {
   return nullptr;
 }
 
+// Fills the box from the array's four entries read by the reader; false when
+// there is no array or the box is all zeros.
+template <typename Rect, typename Reader>
+bool FillBox(CPDF_Array* array, Rect* box, Reader read) {
+  if (!array) return false;
+  box->left = read(array, 0);
+  box->bottom = read(array, 1);
+  box->right = read(array, 2);
+  box->top = read(array, 3);
+  return box->left != 0 || box->bottom != 0 || box->right != 0 || box->top != 0;
+}
+
 }  // namespace
 
 CKWE_Page::CKWE_Page(int pageIndex, CPDF_Page* page, CPDF_Dictionary* pageDict,
@@ -116,16 +128,25 @@ void CKWE_Page::SetRotation(int quarterTurns) {
   if (m_pPageDict) m_pPageDict->SetAtInteger("Rotate", quarterTurns * 90);
 }
 
+CPDF_Array* CKWE_Page::BoxArray(const char* key) const {
+  CPDF_Object* value = m_pPageDict ? FindInherited(m_pPageDict, key) : nullptr;
+  return value && value->GetType() == PDF_OBJECT_ARRAY ? static_cast<CPDF_Array*>(value) : nullptr;
+}
+
+bool CKWE_Page::GetBoxNumbers(const char* key, CQZ_RectF* box) const {
+  return FillBox(box ? BoxArray(key) : nullptr, box,
+                 [](CPDF_Array* array, int i) { return array->GetNumber(i); });
+}
+
+bool CKWE_Page::GetMediaBoxNumbers(CQZ_RectF* box) const { return GetBoxNumbers("MediaBox", box); }
+
+bool CKWE_Page::GetCropBoxNumbers(CQZ_RectF* box) const {
+  return GetBoxNumbers("CropBox", box) || GetMediaBoxNumbers(box);
+}
+
 bool CKWE_Page::GetBox(const char* key, CQZ_RectI* box) const {
-  if (!m_pPageDict || !box) return false;
-  CPDF_Object* value = FindInherited(m_pPageDict, key);
-  if (!value || value->GetType() != PDF_OBJECT_ARRAY) return false;
-  auto* array = static_cast<CPDF_Array*>(value);
-  box->left = array->GetInteger(0);
-  box->bottom = array->GetInteger(1);
-  box->right = array->GetInteger(2);
-  box->top = array->GetInteger(3);
-  return box->left != 0 || box->bottom != 0 || box->right != 0 || box->top != 0;
+  return FillBox(box ? BoxArray(key) : nullptr, box,
+                 [](CPDF_Array* array, int i) { return array->GetInteger(i); });
 }
 
 bool CKWE_Page::GetMediaBox(CQZ_RectI* box) const { return GetBox("MediaBox", box); }

@@ -13,6 +13,7 @@
 
 class CKWE_PDFDocument;
 class CKWE_UndoItem;
+class CPDF_Array;
 class CPDF_Dictionary;
 
 class CKWE_Page : public CKWE_ObjectList {
@@ -57,6 +58,9 @@ class CKWE_Page : public CKWE_ObjectList {
   // box. The rectangle is left as it was when no box is found.
   bool GetCropBox(CQZ_RectI* box) const;
   bool GetMediaBox(CQZ_RectI* box) const;
+  // The same boxes with the numbers as the page writes them.
+  bool GetCropBoxNumbers(CQZ_RectF* box) const;
+  bool GetMediaBoxNumbers(CQZ_RectF* box) const;
   void SetCropBox(const CQZ_RectI* box);
   void SetMediaBox(const CQZ_RectI* box);
 
@@ -84,6 +88,9 @@ class CKWE_Page : public CKWE_ObjectList {
   CKWE_PDFDocument* m_pDocument = nullptr;
 
  private:
+  // The box array of the page or its nearest ancestor, or null.
+  CPDF_Array* BoxArray(const char* key) const;
   bool GetBox(const char* key, CQZ_RectI* box) const;
+  bool GetBoxNumbers(const char* key, CQZ_RectF* box) const;
   void SetBox(const char* key, const CQZ_RectI* box);
 };

@@ -63,6 +63,14 @@ int32_t KWE_GridValueWidthAfterDrag(int32_t x, int32_t nameWidth) {
   return x < nameWidth + 2 ? 2 : x - nameWidth;
 }
 
+void KWE_FitGridColumns(int32_t askedName, int32_t widestName, int32_t clientWidth,
+                        int32_t markRoom, int32_t minValue, KWE_GridMetrics* m) {
+  const int32_t room = clientWidth - markRoom;
+  const int32_t name = std::max(askedName, widestName);
+  m->nameWidth = std::max(std::min(name, room - minValue), askedName);
+  m->valueWidth = std::max(room - m->nameWidth, minValue);
+}
+
 KWE_GridScrollRange KWE_GridScrollBar(const KWE_GridMetrics& m, int32_t clientHeight,
                                       int32_t rowCount) {
   KWE_GridScrollRange range;

@@ -37,6 +37,14 @@ int32_t KWE_GridBorderAt(const KWE_GridMetrics& m, int32_t x);
 int32_t KWE_GridNameWidthAfterDrag(int32_t x);
 int32_t KWE_GridValueWidthAfterDrag(int32_t x, int32_t nameWidth);
 
+// Column widths for a client width: the name column takes the widest name
+// (never less than the width the layer asked for), the value column the
+// rest, up to the room kept at the right for the rows' "<<" marks. While the
+// client is too narrow for both, the value column keeps minValue and the
+// name column gives way down to the asked width.
+void KWE_FitGridColumns(int32_t askedName, int32_t widestName, int32_t clientWidth,
+                        int32_t markRoom, int32_t minValue, KWE_GridMetrics* m);
+
 struct KWE_GridScrollRange {
   bool shown = false;
   int32_t maximum = 0;  // range 0..maximum

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,13 @@ int InsertDeletePage(Editor& kwe, const WString& program, const WString& file,
   kwe.Command(5026);
   HWND dialog = WaitForDialogWith(kwe, 1101);  // the position choice
   if (!Check(dialog != nullptr, "Insert Page shows the New Page dialog")) return 1;
+  RECT box{}, main{};
+  ::GetWindowRect(dialog, &box);
+  ::GetWindowRect(kwe.MainWindow(), &main);
+  const LONG dx = (box.left + box.right) / 2 - (main.left + main.right) / 2;
+  const LONG dy = (box.top + box.bottom) / 2 - (main.top + main.bottom) / 2;
+  if (!Check(std::abs(dx) <= 4 && std::abs(dy) <= 4, "the dialog opens over the main window"))
+    std::printf("  the dialog's centre is %ld, %ld from the main window's\n", long(dx), long(dy));
   PressButton(dialog, IDOK);
   WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
   if (!Check(SaveAndWait(kwe, file), "the document with the new page is saved")) return 1;

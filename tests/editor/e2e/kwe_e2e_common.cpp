@@ -274,6 +274,28 @@ void Mouse(HWND window, UINT message, WPARAM keys, POINT p) {
                         &result);
 }
 
+namespace {
+
+void SendMouseInput(DWORD flags, POINT at) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = LONG(at.x * 65535.0 / (::GetSystemMetrics(SM_CXSCREEN) - 1) + 0.5);
+  input.mi.dy = LONG(at.y * 65535.0 / (::GetSystemMetrics(SM_CYSCREEN) - 1) + 0.5);
+  input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+  ::SendInput(1, &input, sizeof(input));
+  ::Sleep(40);  // the program takes each event before the next
+}
+
+}  // namespace
+
+void RealDrag(POINT from, POINT to, int steps) {
+  SendMouseInput(0, from);
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN, from);
+  for (int i = 1; i <= steps; ++i)
+    SendMouseInput(0, POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  SendMouseInput(MOUSEEVENTF_LEFTUP, to);
+}
+
 void Click(HWND window, POINT p) {
   Mouse(window, WM_LBUTTONDOWN, MK_LBUTTON, p);
   Mouse(window, WM_LBUTTONUP, 0, p);

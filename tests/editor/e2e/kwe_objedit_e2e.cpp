@@ -177,13 +177,22 @@ constexpr int kPaneRedSlider = 1069;
 constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
 
 // 10. A double click opens the in-place editor over "Hello" and hides the
-// side panels; End, "X" and Escape keep the edit and the property window
-// comes back; Save writes it.
-int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen) {
+// side panels; End, the typed characters ("X" unless given) and Escape keep
+// the edit and the property window comes back; Save writes it.
+int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen,
+             const WString& typed) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  const POINT hello = g.ToClient(kHelloX, kHelloY);
+  // Over the "e", away from the selection frame's centre mark.
+  const POINT hello = g.ToClient(kHelloX - 8, kHelloY);
+  // The word lies on a white rectangle. A click selects the word; the first
+  // click of the double click steps the selection down to the rectangle,
+  // but the double click opens the word it began on.
+  Click(g.canvas, hello);
+  const RECT around{hello.x - 30, hello.y - 30, hello.x + 30, hello.y + 30};
+  Check(WaitFor([&] { return AnyPixelOf(g.canvas, kAntsColour, around); }, kWindowMs),
+        "a click selects the word");
   Click(g.canvas, hello);
   Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, hello);
   Mouse(g.canvas, WM_LBUTTONUP, 0, hello);
@@ -205,7 +214,7 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   Check(FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr,
         "the property window is hidden while the text is edited");
   Key(g.canvas, VK_END);
-  Char(g.canvas, L'X');
+  for (char16_t c : typed) Char(g.canvas, WCHAR(c));
   Key(g.canvas, VK_ESCAPE);
   // Back in the object tool the property window shows again.
   Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
@@ -884,7 +893,8 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"find")
     return Find(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)), Number(arg(4)),
                 Number(arg(5)));
-  if (scenario == u"edit-text") return EditText(kwe, program, arg(0), arg(1));
+  if (scenario == u"edit-text")
+    return EditText(kwe, program, arg(0), arg(1), a.size() > 2 ? arg(2) : u"X");
   if (scenario == u"empty-text") return EmptyText(kwe, program, arg(0));
   if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));
   if (scenario == u"text-to-path") return TextCommand(kwe, program, arg(0), kTextToPath, false);

@@ -7,6 +7,7 @@
 // wincrypt.h needs the types of windows.h.
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -421,6 +422,143 @@ int ViewPage(Editor& kwe, const WString& program, const WString& file, const WSt
   return 0;
 }
 
+// Waits until the program is idle without repainting anything itself, so
+// that the screen shows what the program's own paints left on it.
+void Settle(Editor& kwe) {
+  for (int i = 0; i < 3; ++i) {  // a paint may post the next message
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(kwe.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+    ::Sleep(250);
+  }
+}
+
+// A point on the edge by which the docked pane of the window is resized
+// (the hit test answers a sizing code there); false when there is none.
+bool PaneEdge(HWND pane, POINT* at) {
+  RECT r{};
+  ::GetWindowRect(pane, &r);
+  const LONG y = (r.top + r.bottom) / 2;
+  const LONG screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+  if (r.left < 0 || r.right > screenWidth) return false;  // a hidden bar is placed off the screen
+  for (LONG x = std::max<LONG>(r.left - 4, 1); x <= std::min<LONG>(r.right + 4, screenWidth - 2);
+       ++x) {
+    DWORD_PTR code = 0;
+    ::SendMessageTimeoutW(pane, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, kWindowMs, &code);
+    if (code == HTLEFT || code == HTRIGHT) {
+      *at = POINT{x, y};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The white points along the top row of the caption of a document's frame,
+// where it lies inside the frame's client: a caption painted whole has none.
+int WhiteCaptionPoints(HWND frame, HWND mdiClient) {
+  RECT r{}, visible{};
+  ::GetWindowRect(frame, &r);
+  ::GetWindowRect(mdiClient, &visible);
+  ::IntersectRect(&visible, &visible, &r);
+  const LONG y = r.top + ::GetSystemMetrics(SM_CYSIZEFRAME) + 1;
+  HDC screen = ::GetDC(nullptr);
+  int white = 0;
+  // The caption's buttons sit at its right end.
+  for (LONG x = visible.left + 8; x < visible.right - 80; x += 4) {
+    const COLORREF c = ::GetPixel(screen, x, y);
+    if (GetRValue(c) > 240 && GetGValue(c) > 240 && GetBValue(c) > 240) ++white;
+  }
+  ::ReleaseDC(nullptr, screen);
+  return white;
+}
+
+// 6b. Every change of the canvas's size or place repaints it: a pane
+// hidden, another one's splitter dragged with the real mouse, the pane
+// back, the in-place text editor opened and left, a second copy of the
+// document maximised and the first one shown again; the first one restored
+// and its text opened again, so that the hidden panes move its frame, whose
+// caption is then painted whole. After each step the screen and where the
+// page lies on it are written, without a repaint of the driver's own, for
+// the runner's comparison with a rendering.
+int Repaints(Editor& kwe, const WString& program, const WString& file, const WString& second,
+             const WString& folder) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  auto show = [&](const char* step, double width, double height) {
+    Settle(kwe);
+    const PageGeometry g = Geometry(kwe, width, height);
+    const WString name = Widen(step);
+    Check(SaveScreen(folder + u"\\" + name + u".bmp"), (std::string("the screen is written: ") + step).c_str());
+    PrintPageArea(g.canvas, POINT{LONG(g.originX), LONG(g.originY)}, g.dpi, name);
+    return g;
+  };
+  constexpr UINT kToggleBookmarks = 10001;
+  show("opened", 612, 792);
+  kwe.Command(kToggleBookmarks);
+  WaitForBookmarkTree(kwe);
+  show("pane-toggled", 612, 792);
+  // The docked bars are children of the frame's dock bars, which are the
+  // frame's own children.
+  POINT edge{};
+  bool found = false;
+  for (HWND bar = ::GetWindow(kwe.MainWindow(), GW_CHILD); bar && !found;
+       bar = ::GetWindow(bar, GW_HWNDNEXT)) {
+    for (HWND w = ::GetWindow(bar, GW_CHILD); w && !found; w = ::GetWindow(w, GW_HWNDNEXT))
+      found = ::IsWindowVisible(w) && PaneEdge(w, &edge);
+  }
+  if (Check(found, "a docked pane has an edge to drag")) {
+    RealDrag(edge, POINT{edge.x + (edge.x < 640 ? 80 : -80), edge.y});
+    show("splitter", 612, 792);
+  }
+  kwe.Command(kToggleBookmarks);
+  show("pane-back", 612, 792);
+  // "Document" in the first line, away from its frame's centre mark.
+  PageGeometry g = Geometry(kwe, 612, 792);
+  const POINT word = g.ToClient(130, 156);
+  Click(g.canvas, word);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, word);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, word);
+  Settle(kwe);
+  g = Geometry(kwe, 612, 792);
+  Key(g.canvas, VK_ESCAPE);
+  Settle(kwe);
+  Click(g.canvas, g.ToClient(300, 600));  // a blank spot: the selection goes
+  show("text-editor-left", 612, 792);
+  // The first window restored, the second document opened and maximised.
+  HWND first = kwe.ChildFrames()[0];
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIRESTORE, WPARAM(first), 0, SMTO_NORMAL, kWindowMs, &result);
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  Settle(kwe);
+  ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIMAXIMIZE, WPARAM(kwe.ChildFrames()[0]), 0,
+                        SMTO_NORMAL, kWindowMs, &result);
+  show("second-maximised", 612, 792);
+  const WString title = WindowText(kwe.MainWindow());
+  const size_t named = title.find(u"second.pdf");
+  if (!Check(named != WString::npos && title.find(u"second.pdf", named + 1) == WString::npos,
+             "the frame's title names the maximised document once"))
+    std::printf("  the title reads \"%s\"\n", Narrow(title).c_str());
+  ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIACTIVATE, WPARAM(first), 0, SMTO_NORMAL, kWindowMs, &result);
+  show("first-again", 612, 792);
+  // The first window restored beside the panes; the text editor hides them,
+  // so the documents' client and the frame in it move.
+  ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIRESTORE, WPARAM(first), 0, SMTO_NORMAL, kWindowMs, &result);
+  Settle(kwe);
+  g = Geometry(kwe, 612, 792);
+  const POINT again = g.ToClient(130, 156);
+  Click(g.canvas, again);
+  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, again);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, again);
+  Settle(kwe);
+  const int white = WhiteCaptionPoints(first, kwe.MdiClient());
+  if (!Check(white == 0, "the moved document frame's caption is painted whole"))
+    std::printf("  %d white points along the caption\n", white);
+  Key(Geometry(kwe, 612, 792).canvas, VK_ESCAPE);
+  Settle(kwe);
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 7. A click selects the text object under it and its frame surrounds the
 // object's box; a drag moves it 72 points right; Save writes the file.
 int SelectAndDrag(Editor& kwe, const WString& program, const WString& file, double pageWidth,
@@ -774,6 +912,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"waits") return Waits(kwe, program, arg(0), arg(1));
   if (scenario == u"view")
     return ViewPage(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)));
+  if (scenario == u"repaint") return Repaints(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"zoom-pages") return ZoomAndPages(kwe, program, arg(0), arg(1));
   if (scenario == u"view-controls") return ViewControls(kwe, program, arg(0), arg(1));
   if (scenario == u"rotate-undo") return RotateUndo(kwe, program, arg(0));

@@ -238,6 +238,14 @@ TEST(ClickRules, RepeatedClicksCycleDownTheStackAndCtrlClicksToggle) {
   EXPECT_FALSE(same.clear);
 }
 
+TEST(ClickRules, APressIsOnTheSelectedObjectUnderItElseTheTopmost) {
+  const std::vector<int> hits = {5, 3, 1};  // topmost first
+  EXPECT_EQ(KWE_PressTarget(hits, {false, false, false}), 5);
+  EXPECT_EQ(KWE_PressTarget(hits, {false, true, false}), 3);  // the next click cycles to 1
+  EXPECT_EQ(KWE_PressTarget(hits, {false, true, true}), 3);
+  EXPECT_EQ(KWE_PressTarget({}, {}), -1);
+}
+
 namespace {
 
 class RecordingSurface : public IKWE_FrameSurface {

@@ -33,6 +33,10 @@ void SetFields(CKWE_NumericEdit& left, CKWE_NumericEdit& bottom, CKWE_NumericEdi
   height.SetRange(KWE_PAGE_SIDE_MIN, KWE_PAGE_SIDE_MAX, f.height, kEditNotification);
 }
 
+bool SameFields(const KWE_PageSizeFields& a, const KWE_PageSizeFields& b) {
+  return a.left == b.left && a.bottom == b.bottom && a.width == b.width && a.height == b.height;
+}
+
 }  // namespace
 
 CKWE_NewPageDlg::CKWE_NewPageDlg(CWnd* pParent) : CDialog(IDD_NEW_PAGE, pParent) {}
@@ -45,10 +49,12 @@ void CKWE_NewPageDlg::SetValues(float mediaLeft, float mediaRight, float mediaBo
   m_rcContent.left = contentLeft, m_rcContent.right = contentRight;
   m_rcContent.bottom = contentBottom, m_rcContent.top = contentTop;
   m_nPosition = position;
+  // A content box of its own starts as set apart; otherwise it follows the page.
+  m_bContentSize = !SameFields(KWE_FieldsFromBox(m_rcMedia), KWE_FieldsFromBox(m_rcContent));
   if (!m_hWnd) return;
   FillEdits();
   UpdateData(FALSE);
-  EnableContentControls();
+  ShowContentSizeState();
 }
 
 void CKWE_NewPageDlg::DoDataExchange(CDataExchange* pDX) {
@@ -73,11 +79,14 @@ BOOL CKWE_NewPageDlg::OnInitDialog() {
     }
   }
   FillEdits();
+  ShowContentSizeState();
+  CenterWindow();
   return TRUE;
 }
 
 void CKWE_NewPageDlg::FillEdits() {
-  ShowPageFields(KWE_FieldsFromBox(m_rcMedia), KWE_FieldsFromBox(m_rcContent));
+  const KWE_PageSizeFields page = KWE_FieldsFromBox(m_rcMedia);
+  ShowPageFields(page, m_bContentSize ? KWE_FieldsFromBox(m_rcContent) : page);
 }
 
 void CKWE_NewPageDlg::ShowPageFields(const KWE_PageSizeFields& page,
@@ -102,6 +111,7 @@ void CKWE_NewPageDlg::GetMediaBox(CQZ_RectF* box) {
 }
 
 void CKWE_NewPageDlg::GetContentBox(CQZ_RectF* box) {
+  if (!m_bContentSize) return GetMediaBox(box);
   *box = m_bModified ? KWE_BoxFromFields(ContentFields()) : m_rcContent;
 }
 
@@ -111,13 +121,17 @@ void CKWE_NewPageDlg::EnableContentControls() {
   }
 }
 
-void CKWE_NewPageDlg::OnContentSize() {
-  m_bModified = TRUE;
+void CKWE_NewPageDlg::ShowContentSizeState() {
   CString caption;
-  caption.LoadString(m_bContentSize ? IDS_CONTENT_FOLLOWS : IDS_CONTENT_APART);
-  m_bContentSize = !m_bContentSize;
+  caption.LoadString(m_bContentSize ? IDS_CONTENT_APART : IDS_CONTENT_FOLLOWS);
   m_btnContentSize.SetWindowText(caption);
   EnableContentControls();
+}
+
+void CKWE_NewPageDlg::OnContentSize() {
+  m_bModified = TRUE;
+  m_bContentSize = !m_bContentSize;
+  ShowContentSizeState();
 }
 
 void CKWE_NewPageDlg::OnPageSizeChanged() {

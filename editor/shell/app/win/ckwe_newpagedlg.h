@@ -48,6 +48,8 @@ class CKWE_NewPageDlg : public CDialog {
   KWE_PageSizeFields PageFields() const;
   KWE_PageSizeFields ContentFields() const;
   void EnableContentControls();
+  // The switch's caption and the content controls' state follow m_bContentSize.
+  void ShowContentSizeState();
   void OnContentSize();
   void OnPageSizeChanged();
 };

@@ -99,6 +99,13 @@ void CKWE_PageCanvas::SetEditor(IKWE_Editor* pEditor) {
   if (pEditor == m_pEditor) return;
   DeleteEditor();
   m_pEditor = pEditor;
+  InvalidateAll();
+}
+
+// The editor lays the page out anew for every size and place of the
+// canvas; nothing the window showed before stays right.
+void CKWE_PageCanvas::InvalidateAll() {
+  if (m_hWnd) Invalidate(TRUE);
 }
 
 void CKWE_PageCanvas::DeleteEditor() {
@@ -376,6 +383,7 @@ void CKWE_PageCanvas::OnMouseMove(UINT nFlags, CPoint point) {
 void CKWE_PageCanvas::OnMove(int x, int y) {
   Default();
   if (m_pEditor) m_pEditor->OnMove(x, y);
+  InvalidateAll();
 }
 
 void CKWE_PageCanvas::OnMoving(UINT nSide, LPRECT lpRect) {
@@ -386,6 +394,7 @@ void CKWE_PageCanvas::OnMoving(UINT nSide, LPRECT lpRect) {
 void CKWE_PageCanvas::OnSize(UINT nType, int cx, int cy) {
   Default();
   if (m_pEditor) m_pEditor->OnSize(nType, cx, cy);
+  InvalidateAll();
 }
 
 void CKWE_PageCanvas::OnPaint() {

@@ -134,6 +134,8 @@ class CKWE_PageCanvas : public CWnd {
   afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  // Repaints the whole window, its background too.
+  void InvalidateAll();
   afx_msg void OnMove(int x, int y);
   afx_msg void OnMoving(UINT nSide, LPRECT lpRect);
   afx_msg void OnPaint();

@@ -69,13 +69,19 @@ void CKWE_NumericEdit::OnVScroll(UINT nSBCode, UINT, CScrollBar*) {
   SetValue(m_nValue);
 }
 
+// The typed value is taken before the parent hears of the change, so that
+// the parent reads the number just typed (rewriting the same text tells
+// the parent nothing more).
 void CKWE_NumericEdit::OnChange() {
+  if (!m_bUpdating) TakeTypedValue();
   if (m_nMessage) {
     ::SendMessageW(::GetParent(m_hWnd), m_nMessage,
                    MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), kChangeCode),
                    reinterpret_cast<LPARAM>(m_hWnd));
   }
-  if (m_bUpdating) return;
+}
+
+void CKWE_NumericEdit::TakeTypedValue() {
   WCHAR line[kMaxLine + 1] = {};
   *reinterpret_cast<WORD*>(line) = kMaxLine;
   LRESULT length = SendMessage(EM_GETLINE, static_cast<WPARAM>(GetFirstVisibleLine()),

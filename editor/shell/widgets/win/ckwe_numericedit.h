@@ -26,6 +26,9 @@ class CKWE_NumericEdit : public CEdit {
  protected:
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnChange();
+  // Reads the first line: a number within the range becomes the value, and
+  // the text is rewritten to the value.
+  void TakeTypedValue();
   DECLARE_MESSAGE_MAP()
 
  private:

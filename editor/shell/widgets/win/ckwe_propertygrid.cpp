@@ -49,6 +49,8 @@ const UINT kTipDelayMs = 500;
 const UINT_PTR kGridTool = 1;
 // Height of the drop-down list's box when it opens.
 const int kListDropHeight = 1000;
+// What the value column keeps, with its row buttons, while the grid narrows.
+const int kLeastValueWidth = 100;
 // Longest tooltip text the notification's own buffer takes.
 const int kTipBufferChars = 80;
 // The sort mark: seven strokes two pixels apart from 16 left of the name
@@ -114,6 +116,7 @@ CKWE_PropertyGrid::CKWE_PropertyGrid(int nNameWidth, int nValueWidth, BOOL bHead
     : CKWE_PropertyGridBase(KWE_LAYER_GRID, nFontHeight),
       m_nNameWidth(nNameWidth),
       m_nValueWidth(nValueWidth),
+      m_nAskedNameWidth(nNameWidth),
       m_nRowHeight(nRowHeight),
       m_bGridLines(bGridLines),
       m_bHeader(bHeader),
@@ -176,7 +179,32 @@ void CKWE_PropertyGrid::RowAdded(CKWE_PaneDlg* pane, BOOL bRepaint) {
     pane->m_nRow = m_rows.GetCount() - 1;
   }
   UpdateScrollBar(TRUE);
+  FitColumns();
   if (bRepaint && m_hWnd) Invalidate();
+}
+
+void CKWE_PropertyGrid::FitColumns() {
+  if (!m_hWnd || m_bColumnsDragged) return;
+  CRect client;
+  GetClientRect(&client);
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, m_font.m_hObject);
+  int widest = 0;
+  for (int i = 0; i < m_rows.GetCount(); ++i) {
+    const CString name = KWE_FromUtf8(m_rows.GetAt(i)->GetName().c_str());
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, name, name.GetLength(), &size);
+    widest = std::max<int>(widest, size.cx);
+  }
+  SIZE mark{};
+  ::GetTextExtentPoint32W(dc, L"<<", 2, &mark);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  KWE_GridMetrics m = Metrics();
+  KWE_FitGridColumns(m_nAskedNameWidth, widest + 2 * m_nMargin, client.Width(),
+                     mark.cx + 2 * m_nMargin + 1, kLeastValueWidth, &m);
+  m_nNameWidth = m.nameWidth;
+  m_nValueWidth = m.valueWidth;
 }
 
 bool CKWE_PropertyGrid::AddEditItem(int kind, const char* name, const char* value, int state,
@@ -260,7 +288,10 @@ void CKWE_PropertyGrid::UpdateScrollBar(BOOL bResetPosition) {
   ShowScrollBar(SB_VERT, TRUE);
 }
 
-void CKWE_PropertyGrid::OnSize(UINT, int, int) { UpdateScrollBar(FALSE); }
+void CKWE_PropertyGrid::OnSize(UINT, int, int) {
+  UpdateScrollBar(FALSE);
+  FitColumns();
+}
 
 void CKWE_PropertyGrid::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   CRect client;
@@ -730,6 +761,7 @@ void CKWE_PropertyGrid::OnLButtonUp(UINT, CPoint point) {
   }
   if (m_nDragLineX >= 0) InvertColumnLine(m_nDragLineX);
   m_nDragLineX = -1;
+  m_bColumnsDragged = TRUE;
   if (m_nDragColumn == 0) {
     m_nNameWidth = KWE_GridNameWidthAfterDrag(point.x);
   } else {

@@ -95,7 +95,7 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
     m_rows.GetListOptions(name, options);
   }
   void SetColumnWidths(int nNameWidth, int nValueWidth) {
-    m_nNameWidth = nNameWidth;
+    m_nNameWidth = m_nAskedNameWidth = nNameWidth;
     m_nValueWidth = nValueWidth;
   }
   int GetItemCount() const { return m_rows.GetCount(); }
@@ -135,6 +135,9 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
   KWE_GridMetrics Metrics() const;
   void UpdateScrollBar(BOOL bResetPosition);
   void RowAdded(CKWE_PaneDlg* pane, BOOL bRepaint);
+  // Sizes the columns to the client, so that every name and every row's
+  // buttons show (KWE_FitGridColumns), until the user drags a border.
+  void FitColumns();
   void OpenEditor(int nRow);
   void PlaceEditor(int nRow);
   void PlaceCombo(int nRow);
@@ -175,6 +178,8 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
   CKWE_PropertyRows m_rows;
   int m_nNameWidth;
   int m_nValueWidth;
+  int m_nAskedNameWidth;
+  BOOL m_bColumnsDragged = FALSE;
   int m_nRowHeight;
   BOOL m_bGridLines;
   BOOL m_bHeader;

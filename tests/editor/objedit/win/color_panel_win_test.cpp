@@ -65,6 +65,14 @@ class ColorPanel : public ::testing::Test {
                    reinterpret_cast<LPARAM>(edit));
   }
 
+  // A number typed key by key over the first line, as a user does.
+  void TypeKeys(int id, const WCHAR* text) {
+    HWND edit = ::GetDlgItem(panel_.GetCurrentPane()->m_hWnd, id);
+    const LRESULT first = ::SendMessageW(edit, EM_LINELENGTH, 0, 0);
+    ::SendMessageW(edit, EM_SETSEL, 0, first);
+    for (const WCHAR* c = text; *c; ++c) ::SendMessageW(edit, WM_CHAR, *c, 1);
+  }
+
   test_support::EngineRoot engine_;
   CFrameWnd* frame_ = nullptr;
   CKWE_ColorPanel panel_;
@@ -81,6 +89,21 @@ TEST_F(ColorPanel, RgbFillShowsPercentsAndAlpha) {
   EXPECT_EQ(Text(IDC_PANE_RGB_GROUP), CString(L"RGB"));
   // Unbound: no apply button.
   EXPECT_FALSE(::IsWindowVisible(panel_.GetCurrentPane()->GetDlgItem(IDC_PANE_APPLY)->m_hWnd));
+}
+
+TEST_F(ColorPanel, KeysTypedIntoAnRgbEditChangeTheColour) {
+  panel_.SetColor(State(CPDF_ColorSpace::GetStockCS(2), {1, 0, 0}), TRUE, 1, 1, 2, FALSE, FALSE);
+  ASSERT_NE(dynamic_cast<CKWE_RGBPane*>(panel_.GetCurrentPane()), nullptr);
+  TypeKeys(IDC_PANE_R_EDIT, L"7");
+  TypeKeys(IDC_PANE_G_EDIT, L"60");
+  EXPECT_EQ(SliderValue(IDC_PANE_R_SLIDER), 7);
+  EXPECT_EQ(SliderValue(IDC_PANE_G_SLIDER), 60);
+  CPDF_ColorState state;
+  float fill = 0, stroke = 0;
+  panel_.GetColor(&state, &fill, &stroke);
+  ASSERT_TRUE(state.GetObject());
+  EXPECT_NEAR(state->fill.values[0], 0.07f, 0.01f);
+  EXPECT_NEAR(state->fill.values[1], 0.6f, 0.01f);
 }
 
 TEST_F(ColorPanel, FamilyPicksThePaneAndTypedValuesAreCommitted) {

@@ -55,6 +55,24 @@ TEST(GridLayout, ColumnDragsKeepTwoPixelsAtLeast) {
   EXPECT_EQ(KWE_GridValueWidthAfterDrag(101, 100), 2);
 }
 
+TEST(GridLayout, ColumnsShowEveryNameAndEndBeforeTheMarks) {
+  struct Case {
+    const char* what;
+    int32_t widest, client, name, value;
+  } cases[] = {
+      {"a wide name widens the name column", 125, 290, 125, 149},
+      {"short names keep the asked width", 60, 290, 100, 174},
+      {"a narrow client keeps the value column's least", 125, 230, 114, 100},
+      {"a client too narrow for both keeps the asked name", 125, 150, 100, 100},
+  };
+  for (const Case& c : cases) {
+    KWE_GridMetrics m;
+    KWE_FitGridColumns(100, c.widest, c.client, 16, 100, &m);
+    EXPECT_EQ(m.nameWidth, c.name) << c.what;
+    EXPECT_EQ(m.valueWidth, c.value) << c.what;
+  }
+}
+
 TEST(GridLayout, TheScrollBarShowsWhenTheRowsPassTheRoomUnderTheHeader) {
   KWE_GridScrollRange range = KWE_GridScrollBar(Grid(), 100, 5);  // 80 under the header, 100 of rows
   EXPECT_TRUE(range.shown);
