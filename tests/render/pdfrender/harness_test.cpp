@@ -123,6 +123,10 @@ TEST(RenderHarness, ProgramsRunWithinTheirLimit) {
   render_harness::RunResult slow = render_harness::RunProgram({"sleep", "5"}, 0.2);
   EXPECT_TRUE(slow.timed_out);
   EXPECT_LT(slow.seconds, 2);
+  // A program over its memory limit fails instead of taking the memory.
+  const std::vector<std::string> greedy = {"python3", "-c", "x = bytearray(1 << 30)"};
+  EXPECT_TRUE(render_harness::RunProgram(greedy, 20).Succeeded());
+  EXPECT_FALSE(render_harness::RunProgram(greedy, 20, "", uint64_t{256} << 20).Succeeded());
 }
 
 TEST(RenderHarness, ErrorOutputGoesToTheFileNamed) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,7 +205,7 @@ Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path,
 }
 
 RunResult RunProgram(const std::vector<std::string>& arguments, double limit_seconds,
-                     const std::string& errors_path) {
+                     const std::string& errors_path, uint64_t memory_limit_bytes) {
   RunResult result;
   if (arguments.empty()) return result;
   std::vector<char*> argv;
@@ -216,6 +217,10 @@ RunResult RunProgram(const std::vector<std::string>& arguments, double limit_sec
   if (child == 0) {
     // Its own process group, so a time-out ends whatever it started too.
     setpgid(0, 0);
+    if (memory_limit_bytes > 0) {
+      const rlimit limit{memory_limit_bytes, memory_limit_bytes};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     // Descriptors, not streams: reopening a stream would write out what the
     // parent had buffered.
     const int output = open("/dev/null", O_WRONLY);
@@ -259,7 +264,7 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   if (oracle == Oracle::kMutool)
     return RunProgram({"mutool", "draw", "-q", "-c", "rgb", "-r", resolution, "-F", "pnm", "-o",
                        ppm_path, pdf_path, page},
-                      limit_seconds);
+                      limit_seconds, "", kReferenceMemoryLimitBytes);
   // pdftoppm names its output from a prefix: the path without ".ppm".
   const std::string suffix = ".ppm";
   if (ppm_path.size() <= suffix.size() ||
@@ -270,7 +275,7 @@ RunResult RenderReference(Oracle oracle, const std::string& pdf_path, int page_i
   if (!annotations) arguments.push_back("-hide-annotations");
   arguments.push_back(pdf_path);
   arguments.push_back(ppm_path.substr(0, ppm_path.size() - suffix.size()));
-  return RunProgram(arguments, limit_seconds);
+  return RunProgram(arguments, limit_seconds, "", kReferenceMemoryLimitBytes);
 }
 
 void ViewTally::Add(double closer, double between, const std::string& what) {

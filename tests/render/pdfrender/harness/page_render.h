@@ -92,8 +92,15 @@ struct RunResult {
   double seconds = 0;
   bool Succeeded() const { return started && !timed_out && !signaled && exit_code == 0; }
 };
+// A memory_limit_bytes above 0 bounds the program's address space (not for
+// sanitized programs, which reserve far more than they use).
 RunResult RunProgram(const std::vector<std::string>& arguments, double limit_seconds,
-                     const std::string& errors_path = "");
+                     const std::string& errors_path = "", uint64_t memory_limit_bytes = 0);
+
+// The address space a reference renderer may take: the few files that need
+// more (decompression bombs) fail, and are not judged, instead of taking a
+// machine's memory from the tests running beside them.
+constexpr uint64_t kReferenceMemoryLimitBytes = uint64_t{4} << 30;
 
 // Reference renderings of page page_index (from 0) as PPM by the two oracle
 // tools; annotations are left out where the tool allows it, as the render
