@@ -107,16 +107,21 @@ bool FrontSwatchIs(Editor& kwe, COLORREF colour) {
   });
 }
 
-void ChooseToolsAndColours(Editor& kwe) {
-  HWND eraser = nullptr, brush = nullptr;
-  // The panels come up after the editor's window: looked for until shown.
+// The panels come up after the editor's window: two of their controls,
+// looked for until both are shown, within the bound.
+void WaitForPanelControls(Editor& kwe, int firstId, HWND* first, int secondId, HWND* second) {
   WaitFor(
       [&] {
-        eraser = VisibleControl(kwe, kEraserButton);
-        brush = VisibleControl(kwe, kBrushButton);
-        return eraser && brush;
+        *first = VisibleControl(kwe, firstId);
+        *second = VisibleControl(kwe, secondId);
+        return *first && *second;
       },
       kWindowMs);
+}
+
+void ChooseToolsAndColours(Editor& kwe) {
+  HWND eraser = nullptr, brush = nullptr;
+  WaitForPanelControls(kwe, kEraserButton, &eraser, kBrushButton, &brush);
   if (!Check(eraser && brush, "the tool box shows the eraser and the brush")) return;
   PressOn(eraser);
   Check(WaitFor([&] { return VisibleControl(kwe, kEraserFlowEdit) != nullptr; }, kWindowMs) &&
@@ -194,13 +199,7 @@ int RedPercent(Editor& kwe, const WString& program, const WString& file, const W
   HWND canvas = NewImageEditor(kwe, program, file);
   if (!canvas) return 1;
   HWND percent = nullptr, ok = nullptr;
-  WaitFor(
-      [&] {
-        percent = VisibleControl(kwe, kRedPercent);
-        ok = VisibleControl(kwe, kPercentOk);
-        return percent && ok;
-      },
-      kWindowMs);
+  WaitForPanelControls(kwe, kRedPercent, &percent, kPercentOk, &ok);
   if (!Check(percent && ok, "the Histogram panel shows its percentages")) return 1;
   Check(ControlText(percent).rfind(u"100", 0) == 0 && !::IsWindowEnabled(ok),
         "the red box reads 100 and OK waits");
