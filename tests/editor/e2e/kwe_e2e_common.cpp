@@ -512,8 +512,21 @@ WString RowText(HWND grid, int row) {
 }
 
 void EnterRow(HWND grid, int row, const char* value, int commitRow) {
-  ClickRow(grid, row);
-  TypeInto(::GetDlgItem(grid, kGridEdit), value);
+  HWND edit = ::GetDlgItem(grid, kGridEdit);
+  WString typed;
+  for (const char* c = value; *c; ++c)
+    if (*c != '\b') typed.push_back(char16_t(*c));
+  // The editor can take the keys of its opening click before it has put
+  // the row's text up for them: the row is opened and typed again until
+  // its edit shows what was typed.
+  if (!WaitFor(
+          [&] {
+            ClickRow(grid, row);
+            TypeInto(edit, value);
+            return ControlText(edit) == typed;
+          },
+          kWindowMs))
+    std::printf("  the row's edit did not take \"%s\"\n", Narrow(typed).c_str());
   ClickRow(grid, commitRow);
 }
 

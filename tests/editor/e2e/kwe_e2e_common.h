@@ -178,7 +178,8 @@ HWND VisibleGrid(Editor& kwe);
 void ClickRow(HWND grid, int row);
 // The text a row shows, read from its in-place edit.
 WString RowText(HWND grid, int row);
-// Types a value into a text row; a click on another row commits it.
+// Types a value into a text row (a backspace empties it) until its edit
+// shows it; a click on another row commits it.
 void EnterRow(HWND grid, int row, const char* value, int commitRow);
 
 // A 24-bit bottom-up DIB of the size, all red, for the clipboard.

@@ -30,6 +30,7 @@ constexpr UINT kLinearShading = 7507;
 constexpr UINT kShadingSaveAndExit = 7027;
 // The style dialog's preset list; its cells are 65 pixels, three a row.
 constexpr int kPresetList = 7524;
+constexpr int kGradientStrip = 7517;
 constexpr int kPresetCell = 65;
 // The handles are drawn opaque red.
 constexpr COLORREF kHandleColour = RGB(255, 0, 0);
@@ -45,8 +46,30 @@ bool Near(COLORREF a, COLORREF b) {
          std::abs(GetBValue(a) - GetBValue(b)) <= kColourTolerance;
 }
 
-// Clicks the preset's thumbnail in the style dialog of the shading bar.
-bool ChoosePreset(Editor& kwe, int index) {
+// The middle of the style dialog's stop bar with the first preset (black to
+// white) and with the second.
+constexpr COLORREF kFirstPresetMiddle = RGB(127, 127, 127);
+constexpr COLORREF kSecondPresetMiddle = RGB(168, 219, 219);
+
+// Whether the middle of the dialog's stop bar shows a colour. Its floating
+// frame is brought above the main window first, as a user would by a click
+// on it: without a window manager the main window can come up over it.
+bool StopBarShows(Editor& kwe, HWND dialog, COLORREF colour) {
+  ::SetWindowPos(::GetAncestor(dialog, GA_ROOT), HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  HWND strip = ::GetDlgItem(dialog, kGradientStrip);
+  RECT bar{};
+  ::GetClientRect(strip, &bar);
+  Repaint(kwe);
+  return Near(ScreenPixel(strip, POINT{bar.right / 2, bar.bottom / 2}), colour);
+}
+
+// Clicks the second preset's thumbnail in the style dialog of the shading
+// bar. The screen can still show an earlier window's pixels where the new
+// dialog comes up, and a click before the dialog has painted its list hits
+// no thumbnail: the stop bar is waited for with the first preset, then the
+// thumbnail clicked until the stop bar shows the second.
+bool ChooseSecondPreset(Editor& kwe) {
   HWND dialog = nullptr;
   WaitFor([&] { return (dialog = FindVisibleParentOf(kwe, kPresetList)) != nullptr; }, kWindowMs);
   if (!dialog) return false;
@@ -54,18 +77,15 @@ bool ChoosePreset(Editor& kwe, int index) {
   RECT r{};
   ::GetWindowRect(list, &r);
   ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  const POINT cell{r.left + kPresetCell * (index % 3) + 30, r.top + kPresetCell * (index / 3) + 30};
-  // The dialog places its thumbnails when it paints: a click before that
-  // chooses nothing, so wait until the thumbnail is on the screen.
-  const bool painted = WaitFor(
+  const POINT cell{r.left + kPresetCell + 30, r.top + 30};
+  if (!WaitFor([&] { return StopBarShows(kwe, dialog, kFirstPresetMiddle); }, kWindowMs))
+    return false;
+  return WaitFor(
       [&] {
-        ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        return ScreenPixel(dialog, cell) != ::GetSysColor(COLOR_BTNFACE);
+        Click(dialog, cell);
+        return StopBarShows(kwe, dialog, kSecondPresetMiddle);
       },
       kWindowMs);
-  if (!painted) return false;
-  Click(dialog, cell);
-  return true;
 }
 
 // The colour on the canvas at a share of the way from one point to the
@@ -99,7 +119,7 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   kwe.Command(kAddShading);
-  if (!Check(ChoosePreset(kwe, 1), "the shading bar shows the presets")) {
+  if (!Check(ChooseSecondPreset(kwe), "the shading bar shows the presets and takes the second")) {
     SaveScreen(file + u".failed.bmp");
     return 1;
   }
