@@ -55,7 +55,7 @@ TEST(Watchdog, DISABLED_CaseThatHangs) {
 }
 
 // Runs this program again on the hanging case with a limit of one second:
-// the watchdog ends it within a few seconds with its own exit code. (Its
+// the watchdog ends it with its own exit code, a second after it starts. (Its
 // message naming the case goes to the Unix output this program shares, so
 // it shows in this test's log.)
 TEST(Watchdog, EndsAHangingCase) {
@@ -75,13 +75,14 @@ TEST(Watchdog, EndsAHangingCase) {
                                         &startup, &child);
   ::SetEnvironmentVariableW(L"PW_TEST_CASE_LIMIT", nullptr);
   ASSERT_TRUE(started);
-  const bool ended = ::WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
+  // A new process of a loaded session can take tens of seconds to start.
+  const bool ended = ::WaitForSingleObject(child.hProcess, 120000) == WAIT_OBJECT_0;
   if (!ended) ::TerminateProcess(child.hProcess, 1);
   DWORD code = 0;
   ::GetExitCodeProcess(child.hProcess, &code);
   ::CloseHandle(child.hProcess);
   ::CloseHandle(child.hThread);
-  EXPECT_TRUE(ended) << "the hanging case was not ended within 30 s";
+  EXPECT_TRUE(ended) << "the hanging case was not ended within 120 s";
   EXPECT_EQ(code, 3u) << "the watchdog's exit code";
 }
 
