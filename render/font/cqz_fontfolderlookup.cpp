@@ -55,14 +55,6 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-bool ReadFileBlock(const CQZ_String8& path, int64_t offset, void* buffer, size_t size) {
-  IQZ_OSFile* file = QZ_GetOS()->OpenFile(path, QZ_FILE_READ);
-  if (!file) return false;
-  const bool read = file->ReadBlock(buffer, offset, size);
-  delete file;
-  return read;
-}
-
 bool IsFontFileName(const char* name) {
   const char* dot = strrchr(name, '.');
   if (!dot) return false;
@@ -93,11 +85,20 @@ void ListFontFiles(const CQZ_String8& folder, int32_t depth, CQZ_StringArray* fi
 }  // namespace
 
 // A font the lookup created: a face of a file, under the face name the
-// request was answered with.
+// request was answered with. It keeps its file open and what it needs of
+// the face, so that a cache may read it on demand for as long as it holds it.
 class CQZ_FontFolderLookup::Font : public IQZ_SystemFont, public CQZ_Allocated {
  public:
   Font(const Face* face, const CQZ_String8& face_name, uint8_t charset)
-      : face_(face), face_name_(face_name), charset_(charset) {}
+      : file_(QZ_GetOS()->OpenFile(face->path, QZ_FILE_READ)),
+        file_size_(face->file_size),
+        directory_offset_(face->directory_offset),
+        collection_(face->collection),
+        face_name_(face_name),
+        charset_(charset) {}
+  ~Font() override { delete file_; }
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
 
   CQZ_String8 GetFaceName() override { return face_name_; }
   uint8_t GetCharset() override { return charset_; }
@@ -115,38 +116,45 @@ class CQZ_FontFolderLookup::Font : public IQZ_SystemFont, public CQZ_Allocated {
         static_cast<uint64_t>(length - offset) < size) {
       return false;
     }
-    return ReadFileBlock(face_->path, start + offset, buffer, size);
+    return ReadFileBlock(start + offset, buffer, size);
   }
 
  private:
+  bool ReadFileBlock(int64_t offset, void* buffer, size_t size) const {
+    return file_ && file_->ReadBlock(buffer, offset, size);
+  }
+
   // Where a table lies in the file.
   bool Locate(uint32_t table, int64_t* offset, int64_t* length) const {
     if (table == kCollectionTag) {
-      if (!face_->collection) return false;
+      if (!collection_) return false;
       *offset = 0;
-      *length = face_->file_size;
+      *length = file_size_;
       return true;
     }
     if (table == 0) {
-      *offset = face_->directory_offset;
-      *length = face_->file_size - face_->directory_offset;
+      *offset = directory_offset_;
+      *length = file_size_ - directory_offset_;
       return *length > 0;
     }
     uint8_t header[12];
-    if (!ReadFileBlock(face_->path, face_->directory_offset, header, sizeof(header))) return false;
+    if (!ReadFileBlock(directory_offset_, header, sizeof(header))) return false;
     const int32_t tables = header[4] << 8 | header[5];
     for (int32_t i = 0; i < tables; ++i) {
       uint8_t record[16];
-      if (!ReadFileBlock(face_->path, face_->directory_offset + 12 + 16 * i, record, 16)) break;
+      if (!ReadFileBlock(directory_offset_ + 12 + 16 * i, record, 16)) break;
       if (ReadBigEndian32(record) != table) continue;
       *offset = ReadBigEndian32(record + 8);
       *length = ReadBigEndian32(record + 12);
-      return *offset + *length <= face_->file_size;
+      return *offset + *length <= file_size_;
     }
     return false;
   }
 
-  const Face* face_;  // the lookup's; it outlives its fonts
+  IQZ_OSFile* file_;  // owned; null when the file would not open
+  int64_t file_size_;
+  int64_t directory_offset_;
+  bool collection_;
   CQZ_String8 face_name_;
   uint8_t charset_;
 };

@@ -26,6 +26,30 @@ bool ReadTableDirectory(IQZ_SystemFont* font, uint32_t table, int64_t offset, ui
   return font->ReadData(table, offset + 12, directory + 12, *size - 12);
 }
 
+// The system font and table a face's stream reads.
+struct StreamSource {
+  IQZ_SystemFont* font;
+  uint32_t table;
+};
+
+// FreeType's stream reader: count bytes at offset, or for a count of 0 a
+// seek, which fails (nonzero) beyond the end.
+unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                         unsigned long count) {
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  if (offset >= stream->size) return 0;
+  if (count > stream->size - offset) count = stream->size - offset;
+  const StreamSource* source = static_cast<const StreamSource*>(stream->descriptor.pointer);
+  return source->font->ReadData(source->table, static_cast<int64_t>(offset), buffer, count) ? count
+                                                                                           : 0;
+}
+
+// FreeType closes an external stream with its face but leaves the record.
+void CloseStream(FT_Stream stream) {
+  QZ_Free(stream->descriptor.pointer);
+  QZ_Free(stream);
+}
+
 }  // namespace
 
 // Where the chosen face's table directory starts in its collection. The
@@ -87,4 +111,30 @@ uint8_t* QZ_ReadSystemFontProgram(IQZ_SystemFont* font, size_t* size, int32_t* f
   *size = static_cast<size_t>(collection_size);
   *face_index = QZ_FindTTCFaceIndex(data, *size, offset);
   return data;
+}
+
+FT_Face QZ_OpenStreamedFace(FT_Library library, IQZ_SystemFont* font, uint32_t table,
+                            int64_t size, int32_t face_index) {
+  if (!library || !font || size <= 0 || size > QZ_MAX_SYSTEM_FONT_BYTES) return nullptr;
+  FT_Stream stream = static_cast<FT_Stream>(QZ_AllocEx(sizeof(FT_StreamRec), QZ_ALLOC_MAYFAIL));
+  StreamSource* source =
+      static_cast<StreamSource*>(QZ_AllocEx(sizeof(StreamSource), QZ_ALLOC_MAYFAIL));
+  if (!stream || !source) {
+    QZ_Free(stream);
+    QZ_Free(source);
+    return nullptr;
+  }
+  memset(stream, 0, sizeof(*stream));
+  *source = StreamSource{font, table};
+  stream->size = static_cast<unsigned long>(size);
+  stream->descriptor.pointer = source;
+  stream->read = ReadStream;
+  stream->close = CloseStream;
+  FT_Open_Args args = {};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  FT_Face face = nullptr;
+  // FreeType closes the stream itself when it refuses the face.
+  if (FT_Open_Face(library, &args, face_index, &face) != 0) return nullptr;
+  return face;
 }
