@@ -69,13 +69,25 @@ void ListFontFiles(const CQZ_String8& folder, int32_t depth, CQZ_StringArray* fi
   while (dirent* entry = readdir(dir)) {
     if (files->GetSize() >= QZ_MAX_FOLDER_FONT_FILES) break;
     if (entry->d_name[0] == '.') continue;
+    // The listing tells files from folders; links (and file systems that do
+    // not tell) are asked about.
+    const unsigned char type = entry->d_type;
+    const bool font_name = IsFontFileName(entry->d_name);
+    if ((type == DT_REG && !font_name) || (type != DT_REG && type != DT_DIR &&
+                                           type != DT_LNK && type != DT_UNKNOWN))
+      continue;
     CQZ_String8 path(folder.AsView(), "/");
     path += entry->d_name;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
+    bool folder_entry = type == DT_DIR;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      struct stat info;
+      if (stat(path.c_str(), &info) != 0) continue;
+      if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) continue;
+      folder_entry = S_ISDIR(info.st_mode);
+    }
+    if (folder_entry) {
       ListFontFiles(path, depth + 1, files);
-    } else if (S_ISREG(info.st_mode) && IsFontFileName(entry->d_name)) {
+    } else if (font_name) {
       files->Add(path);
     }
   }
