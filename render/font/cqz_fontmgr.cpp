@@ -53,10 +53,7 @@ std::atomic<CQZ_FontMgr*> g_font_mgr{nullptr};
 // header: read from the font for a program read on demand.
 int32_t CollectionFaceIndex(const QZ_FaceProgram& program, uint32_t font_offset) {
   if (program.data) return QZ_FindTTCFaceIndex(program.data, program.size, font_offset);
-  uint8_t header[12 + 4 * QZ_MAX_COLLECTION_DIRECTORIES];
-  const size_t length = program.size < sizeof(header) ? program.size : sizeof(header);
-  if (!program.font || !program.font->ReadData(program.table, 0, header, length)) return 0;
-  return QZ_FindTTCFaceIndex(header, length, font_offset);
+  return QZ_ReadCollectionFaceIndex(program.font, program.table, program.size, font_offset);
 }
 
 }  // namespace

@@ -96,21 +96,31 @@ uint8_t* QZ_ReadFontTable(IQZ_SystemFont* font, uint32_t table, int64_t size) {
   return data;
 }
 
-uint8_t* QZ_ReadSystemFontProgram(IQZ_SystemFont* font, size_t* size, int32_t* face_index) {
+int32_t QZ_ReadCollectionFaceIndex(IQZ_SystemFont* font, uint32_t table, size_t size,
+                                   uint32_t font_offset) {
+  uint8_t header[12 + 4 * QZ_MAX_COLLECTION_DIRECTORIES];
+  const size_t length = size < sizeof(header) ? size : sizeof(header);
+  if (!font || !font->ReadData(table, 0, header, length)) return 0;
+  return QZ_FindTTCFaceIndex(header, length, font_offset);
+}
+
+bool QZ_LocateSystemFontProgram(IQZ_SystemFont* font, uint32_t* table, int64_t* size,
+                                int32_t* face_index) {
   const int64_t collection_size = font->GetDataSize(QZ_FONT_TABLE_COLLECTION);
   const int64_t font_size = font->GetDataSize(0);
   *face_index = 0;
   if (collection_size <= 0) {
-    *size = static_cast<size_t>(font_size > 0 ? font_size : 0);
-    return QZ_ReadFontTable(font, 0, font_size);
+    *table = 0;
+    *size = font_size;
+    return font_size > 0 && font_size <= QZ_MAX_SYSTEM_FONT_BYTES;
   }
-  if (collection_size < font_size) return nullptr;
-  const uint32_t offset = QZ_FindFaceOffset(font, collection_size, font_size);
-  uint8_t* data = QZ_ReadFontTable(font, QZ_FONT_TABLE_COLLECTION, collection_size);
-  if (!data) return nullptr;
-  *size = static_cast<size_t>(collection_size);
-  *face_index = QZ_FindTTCFaceIndex(data, *size, offset);
-  return data;
+  if (collection_size < font_size || collection_size > QZ_MAX_SYSTEM_FONT_BYTES) return false;
+  *table = QZ_FONT_TABLE_COLLECTION;
+  *size = collection_size;
+  *face_index =
+      QZ_ReadCollectionFaceIndex(font, QZ_FONT_TABLE_COLLECTION, size_t(collection_size),
+                                 QZ_FindFaceOffset(font, collection_size, font_size));
+  return true;
 }
 
 FT_Face QZ_OpenStreamedFace(FT_Library library, IQZ_SystemFont* font, uint32_t table,
