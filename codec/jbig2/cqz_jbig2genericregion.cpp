@@ -170,21 +170,77 @@ CQZ_Jbig2Image* CQZ_Jbig2GenericRegionProc::DecodeMmr(CQZ_Jbig2Stream* stream) {
   return image;
 }
 
-CQZ_Jbig2Image* CQZ_Jbig2RefinementRegionProc::Decode(CQZ_Jbig2ArithDecoder* decoder,
-                                                      CQZ_Jbig2ArithContext* contexts) {
-  if (!CQZ_Jbig2Image::SizeAllowed(grw, grh)) return nullptr;
-  if (budget && !budget->ChargeObject(int64_t(grw) * grh)) return nullptr;
-  CQZ_Jbig2Image* image = CQZ_Jbig2Image::New(allocator, grw, grh);
-  if (!image || !image->data) return image;
-  image->Fill(0);
-  const CQZ_Jbig2Image* ref = grreference;
-  const uint32_t tp_context = grtemplate ? 0x0008 : 0x0010;
+namespace {
+
+// A row of an image for sliding windows; pixels outside the image read 0.
+struct BitRow {
+  const uint8_t* data = nullptr;  // null when the row lies outside
+  int64_t width = 0;
+
+  uint32_t At(int64_t x) const {
+    return data && x >= 0 && x < width ? (data[x >> 3] >> (7 - (x & 7))) & 1 : 0;
+  }
+};
+
+BitRow RowOf(const CQZ_Jbig2Image* image, int64_t y) {
+  if (y < 0 || y >= image->height) return BitRow();
+  return BitRow{image->Row(int32_t(y)), image->width};
+}
+
+// Refinement with the nominal adaptive pixels: the reference's three rows
+// around the pixel and the row above it are three-pixel windows (bit 0 the
+// rightmost) that slide one pixel a step, and the context is put together
+// from them by the template's bit layout.
+template <int kTemplate>
+void DecodeRefinementNominal(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
+                             const CQZ_Jbig2RefinementRegionProc& proc, CQZ_Jbig2Image* image) {
+  const CQZ_Jbig2Image* ref = proc.grreference;
+  const uint32_t tp_context = kTemplate ? 0x0008 : 0x0010;
+  const int64_t rx0 = -int64_t(proc.grreferencedx);
   int ltp = 0;
-  for (int32_t y = 0; y < grh; ++y) {
-    if (tpgron) ltp ^= decoder->Decode(&contexts[tp_context]);
-    int64_t ry = int64_t(y) - grreferencedy;
-    for (int32_t x = 0; x < grw; ++x) {
-      int64_t rx = int64_t(x) - grreferencedx;
+  for (int32_t y = 0; y < proc.grh; ++y) {
+    if (proc.tpgron) ltp ^= decoder->Decode(&contexts[tp_context]);
+    const int64_t ry = int64_t(y) - proc.grreferencedy;
+    const BitRow rows[3] = {RowOf(ref, ry - 1), RowOf(ref, ry), RowOf(ref, ry + 1)};
+    const BitRow above = RowOf(image, int64_t(y) - 1);
+    uint8_t* row = image->Row(y);
+    uint32_t w[3];
+    for (int k = 0; k < 3; ++k)
+      w[k] = rows[k].At(rx0 - 1) << 2 | rows[k].At(rx0) << 1 | rows[k].At(rx0 + 1);
+    uint32_t wa = above.At(0) << 1 | above.At(1);
+    uint32_t left = 0;
+    for (int32_t x = 0; x < proc.grw; ++x) {
+      uint32_t pixel;
+      if (ltp && ((w[0] | w[1] | w[2]) == 0 || (w[0] & w[1] & w[2]) == 7)) {
+        pixel = w[1] & 1;
+      } else {
+        const uint32_t context =
+            kTemplate == 0 ? w[2] | w[1] << 3 | w[0] << 6 | left << 9 | wa << 10
+                           : (w[2] & 3) | w[1] << 2 | ((w[0] >> 1) & 1) << 5 | left << 6 | wa << 7;
+        pixel = uint32_t(decoder->Decode(&contexts[context]));
+      }
+      if (pixel) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      left = pixel;
+      const int64_t next = rx0 + x + 2;
+      for (int k = 0; k < 3; ++k) w[k] = ((w[k] << 1) | rows[k].At(next)) & 7;
+      wa = ((wa << 1) | above.At(int64_t(x) + 2)) & 7;
+    }
+  }
+}
+
+// Refinement with any adaptive pixels, every pixel of the context read by
+// its place.
+void DecodeRefinementGeneral(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
+                             const CQZ_Jbig2RefinementRegionProc& proc, CQZ_Jbig2Image* image) {
+  const CQZ_Jbig2Image* ref = proc.grreference;
+  const int8_t* grat = proc.grat;
+  const uint32_t tp_context = proc.grtemplate ? 0x0008 : 0x0010;
+  int ltp = 0;
+  for (int32_t y = 0; y < proc.grh; ++y) {
+    if (proc.tpgron) ltp ^= decoder->Decode(&contexts[tp_context]);
+    int64_t ry = int64_t(y) - proc.grreferencedy;
+    for (int32_t x = 0; x < proc.grw; ++x) {
+      int64_t rx = int64_t(x) - proc.grreferencedx;
       auto rf = [&](int64_t dx, int64_t dy) { return uint32_t(ref->GetPixel(rx + dx, ry + dy)); };
       auto cu = [&](int64_t dx, int64_t dy) { return uint32_t(image->GetPixel(x + dx, y + dy)); };
       if (ltp) {
@@ -196,18 +252,30 @@ CQZ_Jbig2Image* CQZ_Jbig2RefinementRegionProc::Decode(CQZ_Jbig2ArithDecoder* dec
           continue;
         }
       }
-      uint32_t context;
-      if (grtemplate == 0) {
-        context = rf(1, 1) | rf(0, 1) << 1 | rf(-1, 1) << 2 | rf(1, 0) << 3 | rf(0, 0) << 4 |
-                  rf(-1, 0) << 5 | rf(1, -1) << 6 | rf(0, -1) << 7 | rf(grat[2], grat[3]) << 8 |
-                  cu(-1, 0) << 9 | cu(1, -1) << 10 | cu(0, -1) << 11 | cu(grat[0], grat[1]) << 12;
-      } else {
-        context = rf(1, 1) | rf(0, 1) << 1 | rf(1, 0) << 2 | rf(0, 0) << 3 | rf(-1, 0) << 4 |
-                  rf(0, -1) << 5 | cu(-1, 0) << 6 | cu(1, -1) << 7 | cu(0, -1) << 8 |
-                  cu(-1, -1) << 9;
-      }
+      const uint32_t context =
+          rf(1, 1) | rf(0, 1) << 1 | rf(-1, 1) << 2 | rf(1, 0) << 3 | rf(0, 0) << 4 |
+          rf(-1, 0) << 5 | rf(1, -1) << 6 | rf(0, -1) << 7 | rf(grat[2], grat[3]) << 8 |
+          cu(-1, 0) << 9 | cu(1, -1) << 10 | cu(0, -1) << 11 | cu(grat[0], grat[1]) << 12;
       if (decoder->Decode(&contexts[context])) image->SetPixel(x, y, 1);
     }
+  }
+}
+
+}  // namespace
+
+CQZ_Jbig2Image* CQZ_Jbig2RefinementRegionProc::Decode(CQZ_Jbig2ArithDecoder* decoder,
+                                                      CQZ_Jbig2ArithContext* contexts) {
+  if (!CQZ_Jbig2Image::SizeAllowed(grw, grh)) return nullptr;
+  if (budget && !budget->ChargeObject(int64_t(grw) * grh)) return nullptr;
+  CQZ_Jbig2Image* image = CQZ_Jbig2Image::New(allocator, grw, grh);
+  if (!image || !image->data) return image;
+  image->Fill(0);
+  if (grtemplate) {
+    DecodeRefinementNominal<1>(decoder, contexts, *this, image);
+  } else if (grat[0] == -1 && grat[1] == -1 && grat[2] == -1 && grat[3] == -1) {
+    DecodeRefinementNominal<0>(decoder, contexts, *this, image);
+  } else {
+    DecodeRefinementGeneral(decoder, contexts, *this, image);
   }
   return image;
 }

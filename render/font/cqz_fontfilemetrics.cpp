@@ -42,13 +42,22 @@ class CQZ_FileMeasuredFont : public IQZ_MeasuredFont, public CQZ_Allocated {
   CQZ_FileMeasuredFont(const CQZ_FileMeasuredFont&) = delete;
   CQZ_FileMeasuredFont& operator=(const CQZ_FileMeasuredFont&) = delete;
 
-  // Reads and opens the program; false when it cannot.
+  // Opens the program, read whole or (when large) on demand; false when it
+  // cannot.
   bool Open() {
-    size_t size = 0;
+    uint32_t table = 0;
+    int64_t size = 0;
     int32_t face_index = 0;
-    data_ = QZ_ReadSystemFontProgram(font_, &size, &face_index);
-    if (!data_ || FT_Init_FreeType(&library_) != 0) return false;
-    return FT_New_Memory_Face(library_, data_, static_cast<FT_Long>(size), face_index, &face_) == 0;
+    if (!QZ_LocateSystemFontProgram(font_, &table, &size, &face_index) ||
+        FT_Init_FreeType(&library_) != 0)
+      return false;
+    if (size > QZ_STREAMED_FONT_BYTES) {
+      face_ = QZ_OpenStreamedFace(library_, font_, table, size, face_index);
+      return face_ != nullptr;
+    }
+    data_ = QZ_ReadFontTable(font_, table, size);
+    return data_ &&
+           FT_New_Memory_Face(library_, data_, static_cast<FT_Long>(size), face_index, &face_) == 0;
   }
 
   CQZ_String8 GetFaceName() override { return font_->GetFaceName(); }

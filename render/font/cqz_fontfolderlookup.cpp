@@ -55,14 +55,6 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-bool ReadFileBlock(const CQZ_String8& path, int64_t offset, void* buffer, size_t size) {
-  IQZ_OSFile* file = QZ_GetOS()->OpenFile(path, QZ_FILE_READ);
-  if (!file) return false;
-  const bool read = file->ReadBlock(buffer, offset, size);
-  delete file;
-  return read;
-}
-
 bool IsFontFileName(const char* name) {
   const char* dot = strrchr(name, '.');
   if (!dot) return false;
@@ -77,13 +69,25 @@ void ListFontFiles(const CQZ_String8& folder, int32_t depth, CQZ_StringArray* fi
   while (dirent* entry = readdir(dir)) {
     if (files->GetSize() >= QZ_MAX_FOLDER_FONT_FILES) break;
     if (entry->d_name[0] == '.') continue;
+    // The listing tells files from folders; links (and file systems that do
+    // not tell) are asked about.
+    const unsigned char type = entry->d_type;
+    const bool font_name = IsFontFileName(entry->d_name);
+    if ((type == DT_REG && !font_name) || (type != DT_REG && type != DT_DIR &&
+                                           type != DT_LNK && type != DT_UNKNOWN))
+      continue;
     CQZ_String8 path(folder.AsView(), "/");
     path += entry->d_name;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
+    bool folder_entry = type == DT_DIR;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      struct stat info;
+      if (stat(path.c_str(), &info) != 0) continue;
+      if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) continue;
+      folder_entry = S_ISDIR(info.st_mode);
+    }
+    if (folder_entry) {
       ListFontFiles(path, depth + 1, files);
-    } else if (S_ISREG(info.st_mode) && IsFontFileName(entry->d_name)) {
+    } else if (font_name) {
       files->Add(path);
     }
   }
@@ -93,11 +97,20 @@ void ListFontFiles(const CQZ_String8& folder, int32_t depth, CQZ_StringArray* fi
 }  // namespace
 
 // A font the lookup created: a face of a file, under the face name the
-// request was answered with.
+// request was answered with. It keeps its file open and what it needs of
+// the face, so that a cache may read it on demand for as long as it holds it.
 class CQZ_FontFolderLookup::Font : public IQZ_SystemFont, public CQZ_Allocated {
  public:
   Font(const Face* face, const CQZ_String8& face_name, uint8_t charset)
-      : face_(face), face_name_(face_name), charset_(charset) {}
+      : file_(QZ_GetOS()->OpenFile(face->path, QZ_FILE_READ)),
+        file_size_(face->file_size),
+        directory_offset_(face->directory_offset),
+        collection_(face->collection),
+        face_name_(face_name),
+        charset_(charset) {}
+  ~Font() override { delete file_; }
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
 
   CQZ_String8 GetFaceName() override { return face_name_; }
   uint8_t GetCharset() override { return charset_; }
@@ -115,38 +128,45 @@ class CQZ_FontFolderLookup::Font : public IQZ_SystemFont, public CQZ_Allocated {
         static_cast<uint64_t>(length - offset) < size) {
       return false;
     }
-    return ReadFileBlock(face_->path, start + offset, buffer, size);
+    return ReadFileBlock(start + offset, buffer, size);
   }
 
  private:
+  bool ReadFileBlock(int64_t offset, void* buffer, size_t size) const {
+    return file_ && file_->ReadBlock(buffer, offset, size);
+  }
+
   // Where a table lies in the file.
   bool Locate(uint32_t table, int64_t* offset, int64_t* length) const {
     if (table == kCollectionTag) {
-      if (!face_->collection) return false;
+      if (!collection_) return false;
       *offset = 0;
-      *length = face_->file_size;
+      *length = file_size_;
       return true;
     }
     if (table == 0) {
-      *offset = face_->directory_offset;
-      *length = face_->file_size - face_->directory_offset;
+      *offset = directory_offset_;
+      *length = file_size_ - directory_offset_;
       return *length > 0;
     }
     uint8_t header[12];
-    if (!ReadFileBlock(face_->path, face_->directory_offset, header, sizeof(header))) return false;
+    if (!ReadFileBlock(directory_offset_, header, sizeof(header))) return false;
     const int32_t tables = header[4] << 8 | header[5];
     for (int32_t i = 0; i < tables; ++i) {
       uint8_t record[16];
-      if (!ReadFileBlock(face_->path, face_->directory_offset + 12 + 16 * i, record, 16)) break;
+      if (!ReadFileBlock(directory_offset_ + 12 + 16 * i, record, 16)) break;
       if (ReadBigEndian32(record) != table) continue;
       *offset = ReadBigEndian32(record + 8);
       *length = ReadBigEndian32(record + 12);
-      return *offset + *length <= face_->file_size;
+      return *offset + *length <= file_size_;
     }
     return false;
   }
 
-  const Face* face_;  // the lookup's; it outlives its fonts
+  IQZ_OSFile* file_;  // owned; null when the file would not open
+  int64_t file_size_;
+  int64_t directory_offset_;
+  bool collection_;
   CQZ_String8 face_name_;
   uint8_t charset_;
 };

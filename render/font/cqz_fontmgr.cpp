@@ -8,12 +8,12 @@
 
 #include "render/font/cqz_winfontmapper.h"
 #include "render/font/qz_fontenginelock.h"
+#include "render/font/qz_systemfontdata.h"
 
 struct CQZ_FontMgr::CacheEntry : public CQZ_Allocated {
   bool collection = false;
   FT_Face faces[QZ_MAX_COLLECTION_FACES] = {};  // a single face uses faces[0]
-  uint8_t* data = nullptr;                      // QZ_Alloc'd, owned
-  size_t size = 0;
+  QZ_FaceProgram program;                       // owned
   int32_t references = 0;
 };
 
@@ -49,7 +49,20 @@ CQZ_String8 CollectionKey(size_t collection_size, uint32_t checksum) {
 
 std::atomic<CQZ_FontMgr*> g_font_mgr{nullptr};
 
+// The index of the collection's face at font_offset, from the program's
+// header: read from the font for a program read on demand.
+int32_t CollectionFaceIndex(const QZ_FaceProgram& program, uint32_t font_offset) {
+  if (program.data) return QZ_FindTTCFaceIndex(program.data, program.size, font_offset);
+  return QZ_ReadCollectionFaceIndex(program.font, program.table, program.size, font_offset);
+}
+
 }  // namespace
+
+void QZ_FreeFaceProgram(QZ_FaceProgram* program) {
+  QZ_Free(program->data);
+  delete program->font;
+  *program = QZ_FaceProgram();
+}
 
 int32_t QZ_FindTTCFaceIndex(const uint8_t* data, size_t size, uint32_t font_offset) {
   if (!data || size < 12) return 0;
@@ -117,33 +130,29 @@ FT_Face CQZ_FontMgr::FindSubstFont(const CQZ_String8& name, bool truetype, uint3
   return mapper_->MapFont(name, truetype, pdf_flags, pdf_weight, italic_angle, code_page, subst);
 }
 
-FT_Face CQZ_FontMgr::GetCachedFace(const CQZ_String8& family, int32_t weight, bool italic,
-                                   const uint8_t** data) {
+FT_Face CQZ_FontMgr::GetCachedFace(const CQZ_String8& family, int32_t weight, bool italic) {
   CQZ_LockGuard guard(&lock_);
   void* value = nullptr;
   if (!face_cache_.Lookup(SingleFaceKey(family, weight, italic), value)) return nullptr;
   CacheEntry* entry = static_cast<CacheEntry*>(value);
   ++entry->references;
-  *data = entry->data;
   return entry->faces[0];
 }
 
 FT_Face CQZ_FontMgr::AddCachedFace(const CQZ_String8& family, int32_t weight, bool italic,
-                                   uint8_t* data, size_t size, int32_t face_index) {
+                                   QZ_FaceProgram program, int32_t face_index) {
   CQZ_LockGuard guard(&lock_);
-  const uint8_t* cached = nullptr;
-  if (FT_Face face = GetCachedFace(family, weight, italic, &cached)) {
-    QZ_Free(data);
+  if (FT_Face face = GetCachedFace(family, weight, italic)) {
+    QZ_FreeFaceProgram(&program);
     return face;
   }
   CacheEntry* entry = new CacheEntry;
   if (!entry) {
-    QZ_Free(data);
+    QZ_FreeFaceProgram(&program);
     return nullptr;
   }
-  entry->data = data;
-  entry->size = size;
-  entry->faces[0] = NewFace(data, size, face_index);
+  entry->program = program;
+  entry->faces[0] = OpenProgramFace(program, face_index);
   if (!entry->faces[0] || !face_cache_.SetAt(SingleFaceKey(family, weight, italic), entry)) {
     DestroyEntry(entry);
     return nullptr;
@@ -153,31 +162,28 @@ FT_Face CQZ_FontMgr::AddCachedFace(const CQZ_String8& family, int32_t weight, bo
 }
 
 FT_Face CQZ_FontMgr::GetCachedTTCFace(size_t collection_size, uint32_t checksum,
-                                      uint32_t font_offset, const uint8_t** data) {
+                                      uint32_t font_offset) {
   CQZ_LockGuard guard(&lock_);
   void* value = nullptr;
   if (!face_cache_.Lookup(CollectionKey(collection_size, checksum), value)) return nullptr;
-  CacheEntry* entry = static_cast<CacheEntry*>(value);
-  *data = entry->data;
-  return TakeCollectionFace(entry, font_offset);
+  return TakeCollectionFace(static_cast<CacheEntry*>(value), font_offset);
 }
 
-FT_Face CQZ_FontMgr::AddCachedTTCFace(size_t collection_size, uint32_t checksum, uint8_t* data,
-                                      size_t size, uint32_t font_offset) {
+FT_Face CQZ_FontMgr::AddCachedTTCFace(size_t collection_size, uint32_t checksum,
+                                      QZ_FaceProgram program, uint32_t font_offset) {
   CQZ_LockGuard guard(&lock_);
   void* value = nullptr;
   if (face_cache_.Lookup(CollectionKey(collection_size, checksum), value)) {
-    QZ_Free(data);
+    QZ_FreeFaceProgram(&program);
     return TakeCollectionFace(static_cast<CacheEntry*>(value), font_offset);
   }
   CacheEntry* entry = new CacheEntry;
   if (!entry) {
-    QZ_Free(data);
+    QZ_FreeFaceProgram(&program);
     return nullptr;
   }
   entry->collection = true;
-  entry->data = data;
-  entry->size = size;
+  entry->program = program;
   FT_Face face = TakeCollectionFace(entry, font_offset);
   if (!face || !face_cache_.SetAt(CollectionKey(collection_size, checksum), entry)) {
     DestroyEntry(entry);
@@ -189,9 +195,9 @@ FT_Face CQZ_FontMgr::AddCachedTTCFace(size_t collection_size, uint32_t checksum,
 // The caller holds the manager's lock. Every face handed out is one more
 // reference of the entry, so that releasing each of them balances.
 FT_Face CQZ_FontMgr::TakeCollectionFace(CacheEntry* entry, uint32_t font_offset) {
-  const int32_t index = QZ_FindTTCFaceIndex(entry->data, entry->size, font_offset);
+  const int32_t index = CollectionFaceIndex(entry->program, font_offset);
   if (index >= QZ_MAX_COLLECTION_FACES) return nullptr;
-  if (!entry->faces[index]) entry->faces[index] = NewFace(entry->data, entry->size, index);
+  if (!entry->faces[index]) entry->faces[index] = OpenProgramFace(entry->program, index);
   if (!entry->faces[index]) return nullptr;
   ++entry->references;
   return entry->faces[index];
@@ -206,6 +212,16 @@ FT_Face CQZ_FontMgr::NewFace(const uint8_t* data, size_t size, int32_t face_inde
     return nullptr;
   }
   FT_Set_Pixel_Sizes(face, QZ_FACE_PIXEL_SIZE, QZ_FACE_PIXEL_SIZE);
+  return face;
+}
+
+FT_Face CQZ_FontMgr::OpenProgramFace(const QZ_FaceProgram& program, int32_t face_index) {
+  if (program.data) return NewFace(program.data, program.size, face_index);
+  FT_Library library = GetLibrary();
+  CQZ_LockGuard engine(QZ_GetFontEngineLock());
+  FT_Face face = QZ_OpenStreamedFace(library, program.font, program.table,
+                                     static_cast<int64_t>(program.size), face_index);
+  if (face) FT_Set_Pixel_Sizes(face, QZ_FACE_PIXEL_SIZE, QZ_FACE_PIXEL_SIZE);
   return face;
 }
 
@@ -237,7 +253,7 @@ void CQZ_FontMgr::DestroyEntry(CacheEntry* entry) {
       if (face) FT_Done_Face(face);
     }
   }
-  QZ_Free(entry->data);
+  QZ_FreeFaceProgram(&entry->program);
   delete entry;
 }
 

@@ -16,6 +16,19 @@
 
 struct CQZ_SubstFont;
 class CQZ_FontMgr;
+class IQZ_SystemFont;
+
+// The program of a cached face, owned by the cache once given: bytes in
+// memory, or (for a large program) a table of a system font read on demand.
+struct QZ_FaceProgram {
+  uint8_t* data = nullptr;         // QZ_Alloc'd; null for a program read on demand
+  IQZ_SystemFont* font = nullptr;  // read on demand when data is null
+  uint32_t table = 0;              // the font's table holding the program
+  size_t size = 0;
+};
+
+// Frees the program's bytes or deletes its font.
+void QZ_FreeFaceProgram(QZ_FaceProgram* program);
 
 // Faces of one font collection the cache keeps open at most; collections of
 // more faces are rare and a further face index is refused rather than grown.
@@ -61,24 +74,21 @@ class CQZ_FontMgr : public CQZ_Allocated {
                         int32_t pdf_weight, int32_t italic_angle, uint32_t code_page,
                         CQZ_SubstFont* subst);
 
-  // A cached single face with one more reference, and its data; null when
-  // not cached.
-  FT_Face GetCachedFace(const CQZ_String8& family, int32_t weight, bool italic,
-                        const uint8_t** data);
-  // Opens data (QZ_Alloc'd; ownership passes, freed here on refusal) and
-  // caches it with one reference; null when FreeType refuses it. When the
-  // key is cached already, data is freed and the cached face taken.
-  FT_Face AddCachedFace(const CQZ_String8& family, int32_t weight, bool italic, uint8_t* data,
-                        size_t size, int32_t face_index);
+  // A cached single face with one more reference; null when not cached.
+  FT_Face GetCachedFace(const CQZ_String8& family, int32_t weight, bool italic);
+  // Opens the program (ownership passes; freed here on refusal) and caches
+  // it with one reference; null when FreeType refuses it. When the key is
+  // cached already, the program is freed and the cached face taken.
+  FT_Face AddCachedFace(const CQZ_String8& family, int32_t weight, bool italic,
+                        QZ_FaceProgram program, int32_t face_index);
   // The face of a cached collection whose table directory starts at
   // font_offset, opened on first request, with one more reference; null
   // when the collection is not cached or the face cannot be opened.
-  FT_Face GetCachedTTCFace(size_t collection_size, uint32_t checksum, uint32_t font_offset,
-                           const uint8_t** data);
-  // Caches a collection (data QZ_Alloc'd; ownership passes) and returns its
+  FT_Face GetCachedTTCFace(size_t collection_size, uint32_t checksum, uint32_t font_offset);
+  // Caches a collection (ownership of the program passes) and returns its
   // face at font_offset with one reference; null when it cannot be opened.
-  // When the key is cached already, data is freed and that entry used.
-  FT_Face AddCachedTTCFace(size_t collection_size, uint32_t checksum, uint8_t* data, size_t size,
+  // When the key is cached already, the program is freed and that entry used.
+  FT_Face AddCachedTTCFace(size_t collection_size, uint32_t checksum, QZ_FaceProgram program,
                            uint32_t font_offset);
 
   // A face over data (which must outlive it) at the pixel size; a refused
@@ -96,6 +106,7 @@ class CQZ_FontMgr : public CQZ_Allocated {
   struct CacheEntry;
 
   FT_Face TakeCollectionFace(CacheEntry* entry, uint32_t font_offset);
+  FT_Face OpenProgramFace(const QZ_FaceProgram& program, int32_t face_index);
   void DestroyEntry(CacheEntry* entry);
 
   CQZ_Lock lock_;

@@ -336,34 +336,57 @@ FT_Face CQZ_WinFontMapper::MapFont(const CQZ_String8& name, bool truetype, uint3
   if (!font) return nullptr;
   if (charset == QZ_CHARSET_DEFAULT) charset = font->GetCharset();
   subst->charset = charset;
-  FT_Face face = LoadSystemFace(font, subst);
-  delete font;
-  return face;
+  return LoadSystemFace(font, subst);
 }
 
-// Reads the chosen font's bytes into the manager's cache, a font of a
-// collection as the collection.
+namespace {
+
+// The chosen font's program for the manager's cache, which then owns the
+// font: read whole when small, else read on demand through the font.
+QZ_FaceProgram ReadProgram(IQZ_SystemFont* font, uint32_t table, int64_t size) {
+  QZ_FaceProgram program;
+  program.size = static_cast<size_t>(size);
+  program.table = table;
+  if (size > QZ_STREAMED_FONT_BYTES) {
+    program.font = font;
+    return program;
+  }
+  program.data = QZ_ReadFontTable(font, table, size);
+  delete font;
+  return program;
+}
+
+}  // namespace
+
+// Puts the chosen font (which it takes) into the manager's cache, a font of
+// a collection as the collection.
 FT_Face CQZ_WinFontMapper::LoadSystemFace(IQZ_SystemFont* font, CQZ_SubstFont* subst) {
   const int64_t collection_size = font->GetDataSize(QZ_FONT_TABLE_COLLECTION);
   const int64_t font_size = font->GetDataSize(0);
-  if (font_size <= 0 || font_size > QZ_MAX_SYSTEM_FONT_BYTES) return nullptr;
   const bool italic = (subst->flags & QZ_SUBST_ITALIC) != 0;
-  const uint8_t* cached = nullptr;
-  if (collection_size <= 0) {
-    FT_Face face = manager_->GetCachedFace(subst->family, subst->weight, italic, &cached);
-    if (face) return face;
-    uint8_t* data = QZ_ReadFontTable(font, 0, font_size);
-    if (!data) return nullptr;
-    return manager_->AddCachedFace(subst->family, subst->weight, italic, data,
-                                   static_cast<size_t>(font_size), 0);
+  const bool collection = collection_size > 0;
+  if (font_size <= 0 || font_size > QZ_MAX_SYSTEM_FONT_BYTES ||
+      (collection && (collection_size > QZ_MAX_SYSTEM_FONT_BYTES || collection_size < font_size))) {
+    delete font;
+    return nullptr;
   }
-  if (collection_size > QZ_MAX_SYSTEM_FONT_BYTES || collection_size < font_size) return nullptr;
+  if (!collection) {
+    if (FT_Face face = manager_->GetCachedFace(subst->family, subst->weight, italic)) {
+      delete font;
+      return face;
+    }
+    const QZ_FaceProgram program = ReadProgram(font, 0, font_size);
+    if (!program.data && !program.font) return nullptr;
+    return manager_->AddCachedFace(subst->family, subst->weight, italic, program, 0);
+  }
   const uint32_t checksum = CollectionChecksum(font, collection_size);
   const uint32_t font_offset = QZ_FindFaceOffset(font, collection_size, font_size);
   const size_t size = static_cast<size_t>(collection_size);
-  FT_Face face = manager_->GetCachedTTCFace(size, checksum, font_offset, &cached);
-  if (face) return face;
-  uint8_t* data = QZ_ReadFontTable(font, QZ_FONT_TABLE_COLLECTION, collection_size);
-  if (!data) return nullptr;
-  return manager_->AddCachedTTCFace(size, checksum, data, size, font_offset);
+  if (FT_Face face = manager_->GetCachedTTCFace(size, checksum, font_offset)) {
+    delete font;
+    return face;
+  }
+  const QZ_FaceProgram program = ReadProgram(font, QZ_FONT_TABLE_COLLECTION, collection_size);
+  if (!program.data && !program.font) return nullptr;
+  return manager_->AddCachedTTCFace(size, checksum, program, font_offset);
 }

@@ -26,6 +26,30 @@ bool ReadTableDirectory(IQZ_SystemFont* font, uint32_t table, int64_t offset, ui
   return font->ReadData(table, offset + 12, directory + 12, *size - 12);
 }
 
+// The system font and table a face's stream reads.
+struct StreamSource {
+  IQZ_SystemFont* font;
+  uint32_t table;
+};
+
+// FreeType's stream reader: count bytes at offset, or for a count of 0 a
+// seek, which fails (nonzero) beyond the end.
+unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                         unsigned long count) {
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  if (offset >= stream->size) return 0;
+  if (count > stream->size - offset) count = stream->size - offset;
+  const StreamSource* source = static_cast<const StreamSource*>(stream->descriptor.pointer);
+  return source->font->ReadData(source->table, static_cast<int64_t>(offset), buffer, count) ? count
+                                                                                           : 0;
+}
+
+// FreeType closes an external stream with its face but leaves the record.
+void CloseStream(FT_Stream stream) {
+  QZ_Free(stream->descriptor.pointer);
+  QZ_Free(stream);
+}
+
 }  // namespace
 
 // Where the chosen face's table directory starts in its collection. The
@@ -72,19 +96,55 @@ uint8_t* QZ_ReadFontTable(IQZ_SystemFont* font, uint32_t table, int64_t size) {
   return data;
 }
 
-uint8_t* QZ_ReadSystemFontProgram(IQZ_SystemFont* font, size_t* size, int32_t* face_index) {
+int32_t QZ_ReadCollectionFaceIndex(IQZ_SystemFont* font, uint32_t table, size_t size,
+                                   uint32_t font_offset) {
+  uint8_t header[12 + 4 * QZ_MAX_COLLECTION_DIRECTORIES];
+  const size_t length = size < sizeof(header) ? size : sizeof(header);
+  if (!font || !font->ReadData(table, 0, header, length)) return 0;
+  return QZ_FindTTCFaceIndex(header, length, font_offset);
+}
+
+bool QZ_LocateSystemFontProgram(IQZ_SystemFont* font, uint32_t* table, int64_t* size,
+                                int32_t* face_index) {
   const int64_t collection_size = font->GetDataSize(QZ_FONT_TABLE_COLLECTION);
   const int64_t font_size = font->GetDataSize(0);
   *face_index = 0;
   if (collection_size <= 0) {
-    *size = static_cast<size_t>(font_size > 0 ? font_size : 0);
-    return QZ_ReadFontTable(font, 0, font_size);
+    *table = 0;
+    *size = font_size;
+    return font_size > 0 && font_size <= QZ_MAX_SYSTEM_FONT_BYTES;
   }
-  if (collection_size < font_size) return nullptr;
-  const uint32_t offset = QZ_FindFaceOffset(font, collection_size, font_size);
-  uint8_t* data = QZ_ReadFontTable(font, QZ_FONT_TABLE_COLLECTION, collection_size);
-  if (!data) return nullptr;
-  *size = static_cast<size_t>(collection_size);
-  *face_index = QZ_FindTTCFaceIndex(data, *size, offset);
-  return data;
+  if (collection_size < font_size || collection_size > QZ_MAX_SYSTEM_FONT_BYTES) return false;
+  *table = QZ_FONT_TABLE_COLLECTION;
+  *size = collection_size;
+  *face_index =
+      QZ_ReadCollectionFaceIndex(font, QZ_FONT_TABLE_COLLECTION, size_t(collection_size),
+                                 QZ_FindFaceOffset(font, collection_size, font_size));
+  return true;
+}
+
+FT_Face QZ_OpenStreamedFace(FT_Library library, IQZ_SystemFont* font, uint32_t table,
+                            int64_t size, int32_t face_index) {
+  if (!library || !font || size <= 0 || size > QZ_MAX_SYSTEM_FONT_BYTES) return nullptr;
+  FT_Stream stream = static_cast<FT_Stream>(QZ_AllocEx(sizeof(FT_StreamRec), QZ_ALLOC_MAYFAIL));
+  StreamSource* source =
+      static_cast<StreamSource*>(QZ_AllocEx(sizeof(StreamSource), QZ_ALLOC_MAYFAIL));
+  if (!stream || !source) {
+    QZ_Free(stream);
+    QZ_Free(source);
+    return nullptr;
+  }
+  memset(stream, 0, sizeof(*stream));
+  *source = StreamSource{font, table};
+  stream->size = static_cast<unsigned long>(size);
+  stream->descriptor.pointer = source;
+  stream->read = ReadStream;
+  stream->close = CloseStream;
+  FT_Open_Args args = {};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  FT_Face face = nullptr;
+  // FreeType closes the stream itself when it refuses the face.
+  if (FT_Open_Face(library, &args, face_index, &face) != 0) return nullptr;
+  return face;
 }

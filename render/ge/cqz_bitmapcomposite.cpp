@@ -17,6 +17,21 @@ const uint8_t* ClipRow(const CQZ_Bitmap* mask, const CQZ_RectI& box, int x, int 
   return mask->GetScanline(y - box.top) + (x - box.left);
 }
 
+// Sets count pixels of step bytes (3 or 4) to the colour's first step bytes.
+void FillPixels(uint8_t* p, int count, int step, const uint8_t color[4]) {
+  if (step == 4) {
+    uint32_t word;
+    std::memcpy(&word, color, 4);
+    for (int x = 0; x < count; ++x) std::memcpy(p + size_t(x) * 4, &word, 4);
+    return;
+  }
+  for (int x = 0; x < count; ++x, p += 3) {
+    p[0] = color[0];
+    p[1] = color[1];
+    p[2] = color[2];
+  }
+}
+
 }  // namespace
 
 bool CQZ_Bitmap::CompositeFrom(int left, int top, int width, int height,
@@ -103,10 +118,12 @@ bool CQZ_Bitmap::CompositeFill(int left, int top, int width, int height, uint32_
       }
       continue;
     }
+    if (a == 255) {
+      FillPixels(p, count, step, color);
+      continue;
+    }
     for (int x = 0; x < count; ++x, p += step) {
-      if (a == 255) {
-        std::memcpy(p, color, size_t(std::min(step, 4)));
-      } else if (GetFormat() != QZ_FMT_ARGB) {
+      if (GetFormat() != QZ_FMT_ARGB) {
         for (int c = 0; c < 3; ++c) p[c] = uint8_t((color[c] * a + p[c] * (255 - a)) / 255);
       } else if (p[3] == 0) {
         std::memcpy(p, color, 4);

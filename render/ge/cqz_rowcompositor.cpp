@@ -351,6 +351,7 @@ void CQZ_RowCompositor::CompositePaletteRow(uint8_t* t, const uint8_t* s, int bi
   const int bpp = QZ_FormatBpp(source_format_);
   const int ts = BytesPerPixel(target_format_);
   const bool gray_target = target_format_ == QZ_FMT_8BPP;
+  if (!clip && !gray_target && bpp == 8) return CopyPaletteRow(t, ts, s, width);
   for (int x = 0; x < width; ++x, t += ts) {
     const int index = PaletteIndex(s, bpp, bit_offset, x);
     const int c = clip ? clip[x] : 255;
@@ -376,6 +377,19 @@ void CQZ_RowCompositor::CompositePaletteRow(uint8_t* t, const uint8_t* s, int bi
     } else {
       Mix(t, color, c);
     }
+  }
+}
+
+// Unclipped 8-bit rows onto colour targets: each pixel takes its entry.
+void CQZ_RowCompositor::CopyPaletteRow(uint8_t* t, int ts, const uint8_t* s, int width) const {
+  const bool alpha = target_format_ == QZ_FMT_ARGB;
+  for (int x = 0; x < width; ++x, t += ts) {
+    const int index = s[x];
+    const uint32_t entry = palette_ ? palette_[index] : QZ_ARGB(255, index, index, index);
+    t[0] = uint8_t(QZ_ARGBBlue(entry));
+    t[1] = uint8_t(QZ_ARGBGreen(entry));
+    t[2] = uint8_t(QZ_ARGBRed(entry));
+    if (alpha) t[3] = 255;
   }
 }
 

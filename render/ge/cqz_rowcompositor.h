@@ -35,6 +35,7 @@ class CQZ_RowCompositor {
   int target_format() const { return target_format_; }
 
  private:
+  void CopyPaletteRow(uint8_t* target, int target_bytes, const uint8_t* source, int width) const;
   struct Paint;
   void ReleasePalette();
   void PaintRow(uint8_t* target, const uint8_t* mask, int bit_offset, bool bits, int width,

@@ -190,6 +190,8 @@ bool CQZ_StretchEngine::Init() {
 
 namespace {
 
+uint32_t BitAt(const uint8_t* src, int i) { return (src[i >> 3] >> (7 - (i & 7))) & 1; }
+
 // Whether the count bytes all hold the value.
 bool AllBytesAre(const uint8_t* bytes, size_t count, uint8_t value) {
   const uint64_t word = 0x0101010101010101ull * value;
@@ -230,18 +232,27 @@ uint32_t SetBitWeights(const uint8_t* src, int first, int last, const int* w,
         continue;
       }
     }
-    if ((src[i >> 3] >> (7 - (i & 7))) & 1) sum += uint32_t(w[i - first]);
+    if (BitAt(src, i)) sum += uint32_t(w[i - first]);
     ++i;
   }
   return sum;
 }
 
+// Enlarging, a pixel takes one or two source pixels: their weights are
+// added directly, as the running totals would add them.
 void ResampleBitRow(const CQZ_StretchWeights& weights, const uint8_t* src, int width,
                     uint8_t* out) {
   for (int x = 0; x < width; ++x) {
-    const uint32_t sum = 255 * SetBitWeights(src, weights.First(x), weights.Last(x),
-                                             weights.Weights(x), weights.Totals(x));
-    out[x] = uint8_t(std::min<uint32_t>(sum >> 16, 255));
+    const int first = weights.First(x), last = weights.Last(x);
+    const int* w = weights.Weights(x);
+    uint32_t set;
+    if (last - first <= 1) {
+      set = (BitAt(src, first) ? uint32_t(w[0]) : 0) +
+            (last > first && BitAt(src, last) ? uint32_t(w[1]) : 0);
+    } else {
+      set = SetBitWeights(src, first, last, w, weights.Totals(x));
+    }
+    out[x] = uint8_t(std::min<uint32_t>((255 * set) >> 16, 255));
   }
 }
 
@@ -326,6 +337,12 @@ void CQZ_StretchEngine::Emit(int order) {
   const int width = clip_.right - clip_.left;
   const uint32_t* sums = sums_ + size_t(order % slots_) * size_t(width) * channels_;
   uint8_t* out = out_row_;
+  if (kind_ != 6 && channels_ == dest_bytes_) {
+    for (size_t i = 0; i < size_t(width) * size_t(channels_); ++i)
+      out[i] = uint8_t(std::min<uint32_t>(sums[i] >> 16, 255));
+    sink_->ReceiveRow(LineOf(order), out_row_);
+    return;
+  }
   for (int x = 0; x < width; ++x, sums += channels_, out += dest_bytes_) {
     if (kind_ == 6) {
       const uint64_t o = sums[3];

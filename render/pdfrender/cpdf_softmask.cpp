@@ -139,7 +139,14 @@ CQZ_Bitmap* PDF_LoadSMask(CPDF_Document* document, CPDF_Dictionary* page_resourc
   uint8_t table[256];
   LoadTransferTable(mask, table);
   std::unique_ptr<CQZ_Bitmap> result(new CQZ_Bitmap);
-  if (!result || !result->Create(width, height, QZ_FMT_MASK8)) return nullptr;
-  ConvertToMask(*rendered, luminosity, table, *result);
+  if (!result) return nullptr;
+  if (luminosity) {
+    if (!result->Create(width, height, QZ_FMT_MASK8)) return nullptr;
+    ConvertToMask(*rendered, luminosity, table, *result);
+  } else {
+    // An alpha rendering is a mask already: it goes through the table in place.
+    ConvertToMask(*rendered, luminosity, table, *rendered);
+    result->TakeOver(rendered);
+  }
   return result.release();
 }

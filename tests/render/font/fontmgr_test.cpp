@@ -11,6 +11,7 @@
 #include "render/font/cqz_fontfolderlookup.h"
 #include "render/font/cqz_substfont.h"
 #include "render/font/cqz_winfontmapper.h"
+#include "render/font/qz_fontenginelock.h"
 #include "render/ge/cqz_vectorpath.h"
 
 namespace {
@@ -113,6 +114,74 @@ TEST_F(SharedFaces, FacesOfOneCollectionShareItsData) {
   CQZ_Font again;
   again.LoadSubstitute("WenQuanYi Zen Hei Mono", false, 0, 0, 0, 936);
   EXPECT_EQ(again.GetFace(), mono.GetFace());
+}
+
+// The fonts of a lookup, with the bytes read through them counted.
+class CountingLookup : public IQZ_SystemFontLookup {
+ public:
+  explicit CountingLookup(IQZ_SystemFontLookup* inner) : inner_(inner) {}
+  void EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) override {
+    inner_->EnumerateFamilies(visitor);
+  }
+  IQZ_SystemFont* MatchFont(const QZ_SystemFontRequest& request) override {
+    IQZ_SystemFont* font = inner_->MatchFont(request);
+    return font ? new Font(font, &bytes_read_) : nullptr;
+  }
+  size_t BytesRead() const { return bytes_read_; }
+
+ private:
+  class Font : public IQZ_SystemFont {
+   public:
+    Font(IQZ_SystemFont* inner, size_t* bytes_read) : inner_(inner), bytes_read_(bytes_read) {}
+    CQZ_String8 GetFaceName() override { return inner_->GetFaceName(); }
+    uint8_t GetCharset() override { return inner_->GetCharset(); }
+    int64_t GetDataSize(uint32_t table) override { return inner_->GetDataSize(table); }
+    bool ReadData(uint32_t table, int64_t offset, void* buffer, size_t size) override {
+      *bytes_read_ += size;
+      return inner_->ReadData(table, offset, buffer, size);
+    }
+
+   private:
+    std::unique_ptr<IQZ_SystemFont> inner_;
+    size_t* bytes_read_;
+  };
+
+  IQZ_SystemFontLookup* inner_;
+  size_t bytes_read_ = 0;
+};
+
+TEST_F(SharedFaces, AFaceOfALargeCollectionReadsWhatItUsesWithTheSameOutlines) {
+  CountingLookup counting(&lookup_);
+  QZ_GetFontMgr()->SetSystemFontMapper(new CQZ_WinFontMapper(QZ_GetFontMgr(), &counting));
+  CQZ_Font mono;
+  mono.LoadSubstitute("WenQuanYi Zen Hei Mono", false, 0, 0, 0, 936);
+  ASSERT_NE(mono.GetFace(), nullptr);
+  const std::vector<uint8_t> whole = ReadFileBytes(kZenHeiCollection);
+  ASSERT_GT(whole.size(), size_t{8} << 20);
+  FT_Face read_whole = nullptr;
+  {
+    CQZ_LockGuard engine(QZ_GetFontEngineLock());
+    ASSERT_EQ(FT_New_Memory_Face(QZ_GetFontMgr()->GetLibrary(), whole.data(),
+                                 static_cast<FT_Long>(whole.size()), 1, &read_whole),
+              0);
+    for (FT_ULong code : {FT_ULong{'A'}, FT_ULong{0x4E2D}, FT_ULong{0x6587}, FT_ULong{0x9F99}}) {
+      const FT_UInt glyph = FT_Get_Char_Index(read_whole, code);
+      EXPECT_EQ(FT_Get_Char_Index(mono.GetFace(), code), glyph);
+      ASSERT_EQ(FT_Load_Glyph(mono.GetFace(), glyph, FT_LOAD_NO_SCALE), 0);
+      ASSERT_EQ(FT_Load_Glyph(read_whole, glyph, FT_LOAD_NO_SCALE), 0);
+      const FT_Outline& got = mono.GetFace()->glyph->outline;
+      const FT_Outline& expected = read_whole->glyph->outline;
+      ASSERT_EQ(got.n_points, expected.n_points) << "glyph " << glyph;
+      EXPECT_GT(got.n_points, 0) << "glyph " << glyph;
+      for (int i = 0; i < got.n_points; ++i) {
+        EXPECT_EQ(got.points[i].x, expected.points[i].x) << "glyph " << glyph;
+        EXPECT_EQ(got.points[i].y, expected.points[i].y) << "glyph " << glyph;
+      }
+    }
+    FT_Done_Face(read_whole);
+  }
+  EXPECT_LT(counting.BytesRead(), whole.size() / 8);
+  QZ_DestroyFontMgr();  // before the counting lookup its fonts count into
 }
 
 }  // namespace
