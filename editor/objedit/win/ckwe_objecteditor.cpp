@@ -700,11 +700,10 @@ void CKWE_ObjectEditor::ResumeEditing() {
 }
 
 int CKWE_ObjectEditor::QueryClose() {
+  // Objects open in windows of their own are offered first, while the page
+  // lives, deselected ones too.
+  if (!QueryCloseItemWindows()) return 0;
   if (m_pSubEditor && !m_pSubEditor->QueryClose()) return 0;
-  // Objects open in windows of their own are finished while the page lives.
-  for (int i = 0; i < m_selection.GetCount(); ++i) {
-    if (!KWE_EndObjectEdit(m_selection.GetItem(i), true)) return 0;
-  }
   if (m_pMgr && m_pTool) return m_pMgr->ExitCurrentTool(m_pCanvas, 0, nullptr);
   return 1;
 }

@@ -65,6 +65,7 @@ double AsWritten(float value) {
 CKWE_PageEditor::CKWE_PageEditor() { m_nKind = KWE_EDITOR_PAGE; }
 
 CKWE_PageEditor::~CKWE_PageEditor() {
+  CloseItemWindows();
   m_selection.Clear(false, true);
   CKWE_PDFDocument* document = m_pDocument;
   m_pDocument = nullptr;

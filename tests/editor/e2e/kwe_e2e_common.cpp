@@ -296,6 +296,15 @@ void RealDrag(POINT from, POINT to, int steps) {
   SendMouseInput(MOUSEEVENTF_LEFTUP, to);
 }
 
+void RealDoubleClick(HWND window, POINT p) {
+  ::ClientToScreen(window, &p);
+  SendMouseInput(0, p);
+  for (int i = 0; i < 2; ++i) {
+    SendMouseInput(MOUSEEVENTF_LEFTDOWN, p);
+    SendMouseInput(MOUSEEVENTF_LEFTUP, p);
+  }
+}
+
 void Click(HWND window, POINT p) {
   Mouse(window, WM_LBUTTONDOWN, MK_LBUTTON, p);
   Mouse(window, WM_LBUTTONUP, 0, p);
