@@ -269,7 +269,7 @@ void CKWE_ObjectEditor::OnMouseMove(UINT flags, CPoint point) {
     return;
   }
   m_bRubberBand = true;
-  DrawDragRect(Ordered(m_ptGesture, point), R2_NOT, PS_DOT, 1);
+  DrawDragRect(m_selection.SnapDragRect(Ordered(m_ptGesture, point)), R2_NOT, PS_DOT, 1);
 }
 
 void CKWE_ObjectEditor::OnLButtonUp(UINT flags, CPoint point) {
@@ -285,7 +285,8 @@ void CKWE_ObjectEditor::OnLButtonUp(UINT flags, CPoint point) {
   if (m_bRubberBand) {
     EraseDragRect(R2_NOT, PS_DOT, 1);
     m_bRubberBand = false;
-    SelectInRect(Ordered(m_ptGesture, point), add);
+    // What the band showed is what it selects.
+    SelectInRect(m_selection.SnapDragRect(Ordered(m_ptGesture, point)), add);
     m_pCanvas->SetFocus();
     return;
   }

@@ -930,6 +930,32 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
+// A rubber band from (104, 258) to (144, 298), points from the top, round
+// a 20-point square at (102, 272): as drawn it misses the square's left
+// edge and selects nothing; with the grid (every 10 points) and its snap
+// on it moves 4 points left onto the grid and selects the square, whose
+// frame shows.
+int RubberBandSnap(Editor& kwe, const WString& program, const WString& file) {
+  constexpr UINT kGridLines = 32931, kSnapToGrid = 32932;  // View > Grid, View > Snap
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  const PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT topLeft = g.ToClient(102 - 4, 272 - 4), bottomRight = g.ToClient(122 + 4, 292 + 4);
+  const RECT around{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  auto bandSelects = [&] {
+    Drag(g.canvas, g.ToClient(104, 258), g.ToClient(144, 298), 8);
+    Repaint(kwe);
+    return AnyDarkPixel(g.canvas, around);  // the black handles of the frame
+  };
+  Check(!bandSelects(), "without the grid the band selects nothing");
+  RunCommand(kwe, kGridLines);
+  RunCommand(kwe, kSnapToGrid);
+  Check(bandSelects(), "with the grid's snap the band moves onto the grid and selects the square");
+  SaveScreen(file + u".snap.bmp");  // for a person to look at
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 13. Two views of one page: the file opened twice shows one document in
 // two tiled windows; a red square (50 to 100 points in from the top left)
 // deleted in one goes from the other without anything else repainting it.
@@ -1000,6 +1026,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views") return TwoViews(kwe, program, arg(0));
+  if (scenario == u"rubber-band-snap") return RubberBandSnap(kwe, program, arg(0));
   return -1;
 }
 
