@@ -180,6 +180,9 @@ HWND VisibleGrid(Editor& kwe);
 void ClickRow(HWND grid, int row);
 // The text a row shows, read from its in-place edit.
 WString RowText(HWND grid, int row);
+// Pastes the text over the row's whole value, as one change, and commits
+// it with a click on the other row.
+void PasteIntoRow(HWND grid, int row, const char* value, int commitRow);
 // Types a value into a text row (a backspace empties it) until its edit
 // shows it; a click on another row commits it.
 void EnterRow(HWND grid, int row, const char* value, int commitRow);

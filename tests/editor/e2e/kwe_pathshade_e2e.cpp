@@ -201,6 +201,48 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   return 0;
 }
 
+// 12b. The "Dash" row: a count typed (new dashes of 1), then a whole
+// pattern pasted as the row shows one, each one undo step; a text that is
+// neither is refused with the row's rule and changes nothing; Save.
+int PathDashTyped(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND layer = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(x, y));
+  if (!Check(layer != nullptr, "the property window shows a layer")) return 1;
+  const int dashRow = 6, widthRow = 2;
+  const WString three = u"Count:3;Array: [ 1.00  1.00  1.00 ] Offset:0.00";
+  const WString pattern = u"Count:2;Array: [ 6.00  3.00 ] Offset:1.00";
+  auto rowShows = [&](const WString& text) {
+    return WaitFor([&] { return RowText(layer, dashRow) == text; }, kWindowMs);
+  };
+  EnterRow(layer, dashRow, "3", widthRow);
+  Check(rowShows(three), "a typed count gives the path three dashes");
+  PasteIntoRow(layer, dashRow, "Count:2;Array: [ 6 3 ] Offset:1", widthRow);
+  Check(rowShows(pattern), "a pasted pattern is taken and shown as the row's summary");
+  EnterRow(layer, dashRow, "x", widthRow);
+  HWND refusal = nullptr;
+  if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+            "a text that is no count or pattern is refused with a message")) {
+    WaitFor([&] { return !DialogTexts(refusal).empty(); }, kWindowMs);
+    Check(DialogTexts(refusal).find(u"Integer number greater than or equal 0") != WString::npos,
+          "the message gives the row's rule");
+    PressButton(refusal, IDOK);
+  }
+  WaitFor([&] { return kwe.AnyDialog() == nullptr; }, kWindowMs);
+  Check(rowShows(pattern), "the refused text leaves the pattern");
+  kwe.Command(kEditUndo);
+  Check(rowShows(three), "one Undo takes the pattern back");
+  kwe.Command(kEditUndo);
+  Check(rowShows(u"0"), "a second one the count");
+  kwe.Command(kEditRedo);
+  kwe.Command(kEditRedo);
+  Check(rowShows(pattern), "Redo sets both again");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // Opens the document and clicks the clipped object at (x, y from the top)
 // until its layer shows; the layer's grid, or null.
 HWND OpenClippedLayer(Editor& kwe, const WString& program, const WString& file, double x,
@@ -309,6 +351,8 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
   if (scenario == u"path-drag" || scenario == u"path-drag-open")
     return PathDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
                     scenario == u"path-drag-open");
+  if (scenario == u"path-dash-typed")
+    return PathDashTyped(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-dash")
     return PathDash(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"clip-drag")
