@@ -12,6 +12,7 @@
 #include "editor/shell/bars/win/cmenuex.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/frame/ikwe_tool.h"
+#include "editor/shell/frame/win/cmainframe.h"
 #include "render/win/cqz_hdcdevice.h"
 
 namespace {
@@ -463,9 +464,11 @@ void CKWE_PathEditor::ReleaseSelectPoint(CPoint) {
 }
 
 // Menus.
+// Owner-drawn with the pictures of the program's other context menus.
 int CKWE_PathEditor::TrackMenu(UINT menuId, CPoint point) {
+  CImageList lists[3];  // outlive the menu, which destroys their images
   CMenuEx menu;
-  if (!menu.LoadMenu(menuId)) return 0;
+  if (!CMainFrame::LoadContextMenu(&menu, menuId, lists)) return 0;
   CMenuEx* popup = menu.GetSubMenu(0);
   if (!popup) return 0;
   POINT screen{point.x, point.y};
