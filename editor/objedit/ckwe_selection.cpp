@@ -485,17 +485,17 @@ CQZ_RectI CKWE_Selection::DragRectAt(int x, int y) {
   CQZ_RectI r = m_pOwner->PageRectToClientRect(m_bounds);
   if (r.right == r.left || r.bottom == r.top) r = Grown(r, kBoundsGrow);
   const int dx = x - m_dragX, dy = y - m_dragY;
-  r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  m_dragRect = SnapDragRect({r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
+  return m_dragRect;
+}
+
+CQZ_RectI CKWE_Selection::SnapDragRect(const CQZ_RectI& r) const {
   int lx = r.left, ty = r.top, rx = r.right, by = r.bottom;
-  if (m_pOwner->SnapClientPoint(&lx, &ty) && m_pOwner->SnapClientPoint(&rx, &by)) {
-    // The smaller of the two corner corrections, per axis; the top-left one
-    // on a tie.
-    const int cx = std::abs(lx - r.left) <= std::abs(rx - r.right) ? lx - r.left : rx - r.right;
-    const int cy = std::abs(ty - r.top) <= std::abs(by - r.bottom) ? ty - r.top : by - r.bottom;
-    r = {r.left + cx, r.top + cy, r.right + cx, r.bottom + cy};
-  }
-  m_dragRect = r;
-  return r;
+  if (!m_pOwner || !m_pOwner->SnapClientPoint(&lx, &ty) || !m_pOwner->SnapClientPoint(&rx, &by))
+    return r;
+  const int cx = std::abs(lx - r.left) <= std::abs(rx - r.right) ? lx - r.left : rx - r.right;
+  const int cy = std::abs(ty - r.top) <= std::abs(by - r.bottom) ? ty - r.top : by - r.bottom;
+  return {r.left + cx, r.top + cy, r.right + cx, r.bottom + cy};
 }
 
 bool CKWE_Selection::EndDrag(int x, int y, float* dx, float* dy) {

@@ -333,6 +333,10 @@ class CKWE_Selection {
   bool IsDragging() const { return m_dragX != -1 || m_dragY != -1; }
   CQZ_RectI DragRectAt(int x, int y);
   bool EndDrag(int x, int y, float* dx, float* dy);
+  // A client rectangle of a drag (the body's or a rubber band) moved, when
+  // the editor snaps to its grid, by the smaller of its two corners'
+  // corrections on each axis (the top-left one on a tie).
+  CQZ_RectI SnapDragRect(const CQZ_RectI& r) const;
 
  private:
   void Repaint(const CQZ_RectF& before);

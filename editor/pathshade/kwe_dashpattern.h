@@ -33,3 +33,21 @@ int KWE_GetDashCount(const std::vector<CPDF_PathObject*>& paths);
 // path whose pattern has at least r entries. False, with nothing changed,
 // for a negative value or one that leaves a path's dashes all zero.
 bool KWE_SetDashValue(const std::vector<CPDF_PathObject*>& paths, int row, float value);
+
+// What a typed "Dash" row holds: a dash count alone (a number, its whole
+// part taken), or a whole pattern written as the row shows it,
+// "Count:n;Array: [ v1 v2 ] Offset:p".
+struct KWE_TypedDash {
+  bool countOnly = true;
+  int count = 0;
+  std::vector<float> values;
+  float phase = 0;
+};
+// False for any other text, a count outside 0 .. KWE_MAX_DASH_COUNT, a
+// pattern whose count is not its number of entries or whose entries are no
+// valid dash array, and a negative offset.
+bool KWE_ParseDashRow(const char* text, KWE_TypedDash* out);
+// A count as KWE_SetDashCount does; a pattern, phase included, on every
+// path. False, with nothing changed, when there are no paths or a count is
+// refused.
+bool KWE_ApplyTypedDash(const std::vector<CPDF_PathObject*>& paths, const KWE_TypedDash& dash);

@@ -21,6 +21,7 @@
 CKWE_FormEditor::CKWE_FormEditor() { m_nKind = KWE_EDITOR_FORM; }
 
 CKWE_FormEditor::~CKWE_FormEditor() {
+  CloseItemWindows();
   ReleaseFormItems();
   m_selection.Clear(false, true);
   if (CKWE_FormTool* tool = KWE_GetFormTool(m_pMgr)) tool->Unregister(this);

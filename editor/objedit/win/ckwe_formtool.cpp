@@ -90,7 +90,9 @@ int CKWE_FormTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
   ShowToolBars(flag);
   // The form's objects are edited through the property window as a page's.
   KWE_ShowSidePanels(m_pMgr, true);
-  if (!item || item->GetObjectType() != PDF_PAGEOBJ_FORM) return 0;
+  // A form window made active again: the tool takes it as it is.
+  if (!item) return dynamic_cast<CKWE_FormEditor*>(CKWE_ToolMgr::EditorOf(m_pMgr->GetActiveView())) ? 1 : 0;
+  if (item->GetObjectType() != PDF_PAGEOBJ_FORM) return 0;
   auto* form = static_cast<CPDF_FormObject*>(item->m_pObject);
   CKWE_FormEditor* editor = FindEditor(form);
   if (!editor) editor = Open(canvas, form);

@@ -269,7 +269,7 @@ void CKWE_ObjectEditor::OnMouseMove(UINT flags, CPoint point) {
     return;
   }
   m_bRubberBand = true;
-  DrawDragRect(Ordered(m_ptGesture, point), R2_NOT, PS_DOT, 1);
+  DrawDragRect(m_selection.SnapDragRect(Ordered(m_ptGesture, point)), R2_NOT, PS_DOT, 1);
 }
 
 void CKWE_ObjectEditor::OnLButtonUp(UINT flags, CPoint point) {
@@ -285,7 +285,8 @@ void CKWE_ObjectEditor::OnLButtonUp(UINT flags, CPoint point) {
   if (m_bRubberBand) {
     EraseDragRect(R2_NOT, PS_DOT, 1);
     m_bRubberBand = false;
-    SelectInRect(Ordered(m_ptGesture, point), add);
+    // What the band showed is what it selects.
+    SelectInRect(m_selection.SnapDragRect(Ordered(m_ptGesture, point)), add);
     m_pCanvas->SetFocus();
     return;
   }
@@ -700,11 +701,10 @@ void CKWE_ObjectEditor::ResumeEditing() {
 }
 
 int CKWE_ObjectEditor::QueryClose() {
+  // Objects open in windows of their own are offered first, while the page
+  // lives, deselected ones too.
+  if (!QueryCloseItemWindows()) return 0;
   if (m_pSubEditor && !m_pSubEditor->QueryClose()) return 0;
-  // Objects open in windows of their own are finished while the page lives.
-  for (int i = 0; i < m_selection.GetCount(); ++i) {
-    if (!KWE_EndObjectEdit(m_selection.GetItem(i), true)) return 0;
-  }
   if (m_pMgr && m_pTool) return m_pMgr->ExitCurrentTool(m_pCanvas, 0, nullptr);
   return 1;
 }

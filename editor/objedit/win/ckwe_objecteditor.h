@@ -161,6 +161,12 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   void ReleaseEditingWindow(const void* canvas);
   // Whether an object of this editor is open in a window of its own.
   bool IsAnyObjectEditedElsewhere() const;
+  // Asks every window of an object of this editor, selected or not,
+  // whether it may close: false at the first refusal.
+  bool QueryCloseItemWindows();
+  // Closes those windows and lets their items go; the editor's own
+  // destructor calls it before the page goes.
+  void CloseItemWindows();
   void InsertNewImage(int source);
   void InsertNewShading();
   int ImportFont();
@@ -206,6 +212,7 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   void Reorder(bool toFront);
   void RunContextCommand(UINT command);
   bool IsAnyItemEdited() const;
+  static void CloseItemWindow(CKWE_SelectionItem* item);
   bool PasteExchangeBlock(float x, float y, bool keepPositions);
   bool PasteClipboardText(float x, float y);
   bool PasteBitmap(float x, float y);

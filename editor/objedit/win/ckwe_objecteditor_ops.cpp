@@ -131,6 +131,58 @@ bool CKWE_ObjectEditor::IsAnyObjectEditedElsewhere() const {
   return IsAnyItemEdited();
 }
 
+namespace {
+
+// The canvas of the window an item is open in, while that window is a
+// document window of its own.
+CKWE_PageCanvas* ItemWindowCanvas(const CKWE_SelectionItem* item) {
+  auto* canvas = item ? static_cast<CKWE_PageCanvas*>(item->m_pEditingWindow) : nullptr;
+  return canvas && ::IsWindow(canvas->m_hWnd) && canvas->GetChildFrame() ? canvas : nullptr;
+}
+
+}  // namespace
+
+// The lists are read afresh at each step: a window's answer may change them.
+bool CKWE_ObjectEditor::QueryCloseItemWindows() {
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    CKWE_PageCanvas* canvas = ItemWindowCanvas(m_selection.GetItem(i));
+    if (canvas && !canvas->OnClose()) return false;
+  }
+  for (size_t i = 0; i < m_editedItems.size(); ++i) {
+    CKWE_PageCanvas* canvas = ItemWindowCanvas(m_editedItems[i]);
+    if (canvas && !canvas->OnClose()) return false;
+  }
+  return true;
+}
+
+// The window's editor goes at once, so that it asks nothing more when the
+// posted close arrives; the item no longer names the window first, so
+// that the editor's going leaves the lists alone.
+void CKWE_ObjectEditor::CloseItemWindow(CKWE_SelectionItem* item) {
+  CKWE_PageCanvas* canvas = ItemWindowCanvas(item);
+  item->m_pEditingWindow = nullptr;
+  if (!canvas) return;
+  canvas->GetChildFrame()->PostMessage(WM_CLOSE, 0, 0);
+  if (canvas->GetEditor()) canvas->DeleteEditor();
+}
+
+void CKWE_ObjectEditor::CloseItemWindows() {
+  for (int i = 0; i < m_selection.GetCount(); ++i) {
+    CKWE_SelectionItem* item = m_selection.GetItem(i);
+    CloseItemWindow(item);
+    const int edited = FindEditedItemIndex(item->m_pObject);
+    if (edited >= 0 && m_editedItems[size_t(edited)] == item) RemoveEditedItem(edited);
+    delete item;
+  }
+  m_selection.Clear(true, false);
+  while (!m_editedItems.empty()) {
+    CKWE_SelectionItem* item = m_editedItems.back();
+    m_editedItems.pop_back();
+    CloseItemWindow(item);
+    delete item;
+  }
+}
+
 bool CKWE_ObjectEditor::IsAnyItemEdited() const {
   for (int i = 0; i < m_selection.GetCount(); ++i) {
     if (m_selection.GetItem(i)->m_pEditingWindow) return true;

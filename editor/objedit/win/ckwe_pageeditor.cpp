@@ -65,6 +65,7 @@ double AsWritten(float value) {
 CKWE_PageEditor::CKWE_PageEditor() { m_nKind = KWE_EDITOR_PAGE; }
 
 CKWE_PageEditor::~CKWE_PageEditor() {
+  CloseItemWindows();
   m_selection.Clear(false, true);
   CKWE_PDFDocument* document = m_pDocument;
   m_pDocument = nullptr;
@@ -244,9 +245,11 @@ void CKWE_PageEditor::ScrollToSelection() {
 
 // Painting.
 void CKWE_PageEditor::OnPaint(CDC* dc) {
-  // The layout and shading editors paint the whole canvas while open.
-  if (m_pSubEditor &&
-      (m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT || m_pSubEditor->m_nKind == KWE_TOOL_SHADING))
+  // The layout, shading, path and clip editors paint the whole canvas
+  // while open.
+  if (m_pSubEditor && (m_pSubEditor->m_nKind == KWE_TOOL_LAYOUT ||
+                       m_pSubEditor->m_nKind == KWE_TOOL_SHADING ||
+                       m_pSubEditor->m_nKind == KWE_TOOL_PATH || m_pSubEditor->m_nKind == KWE_TOOL_CLIP))
     return m_pSubEditor->OnPaint(dc);
   DrawPage(dc->m_hDC);
   KWE_HighlightRects(m_pMgr, m_pCanvas, dc->m_hDC);  // the find bar's match survives repaints

@@ -94,6 +94,9 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   CQZ_String8 GetViewTitle() override;
   void SetViewTitle(const CQZ_String8& title) override;
   void ShowDocument(CKWE_PDFDocument* document) override;
+  // The page and, when shown, its annotations, then a single selection's
+  // frame.
+  void DrawPage(HDC dc);
 
  private:
   // Every other page editor of the document.
@@ -102,9 +105,6 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   int PageCount() const;
   // The go-to-page dialog's 1-based answer, 0 on Cancel.
   int AskPageNumber();
-  // The page and, when shown, its annotations, then a single selection's
-  // frame.
-  void DrawPage(HDC dc);
   // The page drawn by the engine's own rasteriser into a bitmap of the part
   // of it to paint, put on the screen in one piece: far faster than the
   // device context drawing each path, and the pixels the engine renders

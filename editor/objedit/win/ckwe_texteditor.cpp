@@ -62,7 +62,7 @@ bool CKWE_TextEditor::PrepareCharLayout() {
   if (!m_buffer->Prepare()) return false;
   m_nPendingLead = -1;
   m_nListPosition = m_pItem->m_nIndex;
-  if (CKWE_Page* page = m_pEditor->GetPage()) {
+  if (CKWE_Page* page = ListPage()) {
     m_nUndoStart = page->GetUndoManager()->GetCount();
     // Drawn above everything while it is edited.
     MoveObjectTo(-1);
@@ -71,8 +71,14 @@ bool CKWE_TextEditor::PrepareCharLayout() {
   return true;
 }
 
+// The page whose list and undo steps hold the edited object; none in a
+// form's window, whose objects are the form's.
+CKWE_Page* CKWE_TextEditor::ListPage() const {
+  return m_pEditor && m_pEditor->m_nKind == KWE_EDITOR_PAGE ? m_pEditor->GetPage() : nullptr;
+}
+
 void CKWE_TextEditor::MoveObjectTo(int position) {
-  CKWE_Page* page = m_pEditor ? m_pEditor->GetPage() : nullptr;
+  CKWE_Page* page = ListPage();
   if (!page || !m_pItem || !m_pItem->m_pos) return;
   KWE_POSITION after = page->GetTailPosition();
   int index = page->GetCount() - 1;
@@ -226,7 +232,7 @@ void CKWE_TextEditor::OnChar(UINT c, UINT, UINT flags) {
 
 void CKWE_TextEditor::RecordPageStep(std::vector<int> positions,
                                      std::vector<CPDF_PageObject*> copies) {
-  CKWE_Page* page = m_pEditor->GetPage();
+  CKWE_Page* page = ListPage();
   const int before = page ? page->GetUndoManager()->GetCount() : 0;
   m_pEditor->RecordModifyUndo(std::move(positions), std::move(copies));
   if (page) m_nUndoAdded += page->GetUndoManager()->GetCount() - before;
@@ -342,7 +348,7 @@ int CKWE_TextEditor::QueryEndEdit() {
 
 void CKWE_TextEditor::DiscardPageSteps() {
   // The steps typed during the edit would bring the half-edited text back.
-  CKWE_Page* page = m_pEditor ? m_pEditor->GetPage() : nullptr;
+  CKWE_Page* page = ListPage();
   if (!page || m_nUndoStart < 0 || m_nUndoAdded <= 0) return;
   CKWE_UndoManager* undo = page->GetUndoManager();
   if (undo->GetCount() != m_nUndoStart + m_nUndoAdded || undo->m_nPos != undo->GetCount()) return;

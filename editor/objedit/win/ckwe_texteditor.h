@@ -15,6 +15,7 @@
 #include "editor/objedit/win/ckwe_subeditor.h"
 
 class CKWE_ObjectEditor;
+class CKWE_Page;
 class CKWE_PageCanvas;
 class CKWE_SelectionItem;
 class CPDF_PageObject;
@@ -62,6 +63,7 @@ class CKWE_TextEditor : public CKWE_SubEditor {
   void HideCaret();
 
  private:
+  CKWE_Page* ListPage() const;
   void BlinkCaret();
   void DrawCaretLine(const int line[4]);
   // The selection's area grows to the cells of the text.

@@ -81,6 +81,7 @@ CKWE_PathEditor::CKWE_PathEditor(IKWE_Tool* tool, CKWE_PageEditor* editor, int k
 }
 
 CKWE_PathEditor::~CKWE_PathEditor() {
+  DropBackground();
   if (m_bSuspended) Resume();
   // An editor that ends without writing back leaves the object as it was.
   if (m_pStartCopy && m_pItem && m_pItem->m_pObject) {
@@ -726,6 +727,7 @@ void CKWE_PathEditor::Suspend() {
 void CKWE_PathEditor::Resume() {
   if (!m_bSuspended) return;
   m_bSuspended = false;
+  DropBackground();  // painted while the object showed as saved
   CPDF_PageObject* object = SavedObject();
   if (!object || !m_pSuspendedState) return;
   object->clip_path = m_pSuspendedState->clip_path;

@@ -201,6 +201,17 @@ class CKWE_PathEditor : public CKWE_SubEditor {
   void DrawPoints(HDC dc, const CKWE_EditableSubpath& figure) const;
   void DrawFrameHandles(HDC dc);
   void DrawOverlays(HDC dc);
+  // The shadow round the page and the white page.
+  void PaintPaper(HDC dc, const RECT& client);
+  // The page under the figures with its veil, straight onto the DC.
+  void PaintPage(HDC dc, const RECT& client);
+  // Whether the kept rendering of the page shows what the view would
+  // paint now: same display matrix, scroll, client size and page steps.
+  bool BackgroundFresh(const RECT& client);
+  // Paints the page into a new kept rendering; false when none could be
+  // made.
+  bool RenderBackground(HDC dc, const RECT& client);
+  void DropBackground();
   void XorPreview();
   void DrawCurrentDecorations();
 
@@ -238,4 +249,13 @@ class CKWE_PathEditor : public CKWE_SubEditor {
   bool m_bSuspended = false;
   int m_nSuspendedFill = 0, m_nSuspendedStroke = 0;
   CPDF_PageObject* m_pSuspendedState = nullptr;  // owned
+  // The kept rendering of the page (its pixels and what they were made
+  // for): a drag repaints only the figures over it.
+  struct Background {
+    HBITMAP bitmap = nullptr;
+    float matrix[6] = {};
+    int scrollX = 0, scrollY = 0;
+    RECT client{};
+    int undoCount = -1, undoPos = -1;
+  } m_background;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "classlib/cdc.h"
+#include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/objedit/win/kwe_framehandles.h"
 #include "editor/pathshade/kwe_figureshapes.h"
@@ -11,7 +12,10 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/bars/win/cmenuex.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/document/ckwe_page.h"
+#include "editor/shell/document/ckwe_undomanager.h"
 #include "editor/shell/frame/ikwe_tool.h"
+#include "editor/shell/frame/win/cmainframe.h"
 #include "render/win/cqz_hdcdevice.h"
 
 namespace {
@@ -463,9 +467,11 @@ void CKWE_PathEditor::ReleaseSelectPoint(CPoint) {
 }
 
 // Menus.
+// Owner-drawn with the pictures of the program's other context menus.
 int CKWE_PathEditor::TrackMenu(UINT menuId, CPoint point) {
+  CImageList lists[3];  // outlive the menu, which destroys their images
   CMenuEx menu;
-  if (!menu.LoadMenu(menuId)) return 0;
+  if (!CMainFrame::LoadContextMenu(&menu, menuId, lists)) return 0;
   CMenuEx* popup = menu.GetSubMenu(0);
   if (!popup) return 0;
   POINT screen{point.x, point.y};
@@ -615,24 +621,25 @@ void CKWE_PathEditor::DrawOverlays(HDC dc) {
 
 int CKWE_PathEditor::DrawBackground(CDC* cdc) {
   if (!HasCanvas()) return 0;
-  HDC dc = cdc->m_hDC;
   RECT client{};
   ::GetClientRect(CanvasWindow(), &client);
+  // The kept rendering covers the whole client: nothing to clear first.
+  if (!BackgroundFresh(client)) PaintPaper(cdc->m_hDC, client);
+  return 1;
+}
+
+void CKWE_PathEditor::PaintPaper(HDC dc, const RECT& client) {
   ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNSHADOW));
   const KWE_PageLayout& layout = m_pEditor->GetLayout();
   const int left = int(layout.originX) - ScrollX(), top = int(layout.originY) - ScrollY();
   const RECT page{left, top, left + int(layout.extentX + 0.5f), top + int(layout.extentY + 0.5f)};
   ::FillRect(dc, &page, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  return 1;
 }
 
-void CKWE_PathEditor::OnPaint(CDC* cdc) {
-  if (!HasCanvas()) return;
-  HDC dc = cdc->m_hDC;
-  // The veil over the part of the page inside the client area tells the
-  // page apart from the figures being edited.
-  RECT client{};
-  ::GetClientRect(CanvasWindow(), &client);
+// The veil over the part of the page inside the client area tells the page
+// apart from the figures being edited.
+void CKWE_PathEditor::PaintPage(HDC dc, const RECT& client) {
+  m_pEditor->DrawPage(dc);
   const KWE_PageLayout& layout = m_pEditor->GetLayout();
   const int left = std::max(0, int(layout.originX) - ScrollX());
   const int top = std::max(0, int(layout.originY) - ScrollY());
@@ -643,5 +650,79 @@ void CKWE_PathEditor::OnPaint(CDC* cdc) {
     CQZ_HdcDevice device(dc);
     device.FillRect(CQZ_RectI{left, top, right, bottom}, kVeilArgb);
   }
+}
+
+namespace {
+
+void MatrixValues(const CQZ_AffineMatrix& m, float out[6]) {
+  const float values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+  std::copy(values, values + 6, out);
+}
+
+}  // namespace
+
+bool CKWE_PathEditor::BackgroundFresh(const RECT& client) {
+  const Background& kept = m_background;
+  if (!kept.bitmap) return false;
+  float matrix[6];
+  MatrixValues(m_pEditor->View().PageToDeviceMatrix(), matrix);
+  CKWE_Page* page = m_pEditor->GetPage();
+  const CKWE_UndoManager* undo = page ? page->GetUndoManager() : nullptr;
+  // A step in any view of the page changes what the page shows.
+  const bool sameSteps =
+      !undo || (undo->GetCount() == kept.undoCount && undo->m_nPos == kept.undoPos);
+  return std::equal(matrix, matrix + 6, kept.matrix) && kept.scrollX == ScrollX() &&
+         kept.scrollY == ScrollY() && ::EqualRect(&client, &kept.client) && sameSteps;
+}
+
+bool CKWE_PathEditor::RenderBackground(HDC dc, const RECT& client) {
+  DropBackground();
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
+  HDC memory = bitmap ? ::CreateCompatibleDC(dc) : nullptr;
+  if (!memory) {
+    if (bitmap) ::DeleteObject(bitmap);
+    return false;
+  }
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  PaintPaper(memory, client);
+  PaintPage(memory, client);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  Background& kept = m_background;
+  kept.bitmap = bitmap;
+  MatrixValues(m_pEditor->View().PageToDeviceMatrix(), kept.matrix);
+  kept.scrollX = ScrollX();
+  kept.scrollY = ScrollY();
+  kept.client = client;
+  CKWE_Page* page = m_pEditor->GetPage();
+  const CKWE_UndoManager* undo = page ? page->GetUndoManager() : nullptr;
+  kept.undoCount = undo ? undo->GetCount() : -1;
+  kept.undoPos = undo ? undo->m_nPos : -1;
+  return true;
+}
+
+void CKWE_PathEditor::DropBackground() {
+  if (m_background.bitmap) ::DeleteObject(m_background.bitmap);
+  m_background = Background();
+}
+
+// The page is rendered only when the view or the page changed; every other
+// repaint (each step of a drag) copies the kept rendering and draws the
+// figures over it.
+void CKWE_PathEditor::OnPaint(CDC* cdc) {
+  if (!HasCanvas()) return;
+  HDC dc = cdc->m_hDC;
+  RECT client{};
+  ::GetClientRect(CanvasWindow(), &client);
+  if (!BackgroundFresh(client) && !RenderBackground(dc, client)) {
+    PaintPage(dc, client);
+  } else {
+    HDC memory = ::CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(memory, m_background.bitmap);
+    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+  }
+  KWE_HighlightRects(m_pEditor->GetToolMgr(), m_pEditor->GetCanvas(), dc);
   DrawOverlays(dc);
 }

@@ -200,6 +200,7 @@ int CKWE_ClipTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
 // The path tool.
 CKWE_PathTool::~CKWE_PathTool() {
   KWE_SetLayerRowsFiller(KWE_LAYER_PATH, nullptr);
+  KWE_SetLayerRowApplier(KWE_LAYER_PATH, nullptr);
   if (m_pDashDlg && m_pDashDlg->m_hWnd) m_pDashDlg->DestroyWindow();
   delete m_pDashDlg;
 }
@@ -242,7 +243,7 @@ void CKWE_PathTool::CreatePathLayer() {
   rows.AddListItem(2, "Line Cap Style", "Butt end]%%[Round end]%%[Projecting square end", 0, 1,
                    nullptr, 0, nullptr);
   rows.AddListItem(2, "Line Join Style", "Miter]%%[Round]%%[Bevel", 0, 1, nullptr, 0, nullptr);
-  rows.AddEditItem(1, "Dash", "0", 0, "Tip: Integer number greater than or equal 0",
+  rows.AddEditItem(1, "Dash", "0", 1, "Tip: Integer number greater than or equal 0",
                    KWE_PROPERTY_BUTTON_EDIT, nullptr, m_pDashDlg);
   for (const char* row : {kKWE_RowPositionX, kKWE_RowPositionY})
     rows.AddEditItem(1, row, "", 1, nullptr, 0, &real, nullptr);
@@ -253,6 +254,7 @@ void CKWE_PathTool::CreatePathLayer() {
   rows.AddListItem(2, kKWE_RowTransformPath, yesNo, 0, 1, nullptr, 0, nullptr);
   KWE_AddTransformRows(&rows, true);
   KWE_SetLayerRowsFiller(KWE_LAYER_PATH, KWE_FillPathLayerRows);
+  KWE_SetLayerRowApplier(KWE_LAYER_PATH, KWE_ApplyPathLayerRow);
 }
 
 int CKWE_PathTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) {

@@ -1,5 +1,10 @@
 #include "editor/pathshade/win/kwe_pathlayer.h"
 
+#include <cstring>
+#include <vector>
+
+#include "classlib/afx_globals.h"
+#include "editor/pathshade/kwe_dashpattern.h"
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/pathshade/kwe_pathrows.h"
 #include "editor/pathshade/win/ckwe_dasheditdlg.h"
@@ -9,6 +14,21 @@
 namespace {
 
 const char kYesNo[] = "No]%%[Yes";
+const char kDashRow[] = "Dash";
+// The rule the "Dash" row keeps, shown when a typed text breaks it.
+const WCHAR kDashRule[] = L"Tip: Integer number greater than or equal 0";
+// The applier's answer for a change made that is to be one undo step.
+constexpr int kAppliedAsOneStep = 1;
+
+std::vector<CPDF_PathObject*> SelectedPaths(CKWE_Selection* selection) {
+  std::vector<CPDF_PathObject*> paths;
+  for (int i = 0; selection && i < selection->GetCount(); ++i) {
+    CKWE_SelectionItem* item = selection->GetItem(i);
+    if (item->GetObjectType() == PDF_PAGEOBJ_PATH)
+      paths.push_back(static_cast<CPDF_PathObject*>(item->m_pObject));
+  }
+  return paths;
+}
 
 }  // namespace
 
@@ -42,4 +62,17 @@ void KWE_FillPathLayerRows(CKWE_PropertyRows* rows, CKWE_SelectionItem* item,
   rows->SetListItem(KWE_PROPERTY_CHOICE, "Line Join Style", "Miter]%%[Round]%%[Bevel",
                     values.lineJoin, state("Line Join Style"), "Line Join Style", kKWE_KeepButtons,
                     kKWE_KeepPane);
+}
+
+int KWE_ApplyPathLayerRow(const KWE_PropertyChange& change, int type, CKWE_Selection* selection,
+                          IKWE_PropertyLayers* layers) {
+  if (type != KWE_LAYER_PATH || !change.name || std::strcmp(change.name, kDashRow) != 0)
+    return KWE_ApplyPathRow(change, type, selection, layers);
+  KWE_TypedDash dash;
+  if (!KWE_ParseDashRow(change.value, &dash) ||
+      !KWE_ApplyTypedDash(SelectedPaths(selection), dash)) {
+    AfxMessageBox(kDashRule, MB_OK | MB_ICONINFORMATION);
+    return 0;
+  }
+  return kAppliedAsOneStep;
 }

@@ -3,6 +3,8 @@
 // path tool hooks this in as the path kind's rows filler.
 #pragma once
 
+#include "editor/objedit/kwe_propertylayers.h"
+
 class CKWE_PropertyRows;
 class CKWE_Selection;
 class CKWE_SelectionItem;
@@ -12,3 +14,9 @@ class IKWE_PropertyLayers;
 // the selection and this path's dash count.
 void KWE_FillPathLayerRows(CKWE_PropertyRows* rows, CKWE_SelectionItem* item,
                            CKWE_Selection* selection, IKWE_PropertyLayers* layers);
+
+// The path kind's row edits: the "Dash" row takes a typed count or pattern
+// as one step; a text it cannot take is refused with the row's rule. The
+// other rows are the built-in path rows'.
+int KWE_ApplyPathLayerRow(const KWE_PropertyChange& change, int type, CKWE_Selection* selection,
+                          IKWE_PropertyLayers* layers);

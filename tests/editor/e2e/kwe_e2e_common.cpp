@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "kwe_treedriver.h"
@@ -296,6 +297,15 @@ void RealDrag(POINT from, POINT to, int steps) {
   SendMouseInput(MOUSEEVENTF_LEFTUP, to);
 }
 
+void RealDoubleClick(HWND window, POINT p) {
+  ::ClientToScreen(window, &p);
+  SendMouseInput(0, p);
+  for (int i = 0; i < 2; ++i) {
+    SendMouseInput(MOUSEEVENTF_LEFTDOWN, p);
+    SendMouseInput(MOUSEEVENTF_LEFTUP, p);
+  }
+}
+
 void Click(HWND window, POINT p) {
   Mouse(window, WM_LBUTTONDOWN, MK_LBUTTON, p);
   Mouse(window, WM_LBUTTONUP, 0, p);
@@ -509,6 +519,22 @@ WString RowText(HWND grid, int row) {
   ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEdit), WM_GETTEXT, 512,
                         reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kWindowMs, &result);
   return FromW(text);
+}
+
+void PasteIntoRow(HWND grid, int row, const char* value, int commitRow) {
+  ClickRow(grid, row);
+  const size_t length = std::strlen(value) + 1;
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, length * sizeof(WCHAR));
+  if (auto* text = block ? static_cast<WCHAR*>(::GlobalLock(block)) : nullptr) {
+    for (size_t i = 0; i < length; ++i) text[i] = WCHAR(value[i]);
+    ::GlobalUnlock(block);
+  }
+  if (!PutOnClipboard(CF_UNICODETEXT, block)) return;
+  HWND edit = ::GetDlgItem(grid, kGridEdit);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, kWindowMs, &result);
+  ::SendMessageTimeoutW(edit, WM_PASTE, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+  ClickRow(grid, commitRow);
 }
 
 void EnterRow(HWND grid, int row, const char* value, int commitRow) {

@@ -122,6 +122,8 @@ void Mouse(HWND window, UINT message, WPARAM keys, POINT p);
 // A press, moves and a release of the real mouse between screen points,
 // through the system's input queue (for the program's own tracking loops).
 void RealDrag(POINT from, POINT to, int steps = 8);
+// A double click of the real mouse at a client point of the window.
+void RealDoubleClick(HWND window, POINT p);
 void Click(HWND window, POINT p);
 // A press, the steps of the move in even parts, and a release at the end.
 void Drag(HWND window, POINT from, POINT to, int steps = 4);
@@ -178,6 +180,9 @@ HWND VisibleGrid(Editor& kwe);
 void ClickRow(HWND grid, int row);
 // The text a row shows, read from its in-place edit.
 WString RowText(HWND grid, int row);
+// Pastes the text over the row's whole value, as one change, and commits
+// it with a click on the other row.
+void PasteIntoRow(HWND grid, int row, const char* value, int commitRow);
 // Types a value into a text row (a backspace empties it) until its edit
 // shows it; a click on another row commits it.
 void EnterRow(HWND grid, int row, const char* value, int commitRow);

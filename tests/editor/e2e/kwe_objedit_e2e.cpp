@@ -225,6 +225,31 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   return 0;
 }
 
+// Whether the in-place text editor's tinted box (white becomes 213, 254,
+// 254) shows at the client point.
+bool TintShown(HWND canvas, POINT at) {
+  const COLORREF c = ScreenPixel(canvas, at);
+  return GetRValue(c) < 230 && GetGValue(c) > 240 && GetBValue(c) > 240;
+}
+
+// A double click of the real mouse on "Hello", which nothing selected
+// before, edits it in place.
+int DoubleClickText(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  const PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  TakeSystemMouseMove(kwe);
+  RealDoubleClick(g.canvas, g.ToClient(kHelloX - 8, kHelloY));
+  Check(RepaintUntil(kwe,
+                     [&] {
+                       const PageGeometry now = Geometry(kwe, 612, 792);
+                       return TintShown(now.canvas, now.ToClient(117.6, 792 - 600 - 15));
+                     }),
+        "the double click edits the word in place");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // "Hello" selected by a click; its "Text" row emptied and left: the text
 // object is deleted (Undo-able as a delete); Save.
 int EmptyText(Editor& kwe, const WString& program, const WString& file) {
@@ -752,6 +777,86 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
   return 0;
 }
 
+// A double click on the form object at the client point; true when the
+// form's window comes.
+bool OpenFormWindow(Editor& kwe, HWND canvas, POINT at) {
+  Click(canvas, at);
+  Mouse(canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(canvas, WM_LBUTTONUP, 0, at);
+  return WaitForChildren(kwe, 2, kWindowMs);
+}
+
+// A click on the page beside the form object (its box 300 x 500 points at
+// 72, 200): true when the ants around the form go.
+bool DeselectBesideForm(Editor& kwe, const PageGeometry& g) {
+  const POINT topLeft = g.ToClient(72 - 4, 92 - 4), bottomRight = g.ToClient(372 + 4, 592 + 4);
+  const RECT box{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  Click(g.canvas, g.ToClient(500, 700));
+  return RepaintUntil(kwe, [&] { return !AnyPixelOf(g.canvas, kAntsColour, box); });
+}
+
+void ActivateFrame(Editor& kwe, HWND frame) {
+  ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frame), 0);
+  Repaint(kwe);
+}
+
+// The page's window closed (its frame sent WM_CLOSE) while the form, no
+// longer selected on the page, is open in its window with a word typed in
+// place there: the form window asks about its text first; Cancel keeps
+// both windows, Yes closes both.
+int FormClose(Editor& kwe, const WString& program, const WString& file, double x, double y,
+              double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  const HWND pageFrame = kwe.ChildFrames().front();
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  const std::vector<HWND> frames = kwe.ChildFrames();
+  const HWND formFrame = frames[0] == pageFrame ? frames[1] : frames[0];
+  ActivateFrame(kwe, pageFrame);
+  Check(DeselectBesideForm(kwe, Geometry(kwe, 612, 792)), "a click beside the form deselects it");
+  ActivateFrame(kwe, formFrame);
+  const PageGeometry f = Geometry(kwe, 612, 792);
+  const POINT word = f.ToClient((left + right) / 2, (top + bottom) / 2);
+  TakeSystemMouseMove(kwe);
+  Click(f.canvas, word);
+  Mouse(f.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, word);
+  Mouse(f.canvas, WM_LBUTTONUP, 0, word);
+  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr; },
+                kWindowMs),
+        "a double click on the form's word edits it in place");
+  Key(f.canvas, VK_END);
+  Char(f.canvas, L'Z');
+  // The question's texts; empty when none came.
+  auto closePageAndAnswer = [&](int answer) {
+    ::PostMessageW(pageFrame, WM_CLOSE, 0, 0);
+    HWND question = nullptr;
+    if (!WaitFor([&] { return (question = kwe.AnyDialog()) != nullptr; }, kWindowMs))
+      return std::string();
+    const std::string texts = Narrow(DialogTexts(question));
+    PressButton(question, answer);
+    WaitFor([&] { return kwe.FindDialog(u"") != question; }, kWindowMs);
+    return texts;
+  };
+  const std::string asked = closePageAndAnswer(IDCANCEL);
+  Check(asked.find("text have been changed") != std::string::npos,
+        "closing the page's window asks the form's window about its text first");
+  Check(kwe.ChildFrames().size() == 2, "Cancel keeps both windows");
+  Check(!closePageAndAnswer(IDYES).empty(), "closing it again asks again");
+  // The document's own save question, if it comes, is answered No.
+  Check(WaitFor(
+            [&] {
+              if (HWND other = kwe.AnyDialog()) PressButton(other, IDNO);
+              return kwe.ChildFrames().empty();
+            },
+            kWindowMs),
+        "Yes closes the page's window and the form's");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 12. Form XObject: a double click on the form object of the page (at the
 // point, points from the top left) opens the form in a window of its own;
 // there the word (its box in the form's own space, points from the top
@@ -763,10 +868,7 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   const POINT at = g.ToClient(x, y);
-  Click(g.canvas, at);
-  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
-  if (!Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens in a second window")) {
+  if (!Check(OpenFormWindow(kwe, g.canvas, at), "the form opens in a second window")) {
     ReportDialog(kwe);
     return 1;
   }
@@ -799,10 +901,7 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
       WaitFor([&] { return kwe.ChildFrames().size() == 1 && !kwe.AnyDialog(); }, kWindowMs);
   if (!Check(closed, "File > Close closes the form window without a question")) ReportDialog(kwe);
   Repaint(kwe);
-  Click(g.canvas, at);
-  Mouse(g.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-  Mouse(g.canvas, WM_LBUTTONUP, 0, at);
-  Check(WaitForChildren(kwe, 2, kWindowMs), "the form opens again");
+  Check(OpenFormWindow(kwe, g.canvas, at), "the form opens again");
   // The form object cannot be deleted from the page while its window is
   // open: a message says so and both windows stay.
   Click(g.canvas, at);
@@ -820,12 +919,7 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
                  0);
   Repaint(kwe);
   g = Geometry(kwe, 612, 792);
-  // The form's box: 300 x 500 points at (72, 200).
-  const POINT boxTopLeft = g.ToClient(72 - 4, 92 - 4), boxBottomRight = g.ToClient(372 + 4, 592 + 4);
-  const RECT box{boxTopLeft.x, boxTopLeft.y, boxBottomRight.x, boxBottomRight.y};
-  auto antsShown = [&] { return AnyPixelOf(g.canvas, kAntsColour, box); };
-  Click(g.canvas, g.ToClient(500, 700));
-  Check(RepaintUntil(kwe, [&] { return !antsShown(); }), "a click beside the form deselects it");
+  Check(DeselectBesideForm(kwe, g), "a click beside the form deselects it");
   Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), 400), "a click selects the form again");
   ::PostMessageW(g.canvas, WM_KEYDOWN, VK_DELETE, 1);
   refusal = nullptr;
@@ -836,6 +930,32 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
+// A rubber band from (104, 258) to (144, 298), points from the top, round
+// a 20-point square at (102, 272): as drawn it misses the square's left
+// edge and selects nothing; with the grid (every 10 points) and its snap
+// on it moves 4 points left onto the grid and selects the square, whose
+// frame shows.
+int RubberBandSnap(Editor& kwe, const WString& program, const WString& file) {
+  constexpr UINT kGridLines = 32931, kSnapToGrid = 32932;  // View > Grid, View > Snap
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  const PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT topLeft = g.ToClient(102 - 4, 272 - 4), bottomRight = g.ToClient(122 + 4, 292 + 4);
+  const RECT around{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  auto bandSelects = [&] {
+    Drag(g.canvas, g.ToClient(104, 258), g.ToClient(144, 298), 8);
+    Repaint(kwe);
+    return AnyDarkPixel(g.canvas, around);  // the black handles of the frame
+  };
+  Check(!bandSelects(), "without the grid the band selects nothing");
+  RunCommand(kwe, kGridLines);
+  RunCommand(kwe, kSnapToGrid);
+  Check(bandSelects(), "with the grid's snap the band moves onto the grid and selects the square");
+  SaveScreen(file + u".snap.bmp");  // for a person to look at
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 13. Two views of one page: the file opened twice shows one document in
 // two tiled windows; a red square (50 to 100 points in from the top left)
 // deleted in one goes from the other without anything else repainting it.
@@ -887,6 +1007,9 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"form")
     return FormEdit(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                     Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"form-close")
+    return FormClose(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                     Number(arg(4)), Number(arg(5)), Number(arg(6)));
   if (scenario == u"layout")
     return Layout(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                   Number(arg(4)));
@@ -896,12 +1019,14 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"edit-text")
     return EditText(kwe, program, arg(0), arg(1), a.size() > 2 ? arg(2) : u"X");
   if (scenario == u"empty-text") return EmptyText(kwe, program, arg(0));
+  if (scenario == u"double-click-text") return DoubleClickText(kwe, program, arg(0));
   if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));
   if (scenario == u"text-to-path") return TextCommand(kwe, program, arg(0), kTextToPath, false);
   if (scenario == u"merge-text") return TextCommand(kwe, program, arg(0), kMergeText, true);
   if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views") return TwoViews(kwe, program, arg(0));
+  if (scenario == u"rubber-band-snap") return RubberBandSnap(kwe, program, arg(0));
   return -1;
 }
 

@@ -96,29 +96,36 @@ bool PressRowButton(HWND layer, int row) {
   return PressEditButton(layer);
 }
 
+// Opens the path at (x, y from the top) in the path editor and shows its
+// points; the canvas and the first point's place, false when that fails.
+bool OpenPathPoints(Editor& kwe, const WString& program, const WString& file, double x, double y,
+                    PageGeometry* g, POINT* first) {
+  if (!OpenForEditing(kwe, program, file)) return false;
+  *g = Geometry(kwe, 612, 792);
+  if (!Check(g->canvas != nullptr, "the document window has a canvas")) return false;
+  Check(ClickUntilSelected(g->canvas, g->ToClient(x, y), 80), "a click selects the path");
+  kwe.Command(kEditObject);
+  POINT outline{};
+  bool opened =
+      RepaintUntil(kwe, [&] { return FindColourPixel(g->canvas, kOutlineColour, &outline); });
+  if (!Check(opened, "Edit Object shows the path's outline in the path editor")) {
+    SaveScreen(file + u".failed.bmp");
+    return false;
+  }
+  Click(g->canvas, outline);
+  bool marked = RepaintUntil(kwe, [&] { return FindColour(g->canvas, kFirstPointColour, first); });
+  return Check(marked, "a click on the outline shows the figure's points");
+}
+
 // 10. The path at (x, y from the top) opens in the path editor; its first
 // point is dragged 20 points right. With saveInside the document is saved
 // while the editor is still open; otherwise the editor's save command ends
 // the editing first.
 int PathDrag(Editor& kwe, const WString& program, const WString& file, double x, double y,
              bool saveInside) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  const POINT onPath = g.ToClient(x, y);
-  Check(ClickUntilSelected(g.canvas, onPath, 80), "a click selects the path");
-  kwe.Command(kEditObject);
-  POINT outline{};
-  bool opened =
-      RepaintUntil(kwe, [&] { return FindColourPixel(g.canvas, kOutlineColour, &outline); });
-  if (!Check(opened, "Edit Object shows the path's outline in the path editor")) {
-    SaveScreen(file + u".failed.bmp");
-    return 1;
-  }
-  Click(g.canvas, outline);
+  PageGeometry g;
   POINT first{};
-  bool marked = RepaintUntil(kwe, [&] { return FindColour(g.canvas, kFirstPointColour, &first); });
-  if (!Check(marked, "a click on the outline shows the figure's points")) return 1;
+  if (!OpenPathPoints(kwe, program, file, x, y, &g, &first)) return 1;
   SaveScreen(file + u".editor.bmp");  // for a person to look at
   const double zoom = ShownZoom(kwe);
   if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
@@ -129,6 +136,45 @@ int PathDrag(Editor& kwe, const WString& program, const WString& file, double x,
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Repaint(kwe);
   SaveScreen(file + u".saved.bmp");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The canvas as a fresh rendering shows it: the view scrolled a line down
+// and back, so that the page is rendered anew for the same view.
+CanvasPixels FreshCanvas(Editor& kwe, HWND canvas) {
+  ::SendMessageW(canvas, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  Repaint(kwe);
+  ::SendMessageW(canvas, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  Repaint(kwe);
+  return GrabCanvas(canvas);
+}
+
+// 10b. The path editor over a heavy page: its first point dragged 20 points
+// right in five drags, then one Undo. After the drags and after the Undo
+// the canvas, drawn over the kept rendering of the page, is what a fresh
+// rendering of the same view shows.
+int PathBackground(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  PageGeometry g;
+  POINT first{};
+  if (!OpenPathPoints(kwe, program, file, x, y, &g, &first)) return 1;
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
+  const LONG step = LONG(std::lround(4 * g.dpi / 72 * zoom / 100));
+  for (int i = 0; i < 5; ++i) {
+    Drag(g.canvas, POINT{first.x + i * step, first.y}, POINT{first.x + (i + 1) * step, first.y}, 4);
+    Repaint(kwe);
+  }
+  const CanvasPixels dragged = GrabCanvas(g.canvas);
+  SaveScreen(file + u".dragged.bmp");  // for a person to look at
+  Check(FreshCanvas(kwe, g.canvas).bgra == dragged.bgra,
+        "after the drags the canvas is what a fresh rendering shows");
+  kwe.Command(kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return GrabCanvas(g.canvas).bgra != dragged.bgra; }),
+        "Undo takes the last drag back");
+  const CanvasPixels undone = GrabCanvas(g.canvas);
+  Check(FreshCanvas(kwe, g.canvas).bgra == undone.bgra,
+        "after the Undo the canvas is what a fresh rendering shows");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -196,6 +242,48 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   EnterRow(grid, 2, "2", 0);  // DashArray[1]
   Repaint(kwe);
   SaveScreen(file + u".dash.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 12b. The "Dash" row: a count typed (new dashes of 1), then a whole
+// pattern pasted as the row shows one, each one undo step; a text that is
+// neither is refused with the row's rule and changes nothing; Save.
+int PathDashTyped(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND layer = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(x, y));
+  if (!Check(layer != nullptr, "the property window shows a layer")) return 1;
+  const int dashRow = 6, widthRow = 2;
+  const WString three = u"Count:3;Array: [ 1.00  1.00  1.00 ] Offset:0.00";
+  const WString pattern = u"Count:2;Array: [ 6.00  3.00 ] Offset:1.00";
+  auto rowShows = [&](const WString& text) {
+    return WaitFor([&] { return RowText(layer, dashRow) == text; }, kWindowMs);
+  };
+  EnterRow(layer, dashRow, "3", widthRow);
+  Check(rowShows(three), "a typed count gives the path three dashes");
+  PasteIntoRow(layer, dashRow, "Count:2;Array: [ 6 3 ] Offset:1", widthRow);
+  Check(rowShows(pattern), "a pasted pattern is taken and shown as the row's summary");
+  EnterRow(layer, dashRow, "x", widthRow);
+  HWND refusal = nullptr;
+  if (Check(WaitFor([&] { return (refusal = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+            "a text that is no count or pattern is refused with a message")) {
+    WaitFor([&] { return !DialogTexts(refusal).empty(); }, kWindowMs);
+    Check(DialogTexts(refusal).find(u"Integer number greater than or equal 0") != WString::npos,
+          "the message gives the row's rule");
+    PressButton(refusal, IDOK);
+  }
+  WaitFor([&] { return kwe.AnyDialog() == nullptr; }, kWindowMs);
+  Check(rowShows(pattern), "the refused text leaves the pattern");
+  kwe.Command(kEditUndo);
+  Check(rowShows(three), "one Undo takes the pattern back");
+  kwe.Command(kEditUndo);
+  Check(rowShows(u"0"), "a second one the count");
+  kwe.Command(kEditRedo);
+  kwe.Command(kEditRedo);
+  Check(rowShows(pattern), "Redo sets both again");
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
@@ -309,6 +397,9 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
   if (scenario == u"path-drag" || scenario == u"path-drag-open")
     return PathDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
                     scenario == u"path-drag-open");
+  if (scenario == u"path-background") return PathBackground(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"path-dash-typed")
+    return PathDashTyped(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-dash")
     return PathDash(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"clip-drag")

@@ -62,6 +62,14 @@ class FakeOwner : public IKWE_SelectionOwner {
   int GetClipAction() override { return clipAction; }
   int GetPageRotation() override { return rotation; }
   void HideObjectLayers() override { ++layersHidden; }
+  // Snaps to the nearest multiple of the step in client pixels (none at 0).
+  bool SnapClientPoint(int* x, int* y) override {
+    if (snapStep <= 0) return false;
+    auto snap = [&](int v) { return (v + snapStep / 2) / snapStep * snapStep; };
+    *x = snap(*x);
+    *y = snap(*y);
+    return true;
+  }
 
   CPDF_PageObject* Add(CPDF_PageObject* object) {
     holder.AppendObject(object);
@@ -85,6 +93,7 @@ class FakeOwner : public IKWE_SelectionOwner {
   int clipAction = 0;
   int rotation = 0;
   int layersHidden = 0;
+  int snapStep = 0;
 };
 
 }  // namespace objedit_test

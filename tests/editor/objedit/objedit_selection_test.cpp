@@ -147,6 +147,28 @@ TEST(Selection, ConsecutiveRotationsTurnAboutTheFirstCorner) {
   EXPECT_NEAR(box.top, 50, 0.6);
 }
 
+TEST(Selection, ADragRectangleOnTheGridMovesByTheSmallerCornerCorrection) {
+  struct Case {
+    int step;
+    CQZ_RectI band, shown;
+  };
+  const Case cases[] = {
+      {0, {13, 24, 47, 58}, {13, 24, 47, 58}},   // no snapping: as drawn
+      {10, {13, 24, 47, 58}, {10, 26, 44, 60}},  // x: a tie of -3 and +3 takes the left's; y: bottom's +2
+      {10, {14, 21, 49, 56}, {15, 20, 50, 55}},  // right's +1 beats left's -4; top's -1 beats bottom's +4
+      {10, {10, 20, 30, 40}, {10, 20, 30, 40}},  // already on the grid
+  };
+  for (const Case& c : cases) {
+    SquaresFixture f(1);
+    f.owner.snapStep = c.step;
+    const CQZ_RectI r = f.selection.SnapDragRect(c.band);
+    EXPECT_EQ(r.left, c.shown.left) << c.band.left;
+    EXPECT_EQ(r.top, c.shown.top) << c.band.left;
+    EXPECT_EQ(r.right, c.shown.right) << c.band.left;
+    EXPECT_EQ(r.bottom, c.shown.bottom) << c.band.left;
+  }
+}
+
 TEST(ObjectUndo, DeletedObjectsReturnToTheirPositionsSelected) {
   SquaresFixture f(7);
   std::vector<CPDF_PageObject*> copies = CopiesOf(f.owner, {2, 5});

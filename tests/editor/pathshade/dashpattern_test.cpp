@@ -91,3 +91,59 @@ TEST(PathRows, ValuesOfTheLayer) {
 }
 
 }  // namespace
+
+TEST(DashPattern, TypedRowTakesACountOrThePatternAsShown) {
+  struct Case {
+    const char* text;
+    bool countOnly;
+    int count;
+    std::vector<float> values;
+    float phase;
+  };
+  const Case accepted[] = {
+      {"3", true, 3, {}, 0},
+      {" 2.7 ", true, 2, {}, 0},  // the whole part
+      {"0", true, 0, {}, 0},
+      {"200", true, 200, {}, 0},
+      {"Count:2;Array: [ 6.00  3.00 ] Offset:1.50", false, 2, {6, 3}, 1.5f},
+      {"Count:3;Array:[4 0 2]Offset:0", false, 3, {4, 0, 2}, 0},
+  };
+  for (const Case& c : accepted) {
+    KWE_TypedDash dash;
+    ASSERT_TRUE(KWE_ParseDashRow(c.text, &dash)) << c.text;
+    EXPECT_EQ(dash.countOnly, c.countOnly) << c.text;
+    EXPECT_EQ(dash.count, c.count) << c.text;
+    EXPECT_EQ(dash.values, c.values) << c.text;
+    EXPECT_EQ(dash.phase, c.phase) << c.text;
+  }
+  const char* const refused[] = {
+      "201", "-1", "", "abc", "3 4", "nan",
+      "Count:3;Array: [ 6  3 ] Offset:0",    // the count is not the entries'
+      "Count:1;Array: [ 0 ] Offset:0",       // all zero: draws nothing
+      "Count:2;Array: [ 6  -3 ] Offset:0",   // a negative dash
+      "Count:2;Array: [ 6  3 ] Offset:-1",   // a negative offset
+      "Count:2;Array: [ 6  3 ] Offset:0 x",  // more after the pattern
+      "Count:2;Array: [ 6  3 ",              // cut short
+  };
+  for (const char* text : refused) {
+    KWE_TypedDash dash;
+    EXPECT_FALSE(KWE_ParseDashRow(text, &dash)) << text;
+  }
+}
+
+TEST(DashPattern, ATypedPatternGoesToEveryPathWithItsPhase) {
+  auto first = PathWithDashes({5, 2});
+  auto second = PathWithDashes({});
+  std::vector<CPDF_PathObject*> both{first.get(), second.get()};
+  KWE_TypedDash dash;
+  ASSERT_TRUE(KWE_ParseDashRow("Count:3;Array: [ 6 3 1 ] Offset:2", &dash));
+  EXPECT_TRUE(KWE_ApplyTypedDash(both, dash));
+  for (CPDF_PathObject* path : both) {
+    EXPECT_EQ(Dashes(*path), (std::vector<float>{6, 3, 1}));
+    EXPECT_EQ(path->graph_state->style.dash_phase, 2);
+  }
+  ASSERT_TRUE(KWE_ParseDashRow("1", &dash));
+  EXPECT_TRUE(KWE_ApplyTypedDash(both, dash));  // a count keeps the first path's values
+  EXPECT_EQ(Dashes(*second), (std::vector<float>{6}));
+  EXPECT_FALSE(KWE_ApplyTypedDash({}, dash));
+}
