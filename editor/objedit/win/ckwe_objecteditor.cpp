@@ -564,22 +564,24 @@ void CKWE_ObjectEditor::OnSize(UINT type, int cx, int cy) {
   if (m_pSubEditor) m_pSubEditor->ScrollToEdit();
 }
 
-void CKWE_ObjectEditor::UpdateLayout() {
-  if (!HasWindow() || !m_pPage) return;
+CSize CKWE_ObjectEditor::ClientSize() const {
   RECT client{};
   ::GetClientRect(m_pCanvas->m_hWnd, &client);
-  const int w = client.right - client.left, h = client.bottom - client.top;
+  return CSize(client.right - client.left, client.bottom - client.top);
+}
+
+void CKWE_ObjectEditor::UpdateLayout() {
+  if (!HasWindow() || !m_pPage) return;
+  const CSize size = ClientSize();
+  const int w = size.cx, h = size.cy;
   m_layout = KWE_ComputePageLayout(GetPageWidth(), GetPageHeight(), m_nDpiX, m_nDpiY,
                                    m_nZoomPercent, w, h);
-  for (int bar : {SB_HORZ, SB_VERT}) {
-    const int range = bar == SB_HORZ ? m_layout.rangeX : m_layout.rangeY;
-    m_pCanvas->SetScrollRangeScaled(bar == SB_VERT, 0, range, TRUE);
-    if (range) {
-      SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, UINT(bar == SB_HORZ ? w : h), 0, 0};
-      ::SetScrollInfo(m_pCanvas->m_hWnd, bar, &info, TRUE);
-    }
-    ::SetScrollPos(m_pCanvas->m_hWnd, bar, 0, TRUE);
-  }
+  // A bar shown or hidden resizes the client area: the canvas's WM_SIZE has
+  // then laid the page out for the new size, and this layout is stale.
+  m_pCanvas->SetScrollState(FALSE, m_layout.rangeX, w, 0);
+  if (ClientSize() != size) return;
+  m_pCanvas->SetScrollState(TRUE, m_layout.rangeY, h, 0);
+  if (ClientSize() != size) return;
   CQZ_AffineMatrix matrix;
   m_pPage->GetDisplayMatrix(&matrix, int(m_layout.originX), int(m_layout.originY),
                             int(m_layout.extentX), int(m_layout.extentY), 0);

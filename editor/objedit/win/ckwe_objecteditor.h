@@ -120,6 +120,8 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   virtual float GetPageHeight();
   // Scroll ranges, page origin and display matrices for the current zoom.
   virtual void UpdateLayout();
+  // The canvas's client size in pixels.
+  CSize ClientSize() const;
 
   void SetSubEditor(CKWE_SubEditor* sub) { m_pSubEditor = sub; }
   void EndSubEditor();

@@ -144,6 +144,26 @@ void CKWE_PageCanvas::SetScrollRangeScaled(BOOL bVertical, int nMin, int nMax, B
   (bVertical ? m_fVScale : m_fHScale) = range.factor;
 }
 
+// Drawing a bar at each of its changes costs a synchronous frame paint per
+// change; a layout changes range, page and position together.
+void CKWE_PageCanvas::SetScrollState(BOOL bVertical, int nMax, int nPage, int nPos) {
+  const int nBar = bVertical ? SB_VERT : SB_HORZ;
+  const KWE_ScaledRange range = KWE_ScaleScrollRange(nMax);
+  (bVertical ? m_fVScale : m_fHScale) = range.factor;
+  SCROLLINFO wanted{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 0, range.max, 0, nPos, 0};
+  if (range.max) {
+    wanted.fMask |= SIF_PAGE;
+    wanted.nPage = UINT(nPage);
+  }
+  SCROLLINFO current{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  const bool known = ::GetScrollInfo(m_hWnd, nBar, &current) != FALSE;
+  if (known && current.nMin == 0 && current.nMax == wanted.nMax && current.nPos == wanted.nPos &&
+      (!range.max || current.nPage == wanted.nPage))
+    return;
+  ::SetScrollInfo(m_hWnd, nBar, &wanted, FALSE);
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+}
+
 void CKWE_PageCanvas::ScrollAxis(int nBar, UINT nCode, int nPos, int nThumb, int nStep,
                                  float fScale) {
   int nMin = 0, nMax = 0;

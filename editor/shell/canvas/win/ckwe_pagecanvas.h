@@ -47,6 +47,10 @@ class CKWE_PageCanvas : public CWnd {
   void ScrollHorizontal(UINT nCode, int nPos, int nThumb, int nStep);
   void ScrollVertical(UINT nCode, int nPos, int nThumb, int nStep);
   void SetScrollRangeScaled(BOOL bVertical, int nMin, int nMax, BOOL bRedraw);
+  // One bar's whole state at once: the range 0..nMax scaled as above, the
+  // page (when the range is not empty) and the position. A bar left as it
+  // was is not touched; a changed one is drawn with the next paint.
+  void SetScrollState(BOOL bVertical, int nMax, int nPage, int nPos);
   float GetScrollFactor(BOOL bVertical) const { return bVertical ? m_fVScale : m_fHScale; }
 
   // Rulers.

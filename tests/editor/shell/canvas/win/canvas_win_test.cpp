@@ -189,6 +189,33 @@ TEST_F(CanvasTest, ScaledScrollMovesTheContentAndTheRulersFollow) {
   EXPECT_EQ(view.vRuler.GetOrigin(), originBefore);
 }
 
+// A layout sets range, page and position of a bar together; the bar is
+// drawn with the next paint, and one left as it was is not touched at all.
+TEST_F(CanvasTest, ScrollStateIsSetInOneStepAndAnUnchangedBarIsLeftAlone) {
+  auto pending = [&] { return ::GetUpdateRect(view.canvas.m_hWnd, nullptr, FALSE) != FALSE; };
+  view.canvas.SetScrollState(TRUE, 65534, 300, 7);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(::GetScrollInfo(view.canvas.m_hWnd, SB_VERT, &info));
+  EXPECT_EQ(info.nMin, 0);
+  EXPECT_EQ(info.nMax, 32766);
+  EXPECT_EQ(info.nPage, 300u);
+  EXPECT_EQ(info.nPos, 7);
+  EXPECT_NEAR(view.canvas.GetScrollFactor(TRUE), 2.0f, 1e-4);
+  EXPECT_TRUE(pending());
+  PumpPending();
+  ASSERT_FALSE(pending());
+
+  view.canvas.SetScrollState(TRUE, 65534, 300, 7);
+  EXPECT_FALSE(pending());
+  view.canvas.SetScrollState(TRUE, 65534, 300, 0);
+  EXPECT_TRUE(pending());
+  PumpPending();
+
+  view.canvas.SetScrollState(FALSE, 0, 500, 0);  // nothing to scroll: no page
+  EXPECT_FALSE(view.canvas.GetStyle() & WS_HSCROLL);
+  EXPECT_EQ(view.canvas.GetScrollFactor(FALSE), 1.0f);
+}
+
 TEST_F(CanvasTest, WheelGoesToTheEditorFirstAndScrollsOneNotchAtATime) {
   POINT screen = {100, 100};
   Send(WM_MOUSEWHEEL, MAKEWPARAM(0, 240), MAKELPARAM(screen.x, screen.y));
