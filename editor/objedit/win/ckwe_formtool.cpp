@@ -43,9 +43,7 @@ int CKWE_FormTool::Init(CKWE_ToolMgr* mgr) {
 
 int CKWE_FormTool::ShowToolBars(int show) {
   if (!m_pMgr) return 0;
-  for (CKWE_ToolBar* bar : {&m_pMgr->m_barText, &m_pMgr->m_barObject, &m_pMgr->m_barInsertObject}) {
-    if (bar->m_hWnd) m_pMgr->ShowBar(bar, show);
-  }
+  m_pMgr->ShowBars({&m_pMgr->m_barText, &m_pMgr->m_barObject, &m_pMgr->m_barInsertObject}, show);
   return 1;
 }
 

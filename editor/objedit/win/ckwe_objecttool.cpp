@@ -54,12 +54,10 @@ int CKWE_ObjectTool::Init(CKWE_ToolMgr* mgr) {
 
 int CKWE_ObjectTool::ShowToolBars(int show) {
   if (!m_pMgr) return 0;
-  CControlBar* bars[] = {&m_pMgr->m_barEdit,         &m_pMgr->m_barText,   &m_pMgr->m_barPage,
-                         &m_pMgr->m_barInsertObject, &m_pMgr->m_barObject, &m_pMgr->m_barZoom,
-                         m_pMgr->m_pFindBar};
-  for (CControlBar* bar : bars) {
-    if (bar->m_hWnd) m_pMgr->ShowBar(bar, show);
-  }
+  m_pMgr->ShowBars({&m_pMgr->m_barEdit, &m_pMgr->m_barText, &m_pMgr->m_barPage,
+                    &m_pMgr->m_barInsertObject, &m_pMgr->m_barObject, &m_pMgr->m_barZoom,
+                    m_pMgr->m_pFindBar},
+                   show);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 // PDF engine. One exists, created by the application.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   CControlBar* GetMainToolBar();
   void ShowControlBar(CControlBar* bar, BOOL show);
   int ShowBar(CControlBar* bar, BOOL show);
+  // ShowBar for each bar that has a window, with one layout of the frame
+  // for all of them.
+  void ShowBars(std::initializer_list<CControlBar*> bars, BOOL show);
   void ShowPropertyWnd(BOOL show);
   void TogglePropertyWnd(BOOL show);
   BOOL IsPropertyWndWanted();

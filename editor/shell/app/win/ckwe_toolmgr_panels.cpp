@@ -87,6 +87,19 @@ int CKWE_ToolMgr::ShowBar(CControlBar* bar, BOOL show) {
   return bar->EnableWindow(show);
 }
 
+// Each layout of the frame moves every bar and resizes the document
+// windows; a tool's bars change together.
+void CKWE_ToolMgr::ShowBars(std::initializer_list<CControlBar*> bars, BOOL show) {
+  CFrameWnd* active = m_pMainFrame ? m_pMainFrame->GetActiveFrame() : nullptr;
+  if (!active) return;
+  for (CControlBar* bar : bars) {
+    if (!bar || !bar->m_hWnd) continue;
+    active->ShowControlBar(bar, show, TRUE);
+    bar->EnableWindow(show);
+  }
+  m_pMainFrame->RecalcLayout();
+}
+
 namespace {
 
 void ShowContainerTab(CQZ_DockContainer* container, BOOL show, const WCHAR* tab) {
