@@ -111,22 +111,30 @@ void CKWE_FlatButton::SetBtnCursor(HCURSOR hCursor) {
   m_hCursor = hCursor;
 }
 
+// A tooltip is a top-level window, costly to make: it is made when the
+// pointer first reaches the button, the only time it can show.
 void CKWE_FlatButton::InitToolTip() {
   if (m_ToolTip.m_hWnd) return;
   m_ToolTip.Create(this);
   m_ToolTip.Activate(FALSE);
+  if (!m_strTip.IsEmpty()) ApplyTip();
+}
+
+void CKWE_FlatButton::ApplyTip() {
+  if (m_ToolTip.GetToolCount() == 0) {
+    CRect client;
+    GetClientRect(&client);
+    m_ToolTip.AddTool(this, m_strTip, &client, kButtonTool);
+  }
+  m_ToolTip.UpdateTipText(m_strTip, this, kButtonTool);
+  m_ToolTip.Activate(m_bTipActive);
 }
 
 void CKWE_FlatButton::SetTooltip(const WCHAR* pszText, BOOL bActivate) {
   if (!pszText) return;
-  InitToolTip();
-  if (m_ToolTip.GetToolCount() == 0) {
-    CRect client;
-    GetClientRect(&client);
-    m_ToolTip.AddTool(this, pszText, &client, kButtonTool);
-  }
-  m_ToolTip.UpdateTipText(pszText, this, kButtonTool);
-  m_ToolTip.Activate(bActivate);
+  m_strTip = pszText;
+  m_bTipActive = bActivate;
+  if (m_ToolTip.m_hWnd) ApplyTip();
 }
 
 void CKWE_FlatButton::SetTooltipRes(UINT nText, BOOL bActivate) {
@@ -170,8 +178,11 @@ void CKWE_FlatButton::SetHoverTextColor(COLORREF color, BOOL bRepaint) {
 }
 
 BOOL CKWE_FlatButton::PreTranslateMessage(MSG* pMsg) {
-  InitToolTip();
-  m_ToolTip.RelayEvent(pMsg);
+  // A tooltip takes nothing but the pointer's messages.
+  if (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) {
+    InitToolTip();
+    m_ToolTip.RelayEvent(pMsg);
+  }
   return CButton::PreTranslateMessage(pMsg);
 }
 

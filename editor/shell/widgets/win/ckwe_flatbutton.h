@@ -87,6 +87,9 @@ class CKWE_FlatButton : public CButton {
   BOOL m_bDrawFlatFrame = FALSE;
   HCURSOR m_hCursor = nullptr;
   CToolTipCtrl m_ToolTip;
+  // The tip's text and activation until the tooltip is made.
+  CString m_strTip;
+  BOOL m_bTipActive = FALSE;
   HICON m_hIcon = nullptr;
   HICON m_hIcon2 = nullptr;
   BYTE m_cxIcon = 0;
@@ -102,6 +105,7 @@ class CKWE_FlatButton : public CButton {
 
  private:
   void InitToolTip();
+  void ApplyTip();
   void FreeBackground();
   void DestroyIcons();
   void FrameRect3D(HDC hdc, const CRect& rect, int topLeft, int bottomRight);

@@ -51,25 +51,34 @@ TEST_F(FlatButton, HoverStartsOnlyWithoutAPressedButtonAndEndsWithTheCapture) {
   EXPECT_FALSE(button.IsHovering());
 }
 
+// The tip of the button's tool, empty while no tooltip holds one.
+CString TipOf(HWND button) {
+  for (HWND h = nullptr; (h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr));) {
+    WCHAR text[80] = {};
+    TOOLINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.hwnd = button;
+    info.uId = 1;
+    info.lpszText = text;
+    if (::SendMessageW(h, TTM_GETTOOLCOUNT, 0, 0) != 1) continue;
+    ::SendMessageW(h, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    if (text[0]) return CString(text);
+  }
+  return CString();
+}
+
+// The tooltip, a top-level window, is made when the pointer first comes:
+// with the last text set before, and changed at once afterwards.
 TEST_F(FlatButton, ATooltipIsMadeOnFirstNeed) {
   button.SetTooltip(nullptr);
   button.SetTooltip(L"Open a file");
   button.SetTooltip(L"Open another file");
-  TOOLINFOW info = {};
-  WCHAR text[80] = {};
-  info.cbSize = sizeof(info);
-  info.hwnd = button.m_hWnd;
-  info.uId = 1;
-  info.lpszText = text;
-  CWnd* tip = CWnd::FromHandle(::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr));
-  ASSERT_NE(tip, nullptr);
-  bool found = false;
-  for (HWND h = nullptr; (h = ::FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr));) {
-    if (::SendMessageW(h, TTM_GETTOOLCOUNT, 0, 0) != 1) continue;
-    ::SendMessageW(h, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
-    if (CString(text) == L"Open another file") found = true;
-  }
-  EXPECT_TRUE(found);
+  EXPECT_EQ(TipOf(button.m_hWnd), CString());
+  MSG move = {button.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), 0, {0, 0}};
+  button.PreTranslateMessage(&move);
+  EXPECT_EQ(TipOf(button.m_hWnd), CString(L"Open another file"));
+  button.SetTooltip(L"Open the last file");
+  EXPECT_EQ(TipOf(button.m_hWnd), CString(L"Open the last file"));
 }
 
 }  // namespace
