@@ -117,16 +117,9 @@ CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
 
 CMultiDocTemplate::~CMultiDocTemplate() = default;
 
-CDocument* CMultiDocTemplate::OpenDocumentFile(const WCHAR* pszPathName, BOOL bMakeVisible) {
-  CDocument* doc = CreateNewDocument();
-  if (!doc) return nullptr;
-  BOOL autoDelete = doc->m_bAutoDelete;
-  doc->m_bAutoDelete = FALSE;  // a failing frame must not take the document with it
+CFrameWnd* CMultiDocTemplate::OpenInNewFrame(CDocument* doc, const WCHAR* pszPathName) {
   CFrameWnd* frame = CreateNewFrame(doc, nullptr);
-  if (!frame) {
-    delete doc;
-    return nullptr;
-  }
+  if (!frame) return nullptr;
   bool opened;
   if (pszPathName) {
     CWaitCursor wait;
@@ -137,8 +130,25 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const WCHAR* pszPathName, BOOL bM
     opened = doc->OnNewDocument();
     if (opened) ++m_nUntitledCount;
   }
-  if (!opened) {
-    frame->DestroyWindow();
+  if (opened) return frame;
+  frame->DestroyWindow();
+  return nullptr;
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(const WCHAR* pszPathName, BOOL bMakeVisible) {
+  CDocument* doc = CreateNewDocument();
+  if (!doc) return nullptr;
+  BOOL autoDelete = doc->m_bAutoDelete;
+  doc->m_bAutoDelete = FALSE;  // a failing frame must not take the document with it
+  CFrameWnd* frame = nullptr;
+  {
+    // Making the window may show and hide the main frame's bars several
+    // times over: they are laid out once, before the window shows.
+    CWnd* main = AfxMainWnd();
+    CFrameLayoutHold hold(main ? main->AsFrameWnd() : nullptr);
+    frame = OpenInNewFrame(doc, pszPathName);
+  }
+  if (!frame) {
     delete doc;
     return nullptr;
   }

@@ -72,6 +72,9 @@ class CMultiDocTemplate : public CDocTemplate {
   void SetDefaultTitle(CDocument* pDoc) override;
 
  private:
+  // Makes the document's frame and opens the file (or starts a new document)
+  // in it; a frame whose document fails is destroyed again, and null returned.
+  CFrameWnd* OpenInNewFrame(CDocument* doc, const WCHAR* pszPathName);
   UINT m_nUntitledCount = 0;
 };
 

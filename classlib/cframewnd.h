@@ -69,6 +69,11 @@ class CFrameWnd : public CWnd {
   // next idle time.
   virtual void RecalcLayout(BOOL bNotify = TRUE);
   void DelayRecalcLayout(BOOL bNotify = TRUE);
+  // While the layout is held, RecalcLayout only marks it due, and the bars
+  // keep their delayed shows and hides; the last release lays the frame out
+  // once if anything asked for it.
+  void HoldLayout() { ++m_nLayoutHolds; }
+  void ReleaseLayout();
   CControlBar* GetControlBar(UINT nID);
 
   // Control bars. EnableDocking makes the dock bars of the sides in
@@ -141,8 +146,26 @@ class CFrameWnd : public CWnd {
   enum IdleFlags { idleLayout = 1, idleNotify = 2 };
   UINT m_nIdleFlags = 0;
   BOOL m_bInRecalcLayout = FALSE;
+  int m_nLayoutHolds = 0;
   CView* m_pViewActive = nullptr;
   CString m_strTitle;
+};
+
+// Holds a frame's layout for a scope (CFrameWnd::HoldLayout); a null frame
+// holds nothing.
+class CFrameLayoutHold {
+ public:
+  explicit CFrameLayoutHold(CFrameWnd* pFrame) : m_pFrame(pFrame) {
+    if (m_pFrame) m_pFrame->HoldLayout();
+  }
+  ~CFrameLayoutHold() {
+    if (m_pFrame) m_pFrame->ReleaseLayout();
+  }
+  CFrameLayoutHold(const CFrameLayoutHold&) = delete;
+  CFrameLayoutHold& operator=(const CFrameLayoutHold&) = delete;
+
+ private:
+  CFrameWnd* m_pFrame;
 };
 
 // A frame with a small caption (a tool window), for floating palettes.

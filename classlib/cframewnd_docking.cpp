@@ -166,7 +166,13 @@ void CFrameWnd::DelayRecalcLayout(BOOL bNotify) {
   m_nIdleFlags |= idleLayout | (bNotify ? idleNotify : 0);
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {
+void CFrameWnd::ReleaseLayout() {
+  if (m_nLayoutHolds == 0 || --m_nLayoutHolds > 0) return;
+  if (m_nIdleFlags & idleLayout) RecalcLayout((m_nIdleFlags & idleNotify) != 0);
+}
+
+void CFrameWnd::RecalcLayout(BOOL bNotify) {
+  if (m_nLayoutHolds > 0) return DelayRecalcLayout(bNotify);
   if (m_bInRecalcLayout) return;
   m_bInRecalcLayout = TRUE;
   m_nIdleFlags &= ~(idleLayout | idleNotify);

@@ -1,8 +1,8 @@
 // Control bars on a frame: rows of docked toolbars, a bar docked beside
-// another, hidden bars keeping their places, delayed showing and hiding,
-// floating and re-docking (by call and by a drag), wrapping of a floating
-// toolbar, the idle update of toolbar buttons and status-bar panes, and a
-// dialog bar.
+// another, hidden bars keeping their places, delayed showing and hiding, a
+// held layout, floating and re-docking (by call and by a drag), wrapping of
+// a floating toolbar, the idle update of toolbar buttons and status-bar
+// panes, and a dialog bar.
 #include <vector>
 
 #include "classlib/cdialogbar.h"
@@ -169,6 +169,35 @@ TEST_F(ControlBars, HiddenBarsKeepTheirPlacesAndDelayedShowingWaitsForTheLayout)
   EXPECT_EQ(RectIn(a, *top), ra);
   EXPECT_EQ(RectIn(b, *top), rb);
   EXPECT_EQ(RectIn(*top, *frame), rtop);
+}
+
+// While the layout is held, bars shown and hidden at once wait, a bar
+// hidden and shown again changes nothing, and the last release lays the
+// frame out once.
+TEST_F(ControlBars, AHeldLayoutWaitsForItsLastRelease) {
+  DockThree();
+  CDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+  CRect rtop = RectIn(*top, *frame), rb = RectIn(b, *top), rview = RectIn(view, *frame);
+  {
+    CFrameLayoutHold outer(frame);
+    frame->HoldLayout();
+    frame->ShowControlBar(&a, FALSE, FALSE);
+    frame->ShowControlBar(&a, TRUE, FALSE);
+    frame->ShowControlBar(&b, FALSE, FALSE);
+    EXPECT_TRUE(b.IsWindowVisible());
+    EXPECT_FALSE(b.IsVisible());
+    frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);  // held at idle time too
+    frame->ReleaseLayout();
+    EXPECT_TRUE(b.IsWindowVisible());
+    EXPECT_EQ(RectIn(view, *frame), rview);
+  }
+  EXPECT_TRUE(a.IsWindowVisible());
+  EXPECT_FALSE(b.IsWindowVisible());
+  EXPECT_EQ(RectIn(*top, *frame).Height(), rtop.Height() - rb.Height());
+  EXPECT_EQ(RectIn(view, *frame).top, rview.top - rb.Height());
+  frame->ReleaseLayout();  // one release too many holds nothing
+  frame->ShowControlBar(&b, TRUE, FALSE);
+  EXPECT_TRUE(b.IsWindowVisible());
 }
 
 TEST_F(ControlBars, FloatingWrapsTheToolbarAndRedockingReturnsToThePlace) {

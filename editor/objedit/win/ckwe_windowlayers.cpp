@@ -151,15 +151,9 @@ void KWE_DestroyColorPanel() {
   g_pColorPanel = nullptr;
 }
 
-namespace {
-
-bool IsShown(CWnd* window) { return window && window->m_hWnd && ::IsWindowVisible(window->m_hWnd); }
-
-}  // namespace
-
 void KWE_ShowSidePanels(CKWE_ToolMgr* mgr, bool show) {
-  const bool propertyShown = IsShown(mgr->m_pPropertyWnd);
-  const bool bookmarkShown = IsShown(mgr->m_pBookmarkContainer);
+  const bool propertyShown = mgr->IsPropertyWndShown() != FALSE;
+  const bool bookmarkShown = mgr->IsBookmarkPanelShown() != FALSE;
   if (!show) {
     if (propertyShown) mgr->ShowPropertyWnd(FALSE);
     if (bookmarkShown) mgr->ShowBookmarkPanel(FALSE);

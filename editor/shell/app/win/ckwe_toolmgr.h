@@ -109,6 +109,10 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   void ShowPropertyWnd(BOOL show);
   void TogglePropertyWnd(BOOL show);
   BOOL IsPropertyWndWanted();
+  // Whether the panels show, with the shows and hides that wait for the
+  // frame's next layout counted as done.
+  BOOL IsPropertyWndShown();
+  BOOL IsBookmarkPanelShown();
   void ShowBookmarkPanel(BOOL show);
   void ToggleBookmarkPanel(BOOL show);
   BOOL IsBookmarkPanelWanted() { return m_wishes.IsBookmarkPanelWanted(m_bShowBookmark); }

@@ -123,9 +123,18 @@ void CKWE_ToolMgr::TogglePropertyWnd(BOOL show) {
 }
 
 BOOL CKWE_ToolMgr::IsPropertyWndWanted() {
-  bool visible = m_pPropertyWnd && m_pPropertyWnd->m_hWnd && m_pPropertyWnd->IsWindowVisible();
+  bool visible = IsPropertyWndShown() != FALSE;
   int closed = m_pMainFrame ? m_pMainFrame->IsPropertyWindowClosedByUser() : 0;
   return m_wishes.IsPropertyWndWanted(m_bShowPropertySheet, visible, closed);
+}
+
+BOOL CKWE_ToolMgr::IsPropertyWndShown() {
+  return m_pPropertyContainer && m_pPropertyContainer->m_hWnd && m_pPropertyContainer->IsVisible() &&
+         m_pPropertyWnd && m_pPropertyWnd->m_hWnd && (m_pPropertyWnd->GetStyle() & WS_VISIBLE);
+}
+
+BOOL CKWE_ToolMgr::IsBookmarkPanelShown() {
+  return m_pBookmarkContainer && m_pBookmarkContainer->m_hWnd && m_pBookmarkContainer->IsVisible();
 }
 
 void CKWE_ToolMgr::ShowBookmarkPanel(BOOL show) {
