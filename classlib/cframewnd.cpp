@@ -167,6 +167,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
   }
   if (pDoc) pDoc->UpdateFrameCounts();
   OnUpdateFrameTitle(TRUE);
+  // The document shows before the rest of the screen is painted again.
+  if (bMakeVisible) RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void CFrameWnd::ActivateFrame(int nCmdShow) {

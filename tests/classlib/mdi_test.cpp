@@ -1,8 +1,8 @@
 // The MDI frame with a document template: two documents opened from
-// files, each in its own child frame with the template's menu; commands go
-// to the active view, its document, the main frame and the application;
-// menus are updated through that route; closing asks about changes and
-// closes the documents in order.
+// files, each in its own child frame with the template's menu and painted
+// as it opens; commands go to the active view, its document, the main frame
+// and the application; menus are updated through that route; closing asks
+// about changes and closes the documents in order.
 #include <vector>
 
 #include "classlib/cdoctemplate.h"
@@ -44,7 +44,8 @@ class MdiView : public CView {
   int viewCommands = 0;
   int initialUpdates = 0;
   int activations = 0;
-  void OnDraw(CDC*) override {}
+  int draws = 0;
+  void OnDraw(CDC*) override { ++draws; }
   void OnInitialUpdate() override { ++initialUpdates; }
   void OnActivateView(BOOL bActivate, CView* pActivate, CView* pDeactive) override {
     if (bActivate) ++activations;
@@ -121,6 +122,7 @@ TEST(Mdi, TwoDocumentsRouteCommandsAndCloseInOrderAfterTheSaveQuestion) {
   MdiView* view2 = FirstView(doc2);
   ASSERT_TRUE(view1 && view2);
   EXPECT_EQ(view1->initialUpdates, 1);
+  EXPECT_GT(view2->draws, 0);  // painted before the open returned
   CFrameWnd* child1 = view1->GetParentFrame();
   CFrameWnd* child2 = view2->GetParentFrame();
   EXPECT_EQ(child1->GetActiveView(), view1);
