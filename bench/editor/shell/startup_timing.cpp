@@ -3,10 +3,13 @@
 // editor to its window, for a one-page file and a generated 10,000-page
 // file; beside the engine alone opening and counting the same files in a
 // fresh native process. The editor's times come from the end-to-end driver
-// (best of three runs); the ratio is the editor's overhead. Under each file,
-// the editor's open clock of the last run: both openings (the start on the
-// file and the second file) up to their first paint, split among their
-// stages.
+// (best of three runs); the ratio is the editor's overhead. "opened" is the
+// second opening by the editor's own clock, from its document shell to the
+// end of its first paint (best of three; the driver's figure also holds the
+// closing of the file dialog and its polling), and "beyond" what it costs
+// over the engine: the goal is under 100 ms. Under each file, the editor's
+// open clock of the last run: both openings (the start on the file and the
+// second file) up to their first paint, split among their stages.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +46,8 @@ int OpenAndCount(const char* path) {
 struct EditorTimes {
   double start_ms = 1e30;
   double second_ms = 1e30;
-  std::string clock;  // the last run's open clock lines
+  double opened_ms = 1e30;  // the second opening by the editor's clock
+  std::string clock;        // the last run's open clock lines
 };
 
 // Best of kRuns runs of the driver's timing scenario.
@@ -55,7 +59,11 @@ EditorTimes TimeEditor(const std::string& first, const std::string& second) {
     if (!out) break;
     char line[1024];
     best.clock.clear();
+    int opens = 0;
     while (std::fgets(line, sizeof line, out)) {
+      double total = 0;
+      if (std::sscanf(line, "bench: open: total %lf", &total) == 1 && ++opens == 2)
+        best.opened_ms = std::min(best.opened_ms, total);
       if (std::strncmp(line, "bench: open:", 12) == 0) best.clock += std::string("  ") + (line + 7);
       double start = 0, second_open = 0;
       if (std::sscanf(line, "bench: start %lf ms, second %lf ms", &start, &second_open) == 2) {
@@ -78,8 +86,8 @@ int main(int argc, char** argv) {
   if (one.empty() || many.empty()) return 1;
   setenv("PAGEWRIGHT_OPEN_CLOCK", "/tmp/pw_startup_clock.txt", 1);
   std::system((std::string(PW_SESSION) + " start " + PW_PREFIX).c_str());
-  std::printf("%-16s %10s %12s %8s %14s %8s\n", "file", "engine ms", "editor ms", "ratio",
-              "second ms", "ratio");
+  std::printf("%-16s %10s %12s %8s %14s %8s %11s %11s\n", "file", "engine ms", "editor ms",
+              "ratio", "second ms", "ratio", "opened ms", "beyond ms");
   for (const std::string& path : {one, many}) {
     bench_support::Measure engine = bench_support::RunBest({"self", "--open", path}, kRuns);
     // The second open is of the same file copied, so that both opens read equal files.
@@ -87,9 +95,10 @@ int main(int argc, char** argv) {
     std::system(("cp '" + path + "' '" + copy + "'").c_str());
     EditorTimes editor = TimeEditor(path, copy);
     double engine_ms = engine.seconds * 1000;
-    std::printf("%-16s %10.1f %12.1f %8.1f %14.1f %8.1f\n",
+    std::printf("%-16s %10.1f %12.1f %8.1f %14.1f %8.1f %11.1f %11.1f\n",
                 path == one ? "1 page" : "10,000 pages", engine_ms, editor.start_ms,
-                editor.start_ms / engine_ms, editor.second_ms, editor.second_ms / engine_ms);
+                editor.start_ms / engine_ms, editor.second_ms, editor.second_ms / engine_ms,
+                editor.opened_ms, editor.opened_ms - engine_ms);
     std::printf("%s", editor.clock.c_str());
     std::remove(copy.c_str());
   }
