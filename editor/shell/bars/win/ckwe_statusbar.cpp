@@ -43,6 +43,18 @@ int NavIndex(UINT nID) {
 
 const WCHAR* W(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
 
+// Enabling or disabling a control paints it at once; the bar's controls
+// change in groups (a document opened, the tool left and entered again), so
+// a control that changes is painted with the next paint instead.
+void EnableWithoutPainting(HWND control, BOOL enable) {
+  if (!control || !::IsWindowEnabled(control) == !enable) return;
+  ::SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+  ::EnableWindow(control, enable);
+  ::SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+  ::RedrawWindow(control, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 std::u16string WindowText(const CWnd* pWnd) {
   CString text;
   pWnd->GetWindowText(text);
@@ -335,15 +347,15 @@ void CKWE_StatusBar::EnableNavigation(BOOL bEnable) {
   for (const PaneControl& control : m_controls)
     if ((control.nID >= IDC_KWE_FIRST_PAGE && control.nID <= IDC_KWE_LAST_PAGE) ||
         control.nID == IDC_KWE_PAGE_LIST)
-      ::EnableWindow(control.hWnd, bEnable);
+      EnableWithoutPainting(control.hWnd, bEnable);
 }
 
 void CKWE_StatusBar::EnableZoomCombo(BOOL bEnable) {
-  if (m_pZoomList) m_pZoomList->EnableWindow(bEnable);
+  if (m_pZoomList) EnableWithoutPainting(m_pZoomList->m_hWnd, bEnable);
 }
 
 void CKWE_StatusBar::EnableShowComments(BOOL bEnable) {
-  if (m_pShowComments) m_pShowComments->EnableWindow(bEnable);
+  if (m_pShowComments) EnableWithoutPainting(m_pShowComments->m_hWnd, bEnable);
 }
 
 BOOL CKWE_StatusBar::IsNavigationEnabled() const {

@@ -197,6 +197,32 @@ TEST_F(StatusBarTest, PageButtonsFollowTheToolAndPerformThePageCommands) {
   EXPECT_EQ(client.calls, (std::vector<std::string>{"command 5178", "command 5177"}));
 }
 
+// A document's opening enables and disables the controls in groups: each
+// changes at once and is painted with the next paint.
+TEST_F(StatusBarTest, ControlsChangeAtOnceAndArePaintedWithTheNextPaint) {
+  auto pending = [](CWnd* control) {
+    return ::GetUpdateRect(control->m_hWnd, nullptr, FALSE) != 0;
+  };
+  bar.ResetPageControls();
+  PumpPending();
+  bar.EnableNavigation(TRUE);
+  bar.EnableZoomCombo(TRUE);
+  bar.EnableShowComments(TRUE);
+  CWnd* controls[] = {bar.GetNavButton(2), bar.GetPageList(), bar.GetZoomList(),
+                      bar.GetShowCommentsBox()};
+  for (CWnd* control : controls) {
+    EXPECT_TRUE(control->IsWindowEnabled());
+    EXPECT_TRUE(control->IsWindowVisible());
+    EXPECT_TRUE(pending(control));
+  }
+  HWND edit = ::GetWindow(bar.GetPageList()->m_hWnd, GW_CHILD);
+  EXPECT_TRUE(edit && ::IsWindowVisible(edit) && ::IsWindowEnabled(edit));
+  PumpPending();
+  EXPECT_FALSE(pending(bar.GetNavButton(2)));
+  bar.EnableNavigation(TRUE);  // no change: nothing to paint
+  EXPECT_FALSE(pending(bar.GetNavButton(2)));
+}
+
 TEST_F(StatusBarTest, ShowCommentsToggles) {
   bar.SetPageInfo(0, 2, 4, -1);
   bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_SHOW_COMMENTS, BN_CLICKED),
