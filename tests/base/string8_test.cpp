@@ -198,7 +198,8 @@ TEST(String8, EditingEdges) {
   CQZ_String8 self("ab");
   self += self;
   EXPECT_EQ(Text(self), "abab");
-  self = self.c_str() + 1;
+  // Assigned from inside its own buffer.
+  self = self.c_str() + (self.GetLength() - 3);
   EXPECT_EQ(Text(self), "bab");
 }
 

@@ -119,7 +119,9 @@ TEST(EditableSubpath, DeleteSegment) {
     std::unique_ptr<CKWE_EditableSubpath> figure(Figure(c.figure));
     KWE_EditPointArray out;
     EXPECT_EQ(figure->DeleteSegment(&out, c.kind, c.index), c.result) << c.what;
-    if (c.result != KWE_DELETE_EMPTY) EXPECT_EQ(Dump(Points(*figure)), Dump(c.kept)) << c.what;
+    if (c.result != KWE_DELETE_EMPTY) {
+      EXPECT_EQ(Dump(Points(*figure)), Dump(c.kept)) << c.what;
+    }
     EXPECT_EQ(Dump(Points(out)), Dump(c.split)) << c.what;
     KWE_FreeEditPoints(&out);
   }

@@ -47,7 +47,9 @@ TEST(PropertyLimits, TypedTextIsCheckedByFormThenRange) {
     CQZ_String8 replacement;
     EXPECT_EQ(KWE_CheckTypedText(c.text, c.limits, &replacement), c.expected)
         << c.text << " type " << c.limits.type;
-    if (c.replacement) EXPECT_STREQ(replacement.c_str(), c.replacement) << c.text;
+    if (c.replacement) {
+      EXPECT_STREQ(replacement.c_str(), c.replacement) << c.text;
+    }
   }
 }
 
