@@ -105,6 +105,9 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
     }
     return TRUE;
   }
+  // A message box has its text from the start; another dialog of the run
+  // (the progress window before its title is set) is looked at again later.
+  if (!GetDlgItem(window, 0xFFFF)) return TRUE;
   WCHAR text[512] = {};
   GetDlgItemTextW(window, 0xFFFF, text, 512);
   char utf8[1024] = {};
