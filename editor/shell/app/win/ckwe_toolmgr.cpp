@@ -45,6 +45,8 @@
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/security/win32/cpdf_systemstoreidentities.h"
 #include "render/font/cqz_graphicsmodule.h"
+#include "render/font/win32/cqz_gdifontlookup.h"
+#include "render/font/win32/cqz_gdifontmetrics.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "render/win/cqz_winplatformdata.h"
 
@@ -309,6 +311,11 @@ BOOL CKWE_ToolMgr::CloseDocument(CKWE_PDFDocument* doc) {
 
 // Engine.
 void CKWE_ToolMgr::StartPdfEngine() {
+  // The installed fonts draw the fonts a document does not embed and give
+  // the faces text is added in; without them every such font falls back to
+  // the built-in faces.
+  QZ_InstallGdiFontLookup();
+  QZ_InstallGdiFontMetrics();
   m_pCodecRegistry = CQZ_CodecRegistry::Create();
   CQZ_GraphicsModule::Create(QZ_CreateWinPlatformData());
   CQZ_GraphicsModule* graphics = CQZ_GraphicsModule::Get();

@@ -12,18 +12,101 @@ namespace {
 // A greyed item's text for DrawState's drawing callback.
 struct GrayedText {
   const WCHAR* text;
-  int length;
   HFONT font;
   UINT format;
 };
 
+// The text as shown (each single "&" taken out, "&&" shown as "&") and the
+// position in it of the first single "&"'s letter, the mnemonic; -1 when
+// there is none.
+int MnemonicPosition(const CString& text, CString* shown) {
+  int mnemonic = -1;
+  shown->Empty();
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] == L'&' && i + 1 < text.GetLength()) {
+      ++i;
+      if (text[i] != L'&' && mnemonic < 0) mnemonic = shown->GetLength();
+    }
+    *shown += text[i];
+  }
+  return mnemonic;
+}
+
+// Where the letter at a position of a line is drawn, as offsets from the
+// line's left end: the letters are placed in their reading order, so the
+// letters left of it are those that come before it in that order, which in
+// right-to-left words are the ones after it in the text.
+struct Span {
+  int left;
+  int right;
+};
+Span LetterSpan(HDC dc, const CString& line, int position) {
+  const int count = line.GetLength();
+  std::vector<UINT> order(static_cast<size_t>(count));
+  GCP_RESULTSW placement = {};
+  placement.lStructSize = sizeof placement;
+  placement.lpOrder = order.data();
+  placement.nGlyphs = static_cast<UINT>(count);
+  std::vector<WCHAR> visual(line.GetString(), line.GetString() + count);
+  if (::GetCharacterPlacementW(dc, line, count, 0, &placement, GCP_REORDER)) {
+    std::vector<WCHAR> reordered(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i)
+      if (order[i] < static_cast<UINT>(count)) reordered[order[i]] = line[i];
+    if (std::find(reordered.begin(), reordered.end(), 0) == reordered.end()) {
+      visual = reordered;
+      position = static_cast<int>(order[position]);
+    }
+  }
+  SIZE before = {}, through = {};
+  ::GetTextExtentPoint32W(dc, visual.data(), position, &before);
+  ::GetTextExtentPoint32W(dc, visual.data(), position + 1, &through);
+  return {before.cx, through.cx};
+}
+
+// Draws a menu text as DrawText does, with the mnemonic underlined where its
+// letter is drawn: DrawText places the underline by the letters before the
+// mnemonic in the text, under another letter of a right-to-left word.
+void DrawMenuText(HDC dc, const CString& text, RECT area, UINT format) {
+  CString shown;
+  int mnemonic = MnemonicPosition(text, &shown);
+  ::DrawTextW(dc, shown, shown.GetLength(), &area, format | DT_NOPREFIX);
+  int tab = shown.Find(L'\t');
+  CString line = tab < 0 ? shown : shown.Left(tab);
+  if (mnemonic < 0 || mnemonic >= line.GetLength()) return;
+  RECT whole = area;
+  ::DrawTextW(dc, shown, shown.GetLength(), &whole, format | DT_NOPREFIX | DT_CALCRECT);
+  int x = area.left;
+  if (format & DT_CENTER) x = (area.left + area.right - (whole.right - whole.left)) / 2;
+  TEXTMETRICW metrics = {};
+  ::GetTextMetricsW(dc, &metrics);
+  int y = area.top;
+  if (format & DT_VCENTER) y = area.top + (area.bottom - area.top) / 2 - metrics.tmHeight / 2;
+  y += metrics.tmAscent + 1;
+  Span span = LetterSpan(dc, line, mnemonic);
+  HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetTextColor(dc));
+  HGDIOBJ previous = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, x + span.left, y, nullptr);
+  ::LineTo(dc, x + span.right, y);
+  ::SelectObject(dc, previous);
+  ::DeleteObject(pen);
+}
+
 BOOL CALLBACK DrawGrayedText(HDC dc, LPARAM data, WPARAM, int cx, int cy) {
   const auto* text = reinterpret_cast<const GrayedText*>(data);
   HGDIOBJ previous = ::SelectObject(dc, text->font);
-  RECT area = {0, 0, cx, cy};
-  ::DrawTextW(dc, text->text, text->length, &area, text->format);
+  DrawMenuText(dc, text->text, {0, 0, cx, cy}, text->format);
   ::SelectObject(dc, previous);
   return TRUE;
+}
+
+// An owner-drawn item keeps its text too, so that the system finds it by
+// its mnemonic key.
+void KeepText(HMENU menu, int position, const CString& text) {
+  MENUITEMINFOW info = {};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING;
+  info.dwTypeData = const_cast<WCHAR*>(text.GetString());
+  ::SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
 }
 
 constexpr COLORREF kColumnColor = RGB(236, 233, 216);
@@ -72,6 +155,12 @@ BOOL CMenuEx::LoadMenu(UINT nIDResource) {
 BOOL CMenuEx::LoadFromHandle(HMENU hMenu) {
   if (!hMenu || !::IsMenu(hMenu)) return FALSE;
   if (m_hMenu) Destroy();
+  if (!m_bPopupMode && !m_barFont.GetSafeHandle()) {
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    m_barFont.CreateFontIndirect(&metrics.lfMenuFont);
+  }
   BOOL bMade = m_bPopupMode ? CreatePopupMenu() : CreateMenu();
   BOOL bBuilt = bMade && BuildFrom(hMenu);
   ::DestroyMenu(hMenu);
@@ -81,7 +170,7 @@ BOOL CMenuEx::LoadFromHandle(HMENU hMenu) {
 int CMenuEx::TextWidth(const CString& text) {
   HWND hWnd = AfxApp() && AfxApp()->m_pMainWnd ? AfxApp()->m_pMainWnd->m_hWnd : nullptr;
   HDC hdc = ::GetDC(hWnd);
-  HGDIOBJ old = ::SelectObject(hdc, m_font);
+  HGDIOBJ old = ::SelectObject(hdc, m_bPopupMode ? m_font : m_barFont);
   RECT rc = {0, 0, 0, 0};
   ::DrawTextW(hdc, text, text.GetLength(), &rc, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
   ::SelectObject(hdc, old);
@@ -96,14 +185,14 @@ CMenuExItem* CMenuEx::MakeRecord(HMENU hSource, int nPos, UINT nID, UINT nState,
   item->pNormal = m_pNormal;
   item->pGrayed = m_pGrayed;
   item->pSelected = m_pSelected;
-  UINT nOwnerDraw = m_bPopupMode ? MF_OWNERDRAW : MF_STRING;
-  const WCHAR* pData = m_bPopupMode ? reinterpret_cast<const WCHAR*>(item) : text.GetString();
+  // The titles of a menu bar are drawn too, for their mnemonics' underlines.
+  const WCHAR* pData = reinterpret_cast<const WCHAR*>(item);
+  item->bBar = !m_bPopupMode;
   BOOL bInserted = FALSE;
   if (item->nID == KWE_MENU_SEPARATOR_ID) {
     item->nHeight = m_nSeparatorHeight;
-    bInserted = ::InsertMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_SEPARATOR |
-                                                 (m_bPopupMode ? MF_OWNERDRAW : 0),
-                              0, pData);
+    bInserted = ::InsertMenuW(
+        m_hMenu, nPos, MF_BYPOSITION | MF_SEPARATOR | (m_bPopupMode ? MF_OWNERDRAW : 0), 0, pData);
   } else if (item->nID == KWE_MENU_POPUP_ID) {
     item->strText = text;
     item->bPopup = TRUE;
@@ -113,18 +202,18 @@ CMenuExItem* CMenuEx::MakeRecord(HMENU hSource, int nPos, UINT nID, UINT nState,
     if (item->pSubMenu->CreatePopupMenu() &&
         item->pSubMenu->BuildFrom(::GetSubMenu(hSource, nPos))) {
       KWE_MenuItemSize size = KWE_MenuRecordSize(item->nID, TextWidth(text));
-      item->nWidth = size.width;
+      item->nWidth = item->bBar ? TextWidth(text) : size.width;
       item->nHeight = size.height;
-      bInserted = ::InsertMenuW(m_hMenu, nPos,
-                                MF_BYPOSITION | MF_POPUP | nOwnerDraw | (nState & 0xFF & kKeptStates),
-                                reinterpret_cast<UINT_PTR>(item->pSubMenu->m_hMenu), pData);
+      bInserted = ::InsertMenuW(
+          m_hMenu, nPos, MF_BYPOSITION | MF_POPUP | MF_OWNERDRAW | (nState & 0xFF & kKeptStates),
+          reinterpret_cast<UINT_PTR>(item->pSubMenu->m_hMenu), pData);
     }
   } else {
     item->strText = text;
     KWE_MenuItemSize size = KWE_MenuRecordSize(item->nID, TextWidth(text));
     item->nWidth = size.width;
     item->nHeight = size.height;
-    bInserted = ::InsertMenuW(m_hMenu, nPos, MF_BYPOSITION | nOwnerDraw | (nState & kKeptStates),
+    bInserted = ::InsertMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_OWNERDRAW | (nState & kKeptStates),
                               nID, pData);
   }
   if (!bInserted) {
@@ -133,6 +222,7 @@ CMenuExItem* CMenuEx::MakeRecord(HMENU hSource, int nPos, UINT nID, UINT nState,
     delete item;
     return nullptr;
   }
+  if (item->nID != KWE_MENU_SEPARATOR_ID) KeepText(m_hMenu, nPos, text);
   return item;
 }
 
@@ -217,13 +307,20 @@ void CMenuEx::SetCommandImages(const UINT* pIDs, int nCount) {
 void CMenuEx::MeasureMenuItem(LPMEASUREITEMSTRUCT lpMIS) {
   if (lpMIS->CtlType != ODT_MENU || !lpMIS->itemData) return;
   const auto* item = reinterpret_cast<const CMenuExItem*>(lpMIS->itemData);
-  CImageList* pList = item->pNormal ? item->pNormal : item->pGrayed ? item->pGrayed
-                                                                    : item->pSelected;
+  if (item->bBar) {
+    // The system adds the title's margins and gives the bar's height.
+    lpMIS->itemWidth = static_cast<UINT>(item->nWidth);
+    lpMIS->itemHeight = static_cast<UINT>(::GetSystemMetrics(SM_CYMENU));
+    return;
+  }
+  CImageList* pList = item->pNormal   ? item->pNormal
+                      : item->pGrayed ? item->pGrayed
+                                      : item->pSelected;
   IMAGEINFO info = {};
   bool bImage = pList && pList->GetImageInfo(0, &info);
-  KWE_MenuItemSize size = KWE_MeasureMenuRecord(
-      item->nID, {item->nWidth, item->nHeight}, bImage, info.rcImage.right - info.rcImage.left,
-      info.rcImage.bottom - info.rcImage.top);
+  KWE_MenuItemSize size = KWE_MeasureMenuRecord(item->nID, {item->nWidth, item->nHeight}, bImage,
+                                                info.rcImage.right - info.rcImage.left,
+                                                info.rcImage.bottom - info.rcImage.top);
   lpMIS->itemWidth = static_cast<UINT>(size.width);
   lpMIS->itemHeight = static_cast<UINT>(size.height);
 }
@@ -231,6 +328,10 @@ void CMenuEx::MeasureMenuItem(LPMEASUREITEMSTRUCT lpMIS) {
 void CMenuEx::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   if (lpDIS->CtlType != ODT_MENU || !lpDIS->itemData) return;
   const auto* item = reinterpret_cast<const CMenuExItem*>(lpDIS->itemData);
+  if (item->bBar) {
+    DrawBarTitle(lpDIS, item->strText);
+    return;
+  }
   CDC* pDC = CDC::FromHandle(lpDIS->hDC);
   CRect rc(lpDIS->rcItem);
   BOOL bSelected = (lpDIS->itemState & ODS_SELECTED) != 0;
@@ -265,14 +366,14 @@ void CMenuEx::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     if (bGrayed) {
       // Drawn embossed as the text of an enabled item is laid out, so that
       // the tab before the shortcut is expanded too.
-      GrayedText text{item->strText.GetString(), item->strText.GetLength(),
-                      static_cast<HFONT>(m_font.GetSafeHandle()), nFormat};
+      GrayedText text{item->strText.GetString(), static_cast<HFONT>(m_font.GetSafeHandle()),
+                      nFormat};
       ::DrawStateW(pDC->GetSafeHdc(), nullptr, &DrawGrayedText, reinterpret_cast<LPARAM>(&text), 0,
                    rcText.left, rcText.top, rcText.Width(), rcText.Height(),
                    DST_COMPLEX | DSS_DISABLED);
     } else {
       COLORREF crOld = pDC->SetTextColor(bSelected ? m_crSelectedText : m_crText);
-      ::DrawTextW(pDC->GetSafeHdc(), item->strText, item->strText.GetLength(), &rcText, nFormat);
+      DrawMenuText(pDC->GetSafeHdc(), item->strText, rcText, nFormat);
       pDC->SetTextColor(crOld);
     }
     pDC->SetBkMode(nOldMode);
@@ -288,6 +389,24 @@ void CMenuEx::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
                                                               : nullptr;
   if (pList && !bSeparator)
     pList->Draw(pDC, choice.index, CPoint(rc.left + 1, rc.top + 1), ILD_TRANSPARENT);
+}
+
+void CMenuEx::DrawBarTitle(LPDRAWITEMSTRUCT lpDIS, const CString& text) {
+  HDC dc = lpDIS->hDC;
+  BOOL bSelected = (lpDIS->itemState & (ODS_SELECTED | ODS_HOTLIGHT)) != 0;
+  BOOL bGrayed = (lpDIS->itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
+  HBRUSH back = ::GetSysColorBrush(bSelected ? COLOR_HIGHLIGHT : COLOR_MENU);
+  ::FillRect(dc, &lpDIS->rcItem, back);
+  COLORREF color = ::GetSysColor(bGrayed     ? COLOR_GRAYTEXT
+                                 : bSelected ? COLOR_HIGHLIGHTTEXT
+                                             : COLOR_MENUTEXT);
+  COLORREF oldColor = ::SetTextColor(dc, color);
+  int oldMode = ::SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ oldFont = ::SelectObject(dc, m_barFont.GetSafeHandle());
+  DrawMenuText(dc, text, lpDIS->rcItem, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ::SelectObject(dc, oldFont);
+  ::SetBkMode(dc, oldMode);
+  ::SetTextColor(dc, oldColor);
 }
 
 void CMenuEx::DeleteRecords() {
@@ -335,18 +454,27 @@ void CMenuEx::RefreshItems() {
       fresh->pNormal = m_pNormal;
       fresh->pGrayed = m_pGrayed;
       fresh->pSelected = m_pSelected;
-      if (nID != static_cast<UINT>(KWE_MENU_POPUP_ID))
+      if (nID != static_cast<UINT>(KWE_MENU_POPUP_ID)) {
         ::ModifyMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_OWNERDRAW | (nState & kKeptStates), nID,
                       reinterpret_cast<const WCHAR*>(fresh));
+        if (fresh->nID != KWE_MENU_SEPARATOR_ID) KeepText(m_hMenu, nPos, text);
+      }
       m_items.insert(m_items.begin() + nPos, fresh);
       continue;
     }
     if (item->bPopup || item->nID == KWE_MENU_SEPARATOR_ID) continue;
-    if (!(nState & MF_OWNERDRAW) || text == item->strText) {
-      item->strText = text;
-      ::ModifyMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_OWNERDRAW | (nState & kKeptStates), nID,
-                    reinterpret_cast<const WCHAR*>(item));
+    if (nState & MF_OWNERDRAW) {
+      // The owner may have given the item a new text.
+      if (text != item->strText) {
+        item->strText = text;
+        item->nWidth = KWE_MenuRecordSize(item->nID, TextWidth(text)).width;
+      }
+      continue;
     }
+    item->strText = text;
+    ::ModifyMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_OWNERDRAW | (nState & kKeptStates), nID,
+                  reinterpret_cast<const WCHAR*>(item));
+    KeepText(m_hMenu, nPos, text);
   }
   while (static_cast<int>(m_items.size()) > nCount) {
     CMenuExItem* last = m_items.back();

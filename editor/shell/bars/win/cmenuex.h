@@ -1,9 +1,9 @@
 // Menus whose items the program draws: a light column with an image per
 // command, texts in Arial, a framed highlight, greyed texts and images for
 // disabled items and a check image for checked ones. A menu loaded from the
-// resources (or an existing menu) is copied into a CMenuEx; in pop-up mode
-// its items are owner-drawn, in menu-bar mode the top-level items keep
-// their text and only the pop-ups below are drawn.
+// resources (or an existing menu) is copied into a CMenuEx; its items are
+// owner-drawn and keep their texts for their mnemonic keys; the titles of a
+// menu bar are drawn as the system draws them, in its menu font.
 #pragma once
 
 #include <vector>
@@ -25,6 +25,7 @@ struct CMenuExItem {
   CImageList* pSelected = nullptr;
   int nImage = -1;
   BOOL bPopup = FALSE;
+  BOOL bBar = FALSE;            // a title of a menu bar
   CMenuEx* pSubMenu = nullptr;  // owned
 };
 
@@ -65,6 +66,7 @@ class CMenuEx : public CMenu {
   BOOL BuildFrom(HMENU hSource);
   CMenuExItem* MakeRecord(HMENU hSource, int nPos, UINT nID, UINT nState, const CString& text);
   int TextWidth(const CString& text);
+  void DrawBarTitle(LPDRAWITEMSTRUCT lpDIS, const CString& text);
   void SetLists(CImageList* pNormal, CImageList* pGrayed, CImageList* pSelected);
   void ApplyLists();
   void TakeImageSize(CImageList* pList);
@@ -79,5 +81,6 @@ class CMenuEx : public CMenu {
   CImageList* m_pSelected = nullptr;
   BOOL m_bOwnsLists = FALSE;  // set on the menu the owner gave the lists to
   CFont m_font;
+  CFont m_barFont;  // the system's menu font, for the titles of a menu bar
   std::vector<CMenuExItem*> m_items;
 };
