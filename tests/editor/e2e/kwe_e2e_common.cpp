@@ -542,12 +542,12 @@ void EnterRow(HWND grid, int row, const char* value, int commitRow) {
   WString typed;
   for (const char* c = value; *c; ++c)
     if (*c != '\b') typed.push_back(char16_t(*c));
-  // The editor can take the keys of its opening click before it has put
-  // the row's text up for them: the row is opened and typed again until
-  // its edit shows what was typed.
+  // The editor can refuse the keys of its opening click before it is ready
+  // for them: they are typed again into the open edit until it shows them
+  // (opening the row again would commit its old value as a step of its own).
+  ClickRow(grid, row);
   if (!WaitFor(
           [&] {
-            ClickRow(grid, row);
             TypeInto(edit, value);
             return ControlText(edit) == typed;
           },
