@@ -25,9 +25,14 @@ struct Measure {
 
 inline double Seconds(const timeval& time) { return double(time.tv_sec) + time.tv_usec * 1e-6; }
 
+// A run's address space: some reference renderers take tens of gigabytes on
+// hostile files, which would swap the machine; such a run fails instead.
+constexpr rlim_t kAddressSpaceLimit = rlim_t(4) << 30;
+
 // Runs the command runs times, its output discarded; a first word "self"
 // runs this program again. A run still going after time_limit seconds is
-// ended (status -1). Safe to call from several threads at once.
+// ended (status -1), one over kAddressSpaceLimit fails. Safe to call from
+// several threads at once.
 inline Measure RunBest(std::vector<std::string> command, int runs, unsigned time_limit = 600) {
   Measure best;
   if (command[0] == "self") command[0] = "/proc/self/exe";
@@ -39,6 +44,8 @@ inline Measure RunBest(std::vector<std::string> command, int runs, unsigned time
       const int null = open("/dev/null", O_WRONLY);
       if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
       alarm(time_limit);
+      const rlimit address_space = {kAddressSpaceLimit, kAddressSpaceLimit};
+      setrlimit(RLIMIT_AS, &address_space);
       std::vector<char*> argv;
       for (std::string& word : command) argv.push_back(word.data());
       argv.push_back(nullptr);

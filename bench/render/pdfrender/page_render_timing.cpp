@@ -256,6 +256,22 @@ void PrintSet(const char* title, const std::vector<const PageTimes*>& set, bool 
       worst_memory->name.c_str());
 }
 
+// Every page's figures, a line each, for looking at the whole spread.
+void WriteTable(const std::map<std::string, PageTimes>& times) {
+  const std::string path = std::string(kOutputPrefix) + ".tsv";
+  FILE* table = std::fopen(path.c_str(), "w");
+  if (!table) return;
+  std::fprintf(table, "file\tours s\tmutool s\tpdftoppm s\tours/f\tours KB\tmutool KB\tppm KB\n");
+  for (const auto& [name, page] : times) {
+    std::fprintf(table, "%s\t%.4f\t%.4f\t%.4f\t%.3f\t%ld\t%ld\t%ld\n", page.name.c_str(),
+                 page.ours.cpu_seconds, page.mutool.cpu_seconds, page.pdftoppm.cpu_seconds,
+                 page.AllRan() ? page.Ratio() : -1.0, page.ours.peak_kb, page.mutool.peak_kb,
+                 page.pdftoppm.peak_kb);
+  }
+  std::fclose(table);
+  std::printf("every page's figures: %s\n", path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +288,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, PageTimes> times = TimePages(every, jobs);
   std::remove((std::string(kOutputPrefix) + ".split.ppm").c_str());
   if (times.empty()) return 1;
+  WriteTable(times);
   auto set_times = [&](const std::vector<std::string>& paths) {
     std::vector<const PageTimes*> set;
     for (const std::string& path : paths) set.push_back(&times.at(path));
