@@ -22,5 +22,9 @@ bool QZ_InflateBegin(z_stream* stream, const uint8_t* src, uint32_t srcSize) {
   stream->zfree = ZFree;
   stream->next_in = const_cast<Bytef*>(src);
   stream->avail_in = srcSize;
-  return inflateInit(stream) == Z_OK;
+  if (inflateInit(stream) != Z_OK) return false;
+  // The data's checksum is not summed: a stream whose sum fails is read as
+  // far as it goes all the same, and summing costs a fifth of inflating.
+  inflateValidate(stream, 0);
+  return true;
 }

@@ -5,5 +5,6 @@
 
 #include <cstdint>
 
-// Starts an inflate stream over src; false when zlib refuses.
+// Starts an inflate stream over src, without checking the data's checksum;
+// false when zlib refuses.
 bool QZ_InflateBegin(z_stream* stream, const uint8_t* src, uint32_t srcSize);

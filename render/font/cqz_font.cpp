@@ -169,7 +169,6 @@ CQZ_VectorPath* CQZ_Font::LoadGlyphPath(uint32_t glyph_index, int32_t dest_width
   CQZ_StageScope stage(QZ_STAGE_FONTS);
   if (!face_) return nullptr;
   CQZ_LockGuard engine(QZ_GetFontEngineLock());
-  FT_Set_Pixel_Sizes(face_, QZ_FACE_PIXEL_SIZE, QZ_FACE_PIXEL_SIZE);
   FT_Matrix matrix = GlyphPathMatrix(glyph_index, dest_width);
   FT_Set_Transform(face_, &matrix, nullptr);
   const FT_Error error = FT_Load_Glyph(face_, glyph_index, GlyphLoadFlags(face_));

@@ -34,8 +34,10 @@ void QZ_FreeFaceProgram(QZ_FaceProgram* program);
 // more faces are rare and a further face index is refused rather than grown.
 constexpr int32_t QZ_MAX_COLLECTION_FACES = 16;
 
-// Pixel size every face is set to: 64 pixels per em, so that FreeType's
-// 26.6 units are 1/4096 em.
+// Pixel size every face is set to when it is opened, and only then: 64
+// pixels per em, so that FreeType's 26.6 units are 1/4096 em. Setting a
+// size again re-runs a TrueType font's size program, which may read what
+// its first run left in the size's storage and then hint differently.
 constexpr int32_t QZ_FACE_PIXEL_SIZE = 64;
 
 // Decides the face for a font without its own program.

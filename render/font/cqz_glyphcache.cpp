@@ -311,7 +311,6 @@ CQZ_GlyphBitmap* CQZ_FaceGlyphCache::RenderGlyph(CQZ_Font* font, uint32_t glyph_
       ft.yy += FT_Fixed(int64_t(ft.yx) * skew / 100);
     }
   }
-  FT_Set_Pixel_Sizes(face, QZ_FACE_PIXEL_SIZE, QZ_FACE_PIXEL_SIZE);
   FT_Set_Transform(face, &ft, nullptr);
   const FT_Error error = FT_Load_Glyph(face, glyph_index, LoadFlags(face));
   FT_Set_Transform(face, nullptr, nullptr);

@@ -245,6 +245,16 @@ bool CQZ_Bitmap::ConvertFormat(int format) {
     kind_ = QZ_KIND_MASK;
     return true;
   }
+  if (format == QZ_FMT_ARGB && GetFormat() == QZ_FMT_RGB32 && !external_) {
+    // The same layout: the unused bytes become opaque alpha, without a second
+    // buffer of the bitmap's size.
+    for (int y = 0; y < height_; ++y) {
+      uint8_t* row = GetWritableScanline(y);
+      for (int x = 0; x < width_; ++x) row[size_t(x) * 4 + 3] = 0xFF;
+    }
+    kind_ = QZ_KIND_ALPHA;
+    return true;
+  }
   CQZ_Bitmap converted;
   if (!converted.Create(width_, height_, format)) return false;
   uint32_t* palette = nullptr;

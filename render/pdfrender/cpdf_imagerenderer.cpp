@@ -1,7 +1,6 @@
 #include "render/pdfrender/cpdf_imagerenderer.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "base/qz_round.h"
 #include "pdf/object/cpdf_array.h"
@@ -66,19 +65,6 @@ void UprightRect(const CQZ_AffineMatrix& m, int32_t& left, int32_t& top, int32_t
 uint32_t ScaleAlpha(uint32_t argb, int32_t alpha) {
   if (alpha >= 255) return argb;
   return (argb & 0xFFFFFF) | uint32_t(QZ_ARGBAlpha(argb) * alpha / 255) << 24;
-}
-
-// The gray levels of an 8-bit bitmap as an 8-bit mask; null when memory runs
-// out.
-CQZ_Bitmap* Relabel(const CQZ_Bitmap& gray) {
-  CQZ_Bitmap* mask = new CQZ_Bitmap;
-  if (!mask || !mask->Create(gray.GetWidth(), gray.GetHeight(), QZ_FMT_MASK8)) {
-    delete mask;
-    return nullptr;
-  }
-  for (int y = 0; y < gray.GetHeight(); ++y)
-    std::memcpy(mask->GetWritableScanline(y), gray.GetScanline(y), size_t(gray.GetWidth()));
-  return mask;
 }
 
 }  // namespace
@@ -274,7 +260,8 @@ int32_t CPDF_ImageRenderer::StartSoftMasked() {
       DrawOffscreen(source_, rect.left, rect.top, width, height, QZ_FMT_RGB32, 0, 0x00FFFFFF);
   CQZ_Bitmap* mask =
       DrawOffscreen(mask_, rect.left, rect.top, width, height, QZ_FMT_8BPP, 0xFFFFFFFF, 0);
-  CQZ_Bitmap* coverage = mask ? Relabel(*mask) : nullptr;
+  // The mask's gray levels are its coverage.
+  CQZ_Bitmap* coverage = mask && mask->ConvertFormat(QZ_FMT_MASK8) ? mask : nullptr;
   if (image && coverage) {
     if (matte_ != PDF_NO_MATTE) {
       const int matte[3] = {matte_ & 0xFF, (matte_ >> 8) & 0xFF, (matte_ >> 16) & 0xFF};
@@ -298,7 +285,6 @@ int32_t CPDF_ImageRenderer::StartSoftMasked() {
   }
   delete image;
   delete mask;
-  delete coverage;
   return 0;
 }
 

@@ -30,6 +30,19 @@ void CPDF_ImageCacheEntry::Fetch(const CQZ_BitmapSource*& image, const CQZ_Bitma
   matte = matte_;
 }
 
+void CPDF_ImageCacheEntry::Release() {
+  if (users_ == 0) return;
+  if (--users_ == 0 && !charged_ && !copied_) Forget();
+}
+
+void CPDF_ImageCacheEntry::Forget() {
+  delete image_;
+  image_ = nullptr;
+  delete mask_;
+  mask_ = nullptr;
+  matte_ = PDF_NO_MATTE;
+}
+
 bool CPDF_ImageCacheEntry::Fits(int64_t bytes, int64_t budget) const {
   return charged_ || (bytes < PDF_IMAGE_CACHE_ENTRY_BYTES && bytes <= budget);
 }
@@ -116,6 +129,17 @@ void CPDF_PageRenderCache::ReleaseCachedBitmap(const CPDF_Stream* stream) {
 
 void CPDF_PageRenderCache::ResetBitmap(const CPDF_Stream* stream, const CQZ_Bitmap* bitmap) {
   if (CPDF_ImageCacheEntry* entry = FindEntry(stream, bitmap != nullptr)) entry->Reset(bitmap);
+}
+
+int32_t CPDF_PageRenderCache::CountHeldImages() const {
+  int32_t held = 0;
+  void* position = entries_.GetStartPosition();
+  while (position) {
+    void *key, *value;
+    entries_.GetNextAssoc(position, key, value);
+    held += static_cast<const CPDF_ImageCacheEntry*>(value)->IsHeld();
+  }
+  return held;
 }
 
 void CPDF_PageRenderCache::ClearAll() {

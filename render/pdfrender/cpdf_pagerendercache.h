@@ -42,18 +42,21 @@ class CPDF_ImageCacheEntry : public CQZ_Allocated {
   // allow it. A later call, when no drawing still holds the image, replaces
   // it by a decoded copy if budget bytes allow it. Either takes the image's
   // size from budget, once.
-  // Each call is paired with a Release.
+  // Each call is paired with a Release. The last Release of an image
+  // decoded on demand that keeps none of its rows lets it go with its mask,
+  // to be loaded again by the next call: a page of many images drawn once
+  // each (the strips of a scan) then holds one at a time.
   void Fetch(const CQZ_BitmapSource*& image, const CQZ_BitmapSource*& mask, int32_t& matte,
              int64_t& budget);
-  void Release() {
-    if (users_ > 0) --users_;
-  }
+  void Release();
+  bool IsHeld() const { return image_ != nullptr; }
   // Replaces the image by a copy of the bitmap, or forgets it for null.
   // False when the copy cannot be made.
   bool Reset(const CQZ_Bitmap* bitmap);
 
  private:
   void Load(int64_t& budget);
+  void Forget();
   void Copy(int64_t& budget);
   bool Fits(int64_t bytes, int64_t budget) const;
   void Charge(int64_t bytes, int64_t& budget);
@@ -78,6 +81,8 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
 
   CPDF_Page* GetPage() const { return page_; }
   int32_t CountEntries() const { return entries_.GetCount(); }
+  // Images held loaded, decoded on demand or copied (for tests).
+  int32_t CountHeldImages() const;
 
   // The stream's decoded image, mask and matte, owned by the cache (the
   // image null when it does not load); valid until ReleaseCachedBitmap,

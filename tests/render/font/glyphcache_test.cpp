@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "base/cqz_affinematrix.h"
 #include "font_test_support.h"
@@ -179,6 +184,77 @@ TEST(GlyphCache, OutlinesAreKeptPerSlantAndWidth) {
   EXPECT_NEAR(scaled.GetBoundingBox().left, a.left * 10 + 5, 1e-3);
   EXPECT_FALSE(cache->AppendGlyphPath(&upright, uint32_t(-1), 0, unit, &scaled));
   QZ_DestroyFontMgr();
+}
+
+// Liberation Sans with a size program that marks its run in the size's
+// storage and, finding the mark of an earlier run, turns hinting off.
+std::vector<uint8_t> FontHintedOnItsFirstSizeRunOnly() {
+  const std::string path = "/tmp/pw_first_run_hinted_" + std::to_string(getpid()) + ".ttf";
+  RunFontTools(kLiberationSans,
+               "from fontTools.ttLib.tables import ttProgram\n"
+               "f = TTFont(FONT)\n"
+               "p = ttProgram.Program()\n"
+               "p.fromAssembly(['PUSHB[ ] 0', 'RS[ ]', 'IF[ ]', 'PUSHB[ ] 1 1', 'INSTCTRL[ ]',\n"
+               "                'EIF[ ]', 'PUSHB[ ] 0 1', 'WS[ ]'])\n"
+               "f['prep'].program = p\n"
+               "f.save('" +
+                   path + "')\n");
+  std::vector<uint8_t> bytes = ReadFileBytes(path.c_str());
+  std::remove(path.c_str());
+  return bytes;
+}
+
+bool SameGlyph(const CQZ_GlyphBitmap& a, const CQZ_GlyphBitmap& b) {
+  if (a.left != b.left || a.top != b.top || a.bitmap.GetWidth() != b.bitmap.GetWidth() ||
+      a.bitmap.GetHeight() != b.bitmap.GetHeight()) {
+    return false;
+  }
+  for (int y = 0; y < a.bitmap.GetHeight(); ++y) {
+    if (std::memcmp(a.bitmap.GetScanline(y), b.bitmap.GetScanline(y), size_t(a.bitmap.GetWidth())))
+      return false;
+  }
+  return true;
+}
+
+TEST(GlyphCache, GlyphsRenderedInTurnAreHintedAsEachRenderedAlone) {
+  const std::vector<uint8_t> data = FontHintedOnItsFirstSizeRunOnly();
+  ASSERT_FALSE(data.empty());
+  CQZ_Font shared;
+  ASSERT_TRUE(shared.LoadEmbedded(data.data(), data.size()));
+  const uint32_t s = FT_Get_Char_Index(shared.GetFace(), 'S');
+  const uint32_t h = FT_Get_Char_Index(shared.GetFace(), 'H');
+  CQZ_GlyphCacheMgr manager;
+  CQZ_FaceGlyphCache* cache = manager.GetFaceCache(&shared);
+  struct Case {
+    uint32_t glyph;
+    CQZ_AffineMatrix matrix;
+  };
+  const Case cases[] = {{s, Size(30)}, {s, Size(45)}, {h, Size(30)}, {s, Rotated(30, 20)}};
+  std::vector<CQZ_GlyphBitmapRef> in_turn;
+  for (const Case& c : cases)
+    in_turn.push_back(cache->LoadGlyphBitmap(&shared, c.glyph, c.matrix, 0, QZ_GLYPH_AA_NORMAL));
+  CQZ_VectorPath outline_in_turn;
+  ASSERT_TRUE(cache->AppendGlyphPath(&shared, s, 0, CQZ_AffineMatrix(), &outline_in_turn));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    CQZ_Font alone;
+    ASSERT_TRUE(alone.LoadEmbedded(data.data(), data.size()));
+    CQZ_GlyphCacheMgr own_manager;
+    CQZ_GlyphBitmapRef glyph = own_manager.GetFaceCache(&alone)->LoadGlyphBitmap(
+        &alone, cases[i].glyph, cases[i].matrix, 0, QZ_GLYPH_AA_NORMAL);
+    ASSERT_TRUE(glyph && in_turn[i]);
+    EXPECT_TRUE(SameGlyph(*glyph.Get(), *in_turn[i].Get())) << "case " << i;
+  }
+  CQZ_Font alone;
+  ASSERT_TRUE(alone.LoadEmbedded(data.data(), data.size()));
+  CQZ_GlyphCacheMgr own_manager;
+  CQZ_VectorPath outline_alone;
+  ASSERT_TRUE(own_manager.GetFaceCache(&alone)->AppendGlyphPath(&alone, s, 0, CQZ_AffineMatrix(),
+                                                                &outline_alone));
+  ASSERT_EQ(outline_alone.GetPointCount(), outline_in_turn.GetPointCount());
+  for (int i = 0; i < outline_alone.GetPointCount(); ++i) {
+    EXPECT_EQ(outline_alone.GetPoints()[i].x, outline_in_turn.GetPoints()[i].x) << i;
+    EXPECT_EQ(outline_alone.GetPoints()[i].y, outline_in_turn.GetPoints()[i].y) << i;
+  }
 }
 
 TEST(GlyphCache, KeysAreIntegersWithTheirLength) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -173,6 +174,23 @@ TEST(Bitmap, ConvertFormatToMask) {
   ASSERT_TRUE(indexed.ConvertFormat(QZ_FMT_MASK8));
   EXPECT_EQ(indexed.GetScanline(0)[0], 28);  // the gray of pure blue
   EXPECT_EQ(indexed.GetPalette(), nullptr);
+
+  // 32-bit colour gains opaque alpha in its own buffer, whatever its unused
+  // bytes held; a bitmap over a caller's buffer leaves that buffer alone.
+  CQZ_Bitmap rgb32;
+  ASSERT_TRUE(rgb32.Create(2, 2, QZ_FMT_RGB32));
+  for (int y = 0; y < 2; ++y) std::memset(rgb32.GetWritableScanline(y), 0x17 + y, 8);
+  const uint8_t* own = rgb32.GetBuffer();
+  ASSERT_TRUE(rgb32.ConvertFormat(QZ_FMT_ARGB));
+  EXPECT_EQ(rgb32.GetBuffer(), own);
+  EXPECT_EQ(rgb32.GetPixel(1, 0), 0xFF171717u);
+  EXPECT_EQ(rgb32.GetPixel(0, 1), 0xFF181818u);
+  uint8_t external[8] = {1, 2, 3, 0, 4, 5, 6, 0};
+  CQZ_Bitmap over;
+  ASSERT_TRUE(over.Create(2, 1, QZ_FMT_RGB32, external, 8));
+  ASSERT_TRUE(over.ConvertFormat(QZ_FMT_ARGB));
+  EXPECT_EQ(over.GetPixel(1, 0), 0xFF060504u);
+  EXPECT_EQ(external[7], 0);
 
   CQZ_Bitmap rgb;
   ASSERT_TRUE(rgb.Create(2, 1, QZ_FMT_RGB));

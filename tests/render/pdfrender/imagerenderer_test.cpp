@@ -120,8 +120,8 @@ TEST_F(ImageRendering, ColourModeWhiteKeepsTheShape) {
   EXPECT_TRUE(Near(canvas.At(60, 60), 0xFFFFFF));
   EXPECT_TRUE(Near(canvas.At(40, 40), 0x000000));
   // A translucent image covers what lies below with the grey of its opacity.
-  std::unique_ptr<ContentPage> half = ImagePage("/GS0 gs q 100 0 0 100 50 50 cm /Im1 Do Q",
-                                                std::string(kQuadrants, 12), kRgb2x2);
+  std::unique_ptr<ContentPage> half =
+      ImagePage("/GS0 gs q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(kQuadrants, 12), kRgb2x2);
   half->resources()->SetAt("ExtGState", pdf_test::Parse("<< /GS0 << /ca 0.5 >> >>").release());
   half->Reparse();
   Canvas red;
@@ -219,8 +219,9 @@ TEST_F(ImageRendering, DecodedCopiesFitTheBudgetOfTheLargestOutput) {
   int32_t matte;
   auto fetch = [&](bool release) {
     cache->GetCachedBitmap(stream, image, mask, matte);
+    const bool copied = image && dynamic_cast<const CQZ_Bitmap*>(image) != nullptr;
     if (release) cache->ReleaseCachedBitmap(stream);
-    return image && dynamic_cast<const CQZ_Bitmap*>(image) != nullptr;
+    return copied;
   };
   EXPECT_FALSE(fetch(true));  // decoded on demand
   EXPECT_FALSE(fetch(true));  // and still: beyond the budget
@@ -277,8 +278,10 @@ struct CachedImagePage {
     int32_t matte;
     CPDF_PageRenderCache* cache = page.GetRenderCache();
     cache->GetCachedBitmap(Stream(), image, mask, matte);
+    const std::pair<int, int> size =
+        image ? std::make_pair(image->GetWidth(), image->GetHeight()) : std::make_pair(0, 0);
     cache->ReleaseCachedBitmap(Stream());
-    return image ? std::make_pair(image->GetWidth(), image->GetHeight()) : std::make_pair(0, 0);
+    return size;
   }
   // Every byte of the image's data after the first two is overwritten, so
   // that decoding it again gives other rows.
@@ -302,8 +305,8 @@ TEST_F(ImageRendering, JpegImagesDecodeAtTheSizeTheyAreDrawn) {
   } cases[] = {{30, 32}, {64, 64}, {100, 128}, {150, 256}, {20, 32}};
   for (const auto& c : cases) {
     const std::string side = std::to_string(c.drawn);
-    CachedImagePage cached(ImagePage("q " + side + " 0 0 " + side + " 10 10 cm /Im1 Do Q", jpeg,
-                                     dict));
+    CachedImagePage cached(
+        ImagePage("q " + side + " 0 0 " + side + " 10 10 cm /Im1 Do Q", jpeg, dict));
     Canvas canvas;
     render_test::RenderPage(cached.page, canvas);
     EXPECT_TRUE(Near(canvas.At(12, 12), 0xFF0000, 24)) << c.drawn;
@@ -360,6 +363,51 @@ TEST_F(ImageRendering, RepaintsDrawWhatTheFirstPaintDecoded) {
       EXPECT_TRUE(Near(canvas.At(52, 52), c.colour, 24)) << c.dict << " paint " << paint;
       if (paint == 0) cached.SpoilData();
     }
+  }
+}
+
+TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
+  // Four 2000 x 2000 gray images, 4 MB each decoded: two fit the budget of a
+  // small output and keep their rows; the others are decoded on demand and
+  // let go when their drawing ends.
+  constexpr int kSide = 2000;
+  const uint8_t grays[4] = {0x20, 0x60, 0xA0, 0xE0};
+  std::string content;
+  for (int i = 0; i < 4; ++i) {
+    content +=
+        "q 40 0 0 40 " + std::to_string(10 + 45 * i) + " 10 cm /Im" + std::to_string(i) + " Do Q ";
+  }
+  std::unique_ptr<ContentPage> parsed(new ContentPage(content, "<< /XObject << >> >>"));
+  for (int i = 0; i < 4; ++i) {
+    const std::string rows(size_t(kSide) * kSide, char(grays[i]));
+    uint8_t* encoded = nullptr;
+    uint32_t encoded_size = 0;
+    ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()),
+                              encoded, encoded_size),
+              0);
+    CPDF_Stream* image = content_test::NewStream(
+        std::string(reinterpret_cast<const char*>(encoded), encoded_size),
+        "<< /Subtype /Image /Width 2000 /Height 2000 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /FlateDecode >>");
+    QZ_Free(encoded);
+    parsed->dict()
+        ->GetDict("Resources")
+        ->GetDict("XObject")
+        ->SetAt(("Im" + std::to_string(i)).c_str(), image);
+  }
+  parsed->Reparse();
+  CachedImagePage cached(std::move(parsed));
+  CPDF_PageRenderCache* cache = cached.page.GetRenderCache();
+  for (int paint = 0; paint < 2; ++paint) {
+    Canvas canvas;
+    render_test::RenderPage(cached.page, canvas);
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t gray = grays[i];
+      EXPECT_TRUE(Near(canvas.At(30 + 45 * i, 30), gray << 16 | gray << 8 | gray, 8))
+          << "image " << i << " paint " << paint;
+    }
+    EXPECT_EQ(cache->CountEntries(), 4);
+    EXPECT_EQ(cache->CountHeldImages(), 2);
   }
 }
 
