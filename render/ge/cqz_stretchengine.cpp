@@ -31,8 +31,8 @@ CQZ_StretchWeights::~CQZ_StretchWeights() {
 
 bool CQZ_StretchWeights::CalcRunningTotals() {
   QZ_Free(totals_);
-  totals_ = static_cast<uint32_t*>(
-      AllocBounded(size_t(count_) * size_t(stride_), sizeof(uint32_t)));
+  totals_ =
+      static_cast<uint32_t*>(AllocBounded(size_t(count_) * size_t(stride_), sizeof(uint32_t)));
   if (!totals_) return false;
   for (int index = 0; index < count_; ++index) {
     const int* w = Weights(index);
@@ -128,6 +128,7 @@ CQZ_StretchEngine::~CQZ_StretchEngine() {
   QZ_Free(hrow_);
   QZ_Free(sums_);
   QZ_Free(out_row_);
+  QZ_Free(last_row_bytes_);
 }
 
 bool CQZ_StretchEngine::Init() {
@@ -185,7 +186,11 @@ bool CQZ_StretchEngine::Init() {
   sums_ = static_cast<uint32_t*>(
       AllocBounded(width * size_t(channels_) * size_t(std::max(slots_, 1)), sizeof(uint32_t)));
   out_row_ = static_cast<uint8_t*>(AllocBounded(width, size_t(dest_bytes_)));
-  return hrow_ && sums_ && out_row_;
+  // The bytes of a source row that the horizontal pass reads.
+  row_offset_ = size_t(src_rect_.left) * size_t(src_bpp) / 8;
+  row_bytes_ = (size_t(src_rect_.right) * size_t(src_bpp) + 7) / 8 - row_offset_;
+  last_row_bytes_ = static_cast<uint8_t*>(AllocBounded(row_bytes_, 1));
+  return hrow_ && sums_ && out_row_ && last_row_bytes_;
 }
 
 namespace {
@@ -296,8 +301,20 @@ void ResampleRow(const CQZ_StretchWeights& weights, const uint8_t* src, int step
 
 }  // namespace
 
+// A source row with the bytes of the one before it leaves the horizontal
+// pass's result as it was: blank margins and flat areas resample once.
+bool CQZ_StretchEngine::RepeatsLastRow(const uint8_t* src) {
+  if (!src) return false;
+  src += row_offset_;
+  if (has_last_row_ && std::memcmp(src, last_row_bytes_, row_bytes_) == 0) return true;
+  std::memcpy(last_row_bytes_, src, row_bytes_);
+  has_last_row_ = true;
+  return false;
+}
+
 void CQZ_StretchEngine::HorizontalPass(int row) {
   const uint8_t* src = source_->GetScanline(row);
+  if (RepeatsLastRow(src)) return;
   const int step = source_->GetBPP() / 8;
   const int width = clip_.right - clip_.left;
   switch (kind_) {

@@ -40,7 +40,7 @@ class CQZ_StretchWeights {
   const int* Item(int index) const { return table_ + size_t(index) * size_t(stride_); }
   int* Item(int index) { return table_ + size_t(index) * size_t(stride_); }
 
-  int* table_ = nullptr;  // items of stride ints: first, last, weights
+  int* table_ = nullptr;        // items of stride ints: first, last, weights
   uint32_t* totals_ = nullptr;  // items of stride running totals
   int stride_ = 0;
   int max_weights_ = 0;
@@ -63,6 +63,7 @@ class CQZ_StretchEngine : public CQZ_Allocated {
   bool IsFinished() const { return finished_; }
 
  private:
+  bool RepeatsLastRow(const uint8_t* src);
   void HorizontalPass(int row);
   void Accumulate(int row);
   void Emit(int order);
@@ -88,6 +89,10 @@ class CQZ_StretchEngine : public CQZ_Allocated {
   uint8_t* hrow_ = nullptr;
   uint32_t* sums_ = nullptr;  // slots x clip width x channels
   uint8_t* out_row_ = nullptr;
+  uint8_t* last_row_bytes_ = nullptr;  // the source bytes hrow_ was made from
+  size_t row_offset_ = 0;
+  size_t row_bytes_ = 0;
+  bool has_last_row_ = false;
   int current_row_ = 0;
   int last_row_ = 0;
   int next_open_ = 0;  // orders of destination rows: [next_done_, next_open_) are summing
