@@ -475,6 +475,18 @@ void CQZ_RowCompositor::PaintRow(uint8_t* t, const uint8_t* mask, int bit_offset
     return PaintLoop(bits, t, step, mask, bit_offset, width, alpha, clip,
                      [&](uint8_t* p, int e) { paint.Argb(p, e); });
   }
+  if (!bits && !clip && alpha == 255 && blend_mode_ == QZ_BLEND_NORMAL) {
+    // The coverage is the mask byte itself: covered pixels take the colour
+    // whole, edges mix, as the general loop computes them.
+    for (int x = 0; x < width; ++x, t += step) {
+      if (mask[x] == 255) {
+        CopyColor(t, paint.color);
+      } else if (mask[x] != 0) {
+        Mix(t, paint.color, mask[x]);
+      }
+    }
+    return;
+  }
   PaintLoop(bits, t, step, mask, bit_offset, width, alpha, clip,
             [&](uint8_t* p, int e) { paint.Rgb(p, e); });
 }
