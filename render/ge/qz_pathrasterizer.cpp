@@ -128,8 +128,13 @@ struct CQZ_PathRasterizer::Sweeper : public CQZ_Allocated {
 // AGG's path and its curve flattener, kept with their blocks from one
 // outline to the next.
 struct CQZ_PathRasterizer::Builder : public CQZ_Allocated {
+  using Curve = agg::conv_curve<agg::path_storage>;
+  using Dash = agg::conv_dash<Curve>;
   agg::path_storage storage;
-  agg::conv_curve<agg::path_storage> curve{storage};
+  Curve curve{storage};
+  Dash dash{curve};
+  agg::conv_stroke<Curve> stroke{curve};
+  agg::conv_stroke<Dash> dashed_stroke{dash};
 };
 
 CQZ_PathRasterizer::~CQZ_PathRasterizer() {
@@ -234,7 +239,8 @@ bool CQZ_PathRasterizer::SetStroke(const CQZ_VectorPath& path, float pre_scale,
     curve.approximation_scale(approx);
     bool done;
     if (dash_count) {
-      agg::conv_dash<agg::conv_curve<agg::path_storage>> dash(curve);
+      Builder::Dash& dash = builder->dash;
+      dash.remove_all_dashes();
       double period = 0;
       for (int i = 0; i < dash_count; i += 2) {
         dash.add_dash(dashes[i], dashes[i + 1]);
@@ -243,13 +249,11 @@ bool CQZ_PathRasterizer::SetStroke(const CQZ_VectorPath& path, float pre_scale,
       double phase = double(style.dash_phase) * pre_scale;
       phase = std::isfinite(phase) ? std::fmod(phase, period) : 0;
       dash.dash_start(phase < 0 ? phase + period : phase);
-      agg::conv_stroke<decltype(dash)> stroker(dash);
-      SetUpStroker(stroker, style, width, approx);
-      done = Collect(stroker, &device);
+      SetUpStroker(builder->dashed_stroke, style, width, approx);
+      done = Collect(builder->dashed_stroke, &device);
     } else {
-      agg::conv_stroke<agg::conv_curve<agg::path_storage>> stroker(curve);
-      SetUpStroker(stroker, style, width, approx);
-      done = Collect(stroker, &device);
+      SetUpStroker(builder->stroke, style, width, approx);
+      done = Collect(builder->stroke, &device);
     }
     if (done) return true;
   }
