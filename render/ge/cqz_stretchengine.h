@@ -66,6 +66,7 @@ class CQZ_StretchEngine : public CQZ_Allocated {
   bool RepeatsLastRow(const uint8_t* src);
   void HorizontalPass(int row);
   void Accumulate(int row);
+  void EmitTwoRowLines(int row);
   void Emit(int order);
   int LineOf(int order) const { return ascending_ ? order : lines_ - 1 - order; }
 
@@ -83,11 +84,14 @@ class CQZ_StretchEngine : public CQZ_Allocated {
   CQZ_StretchWeights horizontal_;
   CQZ_StretchWeights vertical_;
   CQZ_RectI src_rect_;
-  bool ascending_ = true;  // destination rows in source order
-  int lines_ = 0;          // clip rows
-  int slots_ = 0;          // destination rows summed at the same time
-  uint8_t* hrow_ = nullptr;
-  uint32_t* sums_ = nullptr;  // slots x clip width x channels
+  bool ascending_ = true;                          // destination rows in source order
+  int lines_ = 0;                                  // clip rows
+  int slots_ = 0;                                  // destination rows summed at the same time
+  uint8_t* hrow_buffers_[2] = {nullptr, nullptr};  // owned
+  uint8_t* hrow_ = nullptr;                        // the last source row's result
+  const uint8_t* previous_hrow_ = nullptr;         // the row's before it
+  bool two_row_lines_ = false;                     // no destination row takes three
+  uint32_t* sums_ = nullptr;                       // slots x clip width x channels
   uint8_t* out_row_ = nullptr;
   uint8_t* last_row_bytes_ = nullptr;  // the source bytes hrow_ was made from
   size_t row_offset_ = 0;

@@ -273,6 +273,25 @@ TEST(Stretch, RepeatedSourceRowsStretchAsEachRowAlone) {
   }
 }
 
+// Enlarging, each row mixes its two nearest source rows by its distance to
+// them, the earlier row weighed by the distance to the later one; a row
+// that repeats the one before mixes the same. Mirrored, the same rows come
+// bottom up.
+TEST(Stretch, EnlargedRowsMixTheirTwoNearestSourceRows) {
+  CQZ_Bitmap column;
+  ASSERT_TRUE(column.Create(1, 3, QZ_FMT_8BPP));
+  const uint8_t levels[] = {10, 10, 250};
+  for (int y = 0; y < 3; ++y) column.GetWritableScanline(y)[0] = levels[y];
+  const int want[] = {10, 10, 10, 70, 190, 250};
+  for (int height : {6, -6}) {
+    Owned out(column.StretchTo(1, height, 0, nullptr));
+    ASSERT_TRUE(out);
+    for (int y = 0; y < 6; ++y)
+      EXPECT_EQ(int(Read(*out, 0, y) & 0xFF), want[height > 0 ? y : 5 - y])
+          << height << " row " << y;
+  }
+}
+
 // Says stop on every question.
 class AlwaysPause : public IQZ_Pause {
  public:
