@@ -256,9 +256,11 @@ uint32_t SetBitWeights(const uint8_t* src, int first, int last, const int* w,
 // added directly, as the running totals would add them.
 void ResampleBitRow(const CQZ_StretchWeights& weights, const uint8_t* src, int width,
                     uint8_t* out) {
-  for (int x = 0; x < width; ++x) {
-    const int first = weights.First(x), last = weights.Last(x);
-    const int* w = weights.Weights(x);
+  const int* item = weights.Items();
+  const size_t stride = weights.Stride();
+  for (int x = 0; x < width; ++x, item += stride) {
+    const int first = item[0], last = item[1];
+    const int* w = item + 2;
     uint32_t set;
     if (last - first <= 1) {
       set = (BitAt(src, first) ? uint32_t(w[0]) : 0) +
@@ -276,9 +278,11 @@ template <int kKind>
 void ResampleRow(const CQZ_StretchWeights& weights, const uint8_t* src, int step,
                  const uint32_t* palette, int width, uint8_t* out) {
   constexpr int kChannels = kKind == 6 ? 4 : kKind >= 4 ? 3 : 1;
-  for (int x = 0; x < width; ++x, out += kChannels) {
-    const int first = weights.First(x), last = weights.Last(x);
-    const int* w = weights.Weights(x) - first;
+  const int* item = weights.Items();
+  const size_t stride = weights.Stride();
+  for (int x = 0; x < width; ++x, out += kChannels, item += stride) {
+    const int first = item[0], last = item[1];
+    const int* w = item + 2 - first;
     uint32_t sum[4] = {0, 0, 0, 0};
     for (int i = first; i <= last; ++i) {
       const uint32_t weight = uint32_t(w[i]);

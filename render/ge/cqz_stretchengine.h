@@ -3,6 +3,7 @@
 // are summed into the destination rows that need them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/cqz_memorymanager.h"
@@ -30,6 +31,11 @@ class CQZ_StretchWeights {
   int First(int index) const { return Item(index)[0]; }
   int Last(int index) const { return Item(index)[1]; }
   const int* Weights(int index) const { return Item(index) + 2; }
+  // The items in one table, Stride() ints apart: first, last, weights. For
+  // loops that write bytes, which the compiler must otherwise expect to
+  // change the table's pointer.
+  const int* Items() const { return table_; }
+  size_t Stride() const { return size_t(stride_); }
   int GetCount() const { return count_; }
   // Running totals of each item's weights, after CalcRunningTotals: entry k
   // of Totals(index) is the sum of its first k weights.
