@@ -33,10 +33,14 @@ const uint8_t* Point(int c, int m, int y, int k) {
   return kGrid + (((c * kPoints + m) * kPoints + y) * kPoints + k) * 3;
 }
 
+// The ink in 0..255, rounded half up. The float product is exact in a
+// double, and so is adding a half: truncating rounds it as lround does,
+// without a library call per ink.
 uint8_t InkByte(float ink) {
   if (!(ink > 0.0f)) return 0;  // NaN too
   if (ink >= 1.0f) return 255;
-  return static_cast<uint8_t>(std::lround(ink * 255.0f));
+  const float level = ink * 255.0f;
+  return static_cast<uint8_t>(double(level) + 0.5);
 }
 
 }  // namespace

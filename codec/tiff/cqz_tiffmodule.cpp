@@ -1,5 +1,6 @@
 #include "codec/tiff/cqz_tiffmodule.h"
 
+#include <dlfcn.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -21,6 +22,56 @@ struct CQZ_TiffContext : public CQZ_Allocated {
 };
 
 namespace {
+
+// libtiff is opened on the first TIFF file, not with every program that
+// links the codecs: with the libraries it needs, it would cost each start
+// (a page render among them) several shared objects to map and bind.
+#define QZ_TIFF_ENTRY_POINTS(X)       \
+  X(ClientOpenExt)                    \
+  X(Clientdata)                       \
+  X(Close)                            \
+  X(DefaultStripSize)                 \
+  X(GetField)                         \
+  X(NumberOfDirectories)              \
+  X(OpenOptionsAlloc)                 \
+  X(OpenOptionsFree)                  \
+  X(OpenOptionsSetErrorHandlerExtR)   \
+  X(OpenOptionsSetMaxSingleMemAlloc)  \
+  X(OpenOptionsSetWarningHandlerExtR) \
+  X(RGBAImageBegin)                   \
+  X(RGBAImageEnd)                     \
+  X(RGBAImageGet)                     \
+  X(RGBAImageOK)                      \
+  X(ScanlineSize64)                   \
+  X(SetDirectory)                     \
+  X(SetField)                         \
+  X(WriteDirectory)                   \
+  X(WriteScanline)
+
+struct TiffApi {
+#define QZ_TIFF_MEMBER(name) decltype(&::TIFF##name) name = nullptr;
+  QZ_TIFF_ENTRY_POINTS(QZ_TIFF_MEMBER)
+#undef QZ_TIFF_MEMBER
+};
+
+// The entry points, or null when the library or one of them is missing.
+const TiffApi* LoadedTiff() {
+  static const TiffApi* const loaded = []() -> const TiffApi* {
+    void* library = dlopen(QZ_TIFF_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static TiffApi api;
+#define QZ_TIFF_BIND(name)                                                       \
+  api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, "TIFF" #name)); \
+  if (!api.name) return nullptr;
+    QZ_TIFF_ENTRY_POINTS(QZ_TIFF_BIND)
+#undef QZ_TIFF_BIND
+    return &api;
+  }();
+  return loaded;
+}
+
+// Only reached once a decoder or encoder has found the library loaded.
+const TiffApi& Tiff() { return *LoadedTiff(); }
 
 constexpr char kClientName[] = "Zelto Tiff Image";
 
@@ -83,14 +134,14 @@ void UnmapProc(thandle_t, void*, toff_t) {}
 int SilentHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 TIFF* OpenTiff(CQZ_TiffContext* context, const char* mode) {
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptions* options = Tiff().OpenOptionsAlloc();
   if (!options) return nullptr;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, QZ_TIFF_MAX_SINGLE_ALLOC);
-  TIFFOpenOptionsSetErrorHandlerExtR(options, SilentHandler, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, SilentHandler, nullptr);
-  TIFF* tiff = TIFFClientOpenExt(kClientName, mode, context, ReadProc, WriteProc, SeekProc,
-                                 CloseProc, SizeProc, MapProc, UnmapProc, options);
-  TIFFOpenOptionsFree(options);
+  Tiff().OpenOptionsSetMaxSingleMemAlloc(options, QZ_TIFF_MAX_SINGLE_ALLOC);
+  Tiff().OpenOptionsSetErrorHandlerExtR(options, SilentHandler, nullptr);
+  Tiff().OpenOptionsSetWarningHandlerExtR(options, SilentHandler, nullptr);
+  TIFF* tiff = Tiff().ClientOpenExt(kClientName, mode, context, ReadProc, WriteProc, SeekProc,
+                                    CloseProc, SizeProc, MapProc, UnmapProc, options);
+  Tiff().OpenOptionsFree(options);
   return tiff;
 }
 
@@ -102,7 +153,7 @@ uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 // through the context's conversion.
 void PutCmykContig(TIFFRGBAImage* image, uint32_t* out, uint32_t, uint32_t, uint32_t w, uint32_t h,
                    int32_t fromskew, int32_t toskew, unsigned char* in) {
-  CQZ_TiffContext* context = ContextOf(TIFFClientdata(image->tif));
+  CQZ_TiffContext* context = ContextOf(Tiff().Clientdata(image->tif));
   const int32_t samples = image->samplesperpixel;
   for (; h > 0; --h, out += toskew, in += fromskew * samples) {
     for (uint32_t x = 0; x < w; ++x, in += samples) {
@@ -118,7 +169,7 @@ void PutCmykContig(TIFFRGBAImage* image, uint32_t* out, uint32_t, uint32_t, uint
 void PutCmykSeparate(TIFFRGBAImage* image, uint32_t* out, uint32_t, uint32_t, uint32_t w,
                      uint32_t h, int32_t fromskew, int32_t toskew, unsigned char* c,
                      unsigned char* m, unsigned char* y, unsigned char* k) {
-  CQZ_TiffContext* context = ContextOf(TIFFClientdata(image->tif));
+  CQZ_TiffContext* context = ContextOf(Tiff().Clientdata(image->tif));
   for (; h > 0; --h, out += toskew, c += fromskew, m += fromskew, y += fromskew, k += fromskew) {
     for (uint32_t x = 0; x < w; ++x) {
       uint8_t r, g, b;
@@ -187,21 +238,21 @@ bool WriteFrameTags(CQZ_TiffContext* context, const CQZ_CodecBitmap& bitmap) {
   } else if (bitmap.hasPalette && bitmap.palette) {
     photometric = PHOTOMETRIC_PALETTE;
   }
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bitmap.width));
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(bitmap.height));
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  Tiff().SetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bitmap.width));
+  Tiff().SetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(bitmap.height));
+  Tiff().SetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  Tiff().SetField(tiff, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+  Tiff().SetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
   if (samples == 4) {
     const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    Tiff().SetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
   }
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-  TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
-  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
+  Tiff().SetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  Tiff().SetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  Tiff().SetField(tiff, TIFFTAG_ROWSPERSTRIP, Tiff().DefaultStripSize(tiff, 0));
+  Tiff().SetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  Tiff().SetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
+  Tiff().SetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
   if (photometric == PHOTOMETRIC_PALETTE) {
     uint16_t map[3][256];
     const int32_t entries = 1 << bitsPerSample;
@@ -211,20 +262,20 @@ bool WriteFrameTags(CQZ_TiffContext* context, const CQZ_CodecBitmap& bitmap) {
       map[1][i] = static_cast<uint16_t>(((color >> 8) & 0xFF) * 256);
       map[2][i] = static_cast<uint16_t>((color & 0xFF) * 256);
     }
-    TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0], map[1], map[2]);
+    Tiff().SetField(tiff, TIFFTAG_COLORMAP, map[0], map[1], map[2]);
   }
   if (context->framesToWrite == 1) {
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
+    Tiff().SetField(tiff, TIFFTAG_SUBFILETYPE, 0);
   } else if (++context->framesWritten <= context->framesToWrite) {
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(context->framesWritten),
-                 static_cast<uint16_t>(context->framesToWrite));
+    Tiff().SetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    Tiff().SetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(context->framesWritten),
+                    static_cast<uint16_t>(context->framesToWrite));
   }
   if (bits == 1) {
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+    Tiff().SetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
   } else {
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    Tiff().SetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    Tiff().SetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   }
   return true;
 }
@@ -236,7 +287,7 @@ bool WriteFrame(CQZ_TiffContext* context, const CQZ_CodecBitmap& bitmap) {
     return false;
   }
   WriteFrameTags(context, bitmap);
-  const int64_t rowBytes = TIFFScanlineSize64(context->tiff);
+  const int64_t rowBytes = Tiff().ScanlineSize64(context->tiff);
   if (rowBytes <= 0 || rowBytes > bitmap.pitch) return false;
   uint8_t* row = static_cast<uint8_t*>(QZ_AllocEx(static_cast<size_t>(rowBytes), QZ_ALLOC_MAYFAIL));
   if (!row) return false;
@@ -255,10 +306,10 @@ bool WriteFrame(CQZ_TiffContext* context, const CQZ_CodecBitmap& bitmap) {
         if (outBytes == 4) q[3] = p[3];
       }
     }
-    done = TIFFWriteScanline(context->tiff, row, static_cast<uint32_t>(y), 0) == 1;
+    done = Tiff().WriteScanline(context->tiff, row, static_cast<uint32_t>(y), 0) == 1;
   }
   QZ_Free(row);
-  return done && TIFFWriteDirectory(context->tiff) == 1;
+  return done && Tiff().WriteDirectory(context->tiff) == 1;
 }
 
 }  // namespace
@@ -278,7 +329,7 @@ bool QZ_TiffCmykToRgb(CQZ_TiffContext* context, uint8_t c, uint8_t m, uint8_t y,
 }
 
 CQZ_TiffContext* CQZ_TiffModule::CreateDecoder(IQZ_OSFile* stream) {
-  if (!stream) return nullptr;
+  if (!stream || !LoadedTiff()) return nullptr;
   CQZ_TiffContext* context = new CQZ_TiffContext;
   if (!context) return nullptr;
   context->stream = stream;
@@ -291,20 +342,20 @@ CQZ_TiffContext* CQZ_TiffModule::CreateDecoder(IQZ_OSFile* stream) {
 }
 
 void CQZ_TiffModule::GetFrameCount(CQZ_TiffContext* context, int32_t* count) {
-  *count = TIFFNumberOfDirectories(context->tiff) & 0xFFFF;
+  *count = Tiff().NumberOfDirectories(context->tiff) & 0xFFFF;
 }
 
 bool CQZ_TiffModule::LoadFrameInfo(CQZ_TiffContext* context, int32_t frame, int32_t* width,
                                    int32_t* height, int32_t* samplesPerPixel) {
   TIFF* tiff = context->tiff;
-  if (frame < 0 || frame > 0xFFFF || !TIFFSetDirectory(tiff, static_cast<tdir_t>(frame))) {
+  if (frame < 0 || frame > 0xFFFF || !Tiff().SetDirectory(tiff, static_cast<tdir_t>(frame))) {
     return false;
   }
   uint32_t w = 0, h = 0;
   uint16_t samples = 0;
-  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
-  TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  Tiff().GetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
+  Tiff().GetField(tiff, TIFFTAG_IMAGELENGTH, &h);
+  Tiff().GetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
   *width = w > INT32_MAX ? 0 : static_cast<int32_t>(w);
   *height = h > INT32_MAX ? 0 : static_cast<int32_t>(h);
   *samplesPerPixel = samples;
@@ -312,7 +363,8 @@ bool CQZ_TiffModule::LoadFrameInfo(CQZ_TiffContext* context, int32_t frame, int3
   context->iccTransform = nullptr;
   uint32_t profileSize = 0;
   void* profile = nullptr;
-  if (samples == 4 && TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileSize, &profile) && profile) {
+  if (samples == 4 && Tiff().GetField(tiff, TIFFTAG_ICCPROFILE, &profileSize, &profile) &&
+      profile) {
     context->iccTransform =
         context->icc.CreateTransform_sRGB(static_cast<const uint8_t*>(profile), profileSize, 4, 0);
   }
@@ -323,8 +375,8 @@ bool CQZ_TiffModule::Decode(CQZ_TiffContext* context, uint8_t* buffer, int32_t w
                             int32_t height, int32_t pitch, int32_t bitsPerPixel) {
   TIFF* tiff = context->tiff;
   uint32_t w = 0, h = 0;
-  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
+  Tiff().GetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
+  Tiff().GetField(tiff, TIFFTAG_IMAGELENGTH, &h);
   if (!buffer || bitsPerPixel != 32 || width <= 0 || height <= 0 ||
       static_cast<uint32_t>(width) != w || static_cast<uint32_t>(height) != h ||
       int64_t{pitch} != int64_t{width} * 4) {
@@ -332,13 +384,13 @@ bool CQZ_TiffModule::Decode(CQZ_TiffContext* context, uint8_t* buffer, int32_t w
   }
   char message[1024];
   TIFFRGBAImage image;
-  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+  if (!Tiff().RGBAImageOK(tiff, message) || !Tiff().RGBAImageBegin(&image, tiff, 1, message)) {
     return false;
   }
   image.req_orientation = ORIENTATION_TOPLEFT;
   const bool premultiplied = ChoosePutRoutine(&image);
-  const bool done = TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(buffer), w, h) == 1;
-  TIFFRGBAImageEnd(&image);
+  const bool done = Tiff().RGBAImageGet(&image, reinterpret_cast<uint32_t*>(buffer), w, h) == 1;
+  Tiff().RGBAImageEnd(&image);
   if (done) ToBitmapOrder(buffer, int64_t{width} * height, premultiplied);
   return done;
 }
@@ -346,12 +398,12 @@ bool CQZ_TiffModule::Decode(CQZ_TiffContext* context, uint8_t* buffer, int32_t w
 void CQZ_TiffModule::DestroyDecoder(CQZ_TiffContext* context) {
   if (!context) return;
   context->icc.DestroyTransform(context->iccTransform);
-  TIFFClose(context->tiff);
+  Tiff().Close(context->tiff);
   delete context;
 }
 
 bool CQZ_TiffModule::Encode(IQZ_OSFile* stream, const CQZ_CodecBitmap* bitmaps, int32_t count) {
-  if (!stream || !bitmaps || count <= 0) return false;
+  if (!stream || !bitmaps || count <= 0 || !LoadedTiff()) return false;
   CQZ_TiffContext* context = new CQZ_TiffContext;
   if (!context) return false;
   context->stream = stream;
@@ -359,7 +411,7 @@ bool CQZ_TiffModule::Encode(IQZ_OSFile* stream, const CQZ_CodecBitmap* bitmaps, 
   context->tiff = OpenTiff(context, "w");
   bool done = context->tiff != nullptr;
   for (int32_t i = 0; done && i < count; ++i) done = WriteFrame(context, bitmaps[i]);
-  if (context->tiff) TIFFClose(context->tiff);
+  if (context->tiff) Tiff().Close(context->tiff);
   delete context;
   return done;
 }

@@ -7,11 +7,6 @@
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_streamreader.h"
 
-float PDF_Interpolate(float x, float xmin, float xmax, float ymin, float ymax) {
-  if (xmax == xmin) return ymin;
-  return ymin + (x - xmin) * (ymax - ymin) / (xmax - xmin);
-}
-
 CPDF_Function* CPDF_Function::Load(const CPDF_Object* object) {
   LoadContext context;
   return Load(object, context);
@@ -74,7 +69,9 @@ bool CPDF_Function::Call(const float* inputs, int count, float* outputs, int& ou
     if (value > domain_[2 * i + 1]) value = domain_[2 * i + 1];
     clamped[i] = value;
   }
-  float results[PDF_MAX_FUNCTION_OUTPUTS] = {};
+  // Outputs a function leaves unset read as 0; the rest are never read.
+  float results[PDF_MAX_FUNCTION_OUTPUTS];
+  for (int j = 0; j < outputs_; ++j) results[j] = 0;
   if (!v_Call(clamped, results)) return false;
   for (int j = 0; j < outputs_; ++j) {
     float value = std::isnan(results[j]) ? 0 : results[j];
@@ -131,6 +128,11 @@ uint32_t CPDF_SampledFunc::GetSample(uint64_t bit_offset) const {
   const uint8_t* data = samples_;
   uint64_t size = sample_bytes_;
   uint64_t first = bit_offset >> 3;
+  // Whole bytes (samples of 8 and 16 bits always start on one) are read
+  // directly; other widths and samples reaching past the data take the window.
+  if (bits_per_sample_ == 8 && first < size) return data[first];
+  if (bits_per_sample_ == 16 && first + 1 < size)
+    return uint32_t(data[first]) << 8 | data[first + 1];
   uint64_t window = 0;  // 40 bits starting at the byte of the first bit
   for (uint64_t i = first; i < first + 5; ++i) window = (window << 8) | (i < size ? data[i] : 0);
   uint32_t shift = 40 - static_cast<uint32_t>(bit_offset & 7) - bits_per_sample_;

@@ -51,7 +51,10 @@ enum : int {
 
 // ymin + (x - xmin) * (ymax - ymin) / (xmax - xmin); ymin when the input
 // range is empty.
-float PDF_Interpolate(float x, float xmin, float xmax, float ymin, float ymax);
+inline float PDF_Interpolate(float x, float xmin, float xmax, float ymin, float ymax) {
+  if (xmax == xmin) return ymin;
+  return ymin + (x - xmin) * (ymax - ymin) / (xmax - xmin);
+}
 
 class CPDF_Function : public CQZ_Allocated {
  public:

@@ -380,17 +380,34 @@ void CQZ_RowCompositor::CompositePaletteRow(uint8_t* t, const uint8_t* s, int bi
   }
 }
 
-// Unclipped 8-bit rows onto colour targets: each pixel takes its entry.
-void CQZ_RowCompositor::CopyPaletteRow(uint8_t* t, int ts, const uint8_t* s, int width) const {
-  const bool alpha = target_format_ == QZ_FMT_ARGB;
-  for (int x = 0; x < width; ++x, t += ts) {
-    const int index = s[x];
-    const uint32_t entry = palette_ ? palette_[index] : QZ_ARGB(255, index, index, index);
+namespace {
+
+// Each pixel takes its entry, or the gray level of its index without a
+// palette; the choices are made once per row.
+template <int kBytes, bool kAlpha, bool kPalette>
+void CopyEntries(uint8_t* t, const uint8_t* s, int width, const uint32_t* palette) {
+  for (int x = 0; x < width; ++x, t += kBytes) {
+    const uint32_t entry = kPalette ? palette[s[x]] : QZ_ARGB(255, s[x], s[x], s[x]);
     t[0] = uint8_t(QZ_ARGBBlue(entry));
     t[1] = uint8_t(QZ_ARGBGreen(entry));
     t[2] = uint8_t(QZ_ARGBRed(entry));
-    if (alpha) t[3] = 255;
+    if (kAlpha) t[3] = 255;
   }
+}
+
+template <int kBytes, bool kAlpha>
+void CopyEntriesOf(uint8_t* t, const uint8_t* s, int width, const uint32_t* palette) {
+  if (palette) return CopyEntries<kBytes, kAlpha, true>(t, s, width, palette);
+  CopyEntries<kBytes, kAlpha, false>(t, s, width, palette);
+}
+
+}  // namespace
+
+// Unclipped 8-bit rows onto colour targets (3 or 4 bytes a pixel).
+void CQZ_RowCompositor::CopyPaletteRow(uint8_t* t, int ts, const uint8_t* s, int width) const {
+  if (ts == 3) return CopyEntriesOf<3, false>(t, s, width, palette_);
+  if (target_format_ == QZ_FMT_ARGB) return CopyEntriesOf<4, true>(t, s, width, palette_);
+  CopyEntriesOf<4, false>(t, s, width, palette_);
 }
 
 void CQZ_RowCompositor::CompositeByteMaskRow(uint8_t* target, const uint8_t* mask, int width,
@@ -457,6 +474,18 @@ void CQZ_RowCompositor::PaintRow(uint8_t* t, const uint8_t* mask, int bit_offset
   if (argb) {
     return PaintLoop(bits, t, step, mask, bit_offset, width, alpha, clip,
                      [&](uint8_t* p, int e) { paint.Argb(p, e); });
+  }
+  if (!bits && !clip && alpha == 255 && blend_mode_ == QZ_BLEND_NORMAL) {
+    // The coverage is the mask byte itself: covered pixels take the colour
+    // whole, edges mix, as the general loop computes them.
+    for (int x = 0; x < width; ++x, t += step) {
+      if (mask[x] == 255) {
+        CopyColor(t, paint.color);
+      } else if (mask[x] != 0) {
+        Mix(t, paint.color, mask[x]);
+      }
+    }
+    return;
   }
   PaintLoop(bits, t, step, mask, bit_offset, width, alpha, clip,
             [&](uint8_t* p, int e) { paint.Rgb(p, e); });

@@ -31,8 +31,8 @@ CQZ_StretchWeights::~CQZ_StretchWeights() {
 
 bool CQZ_StretchWeights::CalcRunningTotals() {
   QZ_Free(totals_);
-  totals_ = static_cast<uint32_t*>(
-      AllocBounded(size_t(count_) * size_t(stride_), sizeof(uint32_t)));
+  totals_ =
+      static_cast<uint32_t*>(AllocBounded(size_t(count_) * size_t(stride_), sizeof(uint32_t)));
   if (!totals_) return false;
   for (int index = 0; index < count_; ++index) {
     const int* w = Weights(index);
@@ -125,9 +125,11 @@ CQZ_StretchEngine::CQZ_StretchEngine(IQZ_RowSink* sink, const CQZ_BitmapSource* 
       flags_(flags) {}
 
 CQZ_StretchEngine::~CQZ_StretchEngine() {
-  QZ_Free(hrow_);
+  QZ_Free(hrow_buffers_[0]);
+  QZ_Free(hrow_buffers_[1]);
   QZ_Free(sums_);
   QZ_Free(out_row_);
+  QZ_Free(last_row_bytes_);
 }
 
 bool CQZ_StretchEngine::Init() {
@@ -180,12 +182,24 @@ bool CQZ_StretchEngine::Init() {
     slots_ = std::max(slots_, open - done);
     while (done < open && vertical_.Last(LineOf(done)) <= row) ++done;
   }
+  // Rows of one or two source rows, each complete when its last row comes.
+  two_row_lines_ = true;
+  for (int order = 0; order < lines_ && two_row_lines_; ++order) {
+    const int line = LineOf(order);
+    two_row_lines_ = vertical_.Last(line) - vertical_.First(line) <= 1 &&
+                     (order == 0 || vertical_.Last(line) >= vertical_.Last(LineOf(order - 1)));
+  }
   const size_t width = size_t(clip_.right - clip_.left);
-  hrow_ = static_cast<uint8_t*>(AllocBounded(width, size_t(channels_)));
+  for (uint8_t*& buffer : hrow_buffers_)
+    buffer = static_cast<uint8_t*>(AllocBounded(width, size_t(channels_)));
   sums_ = static_cast<uint32_t*>(
       AllocBounded(width * size_t(channels_) * size_t(std::max(slots_, 1)), sizeof(uint32_t)));
   out_row_ = static_cast<uint8_t*>(AllocBounded(width, size_t(dest_bytes_)));
-  return hrow_ && sums_ && out_row_;
+  // The bytes of a source row that the horizontal pass reads.
+  row_offset_ = size_t(src_rect_.left) * size_t(src_bpp) / 8;
+  row_bytes_ = (size_t(src_rect_.right) * size_t(src_bpp) + 7) / 8 - row_offset_;
+  last_row_bytes_ = static_cast<uint8_t*>(AllocBounded(row_bytes_, 1));
+  return hrow_buffers_[0] && hrow_buffers_[1] && sums_ && out_row_ && last_row_bytes_;
 }
 
 namespace {
@@ -242,9 +256,11 @@ uint32_t SetBitWeights(const uint8_t* src, int first, int last, const int* w,
 // added directly, as the running totals would add them.
 void ResampleBitRow(const CQZ_StretchWeights& weights, const uint8_t* src, int width,
                     uint8_t* out) {
-  for (int x = 0; x < width; ++x) {
-    const int first = weights.First(x), last = weights.Last(x);
-    const int* w = weights.Weights(x);
+  const int* item = weights.Items();
+  const size_t stride = weights.Stride();
+  for (int x = 0; x < width; ++x, item += stride) {
+    const int first = item[0], last = item[1];
+    const int* w = item + 2;
     uint32_t set;
     if (last - first <= 1) {
       set = (BitAt(src, first) ? uint32_t(w[0]) : 0) +
@@ -262,9 +278,11 @@ template <int kKind>
 void ResampleRow(const CQZ_StretchWeights& weights, const uint8_t* src, int step,
                  const uint32_t* palette, int width, uint8_t* out) {
   constexpr int kChannels = kKind == 6 ? 4 : kKind >= 4 ? 3 : 1;
-  for (int x = 0; x < width; ++x, out += kChannels) {
-    const int first = weights.First(x), last = weights.Last(x);
-    const int* w = weights.Weights(x) - first;
+  const int* item = weights.Items();
+  const size_t stride = weights.Stride();
+  for (int x = 0; x < width; ++x, out += kChannels, item += stride) {
+    const int first = item[0], last = item[1];
+    const int* w = item + 2 - first;
     uint32_t sum[4] = {0, 0, 0, 0};
     for (int i = first; i <= last; ++i) {
       const uint32_t weight = uint32_t(w[i]);
@@ -296,25 +314,70 @@ void ResampleRow(const CQZ_StretchWeights& weights, const uint8_t* src, int step
 
 }  // namespace
 
+// A source row with the bytes of the one before it leaves the horizontal
+// pass's result as it was: blank margins and flat areas resample once.
+bool CQZ_StretchEngine::RepeatsLastRow(const uint8_t* src) {
+  if (!src) return false;
+  src += row_offset_;
+  if (has_last_row_ && std::memcmp(src, last_row_bytes_, row_bytes_) == 0) return true;
+  std::memcpy(last_row_bytes_, src, row_bytes_);
+  has_last_row_ = true;
+  return false;
+}
+
+// The row's result goes to the buffer the previous row's result is not in.
 void CQZ_StretchEngine::HorizontalPass(int row) {
   const uint8_t* src = source_->GetScanline(row);
+  previous_hrow_ = hrow_;
+  if (RepeatsLastRow(src)) return;
+  uint8_t* out = hrow_ == hrow_buffers_[0] ? hrow_buffers_[1] : hrow_buffers_[0];
+  hrow_ = out;
   const int step = source_->GetBPP() / 8;
   const int width = clip_.right - clip_.left;
   switch (kind_) {
     case 1:
-      return ResampleBitRow(horizontal_, src, width, hrow_);
+      return ResampleBitRow(horizontal_, src, width, out);
     case 3:
-      return ResampleRow<3>(horizontal_, src, step, palette_, width, hrow_);
+      return ResampleRow<3>(horizontal_, src, step, palette_, width, out);
     case 4:
-      return ResampleRow<4>(horizontal_, src, step, palette_, width, hrow_);
+      return ResampleRow<4>(horizontal_, src, step, palette_, width, out);
     case 5:
-      return ResampleRow<5>(horizontal_, src, step, palette_, width, hrow_);
+      return ResampleRow<5>(horizontal_, src, step, palette_, width, out);
     default:
-      return ResampleRow<6>(horizontal_, src, step, palette_, width, hrow_);
+      return ResampleRow<6>(horizontal_, src, step, palette_, width, out);
+  }
+}
+
+// Every destination row takes one source row or two neighbours (enlarging,
+// or nearly the source's height): when its last row arrives, its sums are
+// made at once from the last two horizontal results, the same sums that
+// adding row by row gives; plain channels go to bytes in the same step.
+void CQZ_StretchEngine::EmitTwoRowLines(int row) {
+  const size_t size = size_t(clip_.right - clip_.left) * channels_;
+  while (next_done_ < lines_ && vertical_.Last(LineOf(next_done_)) <= row) {
+    const int order = next_done_++;
+    const int line = LineOf(order);
+    const int* weights = vertical_.Weights(line);
+    const bool one_row = vertical_.First(line) == row;
+    // Locals, so that the byte stores cannot be taken for changes of them.
+    const uint8_t* earlier = one_row ? hrow_ : previous_hrow_;
+    const uint8_t* later = hrow_;
+    const uint32_t w0 = uint32_t(weights[0]), w1 = one_row ? 0 : uint32_t(weights[1]);
+    if (kind_ != 6 && channels_ == dest_bytes_) {
+      uint8_t* out = out_row_;
+      for (size_t i = 0; i < size; ++i)
+        out[i] = uint8_t(std::min<uint32_t>((w0 * earlier[i] + w1 * later[i]) >> 16, 255));
+      sink_->ReceiveRow(line, out);
+      continue;
+    }
+    uint32_t* sums = sums_ + size_t(order % slots_) * size;
+    for (size_t i = 0; i < size; ++i) sums[i] = w0 * earlier[i] + w1 * later[i];
+    Emit(order);
   }
 }
 
 void CQZ_StretchEngine::Accumulate(int row) {
+  if (two_row_lines_) return EmitTwoRowLines(row);
   while (next_open_ < lines_ && vertical_.First(LineOf(next_open_)) <= row) {
     const size_t slot = size_t(next_open_ % slots_);
     const size_t size = size_t(clip_.right - clip_.left) * channels_;
@@ -338,8 +401,8 @@ void CQZ_StretchEngine::Emit(int order) {
   const uint32_t* sums = sums_ + size_t(order % slots_) * size_t(width) * channels_;
   uint8_t* out = out_row_;
   if (kind_ != 6 && channels_ == dest_bytes_) {
-    for (size_t i = 0; i < size_t(width) * size_t(channels_); ++i)
-      out[i] = uint8_t(std::min<uint32_t>(sums[i] >> 16, 255));
+    const size_t count = size_t(width) * size_t(channels_);  // not reread after each byte
+    for (size_t i = 0; i < count; ++i) out[i] = uint8_t(std::min<uint32_t>(sums[i] >> 16, 255));
     sink_->ReceiveRow(LineOf(order), out_row_);
     return;
   }

@@ -3,6 +3,7 @@
 // are summed into the destination rows that need them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/cqz_memorymanager.h"
@@ -30,6 +31,11 @@ class CQZ_StretchWeights {
   int First(int index) const { return Item(index)[0]; }
   int Last(int index) const { return Item(index)[1]; }
   const int* Weights(int index) const { return Item(index) + 2; }
+  // The items in one table, Stride() ints apart: first, last, weights. For
+  // loops that write bytes, which the compiler must otherwise expect to
+  // change the table's pointer.
+  const int* Items() const { return table_; }
+  size_t Stride() const { return size_t(stride_); }
   int GetCount() const { return count_; }
   // Running totals of each item's weights, after CalcRunningTotals: entry k
   // of Totals(index) is the sum of its first k weights.
@@ -40,7 +46,7 @@ class CQZ_StretchWeights {
   const int* Item(int index) const { return table_ + size_t(index) * size_t(stride_); }
   int* Item(int index) { return table_ + size_t(index) * size_t(stride_); }
 
-  int* table_ = nullptr;  // items of stride ints: first, last, weights
+  int* table_ = nullptr;        // items of stride ints: first, last, weights
   uint32_t* totals_ = nullptr;  // items of stride running totals
   int stride_ = 0;
   int max_weights_ = 0;
@@ -63,8 +69,10 @@ class CQZ_StretchEngine : public CQZ_Allocated {
   bool IsFinished() const { return finished_; }
 
  private:
+  bool RepeatsLastRow(const uint8_t* src);
   void HorizontalPass(int row);
   void Accumulate(int row);
+  void EmitTwoRowLines(int row);
   void Emit(int order);
   int LineOf(int order) const { return ascending_ ? order : lines_ - 1 - order; }
 
@@ -82,12 +90,19 @@ class CQZ_StretchEngine : public CQZ_Allocated {
   CQZ_StretchWeights horizontal_;
   CQZ_StretchWeights vertical_;
   CQZ_RectI src_rect_;
-  bool ascending_ = true;  // destination rows in source order
-  int lines_ = 0;          // clip rows
-  int slots_ = 0;          // destination rows summed at the same time
-  uint8_t* hrow_ = nullptr;
-  uint32_t* sums_ = nullptr;  // slots x clip width x channels
+  bool ascending_ = true;                          // destination rows in source order
+  int lines_ = 0;                                  // clip rows
+  int slots_ = 0;                                  // destination rows summed at the same time
+  uint8_t* hrow_buffers_[2] = {nullptr, nullptr};  // owned
+  uint8_t* hrow_ = nullptr;                        // the last source row's result
+  const uint8_t* previous_hrow_ = nullptr;         // the row's before it
+  bool two_row_lines_ = false;                     // no destination row takes three
+  uint32_t* sums_ = nullptr;                       // slots x clip width x channels
   uint8_t* out_row_ = nullptr;
+  uint8_t* last_row_bytes_ = nullptr;  // the source bytes hrow_ was made from
+  size_t row_offset_ = 0;
+  size_t row_bytes_ = 0;
+  bool has_last_row_ = false;
   int current_row_ = 0;
   int last_row_ = 0;
   int next_open_ = 0;  // orders of destination rows: [next_done_, next_open_) are summing

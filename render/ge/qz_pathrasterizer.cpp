@@ -39,6 +39,7 @@ bool IsNumber(double x, double y) { return !std::isnan(x) && !std::isnan(y); }
 // starts with one; an unfinished Bezier triple becomes lines.
 void BuildAggPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix,
                   agg::path_storage& out) {
+  out.remove_all();
   const QZ_PathPoint* points = path.GetPoints();
   const int count = path.GetPointCount();
   auto map = [&](int i, double& x, double& y) {
@@ -124,9 +125,27 @@ struct CQZ_PathRasterizer::Sweeper : public CQZ_Allocated {
   agg::scanline32_u8 scanline;
 };
 
+// AGG's path and its curve flattener, kept with their blocks from one
+// outline to the next.
+struct CQZ_PathRasterizer::Builder : public CQZ_Allocated {
+  using Curve = agg::conv_curve<agg::path_storage>;
+  using Dash = agg::conv_dash<Curve>;
+  agg::path_storage storage;
+  Curve curve{storage};
+  Dash dash{curve};
+  agg::conv_stroke<Curve> stroke{curve};
+  agg::conv_stroke<Dash> dashed_stroke{dash};
+};
+
 CQZ_PathRasterizer::~CQZ_PathRasterizer() {
   QZ_Free(vertices_);
   delete sweeper_;
+  delete builder_;
+}
+
+CQZ_PathRasterizer::Builder* CQZ_PathRasterizer::GetBuilder() {
+  if (!builder_) builder_ = new Builder;
+  return builder_;
 }
 
 void CQZ_PathRasterizer::Reset() {
@@ -183,13 +202,13 @@ bool CQZ_PathRasterizer::Collect(Source& source, const CQZ_AffineMatrix* device)
 }
 
 bool CQZ_PathRasterizer::SetFill(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix) {
-  agg::path_storage storage;
-  BuildAggPath(path, matrix, storage);
+  Builder* builder = GetBuilder();
+  if (!builder) return false;
+  BuildAggPath(path, matrix, builder->storage);
   for (double approx : kCoarsening) {
     Reset();
-    agg::conv_curve<agg::path_storage> curve(storage);
-    curve.approximation_scale(approx);
-    if (Collect(curve, nullptr)) return true;
+    builder->curve.approximation_scale(approx);
+    if (Collect(builder->curve, nullptr)) return true;
   }
   Reset();
   return false;
@@ -208,18 +227,20 @@ bool CQZ_PathRasterizer::SetStroke(const CQZ_VectorPath& path, float pre_scale,
       std::clamp(double(std::max(device.GetXUnit(), device.GetYUnit())), 0.01, 1000.0);
   CQZ_AffineMatrix scale;
   scale.Set(pre_scale, 0, 0, pre_scale, 0, 0);
-  agg::path_storage storage;
-  BuildAggPath(path, &scale, storage);
+  Builder* builder = GetBuilder();
+  if (!builder) return false;
+  BuildAggPath(path, &scale, builder->storage);
+  agg::conv_curve<agg::path_storage>& curve = builder->curve;
   double dashes[QZ_RASTER_MAX_DASH_ENTRIES];
   const int dash_count = BuildDashes(style, pre_scale, dashes);
   for (double factor : kCoarsening) {
     Reset();
     const double approx = base_approx * factor;
-    agg::conv_curve<agg::path_storage> curve(storage);
     curve.approximation_scale(approx);
     bool done;
     if (dash_count) {
-      agg::conv_dash<agg::conv_curve<agg::path_storage>> dash(curve);
+      Builder::Dash& dash = builder->dash;
+      dash.remove_all_dashes();
       double period = 0;
       for (int i = 0; i < dash_count; i += 2) {
         dash.add_dash(dashes[i], dashes[i + 1]);
@@ -228,13 +249,11 @@ bool CQZ_PathRasterizer::SetStroke(const CQZ_VectorPath& path, float pre_scale,
       double phase = double(style.dash_phase) * pre_scale;
       phase = std::isfinite(phase) ? std::fmod(phase, period) : 0;
       dash.dash_start(phase < 0 ? phase + period : phase);
-      agg::conv_stroke<decltype(dash)> stroker(dash);
-      SetUpStroker(stroker, style, width, approx);
-      done = Collect(stroker, &device);
+      SetUpStroker(builder->dashed_stroke, style, width, approx);
+      done = Collect(builder->dashed_stroke, &device);
     } else {
-      agg::conv_stroke<decltype(curve)> stroker(curve);
-      SetUpStroker(stroker, style, width, approx);
-      done = Collect(stroker, &device);
+      SetUpStroker(builder->stroke, style, width, approx);
+      done = Collect(builder->stroke, &device);
     }
     if (done) return true;
   }

@@ -42,10 +42,10 @@ class IQZ_SpanSink {
   ~IQZ_SpanSink() = default;
 };
 
-// One outline at a time: set it, then sweep it. Its buffers (the outline's
-// vertices, the scan converter's cells) are kept from one outline to the
-// next, so that one rasteriser serves every path of a page without
-// allocating for each.
+// One outline at a time: set it, then sweep it. Its buffers (the path as
+// built and flattened, the outline's vertices, the scan converter's cells)
+// are kept from one outline to the next, so that one rasteriser serves
+// every path of a page without allocating for each.
 class CQZ_PathRasterizer : public CQZ_Allocated {
  public:
   CQZ_PathRasterizer() = default;
@@ -74,6 +74,8 @@ class CQZ_PathRasterizer : public CQZ_Allocated {
  private:
   struct Vertex;
   struct Sweeper;
+  struct Builder;
+  Builder* GetBuilder();  // null without memory
   template <class Source>
   bool Collect(Source& source, const CQZ_AffineMatrix* device);
   bool Add(double x, double y, unsigned command);
@@ -84,6 +86,7 @@ class CQZ_PathRasterizer : public CQZ_Allocated {
 
   Vertex* vertices_ = nullptr;          // owned
   mutable Sweeper* sweeper_ = nullptr;  // owned, made at the first sweep
+  Builder* builder_ = nullptr;          // owned, made at the first outline
   int64_t count_ = 0;
   int64_t capacity_ = 0;
   double min_x_ = 0, min_y_ = 0, max_x_ = 0, max_y_ = 0;

@@ -42,10 +42,10 @@ constexpr unsigned kTimeLimitSeconds = 120;  // a run still going is ended and l
 constexpr const char* kDpi = "150";
 constexpr const char* kOutputPrefix = "/tmp/pw_page_render_timing";
 
-// A file of this run's own: two runs at once (from two worktrees) would
-// otherwise write their pages over each other's.
-std::string OwnOutput(const std::string& suffix) {
-  return kOutputPrefix + std::to_string(getpid()) + suffix;
+// The renderings' files of this run: named by its process, so that two runs
+// at once do not write over each other's pages.
+std::string RunFile(const std::string& name) {
+  return kOutputPrefix + std::to_string(getpid()) + "_" + name;
 }
 
 // Objects of the file's first page, -1 when it does not open.
@@ -136,7 +136,7 @@ int PrintStageSplit(const char* path, const char* dpi, const char* output) {
 // The page's time split, from a child of its own: "parse 12 %, fonts 3 %...".
 std::string StageSplit(const std::string& path) {
   FILE* pipe = popen(("'/proc/" + std::to_string(getpid()) + "/exe' --split '" + path + "' " +
-                      kDpi + " " + OwnOutput(".split.ppm"))
+                      kDpi + " " + RunFile("split.ppm"))
                          .c_str(),
                      "r");
   if (!pipe) return "";
@@ -165,7 +165,7 @@ struct PageTimes {
 
 // Timed by the worker of that number, which writes files of its own.
 PageTimes TimePage(const std::string& path, int worker) {
-  const std::string prefix = OwnOutput("-" + std::to_string(worker));
+  const std::string prefix = RunFile(std::to_string(worker));
   const std::string output = prefix + ".ppm";
   auto best = [](std::vector<std::string> command) {
     return bench_support::RunBest(std::move(command), kRuns, kTimeLimitSeconds);
@@ -292,7 +292,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> every = bench_support::CorpusFilesBySize(PW_CORPUS_DIR);
   std::sort(every.begin(), every.end());
   const std::map<std::string, PageTimes> times = TimePages(every, jobs);
-  std::remove(OwnOutput(".split.ppm").c_str());
   if (times.empty()) return 1;
   WriteTable(times);
   auto set_times = [&](const std::vector<std::string>& paths) {
@@ -303,5 +302,6 @@ int main(int argc, char** argv) {
   PrintSet("heaviest pages", set_times(sets.heaviest), true);
   PrintSet("largest files", set_times(sets.largest), true);
   PrintSet("every corpus file", set_times(every), false);
+  std::remove(RunFile("split.ppm").c_str());  // the stage splits' rendering
   return 0;
 }

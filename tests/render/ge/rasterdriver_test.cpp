@@ -354,8 +354,9 @@ TEST(RasterDriver, MatchesGhostscriptOnCapsJoinsCurvesAndDashes) {
 }  // namespace
 
 // One driver keeps its rasteriser from path to path: a sequence of paths
-// (an outline swept in bands, then small fills under both rules and a
-// stroke) draws the same pixels as a fresh driver for each path.
+// (an outline swept in bands, then small fills under both rules, a curve,
+// and strokes plain and dashed with other patterns, phases and caps) draws
+// the same pixels as a fresh driver for each path.
 TEST(RasterDriver, PathsDrawTheSameWithTheBuffersOfEarlierPaths) {
   const int copies = 1301;
   CQZ_VectorPath banded, square, nested, line;
@@ -376,8 +377,19 @@ TEST(RasterDriver, PathsDrawTheSameWithTheBuffersOfEarlierPaths) {
                  {170, 170, L},
                  {130, 170, L | C}});
   HorizontalLine(line, 3.5f, 1500.25f, 1000.5f);
-  CQZ_StrokeStyle style;
+  CQZ_VectorPath curve;
+  Build(curve, {{300, 300, M}, {900, 100, B}, {1200, 900, B}, {600, 1100, B | C}});
+  CQZ_StrokeStyle style, dashed, other_dashes;
   style.line_width = 3;
+  dashed.line_width = 5;
+  dashed.line_cap = 1;
+  ASSERT_TRUE(dashed.SetDashCount(3));
+  dashed.dash_array[0] = 7, dashed.dash_array[1] = 3, dashed.dash_array[2] = 11;
+  dashed.dash_phase = 4;
+  other_dashes.line_width = 2;
+  other_dashes.line_cap = 2;
+  ASSERT_TRUE(other_dashes.SetDashCount(2));
+  other_dashes.dash_array[0] = 2, other_dashes.dash_array[1] = 5;
   struct Step {
     const CQZ_VectorPath* path;
     const CQZ_StrokeStyle* style;
@@ -388,6 +400,10 @@ TEST(RasterDriver, PathsDrawTheSameWithTheBuffersOfEarlierPaths) {
                         {&square, nullptr, 0xC0000000, 0, QZ_FILL_WINDING},
                         {&nested, nullptr, 0xFF000000, 0, QZ_FILL_ALTERNATE},
                         {&line, &style, 0, 0x90000000, 0},
+                        {&curve, &dashed, 0x30000000, 0xA0000000, QZ_FILL_WINDING},
+                        {&curve, &other_dashes, 0, 0x70000000, 0},
+                        {&line, &dashed, 0, 0x60000000, 0},
+                        {&curve, &style, 0, 0x50000000, 0},
                         {&banded, nullptr, 0x40000000, 0, QZ_FILL_WINDING}};
   Coverage kept(2000, 2000), fresh(2000, 2000);
   for (const Step& step : steps) {

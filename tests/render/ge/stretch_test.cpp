@@ -232,6 +232,66 @@ TEST(Stretch, OneBitSourcesAverageAsTheSameImageInEightBitGray) {
   }
 }
 
+// Rows A, A, B, A, B, B where B differs from A only on the right: every
+// stretched row is the stretch of its source row alone, whole or clipped to
+// the right part, whatever rows came before it.
+TEST(Stretch, RepeatedSourceRowsStretchAsEachRowAlone) {
+  constexpr int kWidth = 40;
+  const bool pattern_b[] = {false, false, true, false, true, true};
+  constexpr int kRows = 6;
+  auto color = [](int format, int x, bool b) -> uint32_t {
+    const bool on = (x % 7 < 3) != (b && x >= 30 && x % 2 == 0);
+    if (format == QZ_FMT_1BPP) return on ? 0xFFFFFFFF : 0xFF000000;
+    const uint32_t alpha =
+        format == QZ_FMT_ARGB ? 0x80000000 + uint32_t(x) * 0x01000000 : 0xFF000000;
+    return alpha | ((on ? 0x00C08040 : 0x00204080) + uint32_t(x));
+  };
+  for (int format : {QZ_FMT_1BPP, QZ_FMT_8BPP, QZ_FMT_RGB, QZ_FMT_ARGB}) {
+    CQZ_Bitmap rows, a, b;
+    ASSERT_TRUE(rows.Create(kWidth, kRows, format));
+    ASSERT_TRUE(a.Create(kWidth, 1, format));
+    ASSERT_TRUE(b.Create(kWidth, 1, format));
+    for (int x = 0; x < kWidth; ++x) {
+      for (int y = 0; y < kRows; ++y) rows.SetPixel(x, y, color(format, x, pattern_b[y]));
+      a.SetPixel(x, 0, color(format, x, false));
+      b.SetPixel(x, 0, color(format, x, true));
+    }
+    const CQZ_RectI right = {70, 0, 100, kRows};
+    for (const CQZ_RectI* clip : {static_cast<const CQZ_RectI*>(nullptr), &right}) {
+      Owned out(rows.StretchTo(100, kRows, 0, clip));
+      Owned alone_a(a.StretchTo(100, 1, 0, clip));
+      Owned alone_b(b.StretchTo(100, 1, 0, clip));
+      ASSERT_TRUE(out && alone_a && alone_b);
+      for (int y = 0; y < kRows; ++y) {
+        const CQZ_Bitmap& alone = pattern_b[y] ? *alone_b : *alone_a;
+        for (int x = 0; x < out->GetWidth(); ++x)
+          ASSERT_EQ(Read(*out, x, y), Read(alone, x, 0))
+              << std::hex << format << std::dec << (clip ? " clipped" : "") << " at " << x << ","
+              << y;
+      }
+    }
+  }
+}
+
+// Enlarging, each row mixes its two nearest source rows by its distance to
+// them, the earlier row weighed by the distance to the later one; a row
+// that repeats the one before mixes the same. Mirrored, the same rows come
+// bottom up.
+TEST(Stretch, EnlargedRowsMixTheirTwoNearestSourceRows) {
+  CQZ_Bitmap column;
+  ASSERT_TRUE(column.Create(1, 3, QZ_FMT_8BPP));
+  const uint8_t levels[] = {10, 10, 250};
+  for (int y = 0; y < 3; ++y) column.GetWritableScanline(y)[0] = levels[y];
+  const int want[] = {10, 10, 10, 70, 190, 250};
+  for (int height : {6, -6}) {
+    Owned out(column.StretchTo(1, height, 0, nullptr));
+    ASSERT_TRUE(out);
+    for (int y = 0; y < 6; ++y)
+      EXPECT_EQ(int(Read(*out, 0, y) & 0xFF), want[height > 0 ? y : 5 - y])
+          << height << " row " << y;
+  }
+}
+
 // Says stop on every question.
 class AlwaysPause : public IQZ_Pause {
  public:

@@ -103,17 +103,21 @@ RenderFileStatus RenderFilePage(const std::string& path, int page_index, float d
 
 namespace {
 
+// B, G, R pixels to R, G, B.
+void SwapRedBlue(const uint8_t* in, uint8_t* out, int width) {
+  for (int x = 0; x < width; ++x, in += 3, out += 3) {
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
+  }
+}
+
 // One bitmap row as R, G, B bytes into out (3 bytes a pixel).
 void RowToRgb(const CQZ_Bitmap& bitmap, int y, uint8_t* out) {
   const int width = bitmap.GetWidth();
   if (bitmap.GetFormat() == QZ_FMT_RGB) {
     // The rendered pages' own format: B, G, R rows, read directly.
-    const uint8_t* in = bitmap.GetScanline(y);
-    for (int x = 0; x < width; ++x, in += 3, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-    }
+    SwapRedBlue(bitmap.GetScanline(y), out, width);
     return;
   }
   for (int x = 0; x < width; ++x, out += 3) {
@@ -138,24 +142,26 @@ test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap) {
   return image;
 }
 
-// Written a row at a time, with no second whole-page buffer, through a
-// buffer of many rows: a page's rows reach the system in a few large writes.
+// Rows are converted into a block of many rows that goes to the system in
+// one write, unbuffered: no second whole-page buffer and no copy through
+// the C library's own buffer.
 bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path) {
-  constexpr size_t kWriteBuffer = 256 * 1024;
+  constexpr size_t kBlockBytes = 256 * 1024;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  // A buffer of our own: given none, the C library keeps its own small one
-  // whatever size is asked for.
-  std::vector<char> buffer(kWriteBuffer);
-  std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+  std::setvbuf(file, nullptr, _IONBF, 0);
   const int width = bitmap.GetWidth();
   const int height = bitmap.GetHeight();
-  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-  std::vector<uint8_t> row(size_t(width) * 3);
-  bool written = true;
-  for (int y = 0; y < height && written; ++y) {
-    RowToRgb(bitmap, y, row.data());
-    written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+  bool written = std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0;
+  const size_t row_bytes = size_t(width) * 3;
+  const int rows_per_block = int(std::max<size_t>(1, kBlockBytes / std::max<size_t>(row_bytes, 1)));
+  std::vector<uint8_t> block(row_bytes * size_t(std::min(rows_per_block, std::max(height, 1))));
+  for (int y = 0; y < height && written;) {
+    const int rows = std::min(rows_per_block, height - y);
+    for (int i = 0; i < rows; ++i) RowToRgb(bitmap, y + i, &block[size_t(i) * row_bytes]);
+    const size_t bytes = size_t(rows) * row_bytes;
+    written = std::fwrite(block.data(), 1, bytes, file) == bytes;
+    y += rows;
   }
   return std::fclose(file) == 0 && written;
 }
