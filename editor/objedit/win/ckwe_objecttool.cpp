@@ -85,6 +85,9 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
     return 1;
   }
   if (canvas->GetEditor()) return 0;  // another editor's canvas
+  // The tool may come from another canvas without being left: the colour
+  // panel lets go of that canvas's selection.
+  KWE_DetachColorPanel(nullptr);
   CKWE_PDFDocument* document = m_pMgr->GetActiveDocument();
   auto* editor = new CKWE_PageEditor;
   if (document) document->AddEditor(editor);
