@@ -93,10 +93,10 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
   if (document) document->AddEditor(editor);
   canvas->SetEditor(editor);
   canvas->m_nToolValue = value;
+  // Attaching loads the page, which fills the page layer.
   editor->Attach(this, m_pMgr, canvas, document);
   ::SetTimer(canvas->m_hWnd, KWE_CANVAS_TIMER_SELECTION, kAntsInterval, nullptr);
   editor->RefreshPropertyLayers();
-  editor->FillPageLayer();
   return 1;
 }
 
