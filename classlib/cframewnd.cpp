@@ -164,10 +164,12 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
   if (bMakeVisible) {
     ActivateFrame();
     if (view) view->OnActivateView(TRUE, view, view);
+    // The document shows first, before the titles are set and the frame and
+    // the rest of the screen are painted again.
+    if (view) view->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
   if (pDoc) pDoc->UpdateFrameCounts();
   OnUpdateFrameTitle(TRUE);
-  // The document shows before the rest of the screen is painted again.
   if (bMakeVisible) RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 

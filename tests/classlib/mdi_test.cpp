@@ -45,7 +45,10 @@ class MdiView : public CView {
   int initialUpdates = 0;
   int activations = 0;
   int draws = 0;
-  void OnDraw(CDC*) override { ++draws; }
+  CString frameTitleAtFirstDraw;
+  void OnDraw(CDC*) override {
+    if (draws++ == 0) GetParentFrame()->GetWindowText(frameTitleAtFirstDraw);
+  }
   void OnInitialUpdate() override { ++initialUpdates; }
   void OnActivateView(BOOL bActivate, CView* pActivate, CView* pDeactive) override {
     if (bActivate) ++activations;
@@ -123,6 +126,8 @@ TEST(Mdi, TwoDocumentsRouteCommandsAndCloseInOrderAfterTheSaveQuestion) {
   ASSERT_TRUE(view1 && view2);
   EXPECT_EQ(view1->initialUpdates, 1);
   EXPECT_GT(view2->draws, 0);  // painted before the open returned
+  // The document is drawn first, its window's title set after it.
+  EXPECT_EQ(view2->frameTitleAtFirstDraw.Find(L"second.tst"), -1);
   CFrameWnd* child1 = view1->GetParentFrame();
   CFrameWnd* child2 = view2->GetParentFrame();
   EXPECT_EQ(child1->GetActiveView(), view1);

@@ -85,15 +85,18 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
     return 1;
   }
   if (canvas->GetEditor()) return 0;  // another editor's canvas
+  // The tool may come from another canvas without being left: the colour
+  // panel lets go of that canvas's selection.
+  KWE_DetachColorPanel(nullptr);
   CKWE_PDFDocument* document = m_pMgr->GetActiveDocument();
   auto* editor = new CKWE_PageEditor;
   if (document) document->AddEditor(editor);
   canvas->SetEditor(editor);
   canvas->m_nToolValue = value;
+  // Attaching loads the page, which fills the page layer.
   editor->Attach(this, m_pMgr, canvas, document);
   ::SetTimer(canvas->m_hWnd, KWE_CANVAS_TIMER_SELECTION, kAntsInterval, nullptr);
   editor->RefreshPropertyLayers();
-  editor->FillPageLayer();
   return 1;
 }
 

@@ -37,7 +37,9 @@ int CKWE_ToolSwitch::Deactivate(int mode, CKWE_PageCanvas* view, CKWE_SelectionI
 int CKWE_ToolSwitch::ExitCurrentTool(CKWE_PageCanvas* view, CKWE_SelectionItem* item) {
   if (!view) return 1;
   int result = Deactivate(mode_, view, item);
-  if (result) mode_ = KWE_TOOL_NONE;
+  if (!result) return 0;
+  mode_ = KWE_TOOL_NONE;
+  object_tool_on_ = nullptr;
   return result;
 }
 
@@ -78,9 +80,11 @@ void CKWE_ToolSwitch::FallBackToEditorTool(CKWE_PageCanvas* view, CKWE_Selection
 int CKWE_ToolSwitch::SetToolMode(int mode, CKWE_PageCanvas* view, CKWE_SelectionItem* item) {
   int how = KWE_ACTIVATE_AGAIN;
   if (mode != mode_) {
-    if (!ExitCurrentTool(view, item)) return 0;
+    CKWE_PageCanvas* left_on = object_tool_on_ ? object_tool_on_ : view;
+    if (!ExitCurrentTool(left_on, item)) return 0;
     how = KWE_ACTIVATE_NEW;
   }
+  object_tool_on_ = nullptr;
   mode_ = mode;
   if (mode == KWE_TOOL_NONE) {
     context_->RefreshPropertyLayers();
@@ -101,9 +105,17 @@ int CKWE_ToolSwitch::SetActiveView(CKWE_PageCanvas* canvas, int activate) {
   active_view_ = canvas;
   if (!activate) return 1;
   int result = 1;
-  if (previous) {
-    result = SetToolMode(context_->GetEditorMode(canvas), previous, nullptr);
+  const int mode = context_->GetEditorMode(canvas);
+  if (previous && mode == KWE_TOOL_NONE && mode_ == KWE_TOOL_OBJECT) {
+    // A canvas still being made gets its mode once its editor is there;
+    // the object tool, left alike on every canvas, waits for it instead of
+    // being left and entered again.
+    if (!object_tool_on_) object_tool_on_ = previous;
+  } else if (previous) {
+    result = SetToolMode(mode, previous, nullptr);
     if (!result) active_view_ = previous;
+  } else if (canvas == object_tool_on_) {
+    object_tool_on_ = nullptr;  // back on the canvas the tool never left
   }
   context_->OnActiveViewChanged();
   return result;

@@ -57,6 +57,8 @@ class CKWE_ToolSwitch {
   int SetToolMode(int mode, CKWE_PageCanvas* view, CKWE_SelectionItem* item);
   // Makes the canvas the active one; with activate, the current tool moves
   // from the previous canvas to it, and a refusal keeps the previous one.
+  // The object tool stays current, not left, while the new canvas has no
+  // editor yet: the next mode set leaves it only when that mode differs.
   int SetActiveView(CKWE_PageCanvas* canvas, int activate);
 
  private:
@@ -71,4 +73,7 @@ class CKWE_ToolSwitch {
   CKWE_PageCanvas* active_view_ = nullptr;
   // The canvas whose rulers an in-place tool put aside, null when none.
   CKWE_PageCanvas* guides_hidden_on_ = nullptr;
+  // The canvas the object tool was current on when a canvas without an
+  // editor became active, until the next mode is set; null when none.
+  CKWE_PageCanvas* object_tool_on_ = nullptr;
 };

@@ -632,6 +632,16 @@ int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
 // A file with nested bookmarks: the Bookmark tab shows the outline's
 // titles (printed for the native comparison with the file); clicking the
 // bookmark with the given title shows the given page.
+// The opening's clock, when it is kept, ends at the page's first paint:
+// the bookmark tree, made after it, has no time in it.
+void CheckTreeMadeAfterFirstPaint() {
+  if (!*OpenClockFile()) return;
+  std::vector<std::string> opens = ClockLines("open:", 1);
+  Check(opens.size() == 1 && opens[0].find("bookmark tree") == std::string::npos,
+        "the page is painted before the bookmark tree is made");
+  if (!opens.empty()) std::printf("%s", opens[0].c_str());
+}
+
 int Bookmarks(Editor& kwe, const WString& program, const WString& file, const WString& target,
               const WString& page) {
   // The program exports the panel module's entry points by name.
@@ -640,11 +650,13 @@ int Bookmarks(Editor& kwe, const WString& program, const WString& file, const WS
             ::GetProcAddress(image, "QZ_ReleaseBookmarkPanel"),
         "the program exports QZ_InitBookmarkPanel and QZ_ReleaseBookmarkPanel");
   if (image) ::FreeLibrary(image);
+  StartOpenClock();
   if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
   if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
   if (!Check(WaitForChildren(kwe, 1, kStartMs), "one document window opens")) return 1;
   HWND tree = WaitForBookmarkTree(kwe);
   if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+  CheckTreeMadeAfterFirstPaint();
   RemoteTree remote(tree);
   std::vector<RemoteTree::Entry> entries = remote.ExpandAll();
   HTREEITEM targetItem = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/services/bookmark/win/ckwe_panelhost.h"
 
+#include "base/qz_stageclock.h"
 #include "classlib/afx_globals.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/page/cpdf_document.h"
@@ -19,6 +20,8 @@ const char kPanelName[] = "Bookmarks";
 // What every second new bookmark is called; the others take the module's
 // own default.
 const char16_t kNewItemTitle[] = u"New Bookmark";
+// Posted to the view: show the active document's panel.
+constexpr UINT kShowActivePanelMessage = WM_APP + 1;
 
 }  // namespace
 
@@ -114,33 +117,43 @@ void CKWE_BookmarkView::FitView(IQZ_PanelView* view) {
   ::MoveWindow(window, 0, 0, client.right, client.bottom, TRUE);
 }
 
-int CKWE_BookmarkView::ShowPanelOf(bool create) {
+CPDF_Document* CKWE_BookmarkView::ActiveDocument() {
   CKWE_PDFDocument* active = manager_ ? manager_->GetActiveDocument() : nullptr;
+  return active ? active->GetPDFDocument() : nullptr;
+}
+
+void CKWE_BookmarkView::HideViewOf(IQZ_Panel* panel, CPDF_Document* document) {
+  IQZ_PanelView* view = panel->FindDocView(document, m_hWnd);
+  if (view && view->GetWindow()) ::ShowWindow(view->GetWindow(), SW_HIDE);
+}
+
+int CKWE_BookmarkView::ShowActivePanel() {
+  CPDF_Document* active = ActiveDocument();
   IQZ_Panel* panel = Panel();
   if (!active || !panel) return 0;
-  CPDF_Document* old = currentDocument_;
-  currentDocument_ = active->GetPDFDocument();
-  IQZ_PanelView* oldView = panel->FindDocView(old, m_hWnd);
-  IQZ_PanelView* newView = panel->FindDocView(currentDocument_, m_hWnd);
-  if (!newView && create) {
-    newView = panel->CreateDocView(currentDocument_, m_hWnd);
-    if (newView) {
-      newView->EnableContextMenu(1);
-      newView->ShowToolBar(1);
-    }
+  if (currentDocument_ != active) HideViewOf(panel, currentDocument_);
+  currentDocument_ = active;
+  IQZ_PanelView* view = panel->FindDocView(active, m_hWnd);
+  if (!view) {
+    CQZ_StageScope stage(QZ_STAGE_BOOKMARKS);
+    view = panel->CreateDocView(active, m_hWnd);
+    if (!view) return 0;
+    view->EnableContextMenu(1);
+    view->ShowToolBar(1);
   }
-  if (oldView && oldView != newView && oldView->GetWindow())
-    ::ShowWindow(oldView->GetWindow(), SW_HIDE);
-  if (!newView) return 0;
-  panel->SetActiveDocView(currentDocument_, m_hWnd);
-  if (newView->GetWindow()) ::ShowWindow(newView->GetWindow(), SW_SHOW);
-  FitView(newView);
+  panel->SetActiveDocView(active, m_hWnd);
+  if (view->GetWindow()) ::ShowWindow(view->GetWindow(), SW_SHOW);
+  FitView(view);
   return 1;
 }
 
-int CKWE_BookmarkView::CreateDocumentPanel() { return ShowPanelOf(true); }
+void CKWE_BookmarkView::ShowDocumentPanelLater() {
+  IQZ_Panel* panel = Panel();
+  if (panel && currentDocument_ != ActiveDocument()) HideViewOf(panel, currentDocument_);
+  PostMessage(kShowActivePanelMessage);
+}
 
-int CKWE_BookmarkView::SwitchDocumentPanel() { return ShowPanelOf(false); }
+int CKWE_BookmarkView::SwitchDocumentPanel() { return ShowActivePanel(); }
 
 void CKWE_BookmarkView::DestroyDocumentPanel(CPDF_Document* document) {
   if (IQZ_Panel* panel = Panel()) panel->DestroyDocView(document, m_hWnd);
@@ -148,6 +161,7 @@ void CKWE_BookmarkView::DestroyDocumentPanel(CPDF_Document* document) {
 }
 
 LRESULT CKWE_BookmarkView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kShowActivePanelMessage) return ShowActivePanel();
   LRESULT result = CWnd::WindowProc(message, wParam, lParam);
   if (message == WM_SIZE) {
     IQZ_Panel* panel = Panel();

@@ -38,9 +38,12 @@ class CKWE_BookmarkView : public CWnd {
   CKWE_BookmarkView() = default;
   virtual BOOL Create(CKWE_ToolMgr* manager, const WCHAR* title, const RECT& rect, CWnd* parent,
                       UINT id, DWORD style);
-  // Makes the active document's panel view and shows it; 0 without one.
-  int CreateDocumentPanel();
-  // Shows the active document's view and hides the one shown before.
+  // Shows the active document's panel view once the messages waiting now
+  // are handled (a new document window paints its page first), making the
+  // view then; until then no other document's view shows.
+  void ShowDocumentPanelLater();
+  // Shows the active document's view, made when it has none yet, and hides
+  // the one shown before; 0 without one.
   int SwitchDocumentPanel();
   // Drops the document's view before the document goes.
   void DestroyDocumentPanel(CPDF_Document* document);
@@ -49,7 +52,9 @@ class CKWE_BookmarkView : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  int ShowPanelOf(bool create);
+  int ShowActivePanel();
+  CPDF_Document* ActiveDocument();
+  void HideViewOf(IQZ_Panel* panel, CPDF_Document* document);
   IQZ_Panel* Panel();
   void FitView(IQZ_PanelView* view);
 

@@ -263,10 +263,7 @@ CKWE_PDFDocument* CKWE_ToolMgr::OpenDocument(const CQZ_String8& path) {
     }
   }
   m_pActiveDocument = doc;
-  {
-    CQZ_StageScope stage(QZ_STAGE_BOOKMARKS);
-    if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous, madeHere);
-  }
+  if (!AttachBookmarkPanel()) return DropHalfMadeDocument(doc, previous, madeHere);
   CQZ_StageScope stage(QZ_STAGE_PANELS);
   ShowPanelsForActiveDocument();
   return doc;

@@ -147,9 +147,10 @@ void CKWE_ToolMgr::ToggleBookmarkPanel(BOOL show) {
 }
 
 // A document without bookmarks still opens: the panel view is made when it
-// can be, and attaching always succeeds.
+// can be, after the document's page is painted, and attaching always
+// succeeds.
 BOOL CKWE_ToolMgr::AttachBookmarkPanel() {
-  if (m_pBookmarkView && m_pBookmarkView->m_hWnd) m_pBookmarkView->CreateDocumentPanel();
+  if (m_pBookmarkView && m_pBookmarkView->m_hWnd) m_pBookmarkView->ShowDocumentPanelLater();
   return TRUE;
 }
 

@@ -55,6 +55,9 @@ void EnableWithoutPainting(HWND control, BOOL enable) {
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
+// Posted to the bar: the page box's remaining entries.
+constexpr UINT kFillPageListMessage = WM_APP + 0x61;
+
 std::u16string WindowText(const CWnd* pWnd) {
   CString text;
   pWnd->GetWindowText(text);
@@ -91,6 +94,7 @@ IMPLEMENT_DYNAMIC(CKWE_StatusBar, CStatusBar)
 
 BEGIN_MESSAGE_MAP(CKWE_StatusBar, CStatusBar)
 ON_WM_SIZE()
+ON_MESSAGE(kFillPageListMessage, OnFillPageList)
 ON_COMMAND_RANGE(IDC_KWE_FIRST_PAGE, IDC_KWE_LAST_PAGE, OnNavButton)
 ON_UPDATE_COMMAND_UI_RANGE(IDC_KWE_FIRST_PAGE, IDC_KWE_LAST_PAGE, OnUpdateNavButton)
 ON_COMMAND(IDC_KWE_SHOW_COMMENTS, OnShowComments)
@@ -297,6 +301,7 @@ void CKWE_StatusBar::CreatePaneControls() {
 
 BOOL CKWE_StatusBar::ResetPageControls() {
   if (m_pPageList) m_pPageList->ResetContent();
+  m_bPageEntriesToCome = false;
   EnableShowComments(FALSE);
   EnableNavigation(FALSE);
   EnableZoomCombo(FALSE);
@@ -320,7 +325,13 @@ void CKWE_StatusBar::SetPageInfo(int nPageIndex, int nPageCount, int nZoomIndex,
   SelectZoom(nZoomIndex, dZoomPercent);
   if (m_pPageList) {
     // A move to another page of the same document keeps the entries.
-    if (m_pPageList->GetCount() != nPageCount || nPageCount != m_nPageCount) FillPageList(nPageCount);
+    const bool kept = nPageCount == m_nPageCount &&
+                      (m_bPageEntriesToCome || m_pPageList->GetCount() == nPageCount);
+    if (kept) {
+      AppendPageEntries(nPageIndex + 1);
+    } else {
+      FillPageList(nPageIndex, nPageCount);
+    }
     m_pPageList->SetCurSel(nPageIndex);
   }
   EnableNavigation(nPageCount > 1);
@@ -330,13 +341,36 @@ void CKWE_StatusBar::SetPageInfo(int nPageIndex, int nPageCount, int nZoomIndex,
   m_nZoomIndex = nZoomIndex;
 }
 
-void CKWE_StatusBar::FillPageList(int nPageCount) {
+void CKWE_StatusBar::FillPageList(int nPageIndex, int nPageCount) {
   m_pPageList->SetRedraw(FALSE);
   m_pPageList->ResetContent();
   m_pPageList->SendMessage(CB_INITSTORAGE, WPARAM(std::max(nPageCount, 0)), LPARAM(nPageCount) * 32);
-  for (int n = 1; n <= nPageCount; ++n) m_pPageList->AddString(W(KWE_PageEntryText(n, nPageCount)));
+  m_nPageCount = nPageCount;
+  AddPageEntries(std::min(nPageIndex + 1, nPageCount));
   m_pPageList->SetRedraw(TRUE);
   m_pPageList->Invalidate();
+  if (m_pPageList->GetCount() < nPageCount && !m_bPageEntriesToCome)
+    m_bPageEntriesToCome = PostMessage(kFillPageListMessage) != FALSE;
+}
+
+void CKWE_StatusBar::AddPageEntries(int last) {
+  for (int n = m_pPageList->GetCount() + 1; n <= last; ++n)
+    m_pPageList->AddString(W(KWE_PageEntryText(n, m_nPageCount)));
+}
+
+void CKWE_StatusBar::AppendPageEntries(int last) {
+  if (m_pPageList->GetCount() >= last) return;
+  m_pPageList->SetRedraw(FALSE);
+  AddPageEntries(last);
+  m_pPageList->SetRedraw(TRUE);
+  m_pPageList->Invalidate();
+}
+
+LRESULT CKWE_StatusBar::OnFillPageList(WPARAM, LPARAM) {
+  if (!m_bPageEntriesToCome) return 0;
+  m_bPageEntriesToCome = false;
+  if (m_pPageList) AppendPageEntries(m_nPageCount);
+  return 0;
 }
 
 void CKWE_StatusBar::SetZoom(int nZoomIndex, double dZoomPercent) {

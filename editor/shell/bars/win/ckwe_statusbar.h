@@ -98,8 +98,15 @@ class CKWE_StatusBar : public CStatusBar {
   BOOL AddControlPane(int nIndex, UINT nID, CWnd* pControl, int cxWidth);
   CWnd* ControlOf(UINT nID) const;
   void SelectZoom(int nZoomIndex, double dZoomPercent);
-  // The page box's entries "1 of N" to "N of N".
-  void FillPageList(int nPageCount);
+  // The page box's entries "1 of N" up to the current page now, the rest
+  // once the messages waiting are handled (a document's first paint among
+  // them): a long document's list does not hold up its page.
+  void FillPageList(int nPageIndex, int nPageCount);
+  // Appends the entries up to "last of N"; Add leaves the repainting to
+  // its caller.
+  void AppendPageEntries(int last);
+  void AddPageEntries(int last);
+  afx_msg LRESULT OnFillPageList(WPARAM, LPARAM);
   void OnPageEnter();
   void OnZoomEnter();
 
@@ -118,6 +125,7 @@ class CKWE_StatusBar : public CStatusBar {
   CButton* m_pShowComments = nullptr;
   int m_nCurrentPage = 0;
   int m_nPageCount = 0;
+  bool m_bPageEntriesToCome = false;  // the rest of the list is posted
   int m_nZoomIndex = -1;
   CFont m_font;
   IKWE_StatusBarClient* m_pClient = nullptr;

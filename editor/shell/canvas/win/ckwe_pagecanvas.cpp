@@ -53,6 +53,7 @@ ON_WM_MOUSEWHEEL()
 ON_WM_MOVE()
 ON_WM_MOVING()
 ON_WM_PAINT()
+ON_WM_NCPAINT()
 ON_WM_ERASEBKGND()
 ON_WM_SETCURSOR()
 ON_WM_SIZE()
@@ -99,6 +100,7 @@ void CKWE_PageCanvas::SetEditor(IKWE_Editor* pEditor) {
   if (pEditor == m_pEditor) return;
   DeleteEditor();
   m_pEditor = pEditor;
+  m_bPageUnpainted = pEditor != nullptr;
   InvalidateAll();
 }
 
@@ -418,17 +420,34 @@ void CKWE_PageCanvas::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CKWE_PageCanvas::OnPaint() {
-  CPaintDC dc(this);
-  if (!m_pEditor) return;
-  const auto began = std::chrono::steady_clock::now();
   {
-    CQZ_StageScope stage(QZ_STAGE_PAINT);
-    m_pEditor->OnPaint(&dc);
-    DrawGuides(&dc);
-    DrawSelectedGuide(&dc);
-    if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
+    CPaintDC dc(this);
+    if (!m_pEditor) return;
+    const auto began = std::chrono::steady_clock::now();
+    {
+      CQZ_StageScope stage(QZ_STAGE_PAINT);
+      m_pEditor->OnPaint(&dc);
+      DrawGuides(&dc);
+      DrawSelectedGuide(&dc);
+      if (IKWE_CanvasView* pView = View()) pView->ResetMarks();
+    }
+    KWE_AfterCanvasPaint(began);
   }
-  KWE_AfterCanvasPaint(began);
+  m_bPageUnpainted = false;
+  if (m_bScrollBarsWait) {
+    m_bScrollBarsWait = false;
+    SendMessage(WM_NCPAINT, 1, 0);
+  }
+}
+
+// Drawing the scroll bars costs about as much as painting a simple page:
+// a new editor's page shows first, the bars right after it.
+void CKWE_PageCanvas::OnNcPaint() {
+  if (m_pEditor && m_bPageUnpainted) {
+    m_bScrollBarsWait = true;
+    return;
+  }
+  Default();
 }
 
 BOOL CKWE_PageCanvas::OnEraseBkgnd(CDC* pDC) { return m_pEditor ? m_pEditor->OnEraseBkgnd(pDC) : 0; }

@@ -143,6 +143,7 @@ class CKWE_PageCanvas : public CWnd {
   afx_msg void OnMove(int x, int y);
   afx_msg void OnMoving(UINT nSide, LPRECT lpRect);
   afx_msg void OnPaint();
+  afx_msg void OnNcPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -179,6 +180,10 @@ class CKWE_PageCanvas : public CWnd {
   BOOL m_bSavedGuidesShown = FALSE;
   BOOL m_bGuidesHidden = FALSE;
   BOOL m_bForwardingToFrame = FALSE;  // a command passed on to the frame
+  // A new editor's page is painted before the scroll bars: set until its
+  // first paint, and while the bars wait for it.
+  bool m_bPageUnpainted = false;
+  bool m_bScrollBarsWait = false;
 
   CPen m_penGuide;
   CPen m_penSelected;

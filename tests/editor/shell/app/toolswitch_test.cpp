@@ -220,4 +220,43 @@ TEST_F(ToolSwitch, ActivatingAnotherCanvasMovesTheToolAndARefusalKeepsTheOld) {
   EXPECT_EQ(switcher_.GetActiveView(), nullptr);
 }
 
+// A canvas without an editor yet (a document window being made) takes the
+// object tool without leaving it: the mode its editor gets decides, and only
+// another mode leaves the tool, on the canvas it was current on.
+TEST_F(ToolSwitch, ACanvasBeingMadeKeepsTheObjectToolUntilItsModeIsSet) {
+  switcher_.SetActiveView(Canvas(1), 1);
+  switcher_.SetToolMode(KWE_TOOL_OBJECT, Canvas(1), nullptr);
+  TakeCalls();
+  ASSERT_TRUE(switcher_.SetActiveView(Canvas(3), 1));
+  EXPECT_EQ(TakeCalls(), Calls{});
+  EXPECT_EQ(switcher_.GetMode(), KWE_TOOL_OBJECT);
+  EXPECT_EQ(context_.view_changes, 2);
+  context_.kinds[Canvas(3)] = 0;
+  ASSERT_TRUE(switcher_.SetToolMode(KWE_TOOL_OBJECT, Canvas(3), nullptr));
+  EXPECT_EQ(TakeCalls(), (Calls{"0:2@c3"}));
+
+  // Another mode for the new canvas: the tool is left where it was current.
+  ASSERT_TRUE(switcher_.SetActiveView(Canvas(4), 1));
+  ASSERT_TRUE(switcher_.SetToolMode(KWE_TOOL_TEXT, Canvas(4), nullptr));
+  EXPECT_EQ(TakeCalls(), (Calls{"0:0@c3", "3:1@c4"}));
+
+  // Any other tool is left at once, as before.
+  ASSERT_TRUE(switcher_.SetActiveView(Canvas(5), 1));
+  EXPECT_EQ(TakeCalls(), (Calls{"3:0@c4"}));
+  EXPECT_EQ(switcher_.GetMode(), KWE_TOOL_NONE);
+}
+
+// A window whose making failed goes without a mode set: the canvas the tool
+// stayed on becomes active again and nothing is left or entered.
+TEST_F(ToolSwitch, TheCanvasOfAFailedWindowLeavesTheToolWhereItWas) {
+  switcher_.SetActiveView(Canvas(1), 1);
+  switcher_.SetToolMode(KWE_TOOL_OBJECT, Canvas(1), nullptr);
+  switcher_.SetActiveView(Canvas(3), 1);
+  switcher_.SetActiveView(nullptr, 0);
+  ASSERT_TRUE(switcher_.SetActiveView(Canvas(1), 1));
+  TakeCalls();
+  ASSERT_TRUE(switcher_.SetToolMode(KWE_TOOL_TEXT, Canvas(1), nullptr));
+  EXPECT_EQ(TakeCalls(), (Calls{"0:0@c1", "3:1@c1"}));
+}
+
 }  // namespace

@@ -136,9 +136,36 @@ TEST_F(StatusBarTest, APageMoveKeepsTheEntriesAndANewCountRemakesThem) {
   EXPECT_EQ(pages->GetCurSel(), 2);
   EXPECT_EQ(Text(pages), CString(L"3 of 4"));
   bar.SetPageInfo(1, 5, 4, -1);
+  PumpPending();
   ASSERT_EQ(pages->GetCount(), 5);
   EXPECT_EQ(pages->GetItemData(0), 0u);
   EXPECT_EQ(Text(pages), CString(L"2 of 5"));
+}
+
+// A new count makes the entries up to the current page at once and the
+// rest once the messages waiting are handled; a page beyond those made
+// gets its entry at once.
+TEST_F(StatusBarTest, ALongPageListIsMadeUpToThePageFirstAndWholeAfterwards) {
+  bar.SetPageInfo(0, 10000, 4, -1);
+  CKWE_StatusCombo* pages = bar.GetPageList();
+  EXPECT_EQ(pages->GetCount(), 1);
+  EXPECT_EQ(Text(pages), CString(L"1 of 10000"));
+  bar.SetPageInfo(41, 10000, 4, -1);
+  EXPECT_EQ(pages->GetCount(), 42);
+  EXPECT_EQ(pages->GetCurSel(), 41);
+  EXPECT_EQ(Text(pages), CString(L"42 of 10000"));
+  PumpPending();
+  ASSERT_EQ(pages->GetCount(), 10000);
+  EXPECT_EQ(pages->GetCurSel(), 41);
+  CString last;
+  pages->GetLBText(9999, last);
+  EXPECT_EQ(last, CString(L"10000 of 10000"));
+  // Emptied by leaving the tool, the list is made again for the same count.
+  bar.ResetPageControls();
+  bar.SetPageInfo(2, 10000, 4, -1);
+  EXPECT_EQ(pages->GetCount(), 3);
+  PumpPending();
+  EXPECT_EQ(pages->GetCount(), 10000);
 }
 
 TEST_F(StatusBarTest, TypedPagesGoToTheNearestPageOrAreRefused) {
@@ -169,6 +196,7 @@ TEST_F(StatusBarTest, TypedZoomsAreMadePositiveAndZeroIsRefused) {
 
 TEST_F(StatusBarTest, ListSelectionsGoToThePageAndZoom) {
   bar.SetPageInfo(0, 4, 4, -1);
+  PumpPending();  // a user's choice comes after the entries still to come
   bar.GetPageList()->SetCurSel(2);
   bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_PAGE_LIST, CBN_SELCHANGE),
                   reinterpret_cast<LPARAM>(bar.GetPageList()->m_hWnd));

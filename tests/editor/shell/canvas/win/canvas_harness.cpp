@@ -40,6 +40,7 @@ void RecordingEditor::OnPaint(CDC* pDC) {
              top + static_cast<int>(kPageHeight * Zoom()));
   pDC->FillSolidRect(&page, RGB(255, 255, 255));
   if (m_canvas->IsGridShown()) m_canvas->DrawGrid(pDC);
+  if (whilePainting) whilePainting();
 }
 
 int RecordingEditor::ClientToPageChecked(int x, int y, float* px, float* py) {

@@ -4,6 +4,7 @@
 // minus the scroll positions.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class RecordingEditor : public IKWE_Editor {
   int zoomPercent = 100;
   bool canUndo = false;
   bool canCopy = true;
+  std::function<void()> whilePainting;  // run in the middle of every paint
 
   void OnChar(UINT c, UINT, UINT) override { Log("char " + std::to_string(c)); }
   int QueryClose() override {

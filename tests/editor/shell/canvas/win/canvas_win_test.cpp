@@ -216,6 +216,51 @@ TEST_F(CanvasTest, ScrollStateIsSetInOneStepAndAnUnchangedBarIsLeftAlone) {
   EXPECT_EQ(view.canvas.GetScrollFactor(FALSE), 1.0f);
 }
 
+// A pixel of the window as drawn, frame included.
+COLORREF WindowPixel(HWND window, int x, int y) {
+  HDC dc = ::GetWindowDC(window);
+  const COLORREF pixel = ::GetPixel(dc, x, y);
+  ::ReleaseDC(window, dc);
+  return pixel;
+}
+
+// A new editor's page is painted before the canvas's scroll bars, and the
+// bars right after it: while the page paints, the bar's place still shows
+// what was drawn there before.
+TEST_F(CanvasTest, ANewEditorsPageIsPaintedBeforeTheScrollBars) {
+  HWND canvas = view.canvas.m_hWnd;
+  RECT window{}, client{};
+  ::GetWindowRect(canvas, &window);
+  ::GetClientRect(canvas, &client);
+  const int width = window.right - window.left;
+  ASSERT_GT(width, client.right);  // the vertical bar is there
+  const RECT bar{client.right, 0, width, client.bottom};
+  const int x = client.right + (width - client.right) / 2, y = client.bottom / 2;
+  const COLORREF mark = RGB(255, 0, 255);
+  auto* next = new RecordingEditor(&view.canvas, &view.log);
+  COLORREF duringPaint = CLR_INVALID;
+  next->whilePainting = [&] { duringPaint = WindowPixel(canvas, x, y); };
+  auto markBarAndRepaint = [&] {
+    HDC dc = ::GetWindowDC(canvas);
+    HBRUSH brush = ::CreateSolidBrush(mark);
+    ::FillRect(dc, &bar, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(canvas, dc);
+    ASSERT_EQ(WindowPixel(canvas, x, y), mark);
+    ::RedrawWindow(canvas, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  };
+  view.canvas.SetEditor(next);
+  view.editor = next;
+  markBarAndRepaint();
+  EXPECT_EQ(duringPaint, mark);
+  EXPECT_NE(WindowPixel(canvas, x, y), mark);
+
+  // Later paints draw the bars first, as the system does.
+  markBarAndRepaint();
+  EXPECT_NE(duringPaint, mark);
+  EXPECT_NE(WindowPixel(canvas, x, y), mark);
+}
+
 TEST_F(CanvasTest, WheelGoesToTheEditorFirstAndScrollsOneNotchAtATime) {
   POINT screen = {100, 100};
   Send(WM_MOUSEWHEEL, MAKEWPARAM(0, 240), MAKELPARAM(screen.x, screen.y));
