@@ -201,7 +201,12 @@ BOOL CMDIChildWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName,
     PostNcDestroy();
     return FALSE;
   }
-  // The child is made hidden; it is shown (and activated) below or by ActivateFrame.
+  // The child is made hidden; it is shown (and activated) below or by
+  // ActivateFrame. It joins a maximised active child maximised, so that the
+  // client does not restore the documents' windows for it.
+  BOOL active_maximized = FALSE;
+  pParentWnd->MDIGetActive(&active_maximized);
+  const DWORD maximize = active_maximized ? WS_MAXIMIZE : 0;
   MDICREATESTRUCTW mdi = {cs.lpszClass,
                           cs.lpszName,
                           cs.hInstance,
@@ -209,7 +214,7 @@ BOOL CMDIChildWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName,
                           cs.y,
                           cs.cx,
                           cs.cy,
-                          static_cast<DWORD>(cs.style) & ~(WS_MAXIMIZE | WS_VISIBLE),
+                          (static_cast<DWORD>(cs.style) & ~(WS_MAXIMIZE | WS_VISIBLE)) | maximize,
                           reinterpret_cast<LPARAM>(pContext)};
   HWND client = pParentWnd->m_hWndMDIClient;
   HookWindowCreate();
@@ -262,7 +267,7 @@ void CMDIChildWnd::MDIRestore() {
 void CMDIChildWnd::ActivateFrame(int nCmdShow) {
   if (nCmdShow == -1) {
     if (!IsWindowVisible()) {
-      nCmdShow = SW_SHOWNORMAL;
+      nCmdShow = IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     } else if (IsIconic()) {
       nCmdShow = SW_RESTORE;
     }
