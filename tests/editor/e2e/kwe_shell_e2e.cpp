@@ -232,9 +232,12 @@ int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WS
   if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return 1;
   if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
   // It joins the first, maximised window maximised, as the system's windows do.
-  DWORD_PTR active = 0;
-  ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, kWindowMs, &active);
-  Check(active && ::IsZoomed(HWND(active)),
+  auto active_maximized = [&] {
+    DWORD_PTR active = 0;
+    ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, kWindowMs, &active);
+    return active && ::IsWindowVisible(HWND(active)) && ::IsZoomed(HWND(active));
+  };
+  Check(WaitFor(active_maximized, kWindowMs),
         "the second document window opens maximised like the first");
   WString folder = first.substr(0, first.find_last_of(u"\\/"));
   Check(CloseProgram(kwe), "both windows close and the process ends");
