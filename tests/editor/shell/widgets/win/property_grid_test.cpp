@@ -124,6 +124,23 @@ TEST_F(PropertyGrid, EnterCommitsTheTypedTextThroughTheCallback) {
   EXPECT_EQ(Value("Title"), "New title");
 }
 
+TEST_F(PropertyGrid, ATextTypedBackToTheRowsValueCommitsNothing) {
+  ClickRow(0);
+  grid->m_edit.SetSel(0, -1);
+  TypeText(grid->m_edit, L"ol");
+  TypeText(grid->m_edit, L"d");
+  PressKey(grid->m_edit, VK_RETURN);
+  EXPECT_FALSE(grid->m_edit.IsWindowVisible());
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(refresher.count, 0);
+  // A click elsewhere after retyping the value ends the edit the same way.
+  ClickRow(1);
+  grid->m_edit.SetSel(0, -1);
+  TypeText(grid->m_edit, L"10");
+  frame->SetFocus();
+  EXPECT_TRUE(changes.empty());
+}
+
 TEST_F(PropertyGrid, ARefusedValueReopensTheEditorWithTheStoredValue) {
   accept = 0;
   ClickRow(0);
