@@ -292,7 +292,7 @@ void CKWE_FindDlg::OnCancel() {
   SetMode(kModeIdle);
 }
 
-void CKWE_FindDlg::DocumentClosing(CKWE_PDFDocument* document) {
+void CKWE_FindDlg::ForgetDocument(CKWE_PDFDocument* document) {
   if (!document || document != m_pSearchDocument) return;
   WaitForWorker();
   delete m_pContext;

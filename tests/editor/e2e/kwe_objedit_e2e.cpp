@@ -578,6 +578,7 @@ constexpr int kFindBox = 5266;
 constexpr int kFindNext = 5251;
 constexpr int kFindPrevious = 5252;
 constexpr UINT kFindCommand = 5268;  // Ctrl+F
+constexpr UINT kPageDelete = 5027;
 
 // The screen's pixels in a client rectangle of the canvas, row by row.
 std::vector<COLORREF> Capture(HWND canvas, RECT area) {
@@ -690,6 +691,26 @@ int Find(Editor& kwe, const WString& program, const WString& file, const WString
   Check(Says(texts, 0, "הגיע לסוף המסמך") && Says(texts, 1, "לא נמצאו התאמות"),
         "the search reached the end, then found no match");
   Check(ControlText(pages) == u"1 of 5", "the page stays as it was");
+  // The match found again, then its page deleted: the page that takes its
+  // place shows no highlight of it, so a click there turns nothing back.
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(word)), SMTO_NORMAL,
+                        kWindowMs, &result);
+  texts.clear();
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  AnswerUntil(kwe, &texts, [&] {
+    Repaint(kwe);
+    return Capture(g.canvas, area) == found;
+  });
+  ::PostMessageW(kwe.MainWindow(), WM_COMMAND, kPageDelete, 0);
+  Check(AnswerUntil(kwe, &texts, [&] { return ControlText(pages) == u"1 of 4"; }),
+        "the page with the match is deleted");
+  Repaint(kwe);
+  const std::vector<COLORREF> replaced = Capture(g.canvas, area);
+  Click(g.canvas, g.ToClient(300, 600));
+  Repaint(kwe);
+  inverted = InvertedPixels(replaced, Capture(g.canvas, area));
+  if (!Check(inverted < wordPixels, "the next page shows no highlight of the deleted page's match"))
+    std::printf("  %d pixels turned back\n", inverted);
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
