@@ -77,6 +77,10 @@ BOOL CKWE_InPlaceEdit::PreTranslateMessage(MSG* pMsg) {
       }
       return TRUE;
     }
+    if (pMsg->wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0) {
+      SetSel(0, -1);  // the edit's text, before the frame's Select All of page objects
+      return TRUE;
+    }
     if (pMsg->wParam == VK_ESCAPE) {
       SetModify(FALSE);  // the loss of focus commits nothing
       ShowWindow(SW_HIDE);

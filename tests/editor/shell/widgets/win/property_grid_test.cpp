@@ -394,6 +394,24 @@ TEST_F(PropertyGrid, TheEditGrowsALineWhenItsTextNeedsScrolling) {
 
 namespace {
 
+TEST_F(PropertyGrid, CtrlASelectsTheEditsWholeTextAndKeepsItOpen) {
+  ClickRow(0);
+  grid->m_edit.SetSel(1, 1);
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  PressKey(grid->m_edit, 'A');  // not the frame's Select All of page objects
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+  int start = -1, end = -1;
+  grid->m_edit.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 3);
+  EXPECT_TRUE(grid->m_edit.IsWindowVisible());
+  EXPECT_EQ(::GetFocus(), grid->m_edit.m_hWnd);
+}
+
 TEST_F(PropertyGrid, TheEditAnswersTheClipboardAndUndoCommands) {
   ClickRow(0);
   grid->m_edit.SetSel(0, -1);
