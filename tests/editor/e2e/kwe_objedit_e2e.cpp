@@ -720,6 +720,8 @@ constexpr UINT kPageLayout = 8130;
 constexpr UINT kLayoutClipContent = 8102;
 constexpr UINT kLayoutRotate90 = 8106;
 constexpr UINT kLayoutSaveExit = 8109;
+// The main frame's status bar.
+constexpr int kStatusBar = 59393;
 constexpr UINT kZoomIn = 5044;
 
 HWND FindVisibleTitled(HWND parent, const WString& title) {
@@ -742,6 +744,14 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  // Entered and left at once, the tool gives the page's zoom box back.
+  HWND statusZoom = ::GetDlgItem(FindDescendant(kwe.MainWindow(), kStatusBar), kZoomList);
+  auto layoutShown = [&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; };
+  kwe.Command(kPageLayout);
+  Check(WaitFor(layoutShown, kWindowMs), "the Layout bar shows");
+  kwe.Command(kLayoutSaveExit);
+  Check(WaitFor([&] { return !layoutShown(); }, kWindowMs), "save and exit leaves the tool");
+  Check(statusZoom && ::IsWindowEnabled(statusZoom), "the status bar's zoom box is enabled again");
   const POINT word = g.ToClient((left + right) / 2, (top + bottom) / 2);
   Click(g.canvas, word);
   for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);
@@ -792,6 +802,7 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
       WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") == nullptr; }, kWindowMs),
       "save and exit leaves the layout tool without a question");
   Check(kwe.AnyDialog() == nullptr, "no question was asked");
+  Check(statusZoom && ::IsWindowEnabled(statusZoom), "and again after the edited layout");
   kwe.Command(kEditUndo);  // nothing to undo: the move went with the reload
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
