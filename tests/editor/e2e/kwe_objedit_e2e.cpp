@@ -878,13 +878,7 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
   Check(kwe.ChildFrames().size() == 2, "Cancel keeps both windows");
   Check(!closePageAndAnswer(IDYES).empty(), "closing it again asks again");
   // The document's own save question, if it comes, is answered No.
-  Check(WaitFor(
-            [&] {
-              if (HWND other = kwe.AnyDialog()) PressButton(other, IDNO);
-              return kwe.ChildFrames().empty();
-            },
-            kWindowMs),
-        "Yes closes the page's window and the form's");
+  Check(NoUntilAllClosed(kwe), "Yes closes the page's window and the form's");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }

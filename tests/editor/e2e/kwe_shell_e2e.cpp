@@ -277,13 +277,7 @@ int RestoreAndAskToClose(Editor& kwe, const WString& program, const WString& fil
   Check(WaitFor([&] { return !kwe.AnyDialog(); }, kWindowMs), "Cancel ends the question");
   Check(kwe.ChildFrames().size() == 1 && documentShown(), "Cancel keeps the document open");
   ::PostMessageW(child, WM_CLOSE, 0, 0);
-  Check(WaitFor(
-            [&] {
-              if (HWND box = kwe.AnyDialog()) PressButton(box, IDNO);
-              return kwe.ChildFrames().empty();
-            },
-            kWindowMs),
-        "No closes the window");
+  Check(NoUntilAllClosed(kwe), "No closes the window");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
