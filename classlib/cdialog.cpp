@@ -70,12 +70,33 @@ BOOL CDialog::CreateFromTemplate(const DLGTEMPLATE* pTemplate, CWnd* pParentWnd)
   return created != nullptr;
 }
 
+namespace {
+
+// A dialog window that its template places itself: centred, at an
+// absolute place, or a child.
+bool PlacesItself(HWND hWnd) {
+  const LONG style = ::GetWindowLongW(hWnd, GWL_STYLE);
+  return (style & (WS_CHILD | WS_VISIBLE | DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) != 0;
+}
+
+}  // namespace
+
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   CDialog* dialog = dynamic_cast<CDialog*>(FromHandlePermanent(hWnd));
   if (!dialog) return TRUE;
   try {
-    return dialog->OnInitDialog();
+    // A dialog that neither its template nor its initialisation placed is
+    // centred over its owner, not left at the owner's corner.
+    const bool placesItself = PlacesItself(hWnd);
+    RECT before{};
+    ::GetWindowRect(hWnd, &before);
+    const BOOL result = dialog->OnInitDialog();
+    RECT after{};
+    if (!placesItself && ::IsWindow(hWnd) && ::GetWindowRect(hWnd, &after) &&
+        ::EqualRect(&before, &after))
+      dialog->CenterWindow();
+    return result;
   } catch (CException* e) {  // must not cross the dialog manager's frames
     e->ReportError();
     e->Delete();

@@ -223,7 +223,7 @@ void CKWE_Selection::ReleaseItem(CKWE_SelectionItem* item) {
 void CKWE_Selection::Clear(bool invalidate, bool release) {
   if (m_items.empty()) return;
   if (release) {
-    if (m_pOwner) m_pOwner->HideObjectLayers();
+    if (m_pOwner) HideObjectLayers(m_pOwner->GetPropertyLayers());
     for (CKWE_SelectionItem* item : m_items) ReleaseItem(item);
   }
   m_items.clear();

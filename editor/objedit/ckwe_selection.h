@@ -152,9 +152,8 @@ class IKWE_SelectionOwner {
   virtual int GetPageRotation() { return 0; }
   // Snaps a client point to the grid when the canvas snaps.
   virtual bool SnapClientPoint(int*, int*) { return false; }
-  // The object layers of the property window are hidden (the selection was
-  // cleared) and refilled from the selection.
-  virtual void HideObjectLayers() {}
+  // The object layers of the property window are refilled from the
+  // selection.
   virtual void RefreshPropertyLayers() {}
   // An item the selection lets go of: the owner keeps one whose object is
   // open in a window of its own (true), so it is not deleted; for any other
@@ -339,6 +338,8 @@ class CKWE_Selection {
   CQZ_RectI SnapDragRect(const CQZ_RectI& r) const;
 
  private:
+  // Hides the five object layers; the Page layer stays.
+  static void HideObjectLayers(IKWE_PropertyLayers* layers);
   void Repaint(const CQZ_RectF& before);
   void TransformItems(const CQZ_AffineMatrix& matrix, int clipAction, int filter);
   int OwnerClipAction() const;

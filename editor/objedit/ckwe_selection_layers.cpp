@@ -164,11 +164,16 @@ void KeepPageImageRows(CKWE_PropertyRows* rows) {
 
 }  // namespace
 
+void CKWE_Selection::HideObjectLayers(IKWE_PropertyLayers* layers) {
+  if (!layers || !layers->HasWindow()) return;
+  for (const char* name : {"Text", "Path", "Image", kKWE_LayerGeneral, "Shading"})
+    layers->HideLayer(name);
+}
+
 int CKWE_Selection::UpdatePropertyLayers(IKWE_PropertyLayers* layers) {
   if (!layers || !layers->HasWindow()) return 0;
   if (m_items.empty()) {
-    for (const char* name : {"Text", "Path", kKWE_LayerGeneral, "Shading", "Image"})
-      layers->HideLayer(name);
+    HideObjectLayers(layers);
     return 0;
   }
   const bool hasGeneral = layers->FindLayer(kKWE_LayerGeneral) != nullptr;

@@ -139,6 +139,23 @@ TEST_F(Dialogs, AValueThatFailsKeepsTheDialogOpenAndEscapeCancels) {
 }
 
 // Builds a dialog template in memory: a caption-less dialog with items.
+// Where a modal dialog stood once the modal loop ran, read by a timer.
+RECT g_shownAt{};
+void CALLBACK ReadPlaceAndCancel(HWND dialog, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(dialog, id);
+  ::GetWindowRect(dialog, &g_shownAt);
+  ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(Dialogs, ADialogItsTemplateDoesNotPlaceIsCentredOverItsOwner) {
+  owner.MoveWindow(100, 80, 600, 500);
+  ExchangeDialog dialog(&owner);
+  dialog.script = [](ExchangeDialog& d) { ::SetTimer(d.m_hWnd, 1, 10, &ReadPlaceAndCancel); };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_NEAR((g_shownAt.left + g_shownAt.right) / 2, 400, 1);
+  EXPECT_NEAR((g_shownAt.top + g_shownAt.bottom) / 2, 330, 1);
+}
+
 class TemplateBuilder {
  public:
   TemplateBuilder(DWORD style, short cx, short cy) {

@@ -9,6 +9,7 @@
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
+#include "editor/shell/widgets/win/ckwe_inplaceedit.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "pdf/page/cpdf_document.h"
@@ -292,7 +293,7 @@ void CKWE_FindDlg::OnCancel() {
   SetMode(kModeIdle);
 }
 
-void CKWE_FindDlg::DocumentClosing(CKWE_PDFDocument* document) {
+void CKWE_FindDlg::ForgetDocument(CKWE_PDFDocument* document) {
   if (!document || document != m_pSearchDocument) return;
   WaitForWorker();
   delete m_pContext;
@@ -363,6 +364,7 @@ void CKWE_FindDlg::ClearHighlight() {
 BOOL CKWE_FindDlg::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN) {
     const bool inBox = pMsg->hwnd == m_edtSearch.m_hWnd || ::GetFocus() == m_edtSearch.m_hWnd;
+    if (inBox && KWE_SelectAllOnCtrlA(pMsg, &m_edtSearch)) return TRUE;
     if (pMsg->wParam == VK_RETURN) {
       if (inBox && !m_strSearch.IsEmpty()) {
         FindNext();

@@ -54,9 +54,10 @@ class CKWE_FindDlg : public CDialog, private IKWE_SearchOwner {
   void ClearHighlight();
   // Selects the search text and gives the search box the focus.
   void FocusSearchBox();
-  // Before the document goes: a search over it is stopped and its context
-  // deleted.
-  void DocumentClosing(CKWE_PDFDocument* document);
+  // Before the document goes or its pages are inserted or deleted: a search
+  // over it is stopped, and its context (the text read from its pages) and
+  // hits are forgotten.
+  void ForgetDocument(CKWE_PDFDocument* document);
   void SetMode(int mode);
   int GetMode() const { return m_nMode; }
 

@@ -153,7 +153,6 @@ int CKWE_LayoutTool::Leave(CKWE_PageCanvas* canvas) {
     layout->ApplyLayout();
     editor->EndSubEditor();  // deletes the layout editor, which releases the Page layer
     editor->FillPageLayer();
-    editor->UpdateStatusBar();
   }
   if (!m_bPropertyWasVisible) m_pMgr->ShowPropertyWnd(FALSE);
   RestoreBoxRowLimits(PageGrid());

@@ -707,8 +707,11 @@ int CKWE_ObjectEditor::QueryClose() {
   // lives, deselected ones too.
   if (!QueryCloseItemWindows()) return 0;
   if (m_pSubEditor && !m_pSubEditor->QueryClose()) return 0;
-  if (m_pMgr && m_pTool) return m_pMgr->ExitCurrentTool(m_pCanvas, 0, nullptr);
-  return 1;
+  if (!m_pMgr || !m_pTool) return 1;
+  // The window's own tool stays while the document's save question is up,
+  // so that the document stays on screen; it is left when the window goes.
+  if (m_pMgr->GetToolMode() == m_nKind) return 1;
+  return m_pMgr->ExitCurrentTool(m_pCanvas, 0, nullptr);
 }
 
 namespace {

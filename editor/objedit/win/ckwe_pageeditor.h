@@ -40,6 +40,9 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   // Delete Page (after asking); a protected document is refused first.
   void InsertPage();
   void DeleteCurrentPage();
+  // The document's pages were inserted or deleted (also by an import): a
+  // search over them starts again.
+  void PagesChanged();
   // The page commands of the frames (navigation, go to, insert, delete),
   // then the object commands.
   BOOL OnObjectCommand(UINT id) override;

@@ -2,6 +2,7 @@
 // Page and Delete Page.
 #include "classlib/afx_globals.h"
 #include "editor/objedit/kwe_pageplacement.h"
+#include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_newpagedlg.h"
@@ -107,9 +108,14 @@ void CKWE_PageEditor::InsertPage() {
   dialog.GetContentBox(&contentBox);
   const KWE_PagePlacement placed = KWE_PlaceNewPage(m_nPageIndex, dialog.m_nPosition, countBefore);
   if (!m_pDocument->InsertNewPage(mediaBox, contentBox, placed.insertIndex)) return;
+  PagesChanged();
   m_nPageIndex = placed.insertIndex;
   m_pDocument->SetModified(true);
   if (placed.reload) LoadPage(true);
+}
+
+void CKWE_PageEditor::PagesChanged() {
+  if (CKWE_FindDlg* find = KWE_GetFindDlg(m_pMgr)) find->ForgetDocument(m_pDocument);
 }
 
 void CKWE_PageEditor::DeleteCurrentPage() {
@@ -127,6 +133,7 @@ void CKWE_PageEditor::DeleteCurrentPage() {
                     L"Warning", MB_OKCANCEL) != IDOK)
     return;
   m_selection.Clear(true, true);
+  PagesChanged();  // before the search's text of the page goes with it
   m_pPage = nullptr;
   m_pDocument->DeletePage(m_nPageIndex);
   m_nPageIndex = KWE_IndexAfterDelete(m_nPageIndex);

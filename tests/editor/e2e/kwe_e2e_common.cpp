@@ -177,6 +177,15 @@ bool ClosesWithoutQuestion(Editor& kwe) {
   return closed && !asked;
 }
 
+bool NoUntilAllClosed(Editor& kwe) {
+  return WaitFor(
+      [&] {
+        if (HWND box = kwe.AnyDialog()) PressButton(box, IDNO);
+        return kwe.ChildFrames().empty();
+      },
+      kWindowMs);
+}
+
 bool SaveAsAndWait(Editor& kwe, const WString& target) {
   kwe.Command(kFileSaveAs);
   return AnswerFileDialog(kwe, target) && WaitFor([&] { return FileExists(target); }, kWindowMs);

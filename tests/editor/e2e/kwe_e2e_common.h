@@ -76,6 +76,9 @@ bool CloseProgram(Editor& kwe);
 // File > Close on the only window: true when it closes without a question
 // (a question is reported).
 bool ClosesWithoutQuestion(Editor& kwe);
+// Answers No to every question until no document window is left; true
+// when none is.
+bool NoUntilAllClosed(Editor& kwe);
 
 // What a save does with a question the program asks on the way: answered
 // with Yes, or left, so that the save does not complete in time.

@@ -578,6 +578,7 @@ constexpr int kFindBox = 5266;
 constexpr int kFindNext = 5251;
 constexpr int kFindPrevious = 5252;
 constexpr UINT kFindCommand = 5268;  // Ctrl+F
+constexpr UINT kPageDelete = 5027;
 
 // The screen's pixels in a client rectangle of the canvas, row by row.
 std::vector<COLORREF> Capture(HWND canvas, RECT area) {
@@ -690,6 +691,26 @@ int Find(Editor& kwe, const WString& program, const WString& file, const WString
   Check(Says(texts, 0, "הגיע לסוף המסמך") && Says(texts, 1, "לא נמצאו התאמות"),
         "the search reached the end, then found no match");
   Check(ControlText(pages) == u"1 of 5", "the page stays as it was");
+  // The match found again, then its page deleted: the page that takes its
+  // place shows no highlight of it, so a click there turns nothing back.
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(word)), SMTO_NORMAL,
+                        kWindowMs, &result);
+  texts.clear();
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  AnswerUntil(kwe, &texts, [&] {
+    Repaint(kwe);
+    return Capture(g.canvas, area) == found;
+  });
+  ::PostMessageW(kwe.MainWindow(), WM_COMMAND, kPageDelete, 0);
+  Check(AnswerUntil(kwe, &texts, [&] { return ControlText(pages) == u"1 of 4"; }),
+        "the page with the match is deleted");
+  Repaint(kwe);
+  const std::vector<COLORREF> replaced = Capture(g.canvas, area);
+  Click(g.canvas, g.ToClient(300, 600));
+  Repaint(kwe);
+  inverted = InvertedPixels(replaced, Capture(g.canvas, area));
+  if (!Check(inverted < wordPixels, "the next page shows no highlight of the deleted page's match"))
+    std::printf("  %d pixels turned back\n", inverted);
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -699,6 +720,8 @@ constexpr UINT kPageLayout = 8130;
 constexpr UINT kLayoutClipContent = 8102;
 constexpr UINT kLayoutRotate90 = 8106;
 constexpr UINT kLayoutSaveExit = 8109;
+// The main frame's status bar.
+constexpr int kStatusBar = 59393;
 constexpr UINT kZoomIn = 5044;
 
 HWND FindVisibleTitled(HWND parent, const WString& title) {
@@ -721,6 +744,14 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  // Entered and left at once, the tool gives the page's zoom box back.
+  HWND statusZoom = ::GetDlgItem(FindDescendant(kwe.MainWindow(), kStatusBar), kZoomList);
+  auto layoutShown = [&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; };
+  kwe.Command(kPageLayout);
+  Check(WaitFor(layoutShown, kWindowMs), "the Layout bar shows");
+  kwe.Command(kLayoutSaveExit);
+  Check(WaitFor([&] { return !layoutShown(); }, kWindowMs), "save and exit leaves the tool");
+  Check(statusZoom && ::IsWindowEnabled(statusZoom), "the status bar's zoom box is enabled again");
   const POINT word = g.ToClient((left + right) / 2, (top + bottom) / 2);
   Click(g.canvas, word);
   for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);
@@ -771,6 +802,7 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
       WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") == nullptr; }, kWindowMs),
       "save and exit leaves the layout tool without a question");
   Check(kwe.AnyDialog() == nullptr, "no question was asked");
+  Check(statusZoom && ::IsWindowEnabled(statusZoom), "and again after the edited layout");
   kwe.Command(kEditUndo);  // nothing to undo: the move went with the reload
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
@@ -846,13 +878,7 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
   Check(kwe.ChildFrames().size() == 2, "Cancel keeps both windows");
   Check(!closePageAndAnswer(IDYES).empty(), "closing it again asks again");
   // The document's own save question, if it comes, is answered No.
-  Check(WaitFor(
-            [&] {
-              if (HWND other = kwe.AnyDialog()) PressButton(other, IDNO);
-              return kwe.ChildFrames().empty();
-            },
-            kWindowMs),
-        "Yes closes the page's window and the form's");
+  Check(NoUntilAllClosed(kwe), "Yes closes the page's window and the form's");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }

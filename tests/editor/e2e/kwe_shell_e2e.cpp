@@ -245,6 +245,51 @@ int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WS
   return 0;
 }
 
+// 5b. A document window restored from maximised lies within the main
+// window's work area; closing it with a change asks with the document still
+// on screen (its page list, toolbars and Properties pane), Cancel keeps it
+// as it was, and No closes it.
+int RestoreAndAskToClose(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  HWND child = kwe.ChildFrames().front();
+  HWND client = kwe.MdiClient();
+  ::SendMessageW(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+  RECT area{}, window{};
+  ::GetClientRect(client, &area);
+  ::GetWindowRect(child, &window);
+  ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&window), 2);
+  Check(!::IsZoomed(child), "the window is restored");
+  RECT within{};
+  Check(::IntersectRect(&within, &window, &area) && ::EqualRect(&within, &window),
+        "the restored window lies within the work area");
+  std::printf("restored: %ld %ld %ld %ld in %ld %ld\n", long(window.left), long(window.top),
+              long(window.right), long(window.bottom), long(area.right), long(area.bottom));
+  ::SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child), 0);
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Drag(g.canvas, g.ToClient(20, 20), g.ToClient(590, 770), 2);  // a rubber band over the page
+  Key(g.canvas, VK_RIGHT);                                        // a change to ask about
+  auto documentShown = [&] {
+    HWND pages = VisibleControl(kwe, kPageList);
+    return pages && ::IsWindowEnabled(pages) && !ControlText(pages).empty() &&
+           FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr;
+  };
+  Check(documentShown(), "the document's page list and Properties pane show");
+  ::PostMessageW(child, WM_CLOSE, 0, 0);
+  HWND question = nullptr;
+  if (!Check(WaitFor([&] { return (question = kwe.AnyDialog()) != nullptr; }, kWindowMs),
+             "closing the changed document asks"))
+    return 1;
+  Check(documentShown(), "the document stays on screen while the question is up");
+  PressButton(question, IDCANCEL);
+  Check(WaitFor([&] { return !kwe.AnyDialog(); }, kWindowMs), "Cancel ends the question");
+  Check(kwe.ChildFrames().size() == 1 && documentShown(), "Cancel keeps the document open");
+  ::PostMessageW(child, WM_CLOSE, 0, 0);
+  Check(NoUntilAllClosed(kwe), "No closes the window");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // The start-up timing: from starting the program on the first file to its
 // document window, and from File > Open of the second to its window.
 // The editor's clock of openings and paints, in the file that the
@@ -925,6 +970,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"saveas") return SaveAs(kwe, program, arg(0), arg(1));
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
+  if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));
   if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"bookmark-edit") return EditBookmarks(kwe, program, arg(0));
   if (scenario == u"screenshot") return Screenshot(kwe, program, arg(0), arg(1));

@@ -113,7 +113,13 @@ bool RemoteTree::TitleRect(HTREEITEM item, RECT* rect) {
 bool RemoteTree::Click(HTREEITEM item) {
   RECT rect = {};
   if (!TitleRect(item, &rect)) return false;
-  LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  // The tree follows the real pointer while the button is down: one
+  // elsewhere would make the click the start of a drag.
+  POINT screen = point;
+  ::ClientToScreen(tree_, &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  LPARAM at = MAKELPARAM(point.x, point.y);
   ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, at);
   ::SendMessageW(tree_, WM_LBUTTONUP, 0, at);
   return true;

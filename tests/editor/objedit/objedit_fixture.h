@@ -61,7 +61,6 @@ class FakeOwner : public IKWE_SelectionOwner {
   IKWE_FrameSurface* GetFrameSurface() override { return nullptr; }
   int GetClipAction() override { return clipAction; }
   int GetPageRotation() override { return rotation; }
-  void HideObjectLayers() override { ++layersHidden; }
   // Snaps to the nearest multiple of the step in client pixels (none at 0).
   bool SnapClientPoint(int* x, int* y) override {
     if (snapStep <= 0) return false;
@@ -92,7 +91,6 @@ class FakeOwner : public IKWE_SelectionOwner {
   std::vector<CQZ_RectI> invalidated;
   int clipAction = 0;
   int rotation = 0;
-  int layersHidden = 0;
   int snapStep = 0;
 };
 

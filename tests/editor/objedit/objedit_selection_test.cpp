@@ -57,13 +57,12 @@ TEST(Selection, ItemsKeepListOrderRefuseDuplicatesAndUniteTheirBoxes) {
   EXPECT_LE(last.left, 20 - CKWE_TransformFrame::GetHandleMargin());
 }
 
-TEST(Selection, ClearHidesTheObjectLayersAndSelectAllFollowsTheMode) {
+TEST(Selection, ClearEmptiesTheSelectionAndSelectAllFollowsTheMode) {
   SquaresFixture f(3);
   f.owner.Add(MakeLine(0, 50, 100, 50));
   f.selection.SelectAll(KWE_SELECT_ALL);
   EXPECT_EQ(f.selection.GetCount(), 4);
   f.selection.Clear(false, true);
-  EXPECT_EQ(f.owner.layersHidden, 1);
   EXPECT_EQ(f.selection.GetCount(), 0);
   EXPECT_EQ(f.selection.GetBounds().right, 0);
   f.selection.SelectAll(KWE_SELECT_TEXT);

@@ -276,9 +276,13 @@ TEST_F(PropertyLayers, LayersShownFollowTheKindsSelected) {
     EXPECT_EQ(e.owner.layers.shown, c.shown) << c.selected;
     EXPECT_EQ(e.owner.layers.selected, c.selected);
     for (const std::string& layer : c.shown) EXPECT_EQ(e.owner.layers.bound[layer], &e.selection);
+    // Clearing the selection hides its layers at once (a page change shows
+    // no layer of the page before); the Page layer stays.
+    e.owner.layers.SelectLayer("Page");
     e.selection.Clear(false, true);
+    EXPECT_EQ(e.owner.layers.shown, std::set<std::string>{"Page"});
     e.selection.UpdatePropertyLayers(&e.owner.layers);
-    EXPECT_TRUE(e.owner.layers.shown.empty());
+    EXPECT_EQ(e.owner.layers.shown, std::set<std::string>{"Page"});
   }
 }
 

@@ -177,5 +177,6 @@ void CKWE_ImportPagesDlg::OnOK() {
     return;
   }
   AdoptInsertedPages(position, pages.GetSize());
+  m_pPageEditor->PagesChanged();
   EndDialog(IDOK);
 }

@@ -299,7 +299,7 @@ BOOL CKWE_ToolMgr::CloseDocument(CKWE_PDFDocument* doc) {
   DropBookmarkPanel(doc);
 #if KWE_HAVE_OBJEDIT_WIN
   // A search over the document stops before the document goes.
-  if (CKWE_FindDlg* find = KWE_GetFindDlg(this)) find->DocumentClosing(doc);
+  if (CKWE_FindDlg* find = KWE_GetFindDlg(this)) find->ForgetDocument(doc);
   if (CKWE_FormTool* forms = KWE_GetFormTool(this)) forms->DocumentClosing(doc);
 #endif
   delete doc;

@@ -1,5 +1,7 @@
 #include "editor/shell/frame/win/cchildframe.h"
 
+#include <algorithm>
+
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -98,6 +100,30 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
     mgr->ExitCurrentTool(deactivated ? deactivated->GetCanvas() : nullptr, -1, nullptr);
   }
   CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+}
+
+void CChildFrame::OnSize(UINT nType, int cx, int cy) {
+  CMDIChildWnd::OnSize(nType, cx, cy);
+  const bool cameBack = nType == SIZE_RESTORED && m_nLastSizeType != SIZE_RESTORED;
+  m_nLastSizeType = nType;
+  if (cameBack) FitIntoClientArea();
+}
+
+void CChildFrame::FitIntoClientArea() {
+  HWND client = ::GetParent(m_hWnd);
+  CRect area, window;
+  ::GetClientRect(client, &area);
+  GetWindowRect(&window);
+  ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&window), 2);
+  if (area.IsRectEmpty()) return;
+  const int width = std::min(window.Width(), area.Width());
+  const int height = std::min(window.Height(), area.Height());
+  const int left = std::max(area.left, std::min(window.left, area.right - width));
+  const int top = std::max(area.top, std::min(window.top, area.bottom - height));
+  if (left == window.left && top == window.top && width == window.Width() &&
+      height == window.Height())
+    return;
+  SetWindowPos(nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CChildFrame::OnClose() {

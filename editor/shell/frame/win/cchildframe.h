@@ -33,10 +33,19 @@ class CChildFrame : public CMDIChildWnd {
   int m_nAddShapeChoice = 0;
   int m_nAlignmentChoice = 0;
 
+ private:
+  void FitIntoClientArea();
+  // The size type of the last size message; none before the first.
+  UINT m_nLastSizeType = UINT(-1);
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
   afx_msg void OnClose();
+  // A window coming back from maximised or minimised, or made at its
+  // normal size, is fitted into the MDI client's area: its normal size was
+  // set while the frame's panels were still being laid out.
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   // Undo, redo, cut, copy and paste go to the window with the focus.
   afx_msg BOOL OnEditCommand(UINT nID);
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);

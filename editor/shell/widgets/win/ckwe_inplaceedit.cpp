@@ -53,6 +53,14 @@ CQZ_String8 KWE_ToUtf8(const WCHAR* text) {
   return result;
 }
 
+bool KWE_SelectAllOnCtrlA(const MSG* msg, CEdit* edit) {
+  if (msg->message != WM_KEYDOWN || msg->wParam != 'A' || ::GetKeyState(VK_CONTROL) >= 0 ||
+      ::GetKeyState(VK_MENU) < 0)
+    return false;
+  edit->SetSel(0, -1);
+  return true;
+}
+
 CKWE_PropertyGrid* CKWE_InPlaceEdit::Grid() const {
   return dynamic_cast<CKWE_PropertyGrid*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
 }
@@ -77,6 +85,7 @@ BOOL CKWE_InPlaceEdit::PreTranslateMessage(MSG* pMsg) {
       }
       return TRUE;
     }
+    if (KWE_SelectAllOnCtrlA(pMsg, this)) return TRUE;
     if (pMsg->wParam == VK_ESCAPE) {
       SetModify(FALSE);  // the loss of focus commits nothing
       ShowWindow(SW_HIDE);

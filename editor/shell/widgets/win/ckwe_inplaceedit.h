@@ -12,6 +12,10 @@ class CKWE_PropertyGrid;
 // Row texts are UTF-8; the windows show UTF-16.
 CString KWE_FromUtf8(const char* text);
 CQZ_String8 KWE_ToUtf8(const WCHAR* text);
+// Ctrl+A pressed in an edit: it selects the edit's whole text, before the
+// frame's accelerator for Select All of page objects takes the key. True
+// when the key was taken.
+bool KWE_SelectAllOnCtrlA(const MSG* msg, CEdit* edit);
 
 class CKWE_InPlaceEdit : public CEdit {
   DECLARE_DYNAMIC(CKWE_InPlaceEdit)

@@ -597,6 +597,9 @@ void CKWE_PropertyGrid::CommitEdit() {
   auto* item = static_cast<CKWE_PropertyEditItem*>(m_rows.GetAt(m_edit.m_nRow));
   m_edit.SetModify(FALSE);
   CQZ_String8 text = KWE_ToUtf8(m_strEditText);
+  // Text typed back to what the row shows is no edit: the owner hears
+  // nothing and records no step.
+  if (text == item->GetValueText()) return;
   CQZ_String8 name = item->GetName();
   int32_t store = 0;
   if (m_pCallback) {

@@ -124,6 +124,23 @@ TEST_F(PropertyGrid, EnterCommitsTheTypedTextThroughTheCallback) {
   EXPECT_EQ(Value("Title"), "New title");
 }
 
+TEST_F(PropertyGrid, ATextTypedBackToTheRowsValueCommitsNothing) {
+  ClickRow(0);
+  grid->m_edit.SetSel(0, -1);
+  TypeText(grid->m_edit, L"ol");
+  TypeText(grid->m_edit, L"d");
+  PressKey(grid->m_edit, VK_RETURN);
+  EXPECT_FALSE(grid->m_edit.IsWindowVisible());
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(refresher.count, 0);
+  // A click elsewhere after retyping the value ends the edit the same way.
+  ClickRow(1);
+  grid->m_edit.SetSel(0, -1);
+  TypeText(grid->m_edit, L"10");
+  frame->SetFocus();
+  EXPECT_TRUE(changes.empty());
+}
+
 TEST_F(PropertyGrid, ARefusedValueReopensTheEditorWithTheStoredValue) {
   accept = 0;
   ClickRow(0);
@@ -376,6 +393,24 @@ TEST_F(PropertyGrid, TheEditGrowsALineWhenItsTextNeedsScrolling) {
 }  // namespace
 
 namespace {
+
+TEST_F(PropertyGrid, CtrlASelectsTheEditsWholeTextAndKeepsItOpen) {
+  ClickRow(0);
+  grid->m_edit.SetSel(1, 1);
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  PressKey(grid->m_edit, 'A');  // not the frame's Select All of page objects
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+  int start = -1, end = -1;
+  grid->m_edit.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 3);
+  EXPECT_TRUE(grid->m_edit.IsWindowVisible());
+  EXPECT_EQ(::GetFocus(), grid->m_edit.m_hWnd);
+}
 
 TEST_F(PropertyGrid, TheEditAnswersTheClipboardAndUndoCommands) {
   ClickRow(0);
