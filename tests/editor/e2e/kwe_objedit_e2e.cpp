@@ -751,7 +751,9 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
   Check(WaitFor(layoutShown, kWindowMs), "the Layout bar shows");
   kwe.Command(kLayoutSaveExit);
   Check(WaitFor([&] { return !layoutShown(); }, kWindowMs), "save and exit leaves the tool");
-  Check(statusZoom && ::IsWindowEnabled(statusZoom), "the status bar's zoom box is enabled again");
+  // The status bar is given back with the tool's last step, after its bar hides.
+  auto zoomEnabled = [&] { return statusZoom && ::IsWindowEnabled(statusZoom); };
+  Check(WaitFor(zoomEnabled, kWindowMs), "the status bar's zoom box is enabled again");
   const POINT word = g.ToClient((left + right) / 2, (top + bottom) / 2);
   Click(g.canvas, word);
   for (int i = 0; i < 9; ++i) Key(g.canvas, VK_RIGHT);
@@ -802,7 +804,7 @@ int Layout(Editor& kwe, const WString& program, const WString& file, double left
       WaitFor([&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") == nullptr; }, kWindowMs),
       "save and exit leaves the layout tool without a question");
   Check(kwe.AnyDialog() == nullptr, "no question was asked");
-  Check(statusZoom && ::IsWindowEnabled(statusZoom), "and again after the edited layout");
+  Check(WaitFor(zoomEnabled, kWindowMs), "and again after the edited layout");
   kwe.Command(kEditUndo);  // nothing to undo: the move went with the reload
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
