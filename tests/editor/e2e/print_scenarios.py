@@ -8,9 +8,9 @@ the print tests' own prefix and Wine session, begun with a private CUPS
 server and its PDF queue in the environment. Each scenario starts the real
 editor on a fixture of pages filled with one colour each through the driver
 (kwe_e2e print), which works the Print dialog as a user would; the PDF that
-cups-pdf writes is then checked by meaning: its page count with pdfinfo and
-which page lies where on each sheet from the colours pdftoppm samples
-there. (The printer's PostScript carries text as drawn glyphs without their
+cups-pdf writes into the server's own folder is then checked by meaning: its
+page count with pdfinfo and which page lies where on each sheet from the
+colours pdftoppm samples there. (The printer's PostScript carries text as drawn glyphs without their
 characters, so the text of the sheets cannot be read back.) Every wait is
 bounded; the server is stopped at the end.
 """
@@ -53,18 +53,9 @@ def sheets(path, pages, points):
     return found
 
 
-def job_title(fixture):
-    """The title of a job printed from the editor: the working copy's path
-    ("~$" before the file name) and the program."""
-    folder, name = os.path.split(os.path.abspath(fixture))
-    return win(folder) + '\\~$' + name + ' - Pagewright'
-
-
 def run_driver(args, cups, fixture, options, log):
     session, prefix, kwe, driver = args
-    folder = cups_support.output_folder()
-    job = cups_support.job_name_prefix(job_title(fixture))
-    before = cups_support.job_files(folder, job)
+    before = cups_support.job_files(cups)
     command = [session, 'run', prefix, driver, 'print', win(kwe + '.so'), win(fixture),
                'printer=' + cups_support.PRINTER] + options
     process = subprocess.Popen(command, env=cups.env, stdout=subprocess.PIPE,
@@ -78,9 +69,9 @@ def run_driver(args, cups, fixture, options, log):
     log.write(output)
     if process.returncode != 0:
         raise AssertionError(f'the driver failed ({process.returncode}):\n{output}')
-    path = cups_support.wait_for_job(cups, folder, job, before, JOB_TIMEOUT)
+    path = cups_support.wait_for_job(cups, before, JOB_TIMEOUT)
     if not path:
-        raise AssertionError('no PDF arrived')
+        raise AssertionError(cups_support.no_job(cups, JOB_TIMEOUT))
     return path
 
 
@@ -131,31 +122,27 @@ def main(argv):
                                           'progress-screen=' + win(progress_screen)],
          check_cancel),
     ]
-    failures, arrived = [], []
+    failures, diagnostics = [], ''
     with open(os.path.join(work, 'driver.log'), 'w') as log:
-        try:
-            with cups_support.print_session(session, prefix, os.path.join(work, 'server')) as cups:
-                for name, fixture, options, check in scenarios:
-                    try:
-                        path = run_driver((session, prefix, kwe, driver), cups,
-                                          fixtures[fixture], options, log)
-                        arrived.append(path)
-                        pages, _ = cups_support.pdf_pages(path)
-                        ok, seen = check(path, pages)
-                        if ok:
-                            print(f'ok: {name}: {seen}', flush=True)
-                        else:
-                            failures.append(f'{name}: {seen}')
-                    except (AssertionError, subprocess.TimeoutExpired) as error:
-                        failures.append(f'{name}: {error}')
-        finally:
-            for path in arrived:
-                if os.path.exists(path):
-                    os.remove(path)
+        with cups_support.print_session(session, prefix) as cups:
+            for name, fixture, options, check in scenarios:
+                try:
+                    path = run_driver((session, prefix, kwe, driver), cups,
+                                      fixtures[fixture], options, log)
+                    pages, _ = cups_support.pdf_pages(path)
+                    ok, seen = check(path, pages)
+                    if ok:
+                        print(f'ok: {name}: {seen}', flush=True)
+                    else:
+                        failures.append(f'{name}: {seen}')
+                except (AssertionError, subprocess.TimeoutExpired) as error:
+                    failures.append(f'{name}: {error}')
+            if failures:
+                diagnostics = cups.diagnostics()
     for picture in (screen, two_up_screen, progress_screen):
         if os.path.exists(picture):
             print(f'written for a person to look at: {picture}')
-    return cups_support.report(failures)
+    return cups_support.report(failures, diagnostics)
 
 if __name__ == '__main__':
     sys.exit(main(sys.argv))

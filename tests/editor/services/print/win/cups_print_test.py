@@ -7,25 +7,33 @@ The prefix is the print tests' own, with a Wine session of its own: Wine
 reads the spooler's printers once per session, so a session that another
 program began without the CUPS server would never show the queue. Starts a
 CUPS server of its own on a private socket and state folder with a
-PDF queue (cups-pdf), prints fixtures of coloured pages through the print
-harness, and checks each PDF that cups-pdf writes into the printing user's
-~/PDF: page count and size with pdfinfo, page identity and order with
-Ghostscript's inkcov device, and N-up placement with pdftoppm. Every wait
-is bounded; the server is stopped at the end.
+PDF queue (cups-pdf) that writes into a folder of the server's own, prints
+fixtures of coloured pages through the print harness, and checks each PDF
+that arrives there: page count and size with pdfinfo, page identity and
+order with Ghostscript's inkcov device, and N-up placement with pdftoppm.
+Every wait is bounded; the server is stopped at the end, and a failed run
+prints the server's logs and what its output folder held.
 """
 
 import contextlib
 import os
-import pwd
-import re
 import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
+import uuid
 
 PRINTER = 'PDF'
 PPD = '/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd'
+# cups-pdf reads the settings of a queue whose device is cups-pdf:/NAME from
+# cups-pdf-NAME.conf in this folder, whichever server runs it.
+CUPS_PDF_SETTINGS = '/etc/cups'
+# Where each server keeps its files: the filters run as an unprivileged
+# user, who must reach the spooled jobs (a clone's folder may be private,
+# as `mktemp -d` makes them), and the socket's path must stay short.
+CUPS_FOLDERS = '/tmp'
 # Seconds a job may take from the harness to the finished PDF.
 JOB_TIMEOUT = 45
 # Seconds one harness run may take.
@@ -67,20 +75,26 @@ def write_pdf(path, colours):
 
 
 class Cups:
-    """A private cupsd with the PDF queue."""
+    """A private cupsd with the PDF queue. The queue is a cups-pdf instance
+    of the server's own, which writes every job into the server's output
+    folder and its log beside the server's: jobs of other runs and other
+    servers never land there, whatever the titles and paths."""
 
-    def __init__(self, folder):
-        self.folder = folder
-        self.socket = os.path.join(folder, 'cups.sock')
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix='pagewright-cups-', dir=CUPS_FOLDERS)
+        os.chmod(self.folder, 0o755)
+        self.socket = os.path.join(self.folder, 'cups.sock')
+        self.output = os.path.join(self.folder, 'pdf')
         self.env = dict(os.environ, CUPS_SERVER=self.socket)
+        self.instance = 'pagewright' + uuid.uuid4().hex[:12]
+        self.settings = os.path.join(CUPS_PDF_SETTINGS, f'cups-pdf-{self.instance}.conf')
         self.process = None
 
     def start(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
-        for sub in ('spool', 'cache', 'state', 'log'):
+        for sub in ('spool', 'cache', 'state', 'log', 'pdf'):
             os.makedirs(os.path.join(self.folder, sub))
         with open(os.path.join(self.folder, 'cupsd.conf'), 'w') as f:
-            f.write(f'Listen {self.socket}\nLogLevel warn\nWebInterface No\nBrowsing No\n'
+            f.write(f'Listen {self.socket}\nLogLevel info\nWebInterface No\nBrowsing No\n'
                     '<Location />\n  Order allow,deny\n  Allow all\n</Location>\n')
         with open(os.path.join(self.folder, 'cups-files.conf'), 'w') as f:
             for key, value in (('ServerRoot', ''), ('RequestRoot', 'spool'),
@@ -89,6 +103,7 @@ class Cups:
                                ('ErrorLog', 'log/error_log'), ('PageLog', 'log/page_log')):
                 f.write(f'{key} {os.path.join(self.folder, value).rstrip("/")}\n')
             f.write('ServerBin /usr/lib/cups\nDataDir /usr/share/cups\n')
+        self.write_queue_settings()
         self.process = subprocess.Popen(
             ['cupsd', '-f', '-c', os.path.join(self.folder, 'cupsd.conf'),
              '-s', os.path.join(self.folder, 'cups-files.conf')],
@@ -96,18 +111,49 @@ class Cups:
         deadline = time.time() + 20
         while not os.path.exists(self.socket):
             if time.time() > deadline or self.process.poll() is not None:
-                raise RuntimeError('cupsd did not start')
+                raise RuntimeError('cupsd did not start:\n' + self.diagnostics())
             time.sleep(0.1)
-        subprocess.run(['lpadmin', '-p', PRINTER, '-E', '-v', 'cups-pdf:/', '-P', PPD],
+        subprocess.run(['lpadmin', '-p', PRINTER, '-E', '-v', f'cups-pdf:/{self.instance}',
+                        '-P', PPD],
                        env=self.env, check=True, timeout=30,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def write_queue_settings(self):
+        """The instance's settings: its output and log folders (cups-pdf
+        takes the rest of a line as the value, spaces included)."""
+        try:
+            with open(self.settings, 'w') as f:
+                f.write(f'Out {self.output}\nLog {os.path.join(self.folder, "log")}\n'
+                        'LogType 7\n')
+        except OSError as error:
+            raise RuntimeError(f'the PDF queue\'s settings could not be written: {error}')
 
     def idle(self):
         result = subprocess.run(['lpstat', '-o', PRINTER], env=self.env, timeout=30,
                                 capture_output=True, text=True)
         return result.returncode == 0 and not result.stdout.strip()
 
+    def diagnostics(self):
+        """The server's and the queue's logs, its jobs and its output
+        folder, for a failure's report."""
+        parts = []
+        log = os.path.join(self.folder, 'log')
+        for name in sorted(os.listdir(log)) if os.path.isdir(log) else []:
+            with open(os.path.join(log, name), errors='replace') as f:
+                lines = f.readlines()
+            parts.append(f'--- {name} (last 40 of {len(lines)} lines)\n' + ''.join(lines[-40:]))
+        if self.process and self.process.poll() is None:
+            jobs = subprocess.run(['lpstat', '-W', 'all', '-o', PRINTER], env=self.env,
+                                  timeout=30, capture_output=True, text=True)
+            parts.append('--- jobs\n' + jobs.stdout + jobs.stderr)
+        found = [f'{name} ({os.path.getsize(os.path.join(self.output, name))} bytes)'
+                 for name in sorted(listing(self.output))]
+        parts.append(f'--- output folder {self.output}: ' + (', '.join(found) or 'empty'))
+        return '\n'.join(parts)
+
     def stop(self):
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(self.settings)
         if self.process and self.process.poll() is None:
             self.process.terminate()
             try:
@@ -115,14 +161,15 @@ class Cups:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 @contextlib.contextmanager
-def print_session(session, prefix, folder):
+def print_session(session, prefix):
     """A CUPS server with the PDF queue, and the prefix's Wine session begun
     with the server in its environment; both end afterwards. Yields the
     server."""
-    cups = Cups(folder)
+    cups = Cups()
     try:
         cups.start()
         subprocess.run([session, 'start', prefix], env=cups.env, check=True, timeout=300,
@@ -135,58 +182,49 @@ def print_session(session, prefix, folder):
         cups.stop()
 
 
-def report(failures):
-    """Prints the failures; the exit status of the test."""
+def report(failures, cups_diagnostics=''):
+    """Prints the failures, and with them what the print server saw; the
+    exit status of the test."""
     for failure in failures:
         print('FAILED:', failure, flush=True)
+    if failures and cups_diagnostics:
+        print(cups_diagnostics, flush=True)
     return 1 if failures else 0
-
-
-def output_folder():
-    return os.path.join(pwd.getpwuid(os.getuid()).pw_dir, 'PDF')
 
 
 def listing(folder):
     return set(os.listdir(folder)) if os.path.isdir(folder) else set()
 
 
-# The output folder is shared by every print job of the user, whichever
-# server printed it, and cups-pdf names a file by the job's title and
-# number (a new server numbers from 1 again): a job is known by the start
-# of its title and the time of its file. The characters of the title that
-# the name keeps, and how much of the name is surely the title's.
-TITLE_KEPT = re.compile(r'[^A-Za-z0-9-]')
-TITLE_PREFIX = 48
-
-
-def job_name_prefix(title):
-    return TITLE_KEPT.sub('_', title).lstrip('_')[:TITLE_PREFIX]
-
-
-def job_files(folder, prefix):
-    """The files of the folder whose names start with the prefix, with the
-    times they were written."""
+def job_files(cups):
+    """The PDF files of the server's output folder, with the times they
+    were written."""
     files = {}
-    for name in listing(folder):
-        if not name.startswith(prefix):
-            continue
+    for name in listing(cups.output):
         try:
-            files[name] = os.stat(os.path.join(folder, name)).st_mtime_ns
+            files[name] = os.stat(os.path.join(cups.output, name)).st_mtime_ns
         except OSError:
             pass
     return files
 
 
-def wait_for_job(cups, folder, prefix, before, timeout):
+def no_job(cups, timeout):
+    """Why no job file was taken: none arrived, or the queue kept its job
+    (a failed filter stops the queue, which then never goes idle)."""
+    held = '' if cups.idle() else ', and the queue still holds a job'
+    return f'no PDF arrived within {timeout} s{held}'
+
+
+def wait_for_job(cups, before, timeout):
     """The path of the job file written since before, once the queue is
     idle; None when none arrived in time."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        now = job_files(folder, prefix)
+        now = job_files(cups)
         new = sorted(name for name, stamp in now.items() if before.get(name) != stamp)
         if new and cups.idle():
             time.sleep(0.5)  # cups-pdf writes the file before it ends
-            return os.path.join(folder, new[-1])
+            return os.path.join(cups.output, new[-1])
         time.sleep(0.2)
     return None
 
@@ -237,10 +275,7 @@ def run_job(args, cups, fixture, options):
     session, prefix, harness, deadline_of_test = args
     if time.time() > deadline_of_test:
         raise AssertionError('not run: the test ran out of time')
-    folder = output_folder()
-    # The harness prints the file by path, the document's name.
-    job = job_name_prefix(fixture + ' - Pagewright')
-    before = job_files(folder, job)
+    before = job_files(cups)
     # Its own process group, so that a harness that does not end goes with
     # the session script that started it.
     process = subprocess.Popen([session, 'run', prefix, harness, fixture, PRINTER] + options,
@@ -256,9 +291,9 @@ def run_job(args, cups, fixture, options):
     if result.returncode != 0:
         raise AssertionError(f'harness {options} failed ({result.returncode}): '
                              f'{result.stdout}{result.stderr}')
-    path = wait_for_job(cups, folder, job, before, JOB_TIMEOUT)
+    path = wait_for_job(cups, before, JOB_TIMEOUT)
     if not path:
-        raise AssertionError(f'no PDF arrived for {options}')
+        raise AssertionError(f'{no_job(cups, JOB_TIMEOUT)}: {options}')
     return path
 
 
@@ -275,7 +310,7 @@ def main(argv):
     three = os.path.join(work, 'three colours.pdf')
     write_pdf(three, [RED, GREEN, BLUE])
     failures = []
-    arrived = []
+    diagnostics = ''
     scenarios = [
         ('collated copies', ['copies=2', 'collate'], 'RGBRGB'),
         ('uncollated copies', ['copies=2'], 'RRGGBB'),
@@ -286,56 +321,51 @@ def main(argv):
         # Last: it leaves the printer's default at two collated copies.
         ("the printer's own copies", ['printer-copies=2'], 'RGBRGB'),
     ]
-    try:
-        with print_session(session, prefix, os.path.join(work, 'server')) as cups:
-            job_args = (session, prefix, harness, time.time() + TOTAL_TIMEOUT)
-            for name, driver in (('two up, PostScript driver', []),
-                                 ('two up, GDI printer driver', ['driver=gdi'])):
-                try:
-                    path = run_job(job_args, cups, three, ['nup=2x1'] + driver)
-                    arrived.append(path)
-                    pages, _ = pdf_pages(path)
-                    first = sample_pixels(path, 1, [(0.25, 0.5), (0.75, 0.5)])
-                    second = sample_pixels(path, 2, [(0.25, 0.5), (0.75, 0.5)])
-                    if pages != 2 or first != 'RG' or second != 'BW':
-                        failures.append(f'{name}: {pages} sheets, {first} and {second}')
-                    else:
-                        print(f'ok: {name}: {first} / {second}', flush=True)
-                except (AssertionError, subprocess.TimeoutExpired) as error:
-                    failures.append(f'{name}: {error}')
-            # Printing without the dialog shows the progress window, whose
-            # Cancel ends the run early: part of the 9000 sheets arrives.
-            # That many, so that a loaded machine's worker is still
-            # printing when Cancel comes.
+    with print_session(session, prefix) as cups:
+        job_args = (session, prefix, harness, time.time() + TOTAL_TIMEOUT)
+        for name, driver in (('two up, PostScript driver', []),
+                             ('two up, GDI printer driver', ['driver=gdi'])):
             try:
-                path = run_job(job_args, cups, three, ['copies=3000', 'collate', 'cancel'])
-                arrived.append(path)
+                path = run_job(job_args, cups, three, ['nup=2x1'] + driver)
                 pages, _ = pdf_pages(path)
-                if not 1 <= pages < 9000:
-                    failures.append(f'cancelled run: {pages} pages arrived')
+                first = sample_pixels(path, 1, [(0.25, 0.5), (0.75, 0.5)])
+                second = sample_pixels(path, 2, [(0.25, 0.5), (0.75, 0.5)])
+                if pages != 2 or first != 'RG' or second != 'BW':
+                    failures.append(f'{name}: {pages} sheets, {first} and {second}')
                 else:
-                    print(f'ok: cancelled run: {pages} of 9000 pages arrived', flush=True)
+                    print(f'ok: {name}: {first} / {second}', flush=True)
             except (AssertionError, subprocess.TimeoutExpired) as error:
-                failures.append(f'cancelled run: {error}')
-            for name, options, expected in scenarios:
-                try:
-                    path = run_job(job_args, cups, three, options)
-                    arrived.append(path)
-                    pages, size = pdf_pages(path)
-                    colours = page_colours(path)
-                    if pages != len(expected) or colours != expected:
-                        failures.append(f'{name}: {pages} pages {colours}, expected {expected}')
-                    elif min(size) < 500:
-                        failures.append(f'{name}: page size {size}')
-                    else:
-                        print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt',
-                              flush=True)
-                except (AssertionError, subprocess.TimeoutExpired) as error:
-                    failures.append(f'{name}: {error}')
-    finally:
-        for path in arrived:
-            os.remove(path)
-    return report(failures)
+                failures.append(f'{name}: {error}')
+        # Printing without the dialog shows the progress window, whose
+        # Cancel ends the run early: part of the 9000 sheets arrives.
+        # That many, so that a loaded machine's worker is still
+        # printing when Cancel comes.
+        try:
+            path = run_job(job_args, cups, three, ['copies=3000', 'collate', 'cancel'])
+            pages, _ = pdf_pages(path)
+            if not 1 <= pages < 9000:
+                failures.append(f'cancelled run: {pages} pages arrived')
+            else:
+                print(f'ok: cancelled run: {pages} of 9000 pages arrived', flush=True)
+        except (AssertionError, subprocess.TimeoutExpired) as error:
+            failures.append(f'cancelled run: {error}')
+        for name, options, expected in scenarios:
+            try:
+                path = run_job(job_args, cups, three, options)
+                pages, size = pdf_pages(path)
+                colours = page_colours(path)
+                if pages != len(expected) or colours != expected:
+                    failures.append(f'{name}: {pages} pages {colours}, expected {expected}')
+                elif min(size) < 500:
+                    failures.append(f'{name}: page size {size}')
+                else:
+                    print(f'ok: {name}: {colours} on {size[0]:.0f} x {size[1]:.0f} pt',
+                          flush=True)
+            except (AssertionError, subprocess.TimeoutExpired) as error:
+                failures.append(f'{name}: {error}')
+        if failures:
+            diagnostics = cups.diagnostics()
+    return report(failures, diagnostics)
 
 
 if __name__ == '__main__':
