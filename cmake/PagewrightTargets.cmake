@@ -147,10 +147,12 @@ endif()
 function(pw_windows_target target)
   cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
   set(launcher ${PW_ROOT}/cmake/wine-cxx)
+  # The link rule's launcher is put into the command line as it stands, so
+  # it is quoted for a tree whose path has a space.
   set_target_properties(${target} PROPERTIES
     CXX_COMPILER_LAUNCHER ${launcher}
     C_COMPILER_LAUNCHER ${launcher}
-    RULE_LAUNCH_LINK ${launcher})
+    RULE_LAUNCH_LINK "\"${launcher}\"")
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
   # Wine modules are shared objects, executables included.
   target_compile_options(${target} PRIVATE ${PW_WARNINGS} -fshort-wchar -fPIC)
