@@ -13,6 +13,7 @@
 #include "cmap_test_support.h"
 #include "pdf/cmap/cpdf_cid2unicodemap.h"
 #include "pdf/cmap/cpdf_cmap.h"
+#include "tests/support/shell_quote.h"
 
 namespace {
 
@@ -110,9 +111,10 @@ class DataFileTest : public cmap_test::CMapTest {
 };
 
 TEST_F(DataFileTest, AGeneratedFileServesCMapsAndTables) {
-  const std::string command = "/usr/bin/python3 " + cmap_test::SourceDir() +
-                              "/tools/cmap/cjkdatafile_generator.py " + cmap_test::kPopplerData +
-                              " " + path_;
+  using test_support::ShellQuoted;
+  const std::string command =
+      "/usr/bin/python3 " + ShellQuoted(cmap_test::SourceDir() + "/tools/cmap/cjkdatafile_generator.py") +
+      " " + ShellQuoted(cmap_test::kPopplerData) + " " + ShellQuoted(path_);
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const auto& [charset, name] :
        std::vector<std::pair<const char*, const char*>>{{"Japan1", "90ms-RKSJ-H"},
