@@ -13,13 +13,7 @@
 #include <vector>
 
 #include "../writer_test_support.h"
-#include "pdf/object/cpdf_dictionary.h"
-#include "pdf/page/cpdf_document.h"
-#include "pdf/page/cpdf_documentresourceloader.h"
-#include "pdf/page/cpdf_page.h"
-#include "pdf/page/cpdf_parseoptions.h"
 #include "pdf/parser/cpdf_parser.h"
-#include "pdfwrite/cpdf_contentgenerator.h"
 #include "pdfwrite/cpdf_filewriter.h"
 
 namespace {
@@ -85,23 +79,6 @@ std::string DescribeDifference(const std::vector<std::string>& source,
          Around(source, at) + "\n  the copy reads " + Around(copy, at);
 }
 
-// Every page's content regenerated; false when a page's could not be.
-bool RegenerateEveryPage(CPDF_Document* document) {
-  CPDF_DocumentResourceLoader loader(document);
-  CPDF_ParseOptions options;
-  bool all = true;
-  for (int index = 0; index < document->GetPageCount(); ++index) {
-    CPDF_Dictionary* dict = document->GetPage(index);
-    if (!dict) continue;
-    CPDF_Page page;
-    page.Load(document, dict, false, &loader);
-    page.ParseContent(&options);
-    CPDF_ContentGenerator generator(&page);
-    all = generator.GenerateContent() && all;
-  }
-  return all;
-}
-
 class RegeneratedWords : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RegeneratedWords, ReadAsTheSourceDoes) {
@@ -113,7 +90,10 @@ TEST_P(RegeneratedWords, ReadAsTheSourceDoes) {
   if (!WordsOf(source, &source_words)) return;  // the reader cannot read the source
   CPDF_Parser parser;
   if (parser.StartParse(CQZ_String8(source.c_str())) != PDF_PARSE_SUCCESS) return;
-  EXPECT_TRUE(RegenerateEveryPage(parser.GetDocument())) << name << ": a page was not regenerated";
+  std::vector<int> failed;
+  writer_test::RegenerateEveryPage(parser.GetDocument(), &failed);
+  EXPECT_TRUE(failed.empty()) << name << ": page " << (failed.empty() ? 0 : failed[0] + 1)
+                              << " was not regenerated";
   const std::string saved = writer_test::ScratchPath("words.pdf");
   CPDF_FileWriter writer(parser.GetDocument());
   ASSERT_TRUE(writer.WriteToFile(CQZ_String8(saved.c_str()), 0)) << name << " was not saved";
