@@ -37,9 +37,9 @@ CPDF_ContentGenerator::CPDF_ContentGenerator(CPDF_PageObjectHolder* target, int3
   states_.general.Renew();
 }
 
-float CPDF_ContentGenerator::Written(float value) {
-  CQZ_String8 text = CQZ_String8::FormatFloat(value);
-  return std::strtof(text.c_str(), nullptr);
+double CPDF_ContentGenerator::Written(double value) {
+  CQZ_String8 text = CQZ_String8::FormatFloat(static_cast<float>(value));
+  return std::strtod(text.c_str(), nullptr);
 }
 
 bool CPDF_ContentGenerator::GenerateContent() {
@@ -286,7 +286,8 @@ void CPDF_ContentGenerator::WriteTextObject(const CPDF_TextObject* text) {
 // Offsets are tracked as the reader will parse them, so they do not drift.
 void CPDF_ContentGenerator::WriteTextPosition(const CPDF_TextObject* text) {
   const float* m = text->text_state->matrix;  // a, c, b, d
-  float wanted[4] = {Written(m[0]), Written(m[2]), Written(m[1]), Written(m[3])};
+  float wanted[4] = {float(Written(m[0])), float(Written(m[2])), float(Written(m[1])),
+                     float(Written(m[3]))};
   float det = wanted[0] * wanted[3] - wanted[1] * wanted[2];
   if (det == 0 || !std::isfinite(det)) {
     // A singular matrix maps no offset back: the origin goes into Tm, and
@@ -312,14 +313,18 @@ void CPDF_ContentGenerator::WriteTextPosition(const CPDF_TextObject* text) {
   double y = text->GetPosY();
   double tx = (x * wanted[3] - y * wanted[2]) / det;
   double ty = (y * wanted[0] - x * wanted[1]) / det;
-  // Text drawn where the text before it was stays there: a TD that only
-  // corrected the rounding of the last one would set the two apart.
-  bool same_target = has_line_target_ && tx == line_target_x_ && ty == line_target_y_;
+  // Texts on one line or in one column stay there: each offset aims at the
+  // point's own written coordinates, whatever text came before, and text
+  // on the line or in the column of the text before it moves only along
+  // it. A TD that corrected the rounding of the texts before would set
+  // them apart, and other readers then break the line or the column.
+  const bool same_x = has_line_target_ && tx == line_target_x_;
+  const bool same_y = has_line_target_ && ty == line_target_y_;
   has_line_target_ = true;
   line_target_x_ = tx;
   line_target_y_ = ty;
-  float dx = same_target ? 0 : Written(static_cast<float>(tx - line_x_));
-  float dy = same_target ? 0 : Written(static_cast<float>(ty - line_y_));
+  const double dx = same_x ? 0 : Written(Written(tx) - line_x_);
+  const double dy = same_y ? 0 : Written(Written(ty) - line_y_);
   // Shown text has moved the position on from the line start: only a TD,
   // if only "0 0 TD", brings it back.
   if (dx == 0 && dy == 0 && !line_shown_) return;

@@ -90,8 +90,9 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
                                const CPDF_GeneralStateData* state, CPDF_Dictionary** dict);
   CPDF_Dictionary* GetExtGStateCategory();
 
-  // A number as the written text reads back.
-  float Written(float value);
+  // A number as the written text reads back (in double precision, as
+  // readers add up text offsets).
+  double Written(double value);
   void Fail() { failed_ = true; }
 
   CPDF_PageObjectHolder* target_;
@@ -105,8 +106,8 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
   // point that TD was written for, and whether text was shown since (which
   // moved the text position away from the line start).
   float text_matrix_[4] = {1, 0, 0, 1};
-  float line_x_ = 0;
-  float line_y_ = 0;
+  double line_x_ = 0;
+  double line_y_ = 0;
   bool line_shown_ = false;
   bool has_line_target_ = false;
   double line_target_x_ = 0;

@@ -115,26 +115,40 @@ void CorrectCoverage(FT_Bitmap& b, int anti_alias) {
   }
 }
 
+uint8_t SourceByte(const uint8_t* row, bool bits, unsigned x) {
+  return bits ? uint8_t(((row[x / 8] >> (7 - x % 8)) & 1) * 255) : row[x];
+}
+
+// One row of LCD sub-pixels through the three-tap filter: a third of each
+// sub-pixel j goes to sub-pixels j + 2, j + 3 and j + 4 (the glyph's left
+// edge lies a pixel further left, which takes the shift back). A source of
+// one value per pixel gives it to the pixel's three sub-pixels. out holds
+// the sub-pixels and six more, cleared.
+void FilterLcdRow(const uint8_t* in, const FT_Bitmap& source, uint8_t* out) {
+  const bool bits = source.pixel_mode == FT_PIXEL_MODE_MONO;
+  const bool per_pixel = source.pixel_mode != FT_PIXEL_MODE_LCD;
+  const unsigned subpixels = per_pixel ? source.width * 3 : source.width;
+  for (unsigned j = 0; j < subpixels; ++j) {
+    const uint8_t third = SourceByte(in, bits, per_pixel ? j / 3 : j) / 3;
+    out[j + 2] = uint8_t(out[j + 2] + third);
+    out[j + 3] = uint8_t(out[j + 3] + third);
+    out[j + 4] = uint8_t(out[j + 4] + third);
+  }
+}
+
 // Copies FreeType's bitmap into the glyph's: 1-bit rows as they are for mono
-// glyphs, else bytes, a 1-bit source spread to 255 or 0 and, for LCD glyphs
-// FreeType delivers without sub-pixels, each pixel spread over three.
+// glyphs, LCD rows filtered, else bytes (a 1-bit source spread to 255 or 0).
 void CopyRows(const FT_Bitmap& source, int anti_alias, CQZ_Bitmap& dest) {
   const bool bits = source.pixel_mode == FT_PIXEL_MODE_MONO;
-  const bool spread = anti_alias == QZ_GLYPH_AA_LCD && source.pixel_mode != FT_PIXEL_MODE_LCD;
   for (unsigned y = 0; y < source.rows; ++y) {
     const uint8_t* in = SourceRow(source, int(y));
     uint8_t* out = dest.GetWritableScanline(int(y));
     if (anti_alias == QZ_GLYPH_AA_MONO && bits) {
       std::memcpy(out, in, std::min<size_t>(dest.GetPitch(), (source.width + 7) / 8));
-      continue;
-    }
-    for (unsigned x = 0; x < source.width; ++x) {
-      const uint8_t v = bits ? ((in[x / 8] >> (7 - x % 8)) & 1) * 255 : in[x];
-      if (spread) {
-        out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = v;
-      } else {
-        out[x] = v;
-      }
+    } else if (anti_alias == QZ_GLYPH_AA_LCD) {
+      FilterLcdRow(in, source, out);
+    } else {
+      for (unsigned x = 0; x < source.width; ++x) out[x] = SourceByte(in, bits, x);
     }
   }
 }
@@ -337,7 +351,7 @@ CQZ_GlyphBitmap* CQZ_FaceGlyphCache::RenderGlyph(CQZ_Font* font, uint32_t glyph_
     return nullptr;
   }
   glyph->bitmap.Clear(0);
-  glyph->left = face->glyph->bitmap_left;
+  glyph->left = face->glyph->bitmap_left - (anti_alias == QZ_GLYPH_AA_LCD ? 1 : 0);
   glyph->top = face->glyph->bitmap_top;
   CorrectCoverage(rendered, anti_alias);
   CopyRows(rendered, anti_alias, glyph->bitmap);

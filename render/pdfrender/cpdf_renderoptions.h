@@ -17,11 +17,11 @@ enum : int32_t {
 
 // Flags.
 enum : uint32_t {
-  PDF_RENDER_ANTIALIAS_TEXT = 0x01,    // smoothed glyphs; without it aliased glyphs
+  PDF_RENDER_ANTIALIAS_TEXT = 0x01,    // sub-pixel glyphs where the device allows; else gray ones
   PDF_RENDER_NO_DEVICE_TEXT = 0x02,    // glyph bitmaps, never the driver's own text output
   PDF_RENDER_IMAGE_QUALITY = 0x04,     // read by image rendering; off inside Type 3 glyphs
   PDF_RENDER_PRINTING = 0x08,          // drawn for paper: annotations follow their print flags
-  PDF_RENDER_LCD_TEXT = 0x10,          // with PDF_RENDER_ANTIALIAS_TEXT: sub-pixel glyphs
+  PDF_RENDER_LCD_TEXT = 0x10,          // with PDF_RENDER_ANTIALIAS_TEXT: sub-pixels blue-green-red
   PDF_RENDER_CELL_QUALITY = 0x40,      // read by image rendering in pattern cells and glyphs
   PDF_RENDER_NO_RECT_SHORTCUT = 0x80,  // filled paths never become pixel-snapped rectangles
 };

@@ -89,12 +89,17 @@ bool CPDF_CharPosList::LoadString(const CQZ_String8& string, CPDF_Font* font, fl
   return true;
 }
 
-int32_t CPDF_TextRenderer::GlyphFlags(uint32_t option_flags) {
-  // The device smooths glyphs on displays unless asked for sub-pixel ones.
+int32_t CPDF_TextRenderer::GlyphFlags(const CPDF_RenderStatus* pass) {
+  // Smoothed text asks for sub-pixel glyphs, which the device draws where
+  // its pixels allow them (opaque colour of 16 bits or more); the LCD text
+  // option stripes them in blue-green-red order. Text drawn outside a page
+  // (no pass) is smoothed.
+  if (!pass) return QZ_TEXT_LCD;
+  const uint32_t options = pass->GetOptions().flags;
   int32_t flags = 0;
-  if ((option_flags & PDF_RENDER_ANTIALIAS_TEXT) && (option_flags & PDF_RENDER_LCD_TEXT))
-    flags |= QZ_TEXT_LCD;
-  if (option_flags & PDF_RENDER_NO_DEVICE_TEXT) flags |= QZ_TEXT_NO_DEVICE_TEXT;
+  if (options & PDF_RENDER_ANTIALIAS_TEXT)
+    flags = options & PDF_RENDER_LCD_TEXT ? QZ_TEXT_LCD | QZ_TEXT_BGR_STRIPE : QZ_TEXT_LCD;
+  if (options & PDF_RENDER_NO_DEVICE_TEXT) flags |= QZ_TEXT_NO_DEVICE_TEXT;
   return flags;
 }
 
@@ -111,9 +116,9 @@ int32_t CPDF_TextRenderer::DrawGlyphs(CQZ_OutputDevice* device, const CPDF_CharP
                                       CPDF_Font* font, float font_size,
                                       const CQZ_AffineMatrix& text_to_device, uint32_t fill_argb,
                                       const CPDF_RenderStatus* pass) {
-  int32_t flags = pass ? GlyphFlags(pass->GetOptions().flags) : 0;
   return device->DrawNormalText(positions.GetCount(), positions.GetPositions(), font->GetFont(),
-                                GlyphCachesOf(font), font_size, &text_to_device, fill_argb, flags);
+                                GlyphCachesOf(font), font_size, &text_to_device, fill_argb,
+                                GlyphFlags(pass));
 }
 
 int32_t CPDF_TextRenderer::DrawTextPath(CQZ_OutputDevice* device, const CPDF_TextObject* text,

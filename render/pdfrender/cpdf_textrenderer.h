@@ -72,10 +72,10 @@ class CPDF_TextRenderer {
                              const CQZ_String8& string, uint32_t fill_argb, uint32_t stroke_argb,
                              const CQZ_StrokeStyle* style, const CPDF_RenderStatus* pass);
 
-  // The device's text flags for the options' flags.
-  static int32_t GlyphFlags(uint32_t option_flags);
 
  private:
+  // The device's text flags for the pass's options.
+  static int32_t GlyphFlags(const CPDF_RenderStatus* pass);
   static int32_t DrawGlyphs(CQZ_OutputDevice* device, const CPDF_CharPosList& positions,
                             CPDF_Font* font, float font_size,
                             const CQZ_AffineMatrix& text_to_device, uint32_t fill_argb,

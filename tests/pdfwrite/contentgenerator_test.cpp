@@ -251,6 +251,56 @@ TEST_F(ContentGenerator, RegeneratedContentReadsAsTheSameObjects) {
   }
 }
 
+// The origins of the page's text objects, in order.
+std::vector<std::pair<float, float>> TextOrigins(const CPDF_PageObjectHolder& page) {
+  std::vector<std::pair<float, float>> origins;
+  for (CQZ_PtrList::Node* node = page.GetObjectList().GetHead(); node; node = node->next) {
+    const CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
+    if (object->GetType() != PDF_PAGEOBJ_TEXT) continue;
+    auto* text = static_cast<const CPDF_TextObject*>(object);
+    origins.emplace_back(text->GetPosX(), text->GetPosY());
+  }
+  return origins;
+}
+
+// Texts that share a line or a column share it in the regenerated content
+// too, however the numbers written for them round: other readers break
+// lines and columns, and order them, by exact positions.
+TEST_F(ContentGenerator, TextsOnOneLineOrInOneColumnStayThere) {
+  struct Case {
+    const char* what;
+    const char* content;
+    size_t texts;
+    std::vector<std::pair<int, int>> same_y, same_x;  // pairs of text indices
+  };
+  const Case cases[] = {
+      {"a line whose height the text matrix cannot write exactly",
+       "BT /F1 1 Tf 10 0 0 10 0 184.5 Tm (a) Tj 10 0 0 10 29.44 184.5 Tm (b) Tj "
+       "10 0 0 10 32.83 184.5 Tm (c) Tj ET",
+       3,
+       {{0, 1}, {1, 2}},
+       {}},
+      {"two columns of two lines, at numbers six digits cannot hold",
+       "BT /F1 9 Tf 1 0 0 1 40.00014 150.16014 Tm (w) Tj 1 0 0 1 70.00014 150.16014 Tm (c) Tj "
+       "1 0 0 1 40.00014 137.16014 Tm (e) Tj 1 0 0 1 70.00014 137.16014 Tm (4) Tj ET",
+       4,
+       {{0, 1}, {2, 3}},
+       {{0, 2}, {1, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GeneratedPage page(c.content, kFonts);
+    const std::string content = page.Generate();
+    page.Parse();
+    const std::vector<std::pair<float, float>> origins = TextOrigins(page.page());
+    ASSERT_EQ(origins.size(), c.texts) << content;
+    for (const auto& [a, b] : c.same_y)
+      EXPECT_EQ(origins[a].second, origins[b].second) << a << " and " << b << " in " << content;
+    for (const auto& [a, b] : c.same_x)
+      EXPECT_EQ(origins[a].first, origins[b].first) << a << " and " << b << " in " << content;
+  }
+}
+
 // The line width stroked text draws with: its own under the matrix it was
 // shown with.
 double StrokedWidth(const CPDF_PageObject* object) {

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
+#include "pdf/page/cpdf_parseoptions.h"
 #include "pdf/parser/ipdf_fileread.h"
+#include "pdfwrite/cpdf_contentgenerator.h"
 
 namespace writer_test {
 
@@ -40,6 +45,23 @@ OpenedPdf::OpenedPdf(std::string bytes, const std::string& password)
   if (!password.empty()) parser_->SetPassword(CQZ_String8(password.c_str()));
   result_ = parser_->StartParseFile(new CPDF_MemoryFileRead(
       reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<uint32_t>(bytes_.size())));
+}
+
+int RegenerateEveryPage(CPDF_Document* document, std::vector<int>* failed) {
+  CPDF_DocumentResourceLoader loader(document);
+  CPDF_ParseOptions options;
+  int regenerated = 0;
+  for (int index = 0; index < document->GetPageCount(); ++index) {
+    CPDF_Dictionary* dict = document->GetPage(index);
+    if (!dict) continue;
+    CPDF_Page page;
+    page.Load(document, dict, false, &loader);
+    page.ParseContent(&options);
+    CPDF_ContentGenerator generator(&page);
+    if (!generator.GenerateContent() && failed) failed->push_back(index);
+    ++regenerated;
+  }
+  return regenerated;
 }
 
 std::vector<ManifestEntry> ReadManifest() {

@@ -45,6 +45,11 @@ struct ManifestEntry {
 };
 std::vector<ManifestEntry> ReadManifest();
 
+// Every page of the document with its content regenerated from its page
+// objects: the number of pages regenerated; failed (when given) receives
+// the indices (from 0) of those whose content could not be written.
+int RegenerateEveryPage(CPDF_Document* document, std::vector<int>* failed = nullptr);
+
 // A fresh path in the test's scratch folder.
 std::string ScratchPath(const std::string& name);
 std::string ReadFile(const std::string& path);

@@ -371,21 +371,12 @@ void CompareWithSource(const CorpusFile& file, const SourceFacts& facts, const s
 // Every page of the document regenerated; the pages whose content could
 // not be written are listed.
 void RegenerateAllPages(const CorpusFile& file, CPDF_Document* document) {
-  CPDF_DocumentResourceLoader loader(document);
-  CPDF_ParseOptions options;
-  int pages = document->GetPageCount();
-  for (int index = 0; index < pages; ++index) {
-    CPDF_Dictionary* dict = document->GetPage(index);
-    if (!dict) continue;
-    CPDF_Page page;
-    page.Load(document, dict, false, &loader);
-    page.ParseContent(&options);
-    CPDF_ContentGenerator generator(&page);
-    if (!generator.GenerateContent())
-      Record("generation failed", file.name + " page " + std::to_string(index + 1));
-    std::lock_guard<std::mutex> guard(GetSummary().lock);
-    ++GetSummary().pages;
-  }
+  std::vector<int> failed;
+  const int regenerated = writer_test::RegenerateEveryPage(document, &failed);
+  for (int index : failed)
+    Record("generation failed", file.name + " page " + std::to_string(index + 1));
+  std::lock_guard<std::mutex> guard(GetSummary().lock);
+  GetSummary().pages += regenerated;
 }
 
 class ContentRoundTrip : public ::testing::TestWithParam<CorpusFile> {};

@@ -72,9 +72,12 @@ TEST(GlyphCache, BitmapsOfEachMode) {
   EXPECT_NEAR(gray->top, 21, 1);
   EXPECT_EQ(gray->bitmap.GetHeight(), gray->top);
   EXPECT_EQ(mono->top, gray->top);
-  // LCD: three sub-pixels per pixel and six more.
-  EXPECT_EQ((lcd->bitmap.GetWidth() - 6) % 3, 0);
-  EXPECT_NEAR((lcd->bitmap.GetWidth() - 6) / 3, gray->bitmap.GetWidth(), 2);
+  // LCD: three sub-pixels per pixel and six more, for the filter that
+  // spreads each sub-pixel two to four places right; the left edge lies a
+  // pixel further left to take that back.
+  EXPECT_EQ(lcd->bitmap.GetWidth(), 3 * gray->bitmap.GetWidth() + 6);
+  EXPECT_EQ(lcd->left, gray->left - 1);
+  EXPECT_EQ(lcd->top, gray->top);
   // The stems are solid in every mode.
   const int middle = gray->bitmap.GetHeight() / 2;
   int solid = 0;
@@ -83,6 +86,30 @@ TEST(GlyphCache, BitmapsOfEachMode) {
   EXPECT_GE(solid, 6);
   EXPECT_EQ(mono->bitmap.GetPixel(0, 0) & 0xFF000000,
             gray->bitmap.GetScanline(0)[0] > 128 ? 0xFF000000u : 0u);
+}
+
+// Each LCD sub-pixel is a third of each of the three sub-pixels two to four
+// places left of it in FreeType's rendering: a stem rises from paper to
+// full ink over at least two steps, and the two first and last sub-pixels
+// of a row stay empty.
+TEST(GlyphCache, LcdSubpixelsPassTheThreeTapFilter) {
+  EmbeddedFont f;
+  CQZ_GlyphCacheMgr manager;
+  CQZ_FaceGlyphCache* cache = manager.GetFaceCache(&f.font);
+  CQZ_GlyphBitmapRef lcd =
+      cache->LoadGlyphBitmap(&f.font, f.Glyph('l'), Size(30), 0, QZ_GLYPH_AA_LCD);
+  ASSERT_TRUE(lcd);
+  const CQZ_Bitmap& b = lcd->bitmap;
+  const uint8_t* row = b.GetScanline(b.GetHeight() / 2);
+  const int width = b.GetWidth();
+  for (int x : {0, 1, width - 2, width - 1}) EXPECT_EQ(row[x], 0) << "sub-pixel " << x;
+  int first = 0;
+  while (first < width && row[first] == 0) ++first;
+  int full = first;
+  while (full < width && row[full] < 255) ++full;
+  ASSERT_LT(full, width) << "the stem of the l is solid";
+  EXPECT_GE(full - first, 2) << "steps from paper to ink";
+  for (int x = first; x < full; ++x) EXPECT_LE(row[x], row[x + 1]) << "sub-pixel " << x;
 }
 
 TEST(GlyphCache, GrayCoverageFollowsTheSrgbCurve) {

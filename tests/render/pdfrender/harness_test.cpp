@@ -51,6 +51,33 @@ TEST(RenderHarness, ComparesWithinToleranceOnTheCommonArea) {
   }
 }
 
+// In luminance a sub-pixel glyph's colour fringe is as light as the gray it
+// stands for, while a pixel darker in every channel still differs.
+TEST(RenderHarness, LuminanceLetsColourFringesPass) {
+  auto pixel = [](uint8_t red, uint8_t green, uint8_t blue) {
+    Pnm image = Reference(1, 1, 0, 0, red);
+    image.pixels[1] = green;
+    image.pixels[2] = blue;
+    return image;
+  };
+  const Pnm gray = pixel(180, 180, 180);
+  const struct {
+    const char* what;
+    Pnm ours;
+    int64_t by_channels, by_luminance;
+  } cases[] = {
+      {"a fringe", pixel(230, 180, 110), 1, 0},
+      {"darker", pixel(120, 120, 120), 1, 1},
+      {"the same", gray, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Compare(c.ours, gray, 48).differing, c.by_channels);
+    EXPECT_EQ(Compare(c.ours, gray, 48, render_harness::Measure::kLuminance).differing,
+              c.by_luminance);
+  }
+}
+
 // A white image (10 x 10 unless given) with pixels first to first + count - 1
 // (row by row) black.
 Pnm WithBlackPixels(int first, int count, int width = 10, int height = 10) {

@@ -24,8 +24,8 @@ constexpr int kPageSize = 200;
 // A white page-sized bitmap with its device.
 class Canvas {
  public:
-  Canvas() {
-    EXPECT_TRUE(bitmap_.Create(kPageSize, kPageSize, QZ_FMT_RGB));
+  explicit Canvas(int format = QZ_FMT_RGB) {
+    EXPECT_TRUE(bitmap_.Create(kPageSize, kPageSize, format));
     bitmap_.Clear(0xFFFFFFFF);
     EXPECT_TRUE(device_.Attach(&bitmap_));
   }

@@ -239,19 +239,69 @@ TEST_F(CIDTextRendering, JapaneseVerticalFormsOfSubstitutesCarryTheirMatrix) {
   EXPECT_EQ(plain.adjust, 0);
 }
 
-TEST(TextRenderer, OptionsChooseTheGlyphSmoothing) {
-  struct {
-    uint32_t options;
-    int32_t device;
+// How the glyphs of a black "l" on white came out: gray, or striped by
+// sub-pixels, whose order shows at the stem's left edge (the pixel there is
+// inked on its right: the blue sub-pixel darkest when the order is red,
+// green, blue).
+enum class Smoothing { kGray, kRedGreenBlue, kBlueGreenRed };
+
+const char* Describe(Smoothing smoothing) {
+  return smoothing == Smoothing::kGray           ? "gray"
+         : smoothing == Smoothing::kRedGreenBlue ? "sub-pixels red, green, blue"
+                                                 : "sub-pixels blue, green, red";
+}
+
+Smoothing SmoothingOf(const Canvas& canvas, int row) {
+  for (int x = 0; x < render_test::kPageSize; ++x) {
+    const uint32_t rgb = canvas.At(x, row);
+    if (rgb == 0xFFFFFF) continue;
+    const int red = rgb >> 16, blue = rgb & 0xFF;
+    return red == blue ? Smoothing::kGray
+           : red > blue ? Smoothing::kRedGreenBlue
+                        : Smoothing::kBlueGreenRed;
+  }
+  return Smoothing::kGray;
+}
+
+// The display's options (the defaults) give sub-pixel glyphs where the
+// device's pixels allow them; the LCD option turns their order round,
+// unsmoothed options and devices with alpha give gray glyphs, and text drawn
+// without a pass is smoothed like the display's.
+TEST_F(TextRendering, OptionsAndDeviceChooseTheGlyphSmoothing) {
+  FacedFont font;
+  ASSERT_NE(font.GetFont()->GetFace(), nullptr) << kFontPath;
+  constexpr int kStemRow = 105;  // an "l" of 30 points from (20, 100)
+  const struct {
+    const char* what;
+    int format;
+    uint32_t flags;
+    Smoothing expected;
   } cases[] = {
-      {PDF_RENDER_ANTIALIAS_TEXT, 0},
-      {0, 0},
-      {PDF_RENDER_ANTIALIAS_TEXT | PDF_RENDER_LCD_TEXT, QZ_TEXT_LCD},
-      {PDF_RENDER_LCD_TEXT, 0},
-      {PDF_RENDER_ANTIALIAS_TEXT | PDF_RENDER_NO_DEVICE_TEXT, QZ_TEXT_NO_DEVICE_TEXT},
+      {"the display's options", QZ_FMT_RGB, PDF_RENDER_ANTIALIAS_TEXT, Smoothing::kRedGreenBlue},
+      {"the LCD option", QZ_FMT_RGB, PDF_RENDER_ANTIALIAS_TEXT | PDF_RENDER_LCD_TEXT,
+       Smoothing::kBlueGreenRed},
+      {"bitmaps only", QZ_FMT_RGB, PDF_RENDER_ANTIALIAS_TEXT | PDF_RENDER_NO_DEVICE_TEXT,
+       Smoothing::kRedGreenBlue},
+      {"unsmoothed options", QZ_FMT_RGB, 0, Smoothing::kGray},
+      {"the LCD option alone", QZ_FMT_RGB, PDF_RENDER_LCD_TEXT, Smoothing::kGray},
+      {"a device with alpha", QZ_FMT_ARGB, PDF_RENDER_ANTIALIAS_TEXT, Smoothing::kGray},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(CPDF_TextRenderer::GlyphFlags(c.options), c.device) << c.options;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentPage page("BT /F1 30 Tf 20.3 100 Td (l) Tj ET", "<< /Font << /F1 << /Type /Font >> >> >>");
+    UseFont(page, &font);
+    Canvas canvas(c.format);
+    CPDF_RenderOptions options;
+    options.flags = c.flags;
+    render_test::RenderPage(page.page(), canvas, &options);
+    EXPECT_EQ(Describe(SmoothingOf(canvas, kStemRow)), std::string(Describe(c.expected)));
+  }
+  Canvas canvas;
+  const CQZ_AffineMatrix flip{1, 0, 0, -1, 0, render_test::kPageSize - 1};
+  CPDF_TextRenderer::DrawTextString(canvas.device(), 20.3f, 100, &font, 30, &flip, "l",
+                                    0xFF000000, 0, nullptr, nullptr);
+  EXPECT_EQ(Describe(SmoothingOf(canvas, kStemRow)), std::string(Describe(Smoothing::kRedGreenBlue)))
+      << "without a pass";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // (a process of its own, so that a crash or a hang is caught and bounded)
 // and compared with the renderings of two oracle tools, made at test time
 // and kept in a cache folder across runs. A page matches when under 1 % of
-// its pixels differ by more than 48 levels from either reference. Crashes
+// its pixels differ in luminance by more than 48 levels from either
+// reference. Crashes
 // and hangs fail (a crash with no sanitizer report of a fault, such as a
 // process killed from outside, only when a second run crashes too); so does
 // a match rate below the floor kept here. Files are split over shards.
@@ -223,7 +224,9 @@ render_harness::RunResult RenderOursRetryingUnreportedCrash(const std::string& p
 }
 
 double Share(const test_support::Pnm& image, const std::string& reference) {
-  return render_harness::Compare(image, test_support::ReadPnm(reference), kTolerance).Fraction();
+  return render_harness::Compare(image, test_support::ReadPnm(reference), kTolerance,
+                                 render_harness::kFidelityMeasure)
+      .Fraction();
 }
 
 // The second view of one page: ours at 100 dpi against both references.
@@ -237,9 +240,11 @@ void View(const std::string& pdf, const std::string& name, Summary& s) {
   std::remove(ours.c_str());
   if (!test_support::IsWholeRgb(image)) return;
   const double closer = std::min(Share(image, references[0]), Share(image, references[1]));
-  const double between = render_harness::Compare(test_support::ReadPnm(references[0]),
-                                                 test_support::ReadPnm(references[1]), kTolerance)
-                             .Fraction();
+  const double between =
+      render_harness::Compare(test_support::ReadPnm(references[0]),
+                              test_support::ReadPnm(references[1]), kTolerance,
+                              render_harness::kFidelityMeasure)
+          .Fraction();
   s.view.Add(closer, between, name);
 }
 
@@ -310,8 +315,9 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
   double best = 1;
   for (int i = 0; i < 2; ++i) {
     if (references[i].empty()) continue;
-    best =
-        std::min(best, render_harness::Compare(image, reference_images[i], kTolerance).Fraction());
+    best = std::min(best, render_harness::Compare(image, reference_images[i], kTolerance,
+                                                  render_harness::kFidelityMeasure)
+                              .Fraction());
   }
   ++s.compared;
   CheckFidelity(image, reference_images, name, s);

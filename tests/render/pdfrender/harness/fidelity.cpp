@@ -40,11 +40,12 @@ FidelityVerdict JudgeFidelity(const test_support::Pnm& ours, const test_support:
   FidelityVerdict verdict;
   if (IsFailedRendering(mutool) || IsFailedRendering(pdftoppm)) return verdict;
   verdict.judged = true;
-  const double from_mutool = Compare(ours, mutool, kWorseTolerance).Fraction();
-  const double from_pdftoppm = Compare(ours, pdftoppm, kWorseTolerance).Fraction();
+  const double from_mutool = Compare(ours, mutool, kWorseTolerance, kFidelityMeasure).Fraction();
+  const double from_pdftoppm =
+      Compare(ours, pdftoppm, kWorseTolerance, kFidelityMeasure).Fraction();
   verdict.closer_oracle = from_mutool <= from_pdftoppm ? Oracle::kMutool : Oracle::kPdftoppm;
   verdict.closer = std::min(from_mutool, from_pdftoppm);
-  verdict.between = Compare(mutool, pdftoppm, kWorseTolerance).Fraction();
+  verdict.between = Compare(mutool, pdftoppm, kWorseTolerance, kFidelityMeasure).Fraction();
   return verdict;
 }
 

@@ -18,8 +18,12 @@ namespace render_harness {
 std::string CachedReference(Oracle oracle, const std::string& pdf, const std::string& name,
                             float dpi, const std::string& folder, double limit_seconds);
 
+// Renderings are compared in luminance: our display's sub-pixel glyphs have
+// colour fringes that the readers' gray glyphs lack.
+constexpr Measure kFidelityMeasure = Measure::kLuminance;
+
 // A page is clearly worse when more than kWorseFloor of its pixels differ
-// (a channel by more than kWorseTolerance) from the closer reference and
+// (in luminance by more than kWorseTolerance) from the closer reference and
 // that share is over kWorseRatio times the share differing between the
 // references. A reference that is missing or one pixel wide or high (a
 // tool's failure) leaves the page unjudged.

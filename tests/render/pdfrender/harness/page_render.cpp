@@ -39,6 +39,16 @@ constexpr int kSizeSlack = 2;
 
 int ChannelDelta(int a, int b) { return a > b ? a - b : b - a; }
 
+// The luminance of an R, G, B pixel in 1/256 levels.
+int Luminance(const uint8_t* rgb) { return 77 * rgb[0] + 150 * rgb[1] + 29 * rgb[2]; }
+
+int PixelDelta(const uint8_t* ours, const uint8_t* theirs, Measure measure) {
+  if (measure == Measure::kLuminance)
+    return (ChannelDelta(Luminance(ours), Luminance(theirs)) + 128) / 256;
+  return std::max({ChannelDelta(ours[0], theirs[0]), ChannelDelta(ours[1], theirs[1]),
+                   ChannelDelta(ours[2], theirs[2])});
+}
+
 }  // namespace
 
 RenderEngine::RenderEngine() {
@@ -95,10 +105,8 @@ RenderFileStatus RenderFilePage(const std::string& path, int page_index, float d
   CPDF_Page page;
   page.Load(document, dict, true, &loader);
   page.ParseContent(nullptr);
-  CPDF_DocumentOCChecker checker(document);
-  CPDF_RenderOptions options;
-  options.oc_checker = &checker;
-  return RenderPage(page, dpi, bitmap, &options) ? kRendered : kNoBitmap;
+  const CPDF_DocumentRenderOptions options(document, CPDF_DocumentOCChecker::Usage::kView);
+  return RenderPage(page, dpi, bitmap, options.Get()) ? kRendered : kNoBitmap;
 }
 
 namespace {
@@ -175,7 +183,7 @@ std::string Difference::Describe() const {
 }
 
 Difference Compare(const test_support::Pnm& image, const test_support::Pnm& reference,
-                   int tolerance) {
+                   int tolerance, Measure measure) {
   Difference result;
   result.pixels = int64_t(image.width) * image.height;
   if (!test_support::IsWholeRgb(image) || !test_support::IsWholeRgb(reference) ||
@@ -192,9 +200,7 @@ Difference Compare(const test_support::Pnm& image, const test_support::Pnm& refe
     const uint8_t* ours = &image.pixels[size_t(y) * image.width * 3];
     const uint8_t* theirs = &reference.pixels[size_t(y) * reference.width * 3];
     for (int x = 0; x < width; ++x, ours += 3, theirs += 3) {
-      const int delta =
-          std::max({ChannelDelta(ours[0], theirs[0]), ChannelDelta(ours[1], theirs[1]),
-                    ChannelDelta(ours[2], theirs[2])});
+      const int delta = PixelDelta(ours, theirs, measure);
       result.max_delta = std::max(result.max_delta, delta);
       result.differing += delta > tolerance;
     }
@@ -202,8 +208,9 @@ Difference Compare(const test_support::Pnm& image, const test_support::Pnm& refe
   return result;
 }
 
-Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance) {
-  return Compare(ToPnm(bitmap), reference, tolerance);
+Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance,
+                   Measure measure) {
+  return Compare(ToPnm(bitmap), reference, tolerance, measure);
 }
 
 Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path, int tolerance) {

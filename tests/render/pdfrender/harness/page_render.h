@@ -55,7 +55,8 @@ enum RenderFileStatus : int {
   kNoBitmap = 5,    // the bitmap is too large or memory ran out
 };
 // Page page_index (from 0) of the file, rendered under a running engine
-// with the document's optional content, as the program shows it.
+// as the program's page view shows it: its render options, with the
+// document's optional content for viewing, onto an RGB bitmap.
 RenderFileStatus RenderFilePage(const std::string& path, int page_index, float dpi,
                                 CQZ_Bitmap* bitmap);
 
@@ -63,10 +64,12 @@ RenderFileStatus RenderFilePage(const std::string& path, int page_index, float d
 test_support::Pnm ToPnm(const CQZ_Bitmap& bitmap);
 bool WritePpm(const CQZ_Bitmap& bitmap, const std::string& path);
 
-// Pixels of a bitmap against a reference whose channels differ by more than
-// the tolerance. Sizes may differ by up to two pixels (the tools round page
-// sizes apart); the common area is compared. Larger differences in size
-// count every pixel as differing.
+// Pixels of a bitmap against a reference that differ by more than the
+// tolerance: in their largest channel difference, or in luminance (ITU-R
+// BT.601 weights), where the colour fringes of sub-pixel glyphs count as
+// the lightness they give and not as faults. Sizes may differ by up to two
+// pixels (the tools round page sizes apart); the common area is compared.
+// Larger differences in size count every pixel as differing.
 struct Difference {
   int64_t pixels = 0;
   int64_t differing = 0;
@@ -75,9 +78,11 @@ struct Difference {
   bool Within(double max_fraction) const { return pixels > 0 && Fraction() <= max_fraction; }
   std::string Describe() const;
 };
+enum class Measure { kChannels, kLuminance };
 Difference Compare(const test_support::Pnm& image, const test_support::Pnm& reference,
-                   int tolerance);
-Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance);
+                   int tolerance, Measure measure = Measure::kChannels);
+Difference Compare(const CQZ_Bitmap& bitmap, const test_support::Pnm& reference, int tolerance,
+                   Measure measure = Measure::kChannels);
 // Against a PPM file; an unreadable file differs everywhere.
 Difference CompareWithPpm(const CQZ_Bitmap& bitmap, const std::string& ppm_path, int tolerance);
 
