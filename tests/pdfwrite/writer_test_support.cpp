@@ -134,10 +134,4 @@ int Run(const std::string& command, std::string* output) {
 
 bool HaveTool(const std::string& name) { return Run("command -v " + name) == 0; }
 
-std::string Quote(const std::string& path) {
-  std::string quoted = "'";
-  for (char ch : path) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
 }  // namespace writer_test

@@ -9,6 +9,7 @@
 
 #include "pdf/parser/cpdf_parser.h"
 #include "tests/support/corpus_manifest.h"
+#include "tests/support/shell_quote.h"
 
 namespace writer_test {
 
@@ -58,6 +59,6 @@ bool FileExists(const std::string& path);
 // Runs a shell command; its exit status, with stdout (and stderr) in output.
 int Run(const std::string& command, std::string* output = nullptr);
 bool HaveTool(const std::string& name);
-std::string Quote(const std::string& path);
+inline std::string Quote(const std::string& path) { return test_support::ShellQuoted(path); }
 
 }  // namespace writer_test

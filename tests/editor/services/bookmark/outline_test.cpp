@@ -10,7 +10,6 @@
 #include "pdf/page/cpdf_document.h"
 #include "pdfwrite/cpdf_filewriter.h"
 #include "tests/pdfwrite/writer_test_support.h"
-#include "tests/support/shell_quote.h"
 
 namespace {
 
@@ -55,8 +54,8 @@ std::string CheckedOutline(CPDF_Document* doc, const std::string& name,
   std::string path = writer_test::ScratchPath(name + ".pdf");
   CPDF_FileWriter writer(doc);
   EXPECT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
-  std::string command = "/usr/bin/python3 " + test_support::ShellQuoted(BM_OUTLINE_CHECK) + " " +
-                        test_support::ShellQuoted(path);
+  std::string command =
+      "/usr/bin/python3 " + writer_test::Quote(BM_OUTLINE_CHECK) + " " + writer_test::Quote(path);
   for (uint32_t n : gone) command += " " + std::to_string(n);
   std::string output;
   writer_test::Run(command, &output);
