@@ -177,6 +177,11 @@ TEST(WidgetAppearance, PasswordAndCombFields) {
   std::string move =
       content.substr(content.rfind('\n', second) + 1, second - content.rfind('\n', second) - 1);
   EXPECT_NEAR(Number(move, 0), 98 / 5.0f, 0.01f) << content;
+
+  // On a single line the two units of a CR LF count toward MaxLen apart.
+  WidgetPage limited(std::string(kTextField) + "/DA (/Helv 10 Tf) /V (a\\r\\nbc) /MaxLen 3");
+  ASSERT_EQ(limited.Generate(), 1);
+  EXPECT_TRUE(Has(limited.Content(), "(a) Tj")) << limited.Content();
 }
 
 struct RotationCase {
