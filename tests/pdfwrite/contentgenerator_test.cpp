@@ -300,6 +300,7 @@ TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
   };
   const Case cases[] = {
       {"an empty page", "", ""},
+      {"a page whose content draws nothing stores an empty stream", "q 1 0 0 rg BT ET Q", ""},
       {"shared states written once; a rectangle as re; no cm for the identity",
        "1 0 0 rg 0 0 10 10 re f 20 20 10 10 re f",
        "/DeviceRGB cs 1 0 0 scn /DeviceGray CS 0 SCN 0 0 10 10 re\nf\n20 20 10 10 re\nf\n"},
