@@ -7,13 +7,13 @@
 #include "base/cqz_memorymanager.h"
 #include "codec/cqz_codecregistry.h"
 #include "codec/fax/cqz_faxmodule.h"
-#include "codec/jpeg/cqz_jpegmodule.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/pdf_streamfilters.h"
 #include "render/pdfrender/cpdf_imagesource.h"
 #include "tests/codec/codec_test_support.h"
 #include "tests/pdf/page/content_test_support.h"
+#include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
 
@@ -197,19 +197,7 @@ TEST_F(ImageSource, FlateRowsAndDownSampling) {
 std::string GrayJpeg(int width, int height, int split) {
   std::string rows;
   for (int y = 0; y < height; ++y) rows.append(size_t(width), y < split ? '\x00' : '\xFF');
-  CQZ_CodecBitmap bitmap;
-  bitmap.buffer = reinterpret_cast<const uint8_t*>(rows.data());
-  bitmap.width = width;
-  bitmap.height = height;
-  bitmap.pitch = width;
-  bitmap.bitsPerPixel = 8;
-  uint8_t* encoded = nullptr;
-  uint32_t size = 0;
-  CQZ_JpegModule* jpeg = CPDF_ModuleManager::Get()->GetJpegModule();
-  if (!jpeg || !jpeg->Encode(bitmap, encoded, size)) return std::string();
-  std::string data(reinterpret_cast<const char*>(encoded), size);
-  QZ_FreeEx(encoded, 0);
-  return data;
+  return render_test::EncodeJpeg(rows, width, height, 8);
 }
 
 // Two white rows of 8 pixels in Group 4.
