@@ -26,9 +26,7 @@ class CQZ_CodecRegistry : public CQZ_Allocated {
   // Null is allowed.
   static void Destroy(CQZ_CodecRegistry* registry);
 
-  // Fields in registry order; each module is owned by the registry. The PNG,
-  // GIF, BMP and TIFF slots are filled by their own modules and stay null
-  // until those are built in.
+  // Fields in registry order; each module is owned by the registry.
   CQZ_BasicModule* basicModule = nullptr;
   CQZ_FaxModule* faxModule = nullptr;
   CQZ_JpegModule* jpegModule = nullptr;

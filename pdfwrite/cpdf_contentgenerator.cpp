@@ -67,10 +67,65 @@ bool CPDF_ContentGenerator::GenerateContent() {
   return true;
 }
 
+namespace {
+
+bool IsClipOnlyText(const CPDF_PageObject* object) {
+  return object && object->GetType() == PDF_PAGEOBJ_TEXT && object->text_state &&
+         object->text_state->render_mode == 7;
+}
+
+bool SameShownText(const CPDF_TextObject& a, const CPDF_TextObject& b) {
+  constexpr float kTolerance = 1e-3f;
+  if (a.CountItems() != b.CountItems() || !a.text_state || !b.text_state ||
+      a.text_state->font != b.text_state->font ||
+      std::fabs(a.GetPosX() - b.GetPosX()) > kTolerance ||
+      std::fabs(a.GetPosY() - b.GetPosY()) > kTolerance)
+    return false;
+  for (int32_t i = 0; i < a.CountItems(); ++i) {
+    uint32_t code_a = 0, code_b = 0;
+    float xa = 0, ya = 0, xb = 0, yb = 0;
+    a.GetItemInfo(i, code_a, xa, ya);
+    b.GetItemInfo(i, code_b, xb, yb);
+    if (code_a != code_b || std::fabs(xa - xb) > kTolerance || std::fabs(ya - yb) > kTolerance)
+      return false;
+  }
+  return true;
+}
+
+bool ClipHoldsText(const CPDF_ClipPath& clip, const CPDF_TextObject& text) {
+  for (int32_t i = 0; i < clip.GetTextCount(); ++i) {
+    const CPDF_TextObject* held = clip.GetText(i);
+    if (held && SameShownText(*held, text)) return true;
+  }
+  return false;
+}
+
+// Whether the clip of the objects after a clipping-only text shows that text
+// again. Its copy joins the clip when its text block ends, so the first later
+// object under another clip tells: a Q before it, or the end of the list,
+// leaves the text with nothing to carry it.
+bool LaterClipShowsText(CQZ_PtrList::Node* node) {
+  const CPDF_PageObject* text = CPDF_PageObjectHolder::GetObjectAt(node);
+  for (CQZ_PtrList::Node* next = node->next; next; next = next->next) {
+    const CPDF_PageObject* later = CPDF_PageObjectHolder::GetObjectAt(next);
+    if (!later || later->clip_path == text->clip_path) continue;
+    return ClipHoldsText(later->clip_path, *static_cast<const CPDF_TextObject*>(text));
+  }
+  return false;
+}
+
+}  // namespace
+
 void CPDF_ContentGenerator::WriteObjects() {
   const CQZ_PtrList& objects = target_->GetObjectList();
-  for (CQZ_PtrList::Node* node = objects.GetHead(); node && !failed_; node = node->next)
-    WriteObject(CPDF_PageObjectHolder::GetObjectAt(node));
+  for (CQZ_PtrList::Node* node = objects.GetHead(); node && !failed_; node = node->next) {
+    CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
+    // Text that only clips is written by the clip that shows it again; a
+    // second copy would read as the text twice. Text that no later clip
+    // shows is written as invisible text, so that it stays on the page.
+    if (IsClipOnlyText(object) && LaterClipShowsText(node)) continue;
+    WriteObject(object);
+  }
   EndText();
   CloseClip();
   CloseContentMarks();
@@ -81,9 +136,6 @@ void CPDF_ContentGenerator::WriteObjects() {
 void CPDF_ContentGenerator::WriteObject(CPDF_PageObject* object) {
   if (!object) return;
   bool is_text = object->GetType() == PDF_PAGEOBJ_TEXT;
-  // Text that only clips paints nothing: the clip of the objects after it
-  // shows it again, and a second copy would read as text twice.
-  if (is_text && object->text_state && object->text_state->render_mode == 7) return;
   if (object->content_mark != last_mark_) {
     EndText();
     CloseClip();

@@ -259,6 +259,8 @@ CPDF_Image* CPDF_Image::SetImage(const CQZ_Bitmap* bitmap, int32_t jpeg) {
   } else {
     target->stream_ = NewStream(new_dict, samples);
   }
+  // The record's flags follow the dictionary just written: a 1-bit bitmap
+  // with a transparent entry is an image mask, drawn in the fill colour.
   target->LoadImageInfo(target->stream_);
   return target;
 }

@@ -54,8 +54,10 @@ void WalkNested(NestedWalk& walk, CPDF_Object* object, int depth) {
       CQZ_StringArray keys;
       dict->GetKeys(&keys);
       for (int32_t i = 0; i < keys.GetSize(); ++i) {
+        // A value that is already indirect, or refers to an indirect object,
+        // is an object of the document of its own: not this resource's.
         CPDF_Object* value = dict->GetElement(keys[i].AsView());
-        if (value && value->GetObjNum()) continue;
+        if (!value || value->GetObjNum() || value->GetType() == PDF_OBJECT_REFERENCE) continue;
         if (CPDF_Object* reference = MakeIndirect(walk, value))
           dict->SetAt(keys[i].AsView(), reference);
         WalkNested(walk, value, depth + 1);

@@ -230,6 +230,9 @@ CQZ_Jbig2SymbolDict* CQZ_Jbig2SymbolDictProc::DecodeArith(CQZ_Jbig2ArithDecoder*
     return done(nullptr);
   };
   int64_t hcheight = 0;
+  // Each height class holds a new symbol in a dictionary that is not
+  // damaged: more classes than new symbols are empty ones, which data at
+  // its end (read as 0xFF) could go on giving for ever.
   for (uint32_t classes = 0; table.decoded < sdnumnewsyms; ++classes) {
     int32_t dh;
     if (classes >= sdnumnewsyms || iadh.Decode(decoder, dh)) return fail(nullptr);
@@ -323,6 +326,7 @@ CQZ_Jbig2SymbolDict* CQZ_Jbig2SymbolDictProc::DecodeHuffman(CQZ_Jbig2Stream* str
   };
   const uint32_t id_bits = std::max<uint32_t>(1, QZ_Jbig2CodeLength(total));
   int64_t hcheight = 0;
+  // At most as many height classes as new symbols, as in the arithmetic form.
   for (uint32_t classes = 0; table.decoded < sdnumnewsyms; ++classes) {
     int32_t dh;
     if (classes >= sdnumnewsyms || value(sdhuffdh, dh) != 0) return fail(nullptr);

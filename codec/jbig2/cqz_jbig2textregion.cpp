@@ -165,8 +165,8 @@ CQZ_Jbig2Image* CQZ_Jbig2TextRegionProc::Decode(Reader& reader) {
     return status;
   };
   int32_t dt;
-  if (sbnuminstances == 0) return region;
   if (read(reader.Dt(dt)) != kOk) return fail();
+  if (sbnuminstances == 0) return region;
   int64_t stript = -int64_t(dt) * strips;
   int64_t firsts = 0;
   uint32_t ninstances = 0;

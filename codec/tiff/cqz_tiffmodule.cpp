@@ -359,6 +359,10 @@ bool CQZ_TiffModule::LoadFrameInfo(CQZ_TiffContext* context, int32_t frame, int3
   *width = w > INT32_MAX ? 0 : static_cast<int32_t>(w);
   *height = h > INT32_MAX ? 0 : static_cast<int32_t>(h);
   *samplesPerPixel = samples;
+  // A strip is never taller than the image.
+  uint32_t rowsPerStrip = 0;
+  if (h > 0 && Tiff().GetField(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) && rowsPerStrip > h)
+    Tiff().SetField(tiff, TIFFTAG_ROWSPERSTRIP, h);
   context->icc.DestroyTransform(context->iccTransform);
   context->iccTransform = nullptr;
   uint32_t profileSize = 0;
@@ -408,7 +412,7 @@ bool CQZ_TiffModule::Encode(IQZ_OSFile* stream, const CQZ_CodecBitmap* bitmaps, 
   if (!context) return false;
   context->stream = stream;
   context->framesToWrite = count;
-  context->tiff = OpenTiff(context, "w");
+  context->tiff = OpenTiff(context, "a");
   bool done = context->tiff != nullptr;
   for (int32_t i = 0; done && i < count; ++i) done = WriteFrame(context, bitmaps[i]);
   if (context->tiff) Tiff().Close(context->tiff);

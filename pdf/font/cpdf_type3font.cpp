@@ -50,6 +50,7 @@ bool CPDF_Type3Font::v_Load() {
       encoding_.SetUnicode(code, static_cast<uint16_t>(unicode ? unicode : code));
     }
   }
+  declared_bbox_ = font_bbox_;
   CheckFontMetrics();
   return true;
 }
@@ -62,6 +63,13 @@ void CPDF_Type3Font::SetPageResources(CPDF_Dictionary* resources) {
 void CPDF_Type3Font::SetResourceLoader(IPDF_ResourceLoader* loader) {
   CQZ_LockGuard guard(GetLock());
   loader_ = loader;
+  if (!loader_ || metrics_from_glyphs_) return;
+  // The metrics taken from glyph boxes, once there is a loader to parse the
+  // glyphs with: at load none could be.
+  metrics_from_glyphs_ = true;
+  font_bbox_ = declared_bbox_;
+  ascent_ = descent_ = 0;
+  CheckFontMetrics();
 }
 
 // A glyph parsed while neither the font nor the page had resources is

@@ -63,4 +63,6 @@ class CPDF_Type3Font : public CPDF_SimpleFont {
   // the renderer may still hold them; at most one per code.
   CQZ_TypedArray<CPDF_Type3Char*> replaced_;
   CQZ_AffineMatrix font_matrix_;
+  CQZ_RectI declared_bbox_;  // the FontBBox, before the metrics are checked
+  bool metrics_from_glyphs_ = false;
 };

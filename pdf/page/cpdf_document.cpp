@@ -222,15 +222,18 @@ uint32_t CPDF_Document::GetUserPermissions() const {
   return parser ? parser->GetPermissions() : 0xFFFFFFFFu;
 }
 
+// The store's object first: one added, pasted, imported or replaced since
+// opening is not the file's. Without an answer the caller loads the object.
 bool CPDF_Document::IsFormStream(uint32_t objnum, bool& is_form) {
-  IPDF_Parser* parser = GetParser();
-  if (parser && parser->IsFormStream(objnum, is_form)) return true;
   is_form = false;
-  if (!parser) return true;
-  // The parser cannot tell without building the object: load it.
-  CPDF_Object* object = store_.GetIndirectObject(objnum);
-  if (!object || object->GetType() != PDF_OBJECT_STREAM) return true;
-  CPDF_Dictionary* dict = static_cast<CPDF_Stream*>(object)->GetStreamDict();
-  is_form = dict && dict->GetString("Subtype").Equal("Form");
-  return true;
+  if (store_.IsLoaded(objnum)) {
+    const CPDF_Object* object = store_.GetIndirectObject(objnum);
+    const CPDF_Dictionary* dict = object && object->GetType() == PDF_OBJECT_STREAM
+                                      ? static_cast<const CPDF_Stream*>(object)->GetStreamDict()
+                                      : nullptr;
+    is_form = dict && dict->GetString("Subtype").Equal("Form");
+    return true;
+  }
+  IPDF_Parser* parser = GetParser();
+  return parser ? parser->IsFormStream(objnum, is_form) : true;
 }

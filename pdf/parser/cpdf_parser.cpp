@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_objectstore.h"
@@ -280,11 +281,20 @@ int CPDF_Parser::SetupSecurity() {
   return PDF_PARSE_SUCCESS;
 }
 
+// The built-in handlers, else the engine root's factory for the filter;
+// without one the root's callback may register it, and is asked once.
 int CPDF_Parser::CreateSecurityHandler(const CQZ_String8& filter) {
-  if (filter.Equal("Standard"))
+  if (filter.Equal("Standard")) {
     security_handler_ = PDF_CreateStandardSecurityHandler();
-  else if (filter.Equal("Adobe.PubSec"))
+  } else if (filter.Equal("Adobe.PubSec")) {
     security_handler_ = PDF_CreatePublicKeySecurityHandler();
+  } else if (const CPDF_ModuleManager* root = CPDF_ModuleManager::Get()) {
+    security_handler_ = root->CreateSecurityHandler(filter.AsView());
+    if (!security_handler_) {
+      root->NotifyMissingHandler(filter.c_str());
+      security_handler_ = root->CreateSecurityHandler(filter.AsView());
+    }
+  }
   return security_handler_ ? PDF_PARSE_SUCCESS : PDF_PARSE_HANDLER_ERROR;
 }
 

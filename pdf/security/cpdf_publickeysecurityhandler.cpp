@@ -65,13 +65,11 @@ bool CPDF_PublicKeySecurityHandler::GetCryptInfo(int& cipher, const uint8_t*& ke
   return true;
 }
 
+int CPDF_PublicKeySecurityHandler::GetRefusalCode() const { return PDF_PARSE_CERT_ERROR; }
+
 bool CPDF_PublicKeySecurityHandler::OnInit(CPDF_Parser*, CPDF_Dictionary* encrypt_dict) {
   permissions_ = -1;
-  refusal_code_ = PDF_PARSE_CERT_ERROR;
-  if (!PDF_GetCryptFilterInfo(encrypt_dict, cipher_, key_length_)) {
-    refusal_code_ = PDF_PARSE_HANDLER_ERROR;
-    return false;
-  }
+  if (!PDF_GetCryptFilterInfo(encrypt_dict, cipher_, key_length_)) return false;
   if (cipher_ == PDF_CIPHER_NONE) return true;
   const CPDF_Dictionary* dict = RecipientsDict(encrypt_dict);
   const CPDF_Array* recipients = dict ? dict->GetArray("Recipients") : nullptr;
@@ -82,6 +80,8 @@ bool CPDF_PublicKeySecurityHandler::OnInit(CPDF_Parser*, CPDF_Dictionary* encryp
   for (int i = 0; i < recipients->GetCount() && !opened; ++i) {
     CQZ_String8 envelope = recipients->GetString(i);
     uint32_t length = sizeof(record);
+    // Content shorter than the seed and P would give a key that opens
+    // nothing: such a recipient is not taken.
     opened = PDF_DecryptRecipient(envelope.raw_str(), static_cast<uint32_t>(envelope.GetLength()),
                                   record, length) &&
              length == sizeof(record);

@@ -36,7 +36,8 @@ class CPDF_PublicKeySecurityHandler final : public CPDF_SecurityHandler {
   ~CPDF_PublicKeySecurityHandler() override;
 
   bool OnInit(CPDF_Parser* parser, CPDF_Dictionary* encrypt_dict) override;
-  int GetRefusalCode() const override { return refusal_code_; }
+  // The certificate error, also for crypt-filter settings it cannot read.
+  int GetRefusalCode() const override;
   uint32_t GetPermissions() const override { return static_cast<uint32_t>(permissions_); }
   bool IsOwner() const override { return false; }
   bool GetCryptInfo(int& cipher, const uint8_t*& key, int& key_length) const override;
@@ -48,7 +49,6 @@ class CPDF_PublicKeySecurityHandler final : public CPDF_SecurityHandler {
   int key_length_ = 0;
   uint8_t key_[PDF_MAX_FILE_KEY_LENGTH] = {};
   bool encrypt_metadata_ = true;
-  int refusal_code_ = 5;
 };
 
 CPDF_SecurityHandler* PDF_CreatePublicKeySecurityHandler();

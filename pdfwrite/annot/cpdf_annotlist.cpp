@@ -2,6 +2,7 @@
 
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_objectstore.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdfwrite/annot/cpdf_annot.h"
@@ -28,17 +29,33 @@ bool IsHiddenContent(const CPDF_Annot* annot, const CPDF_RenderOptions* options)
 
 }  // namespace
 
-// Annotation dictionaries are used where they stand: a direct one stays
-// direct, so that showing a page leaves its document as it was.
+namespace {
+
+// A direct annotation dictionary becomes an object of its own, and the
+// array refers to it: annotations are objects that the file, other
+// annotations (a Popup's Parent) and forms refer to.
+void MakeIndirect(CPDF_Document* document, CPDF_Array* annots, int32_t index) {
+  CPDF_Object* element = annots->GetElement(index);
+  if (!document || !element || element->GetType() != PDF_OBJECT_DICTIONARY ||
+      element->GetObjNum())
+    return;
+  CPDF_ObjectStore* store = document->GetStore();
+  const uint32_t objnum = store->AddIndirectObject(element);
+  if (objnum) annots->SetAt(index, new CPDF_Reference(store, objnum));
+}
+
+}  // namespace
+
 CPDF_AnnotList::CPDF_AnnotList(CPDF_Page* page) {
   page_dict_ = page->GetDict();
   document_ = page->GetDocument();
-  const CPDF_Array* annots = page_dict_ ? page_dict_->GetArray("Annots") : nullptr;
+  CPDF_Array* annots = page_dict_ ? page_dict_->GetArray("Annots") : nullptr;
   if (!annots) return;
   const bool generate = NeedsAppearances(document_) && PDF_IsWidgetAppearanceEnabled();
   const int32_t count =
       annots->GetCount() < PDF_MAX_PAGE_ANNOTS ? annots->GetCount() : PDF_MAX_PAGE_ANNOTS;
   for (int32_t i = 0; i < count; ++i) {
+    MakeIndirect(document_, annots, i);
     CPDF_Object* element = const_cast<CPDF_Object*>(PDF_FollowReferences(annots->GetElement(i)));
     if (!element || element->GetType() != PDF_OBJECT_DICTIONARY) continue;
     CPDF_Dictionary* dict = static_cast<CPDF_Dictionary*>(element);

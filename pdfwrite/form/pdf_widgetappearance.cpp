@@ -1,11 +1,13 @@
 #include "pdfwrite/form/pdf_widgetappearance.h"
 
+#include "base/cqz_codepageconverter.h"
 #include "base/cqz_textbuilder.h"
 #include "base/qz_parsenumber.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
+#include "pdf/object/pdf_textstring.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_wordparser.h"
 #include "pdf/parser/pdf_syntax.h"
@@ -43,9 +45,51 @@ int32_t FieldInteger(const CPDF_Dictionary* widget, CQZ_String8View key) {
   return value ? value->GetInteger() : 0;
 }
 
-CQZ_String16 FieldUnicode(const CPDF_Dictionary* widget, CQZ_String8View key) {
-  const CPDF_Object* value = PDF_GetInheritedFieldAttr(widget, key);
-  return value ? value->GetUnicodeText() : CQZ_String16();
+// The field font's character map for texts without a byte-order mark.
+// Producers of CJK forms store such values in the encoding of the field's
+// multi-byte font; a value that is not made of codes with characters in that
+// font is PDFDocEncoding text, as it is in a field of a one-byte font.
+constexpr char16_t kReplacementChar = 0xFFFD;
+
+struct FontCharMap {
+  CQZ_CodePageConverter converter;
+  CPDF_Font* font;
+};
+
+CQZ_String16 FontCodesToWide(const CQZ_CodePageConverter* converter, const CQZ_String8& text) {
+  CPDF_Font* font = reinterpret_cast<const FontCharMap*>(converter)->font;
+  const uint8_t* bytes = text.raw_str();
+  const int32_t size = text.GetLength();
+  CQZ_String16 wide;
+  for (int32_t offset = 0; offset < size;) {
+    const int32_t start = offset;
+    const CQZ_String16 unicode = font->UnicodeFromCharCode(font->GetNextChar(bytes, size, offset));
+    if (unicode.IsEmpty() || unicode[0] == kReplacementChar || offset <= start)
+      return PDF_DecodeText(text);
+    wide += unicode;
+  }
+  return wide;
+}
+
+CQZ_String8 WideToFontCodes(const CQZ_CodePageConverter* converter, const CQZ_String16& text) {
+  return reinterpret_cast<const FontCharMap*>(converter)->font->EncodeString(text);
+}
+
+class FieldCharMap {
+ public:
+  explicit FieldCharMap(CPDF_Font* font)
+      : map_{{FontCodesToWide, WideToFontCodes}, font}, multi_byte_(font && font->IsCIDFont()) {}
+  CQZ_String16 Decode(const CPDF_Object* text) const {
+    return text ? text->GetUnicodeText(multi_byte_ ? &map_.converter : nullptr) : CQZ_String16();
+  }
+
+ private:
+  FontCharMap map_;
+  bool multi_byte_;
+};
+
+CQZ_String16 FieldUnicode(const CPDF_Dictionary* widget, CQZ_String8View key, CPDF_Font* font) {
+  return FieldCharMap(font).Decode(PDF_GetInheritedFieldAttr(widget, key));
 }
 
 // A size that leaves the choice to the layout: zero, and also a negative
@@ -384,7 +428,7 @@ void AppendTextField(FieldAppearance& field, IPDF_AppearanceFontMap* map,
   } else {
     vt.SetMaxChars(max_len);
   }
-  text.Layout(FieldUnicode(field.widget, "V"));
+  text.Layout(FieldUnicode(field.widget, "V", field.font));
   const CQZ_RectF laid = vt.GetContentRect();
   const float y = multi_line ? 0 : text.CentringOffset(field.content);
   CQZ_String8 content = text.Content(map, y, !comb, password ? kPasswordChar : 0);
@@ -421,19 +465,18 @@ void AppendComboBox(FieldAppearance& field, IPDF_AppearanceFontMap* map,
   button.Normalize();
   edit.Normalize();
   FieldText text(provider, edit, field.font_size);
-  text.Layout(FieldUnicode(field.widget, "V"));
+  text.Layout(FieldUnicode(field.widget, "V", field.font));
   CQZ_String8 content = text.Content(map, text.CentringOffset(edit), true, 0);
   if (!content.IsEmpty()) AppendTextBlock(out, field, &edit, content);
   AppendComboButton(out, button);
 }
 
 // An option's display text: the string, or the second element of a pair.
-CQZ_String16 OptionText(const CPDF_Object* option) {
+CQZ_String16 OptionText(const CPDF_Object* option, const FieldCharMap& map) {
   if (!option) return CQZ_String16();
-  if (option->GetType() == PDF_OBJECT_STRING) return option->GetUnicodeText();
+  if (option->GetType() == PDF_OBJECT_STRING) return map.Decode(option);
   const CPDF_Array* pair = option->AsArray();
-  const CPDF_Object* shown = pair ? pair->GetElementValue(1) : nullptr;
-  return shown ? shown->GetUnicodeText() : CQZ_String16();
+  return map.Decode(pair ? pair->GetElementValue(1) : nullptr);
 }
 
 bool HoldsInteger(const CPDF_Array* array, int32_t value) {
@@ -454,6 +497,7 @@ void AppendListBox(FieldAppearance& field, IPDF_AppearanceFontMap* map,
   const CPDF_Array* selected = sel_object ? sel_object->AsArray() : nullptr;
   const CQZ_RectF& l = field.content;
   const float size = IsAutoSize(field.font_size) ? kListBoxFontSize : field.font_size;
+  const FieldCharMap char_map(field.font);
   const CPDF_AppearanceColor highlight = {PDF_APPEARANCE_COLOR_RGB, 0, 51 / 255.f, 113 / 255.f, 0};
   CQZ_TextBuilder body;
   float y = l.top;
@@ -461,7 +505,7 @@ void AppendListBox(FieldAppearance& field, IPDF_AppearanceFontMap* map,
   if (index < 0) index = 0;
   for (; index < options->GetCount() && !Greater(l.bottom, y); ++index) {
     FieldText item(provider, {l.left, l.right, 0, 0}, size);
-    item.Layout(OptionText(options->GetElementValue(index)));
+    item.Layout(OptionText(options->GetElementValue(index), char_map));
     const float h = Height(item.engine().GetContentRect());
     if (HoldsInteger(selected, index)) {
       body << "q\n"

@@ -191,10 +191,14 @@ void CPDF_VariableText::SetText(const CQZ_String16& text, int32_t charset,
       break;
     char16_t unit = text[i];
     if (IsLineBreak(unit)) {
-      i = SkipBreak(text, i);
+      // A new section takes CR LF as one break; a single line drops each
+      // unit by itself, and each counts toward the limits.
       if (multi_line_) {
+        i = SkipBreak(text, i);
         place = {place.section + 1, 0, -1};
         AddSection(place, info);
+      } else {
+        ++i;
       }
     } else {
       place = InsertChar(place, unit == 9 ? 32 : unit, charset, word_props);

@@ -23,8 +23,9 @@ BandHit FindBand(int32_t count, float y, Edges edges) {
   BandHit hit;
   int32_t lo = 0;
   int32_t hi = count - 1;
-  while (lo <= hi) {
-    int32_t mid = (lo + hi) / 2;
+  // The first probe is band count / 2, then the middle of what is left: the
+  // order decides which of two bands a y on their shared edge lands in.
+  for (int32_t mid = count / 2; lo <= hi; mid = (lo + hi) / 2) {
     float top, bottom;
     edges(mid, top, bottom);
     if (LessWithTolerance(y, bottom)) hit.below_all = false;

@@ -23,7 +23,6 @@ bool IsFinite(const CQZ_AffineMatrix& m) {
 
 int64_t Fixed(float v) { return int64_t(std::lround(double(v) * 256)); }
 
-int64_t FloorDiv256(int64_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
 
 }  // namespace
 
@@ -187,11 +186,14 @@ bool CQZ_ImageTransformer::Resample() {
     uint8_t* out = result->GetWritableScanline(y);
     int64_t px = fc * y + fe, py = fd * y + ff;
     for (int x = 0; x < result->GetWidth(); ++x, px += fa, py += fb) {
-      const int64_t ix = FloorDiv256(px), iy = FloorDiv256(py);
+      // Truncated positions: the pixel before the first column or row takes
+      // it, as the pixel after the last takes the last.
+      const int64_t ix = px / 256, iy = py / 256;
       if (ix < 0 || iy < 0 || ix > w || iy > h) continue;
       const int x0 = int(std::min<int64_t>(ix, w - 1)), y0 = int(std::min<int64_t>(iy, h - 1));
       const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
-      const int fx = int(px - ix * 256), fy = int(py - iy * 256);
+      const int fx = int(std::max<int64_t>(px - ix * 256, 0));
+      const int fy = int(std::max<int64_t>(py - iy * 256, 0));
       const size_t row0 = size_t(y0) * pitch, row1 = size_t(y1) * pitch;
       auto sample = [&](int channel) {
         if (nearest) return int(data[row0 + size_t(x0) * step + channel]);

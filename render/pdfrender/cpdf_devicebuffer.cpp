@@ -45,11 +45,12 @@ CPDF_DeviceBuffer::~CPDF_DeviceBuffer() { delete buffer_; }
 
 bool CPDF_DeviceBuffer::Initialize(CPDF_RenderContext* context, CQZ_OutputDevice* device,
                                    const CQZ_RectI& rect, const CPDF_PageObject* object,
-                                   int32_t max_dpi) {
+                                   int32_t max_dpi, const CPDF_RenderOptions* options) {
   device_ = device;
   context_ = context;
   rect_ = rect;
   object_ = object;
+  options_ = options;
   if (device->GetRenderCaps() & QZ_RC_GET_BITS) return true;
   matrix_ = PDF_GetBufferMatrix(device, rect, max_dpi);
   int32_t width = 0, height = 0;
@@ -58,7 +59,7 @@ bool CPDF_DeviceBuffer::Initialize(CPDF_RenderContext* context, CQZ_OutputDevice
   if (!buffer_) return false;
   int format = (device->GetRenderCaps() & QZ_RC_ALPHA_OUTPUT) ? QZ_FMT_ARGB : QZ_FMT_RGB;
   if (!buffer_->Create(width, height, format)) return false;
-  if (context) context->GetBackground(buffer_->GetBitmap(), object, nullptr, &matrix_);
+  if (context) context->GetBackground(buffer_->GetBitmap(), object, options, &matrix_);
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 class CPDF_PageObject;
 class CPDF_RenderContext;
+class CPDF_RenderOptions;
 class CQZ_BitmapDevice;
 class CQZ_OutputDevice;
 
@@ -36,8 +37,11 @@ class CPDF_DeviceBuffer {
 
   // A device that reads back needs no buffer (GetDevice is null, the matrix
   // the identity). False when the buffer cannot be made.
+  // The content before the object is drawn again with the options (its
+  // colour mode and hidden layers among them) as the buffer's backdrop.
   bool Initialize(CPDF_RenderContext* context, CQZ_OutputDevice* device, const CQZ_RectI& rect,
-                  const CPDF_PageObject* object, int32_t max_dpi);
+                  const CPDF_PageObject* object, int32_t max_dpi,
+                  const CPDF_RenderOptions* options);
   // The buffer's contents stretched onto the device rectangle.
   void OutputToDevice();
 
@@ -50,6 +54,7 @@ class CPDF_DeviceBuffer {
   CPDF_RenderContext* context_ = nullptr;
   CQZ_RectI rect_;
   const CPDF_PageObject* object_ = nullptr;
+  const CPDF_RenderOptions* options_ = nullptr;
   CQZ_BitmapDevice* buffer_ = nullptr;  // owned
   CQZ_AffineMatrix matrix_;
 };

@@ -232,9 +232,10 @@ bool CPDF_ImageSource::CreateDecoder() {
   } else if (filter.Equal("JPXDecode")) {
     return LoadJpxBitmap();
   }
-  // A decoder of another size than the dictionary's would hand out rows of
-  // the wrong length.
-  if (decoder_ && (decoder_->GetWidth() != width_ || decoder_->GetHeight() != height_)) {
+  // A decoder of another width than the dictionary's would hand out rows of
+  // the wrong length. Another height (a JPEG header's, a fax /Rows) is
+  // drawn as far as both reach: rows past the decoder's come out white.
+  if (decoder_ && decoder_->GetWidth() != width_) {
     delete decoder_;
     decoder_ = nullptr;
   }
@@ -443,42 +444,64 @@ uint8_t CPDF_ImageSource::KeyAlpha(const uint8_t* src, int x) const {
   return 0;
 }
 
-void CPDF_ImageSource::TranslateRow24(uint8_t* dest, const uint8_t* src) const {
+void CPDF_ImageSource::TranslatePixels24(uint8_t* dest, const uint8_t* src, int first,
+                                         int count) const {
+  const int end = first + count;
   if (default_decode_ && (family_ == PDF_CS_DEVICERGB || family_ == PDF_CS_CALRGB) &&
       components_ == 3) {
     if (bpc_ == 8) {
       // The common case, byte for byte: R, G, B to B, G, R.
-      for (int x = 0; x < width_; ++x, dest += 3, src += 3) {
-        dest[0] = src[2];
-        dest[1] = src[1];
-        dest[2] = src[0];
+      for (int x = first; x < end; ++x, dest += 3) {
+        dest[0] = src[x * 3 + 2];
+        dest[1] = src[x * 3 + 1];
+        dest[2] = src[x * 3];
       }
       return;
     }
     int max = (1 << bpc_) - 1;
-    for (int x = 0; x < width_; ++x)
+    for (int x = first; x < end; ++x, dest += 3)
       for (int c = 0; c < 3; ++c) {
         int32_t sample = Sample(src, x, c);
-        uint8_t byte = bpc_ == 16 ? uint8_t(sample >> 8) : uint8_t(sample * 255 / max);
-        dest[x * 3 + 2 - c] = byte;
+        dest[2 - c] = bpc_ == 16 ? uint8_t(sample >> 8) : uint8_t(sample * 255 / max);
       }
     return;
   }
   if (default_decode_ && bpc_ == 8) {
-    color_space_->TranslateImageLine(dest, src, width_, width_, height_);
+    color_space_->TranslateImageLine(dest, src + size_t(first) * components_, count, width_,
+                                     height_);
     return;
   }
   float values[PDF_MAX_COLOR_COMPONENTS];
-  for (int x = 0; x < width_; ++x) {
+  for (int x = first; x < end; ++x, dest += 3) {
     for (int c = 0; c < components_; ++c)
       values[c] =
           component_table_[c].decode_min + Sample(src, x, c) * component_table_[c].decode_step;
     float r = 0, g = 0, b = 0;
     color_space_->GetRGB(values, r, g, b);
-    dest[x * 3] = ToByte(b);
-    dest[x * 3 + 1] = ToByte(g);
-    dest[x * 3 + 2] = ToByte(r);
+    dest[0] = ToByte(b);
+    dest[1] = ToByte(g);
+    dest[2] = ToByte(r);
   }
+}
+
+uint8_t CPDF_ImageSource::BgrKeyAlpha(const uint8_t* bgr) const {
+  for (int c = 0; c < components_ && c < 3; ++c) {
+    if (bgr[2 - c] < component_table_[c].key_min || bgr[2 - c] > component_table_[c].key_max)
+      return 0xFF;
+  }
+  return 0;
+}
+
+void CPDF_ImageSource::ColorPixel(const uint8_t* src, int x, uint8_t* bgra) const {
+  if (color_space_) {
+    TranslatePixels24(bgra, src, x, 1);
+    bgra[3] = color_key_ ? KeyAlpha(src, x) : 0xFF;
+    return;
+  }
+  // JPEG 2000 rows without a colour space hold their colours already, as
+  // B, G, R (a key range still applies to R, G, B).
+  std::memcpy(bgra, src + size_t(x) * 3, 3);
+  bgra[3] = color_key_ ? BgrKeyAlpha(bgra) : 0xFF;
 }
 
 const uint8_t* CPDF_ImageSource::GetScanline(int row) const {
@@ -505,26 +528,12 @@ const uint8_t* CPDF_ImageSource::GetScanline(int row) const {
     return key_line_;
   }
   if (bits > 8) {
-    // JPEG 2000 rows without a colour space hold their colours already, as
-    // B, G, R (a key range still applies to R, G, B).
-    if (!color_space_) {
-      if (!color_key_) return src;
-      for (int x = 0; x < width_; ++x) {
-        const uint8_t* bgr = src + x * 3;
-        bool keyed = true;
-        for (int c = 0; c < components_ && c < 3; ++c)
-          keyed = keyed && bgr[2 - c] >= component_table_[c].key_min &&
-                  bgr[2 - c] <= component_table_[c].key_max;
-        std::memcpy(key_line_ + x * 4, bgr, 3);
-        key_line_[x * 4 + 3] = keyed ? 0 : 0xFF;
-      }
-      return key_line_;
-    }
-    TranslateRow24(line_, src);
-    if (!color_key_) return line_;
+    if (color_space_) TranslatePixels24(line_, src, 0, width_);
+    const uint8_t* bgr = color_space_ ? line_ : src;
+    if (!color_key_) return bgr;
     for (int x = 0; x < width_; ++x) {
-      std::memcpy(key_line_ + x * 4, line_ + x * 3, 3);
-      key_line_[x * 4 + 3] = KeyAlpha(src, x);
+      std::memcpy(key_line_ + x * 4, bgr + x * 3, 3);
+      key_line_[x * 4 + 3] = color_space_ ? KeyAlpha(src, x) : BgrKeyAlpha(bgr + x * 3);
     }
     return key_line_;
   }
@@ -551,7 +560,9 @@ bool CPDF_ImageSource::SkipToScanline(int row, IQZ_Pause* pause) const {
 }
 
 void CPDF_ImageSource::SetDownSampleSize(int width, int height) const {
-  if (!decoder_ || !jpeg_) return;
+  // A reduced decoder of other rows than the dictionary's would change the
+  // image's proportions.
+  if (!decoder_ || !jpeg_ || (IsFullSize() && decoder_->GetHeight() != full_height_)) return;
   // The size of a source is part of its decoding state, which drawing a
   // const source may change (sources are never const objects).
   auto* self = const_cast<CPDF_ImageSource*>(this);
@@ -611,15 +622,43 @@ void CPDF_ImageSource::WritePixel(const uint8_t* row, int x, uint8_t* dest, int 
   if (dest_bpp == 32) dest[3] = uint8_t(QZ_ARGBAlpha(argb));
 }
 
+int CPDF_ImageSource::DownSampledX(int i, int dest_width, bool flip_x, int clip_left) const {
+  int x = int(int64_t(clip_left + i) * width_ / dest_width);
+  if (flip_x) x = width_ - 1 - x;
+  return x < 0 ? 0 : x >= width_ ? width_ - 1 : x;
+}
+
 void CPDF_ImageSource::DownSampleScanline(int row, uint8_t* dest, int dest_bpp, int dest_width,
                                           bool flip_x, int clip_left, int clip_width) const {
   const int bytes = dest_bpp / 8;
+  if (bpc_ * components_ > 8) {
+    DownSampleColors(row, dest, dest_bpp, dest_width, flip_x, clip_left, clip_width);
+    return;
+  }
   const uint8_t* line = GetScanline(row);
-  for (int i = 0; i < clip_width; ++i) {
-    int x = int(int64_t(clip_left + i) * width_ / dest_width);
-    if (flip_x) x = width_ - 1 - x;
-    if (x < 0) x = 0;
-    if (x >= width_) x = width_ - 1;
-    WritePixel(line, x, dest + size_t(i) * bytes, dest_bpp);
+  for (int i = 0; i < clip_width; ++i)
+    WritePixel(line, DownSampledX(i, dest_width, flip_x, clip_left), dest + size_t(i) * bytes,
+               dest_bpp);
+}
+
+// Colours are converted once for each source pixel drawn, and once only for
+// a pixel drawn again next to itself.
+void CPDF_ImageSource::DownSampleColors(int row, uint8_t* dest, int dest_bpp, int dest_width,
+                                        bool flip_x, int clip_left, int clip_width) const {
+  CQZ_StageScope stage(QZ_STAGE_IMAGES);
+  const int bytes = dest_bpp / 8;
+  const uint8_t* src = GetSourceRow(row);
+  if (!src) {
+    std::memset(dest, 0xFF, size_t(clip_width) * bytes);
+    return;
+  }
+  uint8_t bgra[4] = {};
+  int converted = -1;
+  for (int i = 0; i < clip_width; ++i, dest += bytes) {
+    const int x = DownSampledX(i, dest_width, flip_x, clip_left);
+    if (x != converted) ColorPixel(src, x, bgra);
+    converted = x;
+    std::memcpy(dest, bgra, 3);
+    if (dest_bpp == 32) dest[3] = bgra[3];
   }
 }

@@ -92,8 +92,16 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   // The undecoded-format row, or null when it cannot be produced.
   const uint8_t* GetSourceRow(int row) const;
   int32_t Sample(const uint8_t* row, int x, int component) const;
-  void TranslateRow24(uint8_t* dest, const uint8_t* src) const;
+  // Pixels first .. first + count - 1 of a row of more than 8 bits a pixel
+  // as B, G, R.
+  void TranslatePixels24(uint8_t* dest, const uint8_t* src, int first, int count) const;
   uint8_t KeyAlpha(const uint8_t* src, int x) const;
+  uint8_t BgrKeyAlpha(const uint8_t* bgr) const;
+  // B, G, R and the key alpha (0xFF without a key) of the pixel at x.
+  void ColorPixel(const uint8_t* src, int x, uint8_t* bgra) const;
+  int DownSampledX(int i, int dest_width, bool flip_x, int clip_left) const;
+  void DownSampleColors(int row, uint8_t* dest, int dest_bpp, int dest_width, bool flip_x,
+                        int clip_left, int clip_width) const;
   // The colour of an index of the 1-bit or 8-bit rows, palette or default
   // (kept when colour-keyed rows turn the source into BGRA).
   uint32_t EntryOf(int index, int bits) const;

@@ -266,7 +266,7 @@ void CPDF_RenderStatus::DrawObjWithBackground(const CPDF_PageObject* object,
   CQZ_RectI rect = VisibleDeviceBox(object, matrix, device_);
   if (IsEmpty(rect)) return;
   CPDF_DeviceBuffer buffer;
-  if (!buffer.Initialize(context_, device_, rect, object, PDF_BACKDROP_MAX_DPI)) return;
+  if (!buffer.Initialize(context_, device_, rect, object, PDF_BACKDROP_MAX_DPI, &options_)) return;
   CQZ_OutputDevice* target = buffer.GetDevice() ? buffer.GetDevice() : device_;
   CPDF_RenderStatus nested;
   if (!nested.Initialize(context_, target, &buffer.GetMatrix(), nullptr, nullptr, nullptr,

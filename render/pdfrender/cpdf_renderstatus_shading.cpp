@@ -91,7 +91,8 @@ void CPDF_RenderStatus::DrawShading(CPDF_ShadingPattern* shading, const CQZ_Affi
     if (IsEmpty(area)) return;
   }
   CPDF_ScaledRenderBuffer buffer;
-  if (!buffer.Initialize(context_, device_, area, current_object_, PDF_SHADING_MAX_DPI)) return;
+  if (!buffer.Initialize(context_, device_, area, current_object_, PDF_SHADING_MAX_DPI, &options_))
+    return;
   CQZ_AffineMatrix bitmap_matrix = matrix;
   bitmap_matrix.Concat(buffer.GetMatrix());
   CQZ_Bitmap* bitmap = buffer.GetBitmap();

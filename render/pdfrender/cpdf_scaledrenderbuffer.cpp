@@ -7,11 +7,12 @@
 
 bool CPDF_ScaledRenderBuffer::Initialize(CPDF_RenderContext* context, CQZ_OutputDevice* device,
                                          const CQZ_RectI& rect, const CPDF_PageObject* object,
-                                         int32_t max_dpi) {
+                                         int32_t max_dpi, const CPDF_RenderOptions* options) {
   device_ = device;
   context_ = context;
   rect_ = rect;
   object_ = object;
+  options_ = options;
   matrix_ = PDF_GetBufferMatrix(device, rect, max_dpi);
   int32_t width = 0, height = 0;
   if (!PDF_GetBufferSize(rect, matrix_, width, height)) return false;
@@ -37,7 +38,7 @@ void CPDF_ScaledRenderBuffer::OutputOverBackground() {
   CQZ_Bitmap flat;
   if (!device_->CreateCompatibleBitmap(&flat, width, height)) return;
   if (context_)
-    context_->GetBackground(&flat, object_, nullptr, &matrix_);
+    context_->GetBackground(&flat, object_, options_, &matrix_);
   else
     flat.Clear(0xFFFFFFFF);
   flat.CompositeFrom(0, 0, width, height, &bitmap_, 0, 0, 0, nullptr);

@@ -12,6 +12,7 @@
 
 class CPDF_PageObject;
 class CPDF_RenderContext;
+class CPDF_RenderOptions;
 class CQZ_OutputDevice;
 
 // Resolution of shading buffers on printers: smooth colour needs far less
@@ -26,8 +27,10 @@ class CPDF_ScaledRenderBuffer {
 
   // The bitmap is made but not cleared. False when the rectangle is empty
   // or the bitmap cannot be made.
+  // The options draw the content beneath on devices that cannot read back.
   bool Initialize(CPDF_RenderContext* context, CQZ_OutputDevice* device, const CQZ_RectI& rect,
-                  const CPDF_PageObject* object, int32_t max_dpi);
+                  const CPDF_PageObject* object, int32_t max_dpi,
+                  const CPDF_RenderOptions* options);
   // The bitmap put on (or stretched onto) the device rectangle.
   void OutputToDevice();
 
@@ -44,6 +47,7 @@ class CPDF_ScaledRenderBuffer {
   CPDF_RenderContext* context_ = nullptr;
   CQZ_RectI rect_;
   const CPDF_PageObject* object_ = nullptr;
+  const CPDF_RenderOptions* options_ = nullptr;
   CQZ_Bitmap bitmap_;
   CQZ_AffineMatrix matrix_;
 };

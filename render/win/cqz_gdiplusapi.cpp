@@ -142,12 +142,14 @@ bool QZ_GdipFindThinLine(const QZ_GdipPoint* points, const CQZ_AffineMatrix* mat
 
 int QZ_GdipDashPattern(const CQZ_StrokeStyle& style, float pen_width, float* out) {
   const bool extended_caps = style.line_cap != 0;
+  // An odd count repeats as a whole, dashes becoming gaps the second time.
+  const int count = style.dash_count % 2 ? style.dash_count * 2 : style.dash_count;
+  auto length = [&](int i) { return style.dash_array[i % style.dash_count] / pen_width; };
   int emitted = 0;
   float carry_dash = 0, carry_gap = 0;
-  for (int i = 0; i < style.dash_count; i += 2) {
-    float dash = style.dash_array[i] / pen_width;
-    float gap =
-        (i + 1 < style.dash_count ? style.dash_array[i + 1] : style.dash_array[i]) / pen_width;
+  for (int i = 0; i < count; i += 2) {
+    float dash = length(i);
+    float gap = length(i + 1);
     if (extended_caps) {
       dash += 1;
       gap -= 1;
@@ -185,7 +187,7 @@ GpPen* CQZ_GdiplusApi::CreatePen(const CQZ_StrokeStyle* style, const CQZ_AffineM
   m_GdipSetPenLineJoin(pen, kJoins[join]);
   if (style->dash_count > 0) {
     CQZ_TypedArray<float> pattern;
-    if (pattern.SetSize(style->dash_count + 1)) {
+    if (pattern.SetSize(style->dash_count * 2)) {
       const int n = QZ_GdipDashPattern(*style, width, pattern.GetData());
       if (n) m_GdipSetPenDashArray(pen, pattern.GetData(), n);
       float offset = style->dash_phase;

@@ -106,7 +106,8 @@ class CQZ_GdiplusApi {
 
 // The dash pattern GDI+ draws for a style, in pen widths: (dash, gap) pairs
 // with the caps' extent taken out and empty pairs folded into their
-// neighbours. Returns the count written to out (room for dash_count + 1).
+// neighbours; an odd count is repeated as a whole, as on screen. Returns the
+// count written to out (room for 2 * dash_count).
 int QZ_GdipDashPattern(const CQZ_StrokeStyle& style, float pen_width, float* out);
 // Finds the one-pixel line a four-point shape collapses to under the
 // matrix; false when no two of its first three corners nearly meet.

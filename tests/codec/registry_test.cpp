@@ -11,6 +11,11 @@ TEST(CodecRegistry, CreatesItsModulesAndDestroysThem) {
   EXPECT_NE(registry->jpxModule, nullptr);
   EXPECT_NE(registry->iccModule, nullptr);
   EXPECT_NE(registry->flateModule, nullptr);
+  EXPECT_NE(registry->jbig2Module, nullptr);
+  EXPECT_NE(registry->pngModule, nullptr);
+  EXPECT_NE(registry->gifModule, nullptr);
+  EXPECT_NE(registry->bmpModule, nullptr);
+  EXPECT_NE(registry->tiffModule, nullptr);
   CQZ_CodecRegistry::Destroy(registry);
   CQZ_CodecRegistry::Destroy(nullptr);
 }

@@ -350,6 +350,7 @@ TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
   };
   const Case cases[] = {
       {"an empty page", "", ""},
+      {"a page whose content draws nothing stores an empty stream", "q 1 0 0 rg BT ET Q", ""},
       {"shared states written once; a rectangle as re; no cm for the identity",
        "1 0 0 rg 0 0 10 10 re f 20 20 10 10 re f",
        "/DeviceRGB cs 1 0 0 scn /DeviceGray CS 0 SCN 0 0 10 10 re\nf\n20 20 10 10 re\nf\n"},
@@ -369,6 +370,17 @@ TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
        "BT /F1 12 Tf 5 Tr 10 700 Td [(Hello) -250 (World)] TJ ET 0 0 1 1 re f",
        "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 1 Tr 10 700 TD[(Hello)-250(World)]"
        "TJ\nET\nq BT\n7 Tr 10 700 TD[(Hello)-250(World)]TJ\nET\n0 0 1 1 re\nf\nQ\n"},
+      {"text that only clips, with nothing after it, stays as invisible text",
+       "BT /F1 12 Tf 7 Tr 10 700 Td (a) Tj ET",
+       "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 3 Tr 10 700 TD[(a)]TJ\nET\n"},
+      {"text that only clips inside q and Q: what follows is not clipped by it",
+       "q BT /F1 12 Tf 7 Tr 10 700 Td (a) Tj ET Q 0 0 1 1 re f",
+       "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 3 Tr 10 700 TD[(a)]TJ\nET\n"
+       "0 0 1 1 re\nf\n"},
+      {"text that only clips what follows is written once, by the clip",
+       "BT /F1 12 Tf 7 Tr 10 700 Td (a) Tj ET 0 0 1 1 re f",
+       "q BT\n7 Tr /F1 12 Tf 10 700 TD[(a)]TJ\nET\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN "
+       "0 0 1 1 re\nf\nQ\n"},
       {"a singular text matrix puts the origin into Tm", "BT /F1 12 Tf 0 0 0 0 30 40 Tm (a) Tj ET",
        "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 0 0 0 0 30 40 Tm\n[(a)]TJ\nET\n"},
       {"text at one place twice: the second TD goes back to the line start and no further",

@@ -9,6 +9,8 @@
 #include "pdf/font/cpdf_fontencoding.h"
 #include "pdf/font/pdf_encodings.h"
 #include "pdf/object/cpdf_array.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_objectstore.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdfwrite/cpdf_filewriter.h"
 #include "pdfwrite/pdf_documentfonts.h"
@@ -326,6 +328,41 @@ TEST(CollectResources, EveryFontInUseComesOnceAndDirectOnesBecomeIndirect) {
   CPDF_Document empty(nullptr);
   PDF_CollectResources(&empty, "Font", &fonts);  // no page tree
   EXPECT_EQ(fonts.GetSize(), 4);
+}
+
+// A form made (or pasted, or imported) in this session has a number past the
+// file's cross-reference table: the store's object tells it is a form, and
+// its fonts are listed.
+TEST(CollectResources, FormsAddedSinceOpeningLendTheirFonts) {
+  writer_test::OpenedPdf pdf(writer_test::BuildPdf(
+      {"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+       "<</Type/Page/Parent 2 0 R/Resources<</XObject<<>>>>>>"},
+      "/Root 1 0 R"));
+  ASSERT_EQ(pdf.result(), 0);
+  CPDF_Document* document = pdf.document();
+  CPDF_ObjectStore* store = document->GetStore();
+  CPDF_Dictionary* font = new CPDF_Dictionary;
+  font->SetAtName("Type", "Font");
+  font->SetAtName("Subtype", "Type1");
+  font->SetAtName("BaseFont", "Courier");
+  const uint32_t font_number = store->AddIndirectObject(font);
+  CPDF_Dictionary* form_dict = new CPDF_Dictionary;
+  form_dict->SetAtName("Subtype", "Form");
+  CPDF_Dictionary* resources = new CPDF_Dictionary;
+  CPDF_Dictionary* fonts = new CPDF_Dictionary;
+  fonts->SetAtReference("F1", store, font_number);
+  resources->SetAt("Font", fonts);
+  form_dict->SetAt("Resources", resources);
+  const uint32_t form_number = store->AddIndirectObject(new CPDF_Stream(nullptr, 0, form_dict));
+  store->GetIndirectObject(3)->GetDict()->GetDict("Resources")->GetDict("XObject")->SetAtReference(
+      "X", store, form_number);
+
+  bool is_form = false;
+  EXPECT_TRUE(document->IsFormStream(form_number, is_form));
+  EXPECT_TRUE(is_form);
+  CQZ_PtrArray found;
+  PDF_CollectResources(document, "Font", &found);
+  EXPECT_EQ(ObjNums(found), (std::vector<uint32_t>{font_number}));
 }
 
 // Text typed in added fonts, saved and read back by the independent tools.

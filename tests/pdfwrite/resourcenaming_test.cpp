@@ -120,6 +120,29 @@ TEST(ResourceNaming, ImportedObjectIsCopiedWithItsReferences) {
             copied_descriptor);
 }
 
+// The direct dictionaries of a realized font become objects of their own;
+// what its dictionaries refer to is left as it is, be it another object
+// with direct dictionaries or the catalog.
+TEST(ResourceNaming, ObjectsAResourceRefersToKeepTheirDirectDictionaries) {
+  Holder holder;
+  CPDF_ObjectStore* store = holder.document().GetStore();
+  CPDF_Dictionary* shared = Dict({{"Type", "Shared"}});
+  CPDF_Dictionary* inner = Dict({{"Kind", "Inner"}});
+  shared->SetAt("Inner", inner);
+  const uint32_t shared_number = store->AddIndirectObject(shared);
+  CPDF_Dictionary* own = Dict({{"Type", "FontDescriptor"}});
+  CPDF_Dictionary* font = Dict({{"Type", "Font"}, {"BaseFont", "Courier"}});
+  font->SetAt("FontDescriptor", own);
+  font->SetAtReference("Extra", store, shared_number);
+  CPDF_Dictionary* viewer = Dict({{"Kind", "Viewer"}});
+  holder.document().GetRoot()->SetAt("ViewerPreferences", viewer);
+  font->SetAtReference("Catalog", store, holder.document().GetRoot()->GetObjNum());
+  ASSERT_EQ(holder.Realize(font, "Font"), "QZF1");
+  EXPECT_NE(own->GetObjNum(), 0u);
+  EXPECT_EQ(inner->GetObjNum(), 0u);
+  EXPECT_EQ(viewer->GetObjNum(), 0u);
+}
+
 TEST(ResourceNaming, NestedWalkEndsOnObjectsThatReferToThemselves) {
   CPDF_Document document(nullptr);
   CPDF_ObjectStore* store = document.GetStore();

@@ -194,3 +194,119 @@ TEST(Jbig2GenericRegion, EmptyRegionHasNoDataAndReadsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RefinementCase {
+  int grtemplate;
+  int8_t grat[4];
+  bool tpgron;
+  int32_t dx, dy;
+};
+
+// Encodes target as a refinement of reference with the context pixels of
+// the template read one by one, and the typical prediction of uniform
+// reference neighbourhoods when asked.
+std::vector<uint8_t> EncodeRefinement(const TestBitmap& target, const TestBitmap& reference,
+                                      const RefinementCase& c) {
+  struct P {
+    int dx, dy;
+    bool ref;
+  };
+  std::vector<P> pixels;
+  if (c.grtemplate == 0) {
+    pixels = {{1, 1, true},   {0, 1, true},   {-1, 1, true},  {1, 0, true},
+              {0, 0, true},   {-1, 0, true},  {1, -1, true},  {0, -1, true},
+              {c.grat[2], c.grat[3], true},   {-1, 0, false}, {1, -1, false},
+              {0, -1, false}, {c.grat[0], c.grat[1], false}};
+  } else {
+    pixels = {{1, 1, true},   {0, 1, true},  {1, 0, true},   {0, 0, true},   {-1, 0, true},
+              {0, -1, true},  {-1, 0, false}, {1, -1, false}, {0, -1, false}, {-1, -1, false}};
+  }
+  auto rf = [&](int x, int y, int dx, int dy) { return reference.At(x - c.dx + dx, y - c.dy + dy); };
+  auto uniform = [&](int x, int y, int& value) {
+    value = rf(x, y, 0, 0);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (rf(x, y, dx, dy) != value) return false;
+    return true;
+  };
+  TestMqEncoder encoder;
+  std::vector<CQZ_Jbig2ArithContext> cx(c.grtemplate == 0 ? 8192 : 1024);
+  const uint32_t tp_context = c.grtemplate == 0 ? 0x0010 : 0x0008;
+  int ltp = 0;
+  for (int32_t y = 0; y < target.height; ++y) {
+    if (c.tpgron) {
+      bool typical = true;
+      for (int32_t x = 0; x < target.width; ++x) {
+        int value;
+        if (uniform(x, y, value) && target.At(x, y) != value) typical = false;
+      }
+      encoder.Encode(cx[tp_context], int(typical) ^ ltp);
+      ltp = typical;
+    }
+    for (int32_t x = 0; x < target.width; ++x) {
+      int value;
+      if (ltp && uniform(x, y, value)) continue;
+      uint32_t context = 0;
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        const P& p = pixels[i];
+        context |= uint32_t(p.ref ? rf(x, y, p.dx, p.dy) : target.At(x + p.dx, y + p.dy)) << i;
+      }
+      encoder.Encode(cx[context], target.At(x, y));
+    }
+  }
+  return encoder.Finish();
+}
+
+}  // namespace
+
+// Both refinement decoders (the one for template 1 and nominal template 0,
+// and the general one) against the pixel model, with and without typical
+// prediction and with the reference moved.
+TEST(Jbig2RefinementRegion, DecodersMatchThePixelModel) {
+  TestJbig2Allocator allocator;
+  const RefinementCase cases[] = {
+      {1, {}, false, 0, 0},
+      {1, {}, true, 0, 0},
+      {1, {}, false, 2, -1},
+      {0, {-1, -1, -1, -1}, false, 0, 0},
+      {0, {-1, -1, -1, -1}, true, -1, 1},
+      {0, {2, -1, -2, 1}, false, 0, 0},
+      {0, {2, -1, -2, 1}, true, 1, 0},
+  };
+  const TestBitmap reference = Blobs(45, 23, 3);
+  TestBitmap target = reference;
+  std::mt19937 random(11);
+  for (int i = 0; i < 60; ++i) target.pixels[random() % target.pixels.size()] ^= 1;
+  CQZ_Jbig2Image* image = CQZ_Jbig2Image::New(&allocator, reference.width, reference.height);
+  ASSERT_NE(image, nullptr);
+  for (int y = 0; y < reference.height; ++y)
+    for (int x = 0; x < reference.width; ++x) image->SetPixel(x, y, reference.At(x, y));
+  for (const RefinementCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "template " << c.grtemplate << " GRAT " << int(c.grat[0])
+                                    << "," << int(c.grat[1]) << " tpgron " << c.tpgron
+                                    << " reference at " << c.dx << "," << c.dy);
+    std::vector<uint8_t> data = EncodeRefinement(target, reference, c);
+    CQZ_Jbig2RefinementRegionProc proc(&allocator);
+    proc.grw = target.width;
+    proc.grh = target.height;
+    proc.grtemplate = uint8_t(c.grtemplate);
+    proc.grreference = image;
+    proc.grreferencedx = c.dx;
+    proc.grreferencedy = c.dy;
+    proc.tpgron = c.tpgron;
+    for (int i = 0; i < 4; ++i) proc.grat[i] = c.grat[i];
+    CQZ_Jbig2Stream stream(&allocator, data.data(), uint32_t(data.size()));
+    CQZ_Jbig2ArithDecoder decoder(&allocator, &stream);
+    std::vector<CQZ_Jbig2ArithContext> contexts(c.grtemplate == 0 ? 8192 : 1024);
+    CQZ_Jbig2Image* decoded = proc.Decode(&decoder, contexts.data());
+    ASSERT_NE(decoded, nullptr);
+    int mismatches = 0;
+    for (int y = 0; y < target.height; ++y)
+      for (int x = 0; x < target.width; ++x) mismatches += decoded->GetPixel(x, y) != target.At(x, y);
+    EXPECT_EQ(mismatches, 0);
+    QZ_Jbig2Delete(decoded);
+  }
+  QZ_Jbig2Delete(image);
+}

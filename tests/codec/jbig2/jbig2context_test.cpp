@@ -441,6 +441,22 @@ TEST(Jbig2Context, TextRegionFaults) {
   }
 }
 
+// A Huffman text region of no instances still holds its first DT: data that
+// ends before it is too short. The symbol ID table gives the one symbol a
+// one-bit code (run code 1 of length 1).
+TEST(Jbig2Context, TextRegionsReadTheirFirstStripBeforeCountingInstances) {
+  std::string runs = "0000 0001";
+  for (int i = 2; i < 35; ++i) runs += " 0000";
+  TestStream text = RegionInfo(24, 22, 0, 0, 0);
+  text.U16(0x0001).U16(0).U32(0).Append(Bits(runs + " 0"));
+  TestStream s;
+  s.PageInfo(0, 24, 22).Segment(1, 0, {}, SymbolDict({Letter()}, 7));
+  s.Segment(2, 6, {1}, text.bytes);
+  TestJbig2Allocator allocator;
+  EXPECT_LT(DecodeTestPage(allocator, s.bytes, 24, 22).result, 0);
+  EXPECT_TRUE(allocator.HasError("text region decoding procedure (huffman): too short."));
+}
+
 TEST(Jbig2Context, KeptContextsContinueTheArithmeticState) {
   // Two letters coded as one context run: the second dictionary starts from
   // the first one's contexts, so it decodes only when they are carried over.

@@ -218,6 +218,33 @@ TEST_F(DocumentTextTest, Type3GlyphsShowingGlyphsEndTheirNesting) {
   }
 }
 
+// A Type 3 font whose FontBBox is all zero takes the union of its glyph
+// boxes, its Ascent from the box of A and its Descent from that of g, once
+// the page's content reaches it.
+TEST_F(DocumentTextTest, Type3FontsWithoutABoxTakeTheirMetricsFromTheirGlyphs) {
+  const std::string font =
+      Object(3,
+             "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix "
+             "[0.001 0 0 0.001 0 0] /CharProcs << /A 6 0 R /a 7 0 R /g 8 0 R >> /Encoding << "
+             "/Differences [65 /A 97 /a 103 /g] >> >>") +
+      StreamObject(6, "", "1000 0 0 0 600 650 d1 0 0 600 650 re f") +
+      StreamObject(7, "", "1000 0 d0 0 -200 500 900 re f") +
+      StreamObject(8, "", "1000 0 0 -250 500 450 d1 0 -250 500 450 re f");
+  resource_test::Document document(
+      PageObject("<< /Font << /T 3 0 R >> >>", "BT /T 10 Tf (a) Tj ET") + font);
+  LoadedPage loaded(document);
+  ASSERT_EQ(loaded.page.CountObjects(), 1);
+  const CPDF_Font* type3 = static_cast<CPDF_TextObject*>(loaded.object(0))->text_state->font;
+  ASSERT_TRUE(type3->IsType3Font());
+  const CQZ_RectI& box = type3->GetFontBBox();
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.bottom, -250);
+  EXPECT_EQ(box.right, 600);
+  EXPECT_EQ(box.top, 700);
+  EXPECT_EQ(type3->GetAscent(), 650);
+  EXPECT_EQ(type3->GetDescent(), -250);
+}
+
 TEST_F(DocumentTextTest, Type3GlyphsParsedAfterThePageIsGoneUseTheDocumentsLoader) {
   const std::string font =
       Object(3,

@@ -104,6 +104,13 @@ TEST_F(ParserTest, PublicKeyDocumentsNeedAnEnvelopeThatOpens) {
   EXPECT_EQ(opener.calls, 2);
   std::string unknown = MakePdf({PageTreeBodies(1), "/Encrypt << /Filter /Nobody >>", ""});
   EXPECT_EQ(OpenedPdf(unknown).result(), PDF_PARSE_HANDLER_ERROR);
+  // Crypt-filter settings the handler cannot read are its refusal too.
+  std::string unreadable = MakePdf(
+      {PageTreeBodies(1),
+       "/Encrypt << /Filter /Adobe.PubSec /V 4 /CF << /A << /CFM /AESV2 >> >> /StmF /A "
+       "/StrF /Identity >>",
+       ""});
+  EXPECT_EQ(OpenedPdf(unreadable).result(), PDF_PARSE_CERT_ERROR);
 }
 
 }  // namespace

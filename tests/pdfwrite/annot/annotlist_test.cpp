@@ -5,6 +5,8 @@
 
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/object/cpdf_objectstore.h"
+#include "pdf/page/cpdf_document.h"
 #include "pdfwrite/annot/cpdf_annot.h"
 #include "pdfwrite/annot/cpdf_annotlist.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
@@ -163,7 +165,7 @@ TEST(AnnotList, WidgetsAreDrawnInTheirOwnPassAfterTheOthers) {
   EXPECT_TRUE(Near(without.At(30, 30), kWhite));
 }
 
-TEST(AnnotList, BuildingAndShowingTheListLeavesTheDocumentAsItWas) {
+TEST(AnnotList, DirectAnnotationsBecomeObjectsOfTheirOwn) {
   // A direct dictionary, an indirect one and elements that are none.
   LoadedPage loaded(OnePageFile(
       "/Annots [<< /Subtype /Square /Rect [20 20 60 60] /AP << /N 4 0 R >> >> 7 0 R 8 0 R "
@@ -181,8 +183,22 @@ TEST(AnnotList, BuildingAndShowingTheListLeavesTheDocumentAsItWas) {
     list.DisplayAnnots(&loaded.page(), canvas.device(), &matrix, true, nullptr);
     EXPECT_TRUE(Near(canvas.At(40, 40), kRed));
   }
-  EXPECT_EQ(page_dict->GetArray("Annots")->GetElement(0)->GetType(), PDF_OBJECT_DICTIONARY);
-  EXPECT_FALSE(page_dict->IsModified());
+  // The direct dictionary is an indirect object the array refers to; the
+  // rest of the array is as it was.
+  const CPDF_Array* annots = page_dict->GetArray("Annots");
+  ASSERT_EQ(annots->GetCount(), 6);
+  const CPDF_Object* first = annots->GetElement(0);
+  ASSERT_EQ(first->GetType(), PDF_OBJECT_REFERENCE);
+  const CPDF_Object* square = first->GetDirect();
+  ASSERT_NE(square, nullptr);
+  EXPECT_EQ(square->GetDict()->GetString("Subtype"), CQZ_String8("Square"));
+  EXPECT_EQ(annots->GetElement(1)->GetType(), PDF_OBJECT_REFERENCE);
+  EXPECT_EQ(annots->GetElement(3)->GetType(), PDF_OBJECT_STRING);
+  // A second list finds it as it is.
+  const uint32_t last = loaded.document()->GetStore()->GetLastObjNum();
+  CPDF_AnnotList again(&loaded.page());
+  EXPECT_EQ(again.Count(), 2);
+  EXPECT_EQ(loaded.document()->GetStore()->GetLastObjNum(), last);
 }
 
 struct ButtonCase {

@@ -102,6 +102,39 @@ TEST(WidgetAppearance, TextFieldsShowTheirValueInTheirFontAndColour) {
   EXPECT_EQ(page.Normal()->GetStreamDict()->GetInteger("Length"), int(content.size()));
 }
 
+// Values and options without a byte-order mark in a field of a CJK font are
+// read in the font's encoding; text that is not made of the font's codes,
+// and values in a one-byte font, are PDFDocEncoding.
+TEST(WidgetAppearance, ValuesWithoutAByteOrderMarkAreReadThroughAMultiByteFont) {
+  const std::string form =
+      "<< /DR << /Font << /Helv 5 0 R /Song 7 0 R >> >> /DA (/Song 12 Tf 0 g) >>";
+  const std::string song =
+      "<< /Type /Font /Subtype /Type0 /BaseFont /STSong /Encoding /GBK-EUC-H "
+      "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong "
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>";
+  struct Case {
+    const char* what;
+    std::string entries;
+    std::string shown;
+  };
+  const Case cases[] = {
+      // U+4E2D and U+6587 in GBK.
+      {"a text field's value", std::string(kTextField) + "/V (\326\320\316\304)",
+       "/Song 12 Tf\n(\xD6\xD0\xCE\xC4) Tj"},
+      {"a list box's options", "/FT /Ch /Rect [0 0 100 40] /Opt [(\326\320) [(x) (\316\304)]]",
+       "(\xD6\xD0) Tj\nET\nBT\n0 g\n1 15.696 Td\n/Song 12 Tf\n(\xCE\xC4) Tj"},
+      // U+2022 in PDFDocEncoding, 0x95 in WinAnsiEncoding.
+      {"a value in a one-byte font", std::string(kTextField) + "/DA (/Helv 12 Tf 0 g) /V (\200)",
+       "(\x95) Tj"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WidgetPage page(c.entries, form, {song});
+    ASSERT_EQ(page.Generate(), 1);
+    EXPECT_TRUE(Has(page.Content(), c.shown)) << page.Content();
+  }
+}
+
 TEST(WidgetAppearance, SizesOfZeroOrBelowAreChosenAutomatically) {
   for (const char* da : {"/Helv 0 Tf 0 g", "/Helv -12 Tf 0 g"}) {
     WidgetPage page(std::string(kTextField) + "/DA (" + da + ") /V (Hi)");
@@ -144,6 +177,11 @@ TEST(WidgetAppearance, PasswordAndCombFields) {
   std::string move =
       content.substr(content.rfind('\n', second) + 1, second - content.rfind('\n', second) - 1);
   EXPECT_NEAR(Number(move, 0), 98 / 5.0f, 0.01f) << content;
+
+  // On a single line the two units of a CR LF count toward MaxLen apart.
+  WidgetPage limited(std::string(kTextField) + "/DA (/Helv 10 Tf) /V (a\\r\\nbc) /MaxLen 3");
+  ASSERT_EQ(limited.Generate(), 1);
+  EXPECT_TRUE(Has(limited.Content(), "(a) Tj")) << limited.Content();
 }
 
 struct RotationCase {

@@ -38,6 +38,8 @@ TEST_F(EditTest, SetTextSplitsSectionsAndHonoursLimits) {
       {"tab becomes space", "a\tb", 0, 0, "a b"},
       {"max chars keeps the first", "abcde", 0, 3, "abc"},
       {"a dropped break still counts", "a\r\nbc", 0, 2, "a"},
+      {"each unit of a dropped CR LF counts", "a\r\nb", 0, 3, "a"},
+      {"a CR LF kept as a break counts once", "a\r\nb", 1, 3, "a\nb"},
   };
   for (const Case& c : cases) {
     vt_.Clear();
@@ -86,6 +88,9 @@ TEST_F(EditTest, PlacesWalkOverLinesAndSections) {
   EXPECT_EQ(vt_.FindPlaceAt(100, 75), CPDF_WordPlace(1, 0, 0));
   EXPECT_EQ(vt_.FindPlaceAt(3, 200), vt_.GetFirstPlace());
   EXPECT_EQ(vt_.FindPlaceAt(3, -50), vt_.GetLastPlace());
+  // On an edge two sections or two lines share, the lower one.
+  EXPECT_EQ(vt_.FindPlaceAt(100, 80), CPDF_WordPlace(1, 0, 0));
+  EXPECT_EQ(vt_.FindPlaceAt(1, 90), CPDF_WordPlace(0, 1, -1));
 
   EXPECT_EQ(vt_.GetPlaceAbove({0, 0, 1}, 8, 0), CPDF_WordPlace(0, 0, 1));
   EXPECT_EQ(vt_.GetPlaceAbove({1, 0, 0}, 7, 0), CPDF_WordPlace(0, 1, 4));

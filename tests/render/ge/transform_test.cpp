@@ -106,6 +106,47 @@ TEST(Transform, RotationKeepsTheInsideAndLeavesTheCornersTransparent) {
   EXPECT_EQ(out->GetPixel(int(cx) - left, int(cy) - top), 0xFFFF0000u);
 }
 
+// Where in the stretched image a result pixel samples, in pixels, with the
+// half pixel the resampling adds: a 10 x 10 image under a turn and scale of
+// 10 is stretched to 10 x 10.
+void StretchedPosition(const CQZ_AffineMatrix& m, int x, int y, double& u, double& v) {
+  CQZ_AffineMatrix inverse;
+  EXPECT_TRUE(inverse.SetReverse(m));
+  float s, t;
+  inverse.Transform(float(x), float(y), s, t);
+  u = s * 10.0 + 0.5;
+  v = (1 - t) * 10.0 + 0.5;
+}
+
+// Positions are truncated: those within a pixel before the first column or
+// row are drawn from it, as those within a pixel after the last are drawn
+// from the last; further out the result stays transparent.
+TEST(Transform, EveryEdgeOfATurnedImageKeepsItsOuterPixel) {
+  CQZ_Bitmap red;
+  ASSERT_TRUE(red.Create(10, 10, QZ_FMT_RGB));
+  red.Clear(0xFFFF0000);
+  const CQZ_AffineMatrix m = {8, 6, -6, 8, 20, 5};  // |(a, b)| = |(c, d)| = 10
+  int left, top;
+  Owned out(red.TransformTo(m, left, top, 0, nullptr));
+  ASSERT_TRUE(out);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < out->GetHeight(); ++y)
+    for (int x = 0; x < out->GetWidth(); ++x) {
+      double u, v;
+      StretchedPosition(m, left + x, top + y, u, v);
+      const uint32_t alpha = out->GetPixel(x, y) >> 24;
+      if (u > -0.9 && u < 10.9 && v > -0.9 && v < 10.9) {
+        EXPECT_EQ(alpha, 255u) << x << "," << y << " samples " << u << "," << v;
+        ++inside;
+      } else if (u < -1.1 || u > 11.1 || v < -1.1 || v > 11.1) {
+        EXPECT_EQ(alpha, 0u) << x << "," << y << " samples " << u << "," << v;
+        ++outside;
+      }
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(outside, 50);
+}
+
 TEST(Transform, NearestPixelsKeepHardEdges) {
   CQZ_Bitmap checker;
   ASSERT_TRUE(checker.Create(4, 4, QZ_FMT_RGB));

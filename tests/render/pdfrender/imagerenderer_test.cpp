@@ -247,18 +247,7 @@ std::string HalvesJpeg() {
   for (int y = 0; y < kJpegSide; ++y)
     for (int x = 0; x < kJpegSide; ++x)
       rows.append(x < kJpegSide / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);  // BGR
-  CQZ_CodecBitmap bitmap;
-  bitmap.buffer = reinterpret_cast<const uint8_t*>(rows.data());
-  bitmap.width = bitmap.height = kJpegSide;
-  bitmap.pitch = kJpegSide * 3;
-  bitmap.bitsPerPixel = 24;
-  uint8_t* encoded = nullptr;
-  uint32_t size = 0;
-  CQZ_JpegModule* jpeg = CPDF_ModuleManager::Get()->GetJpegModule();
-  if (!jpeg || !jpeg->Encode(bitmap, encoded, size)) return std::string();
-  std::string data(reinterpret_cast<const char*>(encoded), size);
-  QZ_FreeEx(encoded, 0);
-  return data;
+  return render_test::EncodeJpeg(rows, kJpegSide, kJpegSide, 24);
 }
 
 // A page of the render cache drawing /Im1 with the content.

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "base/cqz_memorymanager.h"
 #include "codec/cqz_codecregistry.h"
+#include "codec/fax/cqz_faxmodule.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/object/pdf_streamfilters.h"
 #include "render/pdfrender/cpdf_imagesource.h"
 #include "tests/codec/codec_test_support.h"
 #include "tests/pdf/page/content_test_support.h"
+#include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
 
@@ -188,6 +191,85 @@ TEST_F(ImageSource, FlateRowsAndDownSampling) {
   source->DownSampleScanline(1, out, 24, 6, true, 0, 3);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 9),
             Bytes({250, 250, 250, 250, 250, 250, 200, 200, 200}));
+}
+
+// A gray JPEG of the size, black above row split, white from it on.
+std::string GrayJpeg(int width, int height, int split) {
+  std::string rows;
+  for (int y = 0; y < height; ++y) rows.append(size_t(width), y < split ? '\x00' : '\xFF');
+  return render_test::EncodeJpeg(rows, width, height, 8);
+}
+
+// Two white rows of 8 pixels in Group 4.
+std::string WhiteFaxRows() {
+  const uint8_t white[2] = {0xFF, 0xFF};
+  uint8_t* encoded = nullptr;
+  uint32_t size = 0;
+  CQZ_FaxModule* fax = CPDF_ModuleManager::Get()->GetFaxModule();
+  if (!fax || !fax->EncodeG4(white, 8, 2, 1, encoded, size)) return std::string();
+  std::string data(reinterpret_cast<const char*>(encoded), size);
+  QZ_FreeEx(encoded, 0);
+  return data;
+}
+
+// The dictionary's size is the image's: a decoder with more rows gives the
+// first ones, one with fewer leaves the rest white, at full and at reduced
+// size alike.
+TEST_F(ImageSource, DecodersOfAnotherHeightDrawTheRowsTheyHave) {
+  const std::string gray = "/Width 16 /ColorSpace /DeviceGray /BitsPerComponent 8 ";
+  const struct {
+    const char* what;
+    std::string entries;
+    std::string data;
+    int row;
+    int value;  // of the row's pixel drawn one byte deep
+  } cases[] = {
+      {"a JPEG taller than the dictionary", gray + "/Height 16 /Filter /DCTDecode",
+       GrayJpeg(16, 32, 16), 15, 0},
+      {"a JPEG shorter than the dictionary", gray + "/Height 32 /Filter /DCTDecode",
+       GrayJpeg(16, 16, 16), 20, 0xFF},
+      {"a fax with fewer Rows",
+       "/Width 8 /Height 4 /ImageMask true /Filter /CCITTFaxDecode "
+       "/DecodeParms << /K -1 /Columns 8 /Rows 2 >>",
+       WhiteFaxRows(), 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.data.empty());
+    std::unique_ptr<CPDF_ImageSource> source = Load(c.entries, c.data);
+    ASSERT_NE(source, nullptr);
+    const int full_height = source->GetHeight();
+    for (int reduced = 0; reduced < 2; ++reduced) {
+      if (reduced) source->SetDownSampleSize(2, 2);
+      EXPECT_EQ(source->GetHeight(), full_height);
+      uint8_t pixel = 0x80;
+      source->DownSampleScanline(c.row, &pixel, 8, 1, false, 0, 1);
+      EXPECT_NEAR(pixel, c.value, 0x30) << (reduced ? "reduced" : "full size");
+    }
+  }
+}
+
+// Drawn 16 pixels wide, a row of 65535 colours converts 16 of them: a tenth
+// of the time of the whole row is a wide margin over the ratio expected
+// (thousands), and fails when the whole row is converted either way.
+TEST_F(ImageSource, DownSamplingConvertsOnlyThePixelsItDraws) {
+  const int width = 65535;
+  std::unique_ptr<CPDF_ImageSource> source =
+      Load("/Width " + std::to_string(width) +
+               " /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [0 1 0 1 0 0.5]",
+           std::string(size_t(width) * 3, '\x40'));
+  ASSERT_NE(source, nullptr);
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRepeats = 10;
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kRepeats; ++i) ASSERT_NE(source->GetScanline(0), nullptr);
+  const Clock::duration whole_rows = Clock::now() - start;
+  uint8_t out[16 * 3] = {};
+  const Clock::time_point drawn = Clock::now();
+  for (int i = 0; i < kRepeats; ++i) source->DownSampleScanline(0, out, 24, 16, false, 0, 16);
+  const Clock::duration small_rows = Clock::now() - drawn;
+  EXPECT_LT(small_rows * 10, whole_rows);
+  EXPECT_EQ(out[0], 32);  // blue 0x40 under the Decode's half range
 }
 
 TEST_F(ImageSource, DownSamplingAppliesTheRealDecode) {

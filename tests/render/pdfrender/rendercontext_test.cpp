@@ -98,6 +98,33 @@ TEST(RenderContext, RemembersWhetherIsolatedFormsBlendInside) {
   EXPECT_FALSE(blends);
 }
 
+// The answer kept for a form is the one a later drawing takes: a form found
+// not to blend inside is drawn straight onto the page again, although a
+// Multiply has been set inside it since (fresh, it would be drawn apart,
+// its red over nothing).
+TEST(RenderContext, AKeptAnswerDecidesHowTheFormIsDrawnAgain) {
+  ContentPage page("0 1 0 rg 0 0 200 200 re f /Fm1 Do", "<< /XObject << >> >>");
+  page.resources()->GetDict("XObject")->SetAt(
+      "Fm1", content_test::NewStream("1 0 0 rg 10 10 50 50 re f",
+                                     "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                     "/Group << /S /Transparency /I true >> >>"));
+  page.Reparse();
+  ASSERT_EQ(page.page().CountObjects(), 2);
+  const CPDF_Form* form = static_cast<const CPDF_FormObject*>(page.object(1))->form;
+  CQZ_AffineMatrix matrix = render_test::DisplayMatrix(page.page());
+  CPDF_RenderContext context;
+  context.AppendLayer(&page.page(), &matrix);
+  Canvas first;
+  context.Render(first.device(), nullptr, nullptr);
+  EXPECT_TRUE(Near(first.At(30, 30), kRed));
+  CPDF_PageObject* square = CPDF_PageObjectHolder::GetObjectAt(form->GetObjectList().GetHead());
+  ASSERT_NE(square, nullptr);
+  square->general_state.GetWritable()->SetBlendMode("Multiply");
+  Canvas again;
+  context.Render(again.device(), nullptr, nullptr);
+  EXPECT_TRUE(Near(again.At(30, 30), 0x000000));
+}
+
 TEST(RenderContext, TransferFunctionsOfTheDocumentMapColours) {
   ASSERT_NE(CPDF_ModuleManager::Create(), nullptr);
   ASSERT_TRUE(PDF_InitRenderModule());

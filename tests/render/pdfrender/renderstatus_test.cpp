@@ -258,4 +258,20 @@ TEST(RenderStatus, PrintersGetTransparencyThroughABackdropBuffer) {
   EXPECT_TRUE(Near(form_canvas.At(170, 170), kWhite));
 }
 
+// The content drawn again beneath a blended object on a printer keeps the
+// hidden layers hidden.
+TEST(RenderStatus, PrinterBackdropsLeaveHiddenLayersOut) {
+  ContentPage page(
+      "/OC /L1 BDC 1 0 0 rg 0 0 200 200 re f EMC /GS0 gs 0 0 1 rg 100 0 100 200 re f",
+      "<< /Properties << /L1 << /Type /OCG >> >> /ExtGState << /GS0 << /BM /Multiply >> >> >>");
+  HideAll hide;
+  CPDF_RenderOptions options;
+  options.oc_checker = &hide;
+  Canvas canvas;
+  canvas.device()->SetDriver(new PrinterDriver(canvas.bitmap()));
+  render_test::RenderPage(page.page(), canvas, &options);
+  EXPECT_TRUE(Near(canvas.At(170, 100), kBlue, 8));
+  EXPECT_TRUE(Near(canvas.At(30, 100), kWhite, 8));
+}
+
 }  // namespace

@@ -487,6 +487,26 @@ TEST_F(ShadingTest, PrintersGetShadingsAtReducedResolutionOverTheirBackdrop) {
   }
 }
 
+class HideAll : public IPDF_OCChecker {
+ public:
+  int32_t CheckOCG(const CPDF_Dictionary*) override { return 0; }
+};
+
+// The backdrop drawn again for a printer's shading keeps hidden layers hidden.
+TEST_F(ShadingTest, PrinterShadingBackdropsLeaveHiddenLayersOut) {
+  const std::string pdf = ShadingPdf(
+      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 80 0] " + Ramp(kRed, kBlue) + " >>",
+      "", {}, "/OC /L1 BDC 0 1 0 rg 0 0 100 100 re f EMC /Sh0 sh",
+      "/Properties << /L1 << /Type /OCG >> >>");
+  HideAll hide;
+  CPDF_RenderOptions options;
+  options.oc_checker = &hide;
+  const Image image = Render(pdf, &options, true);
+  ASSERT_EQ(image.width, shading_test::kPage);
+  EXPECT_TRUE(Near(image.At(10, 50), kWhite, 2));
+  EXPECT_TRUE(Near(image.At(90, 50), kWhite, 2));
+}
+
 TEST_F(ShadingTest, ShadingPatternsFillTheirPathOverTheirBackground) {
   // A path of 0..50 in both directions filled with a shading pattern whose
   // ramp covers 20..40 only: the Background paints the rest of the path.

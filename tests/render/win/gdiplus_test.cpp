@@ -39,8 +39,9 @@ TEST(GdiplusBinding, DashPatternsInPenWidths) {
     float width;
     std::vector<float> expected;
   } cases[] = {
-      {{3}, 1, 1, {4, 2}},              // round caps take one width out of the gap
-      {{2, 1, 3}, 0, 1, {2, 1, 3, 3}},  // an odd count pairs the last dash with itself
+      {{3}, 1, 1, {4, 2}},  // round caps take one width out of the gap
+      // An odd count repeats as a whole, as the screen draws it.
+      {{2, 1, 3}, 0, 1, {2, 1, 3, 2, 1, 3}},
       {{4, 2}, 0, 2, {2, 1}},           // in pen widths
       {{1, 1, 3, 2}, 2, 1, {6, 1}},     // an empty gap folds into the next pair
       {{3, 2, 1, 1}, 1, 1, {6, 1}},     // ... or, after the first, into the last
@@ -51,7 +52,7 @@ TEST(GdiplusBinding, DashPatternsInPenWidths) {
     style.line_cap = c.cap;
     ASSERT_TRUE(style.SetDashCount(int(c.dashes.size())));
     for (size_t i = 0; i < c.dashes.size(); ++i) style.dash_array[i] = c.dashes[i];
-    float out[8] = {};
+    float out[16] = {};
     const int n = QZ_GdipDashPattern(style, c.width, out);
     EXPECT_EQ(std::vector<float>(out, out + n), c.expected) << c.dashes.size() << " " << c.cap;
   }
