@@ -92,38 +92,72 @@ bool SameShownText(const CPDF_TextObject& a, const CPDF_TextObject& b) {
   return true;
 }
 
-bool ClipHoldsText(const CPDF_ClipPath& clip, const CPDF_TextObject& text) {
-  for (int32_t i = 0; i < clip.GetTextCount(); ++i) {
-    const CPDF_TextObject* held = clip.GetText(i);
-    if (held && SameShownText(*held, text)) return true;
+// Tells, for each clipping-only text, whether the clip of the objects after
+// it shows that text again. Its copy joins the clip when its text block
+// ends, so the first later object under another clip tells: a Q before it,
+// or the end of the list, leaves the text with nothing to carry it. The work
+// stays linear in the page: the first later object under another clip is
+// found once per run of objects sharing a clip, and that clip's copies are
+// searched from where the last one was found, since a text block adds them
+// in its order. Past a page's budget of comparisons, a text is taken as not
+// shown again and written invisible: read twice, never lost.
+class LaterClipMatcher {
+ public:
+  // Called for every object in order, before ShowsAgain for it.
+  void Pass(CQZ_PtrList::Node* node) {
+    if (run_known_ && node == run_end_) run_known_ = false;
   }
-  return false;
-}
+  bool ShowsAgain(CQZ_PtrList::Node* node) {
+    const CPDF_PageObject* text = CPDF_PageObjectHolder::GetObjectAt(node);
+    if (!run_known_ || !(run_clip_ == text->clip_path)) FindRunEnd(node, text->clip_path);
+    if (!run_end_) return false;
+    return FindCopy(CPDF_PageObjectHolder::GetObjectAt(run_end_)->clip_path,
+                    *static_cast<const CPDF_TextObject*>(text));
+  }
 
-// Whether the clip of the objects after a clipping-only text shows that text
-// again. Its copy joins the clip when its text block ends, so the first later
-// object under another clip tells: a Q before it, or the end of the list,
-// leaves the text with nothing to carry it.
-bool LaterClipShowsText(CQZ_PtrList::Node* node) {
-  const CPDF_PageObject* text = CPDF_PageObjectHolder::GetObjectAt(node);
-  for (CQZ_PtrList::Node* next = node->next; next; next = next->next) {
-    const CPDF_PageObject* later = CPDF_PageObjectHolder::GetObjectAt(next);
-    if (!later || later->clip_path == text->clip_path) continue;
-    return ClipHoldsText(later->clip_path, *static_cast<const CPDF_TextObject*>(text));
+ private:
+  void FindRunEnd(CQZ_PtrList::Node* node, const CPDF_ClipPath& clip) {
+    run_clip_ = clip;
+    run_known_ = true;
+    cursor_ = 0;
+    for (run_end_ = node->next; run_end_; run_end_ = run_end_->next) {
+      const CPDF_PageObject* later = CPDF_PageObjectHolder::GetObjectAt(run_end_);
+      if (later && !(later->clip_path == clip)) return;
+    }
   }
-  return false;
-}
+  bool FindCopy(const CPDF_ClipPath& clip, const CPDF_TextObject& text) {
+    const int32_t count = clip.GetTextCount();
+    for (int32_t tried = 0; tried < count && comparisons_left_ > 0; ++tried) {
+      --comparisons_left_;
+      const int32_t index = (cursor_ + tried) % count;
+      const CPDF_TextObject* held = clip.GetText(index);
+      if (held && SameShownText(*held, text)) {
+        cursor_ = index + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool run_known_ = false;
+  CPDF_ClipPath run_clip_;
+  CQZ_PtrList::Node* run_end_ = nullptr;  // first object under another clip
+  int32_t cursor_ = 0;
+  int64_t comparisons_left_ = PDF_CLIP_TEXT_COMPARISONS;
+};
 
 }  // namespace
 
 void CPDF_ContentGenerator::WriteObjects() {
   const CQZ_PtrList& objects = target_->GetObjectList();
+  LaterClipMatcher later_clips;
   for (CQZ_PtrList::Node* node = objects.GetHead(); node && !failed_; node = node->next) {
     CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
+    later_clips.Pass(node);
     // Text that only clips is written by the clip that shows it again; a
     // second copy would read as the text twice. Text that no later clip
     // shows is written as invisible text, so that it stays on the page.
-    if (IsClipOnlyText(object) && LaterClipShowsText(node)) continue;
+    if (IsClipOnlyText(object) && later_clips.ShowsAgain(node)) continue;
     WriteObject(object);
   }
   EndText();

@@ -22,6 +22,12 @@ class CPDF_PageObjectHolder;
 class CPDF_TextObject;
 struct CPDF_StateColor;
 
+// Comparisons a page's regeneration spends looking for the copies of its
+// clipping-only texts in the clips after them: ordinary pages need one or
+// two a text; a page built to need the square of its texts stops here, and
+// its remaining such texts are written as invisible text.
+constexpr int64_t PDF_CLIP_TEXT_COMPARISONS = int64_t(1) << 22;
+
 // The colour-setting text of a colour ("/DeviceRGB cs 1 0 0 scn "), its
 // space and pattern named in the holder of names; stroke gives the CS/SCN
 // operators; a Pattern colour without a pattern gives the space operator

@@ -402,6 +402,23 @@ TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
   }
 }
 
+// A block of many clipping-only glyphs clips what follows: each is written
+// once, by the clip, and none again as invisible text.
+TEST_F(ContentGenerator, ManyClippingGlyphsAreEachWrittenOnceByTheirClip) {
+  constexpr int kGlyphs = 3000;
+  std::string content = "BT /F1 2 Tf 7 Tr ";
+  for (int i = 0; i < kGlyphs; ++i)
+    content += "1 0 0 1 " + std::to_string(i % 100) + " " + std::to_string(i / 100) + " Tm (a) Tj ";
+  content += "ET 0 0 200 200 re f";
+  GeneratedPage page(content, kFonts);
+  const std::string generated = page.Generate();
+  EXPECT_EQ(generated.find("3 Tr"), std::string::npos);
+  size_t shown = 0;
+  for (size_t at = generated.find("(a)"); at != std::string::npos; at = generated.find("(a)", at + 1))
+    ++shown;
+  EXPECT_EQ(shown, size_t(kGlyphs));
+}
+
 // Changes without an operator go into ExtGState entries: an entry holding
 // just what changed is found or made, the values the model keeps are
 // written, and saving again adds no entry.
