@@ -409,6 +409,11 @@ int32_t CQZ_GifDecoder::DecodeFrameData() {
     if (result == CQZ_GifLzwDecoder::kFull) {
       DeliverRow();
       row_filled_ = 0;
+      // The codes after the frame's last row would only make rows to drop.
+      if (current_row_ >= frame_->Height()) {
+        EndFrame(kListed);
+        return QZ_PUSH_DONE;
+      }
     } else if (result == CQZ_GifLzwDecoder::kNeedInput) {
       need_sub_block_ = true;
     } else if (result == CQZ_GifLzwDecoder::kEnd) {

@@ -239,7 +239,9 @@ CQZ_JpxDecoder* CQZ_JpxModule::CreateDecoder(const uint8_t* src, uint32_t srcSiz
   const opj_image_t* image = opened.image;
   const uint64_t width = image->x1 - image->x0;
   const uint64_t height = image->y1 - image->y0;
-  if (width * height * image->numcomps > QZ_JPX_MAX_SAMPLES ||
+  const uint64_t samples = width * height * image->numcomps;
+  if (samples > QZ_JPX_MAX_SAMPLES ||
+      samples > QZ_JPX_BASE_SAMPLES + uint64_t{srcSize} * QZ_JPX_SAMPLES_PER_BYTE ||
       image->numcomps > static_cast<uint32_t>(QZ_JPX_MAX_CHANNELS)) {
     return nullptr;
   }

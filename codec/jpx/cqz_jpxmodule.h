@@ -9,6 +9,11 @@
 // Most samples (pixels x components) of one image: the library decodes
 // whole planes of 32-bit samples, so this bounds its memory (512 MiB).
 constexpr uint64_t QZ_JPX_MAX_SAMPLES = uint64_t{1} << 27;
+// Below that, samples the data could describe: this many whatever its size,
+// and QZ_JPX_SAMPLES_PER_BYTE more per byte of code-stream. A header of a
+// few bytes declaring a huge image is refused before any plane is made.
+constexpr uint64_t QZ_JPX_BASE_SAMPLES = uint64_t{1} << 22;
+constexpr uint64_t QZ_JPX_SAMPLES_PER_BYTE = uint64_t{1} << 11;
 // Most channels a decode writes per pixel.
 constexpr int32_t QZ_JPX_MAX_CHANNELS = 32;
 

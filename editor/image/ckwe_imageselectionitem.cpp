@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/image/ckwe_imagelayer.h"
+#include "editor/image/kwe_imagelimits.h"
 #include "editor/objedit/kwe_propertylayers.h"
 #include "editor/shell/widgets/ckwe_propertyrows.h"
 #include "editor/shell/document/ckwe_page.h"
@@ -133,12 +134,15 @@ CQZ_Bitmap* CKWE_ImageSelectionItem::LoadImageBitmap(CKWE_Page* page) {
   CPDF_ImageObject* object = ImageObject();
   if (!page || !object || !object->image || !object->image->GetStream()) return nullptr;
   const CPDF_Stream* stream = object->image->GetStream();
+  const CPDF_Dictionary* dict = stream->GetStreamDict();
+  // An image the editor cannot take is refused before it is decoded.
+  if (!dict || !KWE_IsImageSizeAllowed(dict->GetInteger("Width"), dict->GetInteger("Height")))
+    return nullptr;
   CPDF_ImageSource source;
   if (!source.Load(object->image->GetDocument(), stream, nullptr, nullptr)) return nullptr;
-  const CPDF_Dictionary* dict = stream->GetStreamDict();
   m_stored = KWE_StoredImage();
   m_stored.stencil = source.IsStencilMask();
-  m_stored.bpc = dict ? dict->GetInteger("BitsPerComponent", m_stored.stencil ? 1 : 8) : 8;
+  m_stored.bpc = dict->GetInteger("BitsPerComponent", m_stored.stencil ? 1 : 8);
   if (const CPDF_ColorSpace* space = source.GetColorSpace()) {
     m_stored.family = space->GetFamily();
     m_stored.components = space->CountComponents();

@@ -1,6 +1,7 @@
 #include "editor/objedit/ckwe_objectundo.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_editorutils.h"
@@ -108,21 +109,24 @@ void CKWE_ObjectUndo::Redo() {
   }
 }
 
-void CKWE_ObjectUndo::SelectObject(CPDF_PageObject* object, int position) {
+void CKWE_ObjectUndo::SelectObjects(const std::vector<CPDF_PageObject*>& objects,
+                                    const std::vector<CPDF_PageObjectHolder::Position>& nodes,
+                                    const std::vector<int>& positions) {
   if (!m_pSelection) return;
-  CKWE_SelectionItem* item =
-      KWE_CreateSelectionItem(object, KWE_GetListNodeAt(*m_pList, position), position);
-  if (item && !m_pSelection->Add(item)) delete item;
+  std::vector<CKWE_SelectionItem*> items;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (CKWE_SelectionItem* item = KWE_CreateSelectionItem(objects[i], nodes[i], positions[i]))
+      items.push_back(item);
+  }
+  m_pSelection->AddPositioned(std::move(items));
 }
 
 void CKWE_ObjectUndo::RemoveObjects(bool old) {
   const std::vector<int>& positions = old ? m_oldPositions : m_newPositions;
   const std::vector<CPDF_PageObject*>& copies = old ? m_oldObjects : m_newObjects;
-  std::vector<CPDF_PageObjectHolder::Position> nodes;
-  for (size_t i = positions.size(); i-- > 0;)
-    nodes.push_back(KWE_GetListNodeAt(*m_pList, positions[i]));
-  for (CPDF_PageObjectHolder::Position node : nodes) {
-    if (node) m_pList->RemoveObject(node);
+  const std::vector<CPDF_PageObjectHolder::Position> nodes = KWE_GetListNodesAt(*m_pList, positions);
+  for (size_t i = nodes.size(); i-- > 0;) {
+    if (nodes[i]) m_pList->RemoveObject(nodes[i]);
   }
   if (!m_pSelection) return;
   for (const CPDF_PageObject* copy : copies)
@@ -145,30 +149,54 @@ void CKWE_ObjectUndo::InsertObjects(bool old) {
                    [](const KWE_PositionPair& a, const KWE_PositionPair& b) {
                      return KWE_ComparePositions(a, b) < 0;
                    });
+  // The node before each insertion is found by walking on from the last
+  // one: the positions ascend, so the list is passed once.
+  std::vector<CPDF_PageObject*> inserted;
+  std::vector<CPDF_PageObjectHolder::Position> nodes;
+  std::vector<int> at;
+  CPDF_PageObjectHolder::Position before = nullptr;  // the node at index walked
+  int walked = -1;
   for (const KWE_PositionPair& pair : pairs) {
-    CPDF_PageObjectHolder::Position after =
-        pair.position > 0 ? KWE_GetListNodeAt(*m_pList, pair.position - 1) : nullptr;
-    if (pair.position > 0 && !after) after = m_pList->GetObjectList().GetTail();
-    if (!m_pList->InsertObject(after, pair.object)) {
+    for (; walked < pair.position - 1; ++walked) {
+      CPDF_PageObjectHolder::Position next =
+          before ? before->next : m_pList->GetObjectList().GetHead();
+      if (!next) break;
+      before = next;
+    }
+    CPDF_PageObjectHolder::Position after = pair.position > 0 ? before : nullptr;
+    CPDF_PageObjectHolder::Position node = m_pList->InsertObject(after, pair.object);
+    if (!node) {
       CPDF_PageObject::Destroy(pair.object);
       continue;
     }
-    SelectObject(pair.object, pair.position);
+    before = node;
+    walked = after ? walked + 1 : 0;
+    inserted.push_back(pair.object);
+    nodes.push_back(before);
+    at.push_back(pair.position);
   }
+  SelectObjects(inserted, nodes, at);
 }
 
 void CKWE_ObjectUndo::RestoreObjectStates(bool old) {
   const std::vector<CPDF_PageObject*>& sources = old ? m_oldObjects : m_newObjects;
+  const std::vector<CPDF_PageObjectHolder::Position> found =
+      KWE_GetListNodesAt(*m_pList, m_oldPositions);
+  std::vector<CPDF_PageObject*> targets;
+  std::vector<CPDF_PageObjectHolder::Position> nodes;
+  std::vector<int> at;
   for (size_t i = 0; i < m_oldPositions.size() && i < sources.size(); ++i) {
-    CPDF_PageObjectHolder::Position node = KWE_GetListNodeAt(*m_pList, m_oldPositions[i]);
-    if (!node) continue;
-    CPDF_PageObject* target = CPDF_PageObjectHolder::GetObjectAt(node);
+    if (!found[i]) continue;
+    CPDF_PageObject* target = CPDF_PageObjectHolder::GetObjectAt(found[i]);
     if (m_pSelection) m_pSelection->InvalidatePageRect(target->bbox, false, true);
     // A shading copy refers to the document's own pattern, so copying the
     // state back needs no new object in the document's store.
     target->CopyFrom(sources[i]);
-    SelectObject(target, m_oldPositions[i]);
+    targets.push_back(target);
+    nodes.push_back(found[i]);
+    at.push_back(m_oldPositions[i]);
   }
+  SelectObjects(targets, nodes, at);
 }
 
 void CKWE_ObjectUndo::RestoreOrder(bool undo) {
@@ -204,11 +232,17 @@ void CKWE_ObjectUndo::RestoreOrder(bool undo) {
   }
   // Selected once every object stands where it belongs: positions taken in
   // between would be stale and make the selection refuse the items.
-  for (CPDF_PageObject* object : movedObjects) {
-    CPDF_PageObjectHolder::Position node = nullptr;
-    int position = 0;
-    for (node = m_pList->GetObjectList().GetHead(); node && node->data != object; node = node->next)
-      ++position;
-    if (node) SelectObject(object, position);
+  const std::unordered_set<const void*> moved(movedObjects.begin(), movedObjects.end());
+  std::vector<CPDF_PageObject*> objects;
+  std::vector<CPDF_PageObjectHolder::Position> at;
+  std::vector<int> positions;
+  int position = 0;
+  for (CQZ_PtrList::Node* node = m_pList->GetObjectList().GetHead(); node;
+       node = node->next, ++position) {
+    if (!moved.count(node->data)) continue;
+    objects.push_back(CPDF_PageObjectHolder::GetObjectAt(node));
+    at.push_back(node);
+    positions.push_back(position);
   }
+  SelectObjects(objects, at, positions);
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "editor/shell/document/ckwe_undoitem.h"
+#include "pdf/page/cpdf_pageobjectholder.h"
 
 class CKWE_Selection;
 class CPDF_PageObject;
-class CPDF_PageObjectHolder;
 
 enum : int {
   KWE_UNDO_INSERT = 1,
@@ -51,7 +51,10 @@ class CKWE_ObjectUndo : public CKWE_UndoItem {
   void InsertObjects(bool old);
   void RestoreObjectStates(bool old);
   void RestoreOrder(bool undo);
-  void SelectObject(CPDF_PageObject* object, int position);
+  // Selects the objects at their nodes and positions together.
+  void SelectObjects(const std::vector<CPDF_PageObject*>& objects,
+                     const std::vector<CPDF_PageObjectHolder::Position>& nodes,
+                     const std::vector<int>& positions);
 
   int m_nKind;
   std::vector<int> m_oldPositions;

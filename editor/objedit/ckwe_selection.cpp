@@ -1,5 +1,6 @@
 #include "editor/objedit/ckwe_selection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/cqz_affinematrix.h"
@@ -208,6 +209,35 @@ void CKWE_Selection::RemoveItemsNotOfMode(int mode) {
   }
 }
 
+int CKWE_Selection::AddPositioned(std::vector<CKWE_SelectionItem*> items) {
+  m_pivotX = m_pivotY = 0;
+  std::stable_sort(items.begin(), items.end(),
+                   [](const CKWE_SelectionItem* a, const CKWE_SelectionItem* b) {
+                     return a->m_nIndex < b->m_nIndex;
+                   });
+  // One merge of two lists in position order.
+  std::vector<CKWE_SelectionItem*> merged;
+  merged.reserve(m_items.size() + items.size());
+  size_t kept = 0;
+  int added = 0;
+  for (CKWE_SelectionItem* item : items) {
+    while (kept < m_items.size() && m_items[kept]->m_nIndex < item->m_nIndex)
+      merged.push_back(m_items[kept++]);
+    const bool taken = (kept < m_items.size() && m_items[kept]->m_nIndex == item->m_nIndex) ||
+                       (!merged.empty() && merged.back()->m_nIndex == item->m_nIndex);
+    if (!item->m_pObject || taken || IsLoneSpace(item->m_pObject)) {
+      ReleaseItem(item);
+      continue;
+    }
+    merged.push_back(item);
+    ++added;
+  }
+  merged.insert(merged.end(), m_items.begin() + static_cast<long>(kept), m_items.end());
+  m_items = std::move(merged);
+  if (added) RecalcBounds();
+  return added;
+}
+
 int CKWE_Selection::AddOrRelease(CKWE_SelectionItem* item) {
   if (!item) return 0;
   if (Add(item)) return 1;
@@ -275,12 +305,17 @@ int CKWE_Selection::SelectPositions(const std::vector<int>& positions, bool add)
   if (!add) Clear(true, true);
   CPDF_PageObjectHolder* holder = m_pOwner ? m_pOwner->GetObjectHolder() : nullptr;
   if (!holder) return 0;
-  for (int position : positions) {
-    KWE_POSITION node = KWE_GetListNodeAt(*holder, position);
-    if (!node) continue;
-    AddOrRelease(
-        m_pOwner->MakeSelectionItem(CPDF_PageObjectHolder::GetObjectAt(node), node, position));
+  const std::vector<KWE_POSITION> nodes = KWE_GetListNodesAt(*holder, positions);
+  std::vector<CKWE_SelectionItem*> items;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    if (!nodes[i]) continue;
+    CKWE_SelectionItem* item = m_pOwner->MakeSelectionItem(
+        CPDF_PageObjectHolder::GetObjectAt(nodes[i]), nodes[i], positions[i]);
+    if (!item) continue;
+    item->m_nIndex = positions[i];  // an owner's own item may have moved
+    items.push_back(item);
   }
+  AddPositioned(std::move(items));
   return positions.empty() ? 0 : 1;
 }
 

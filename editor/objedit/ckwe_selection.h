@@ -210,6 +210,10 @@ class CKWE_Selection {
   int Add(CKWE_SelectionItem* item);
   // Add, and a refused item goes back to the owner or is deleted.
   int AddOrRelease(CKWE_SelectionItem* item);
+  // Items whose m_nIndex is their list position join at once, with the
+  // same refusals as Add (a refused item goes back or is deleted); the
+  // number added.
+  int AddPositioned(std::vector<CKWE_SelectionItem*> items);
   void RemoveAt(int index);
   void Remove(const CPDF_PageObject* object);
   // Drops every item whose kind the selection mode does not let pass.

@@ -306,7 +306,9 @@ int KWE_ApplyPathRow(const KWE_PropertyChange& change, int type, CKWE_Selection*
     return kApplied;
   }
   if (Is(name, "Line Width")) {
-    selection->SetLineWidth(std::fabs(KWE_RowNumber(value)));
+    float width = 0;
+    if (!KWE_ParseRowNumber(value, &width)) return kNotMine;
+    selection->SetLineWidth(std::fabs(width));
     return kApplied;
   }
   if (Is(name, kKWE_RowTransformPath)) {
@@ -320,8 +322,8 @@ int KWE_ApplyPathRow(const KWE_PropertyChange& change, int type, CKWE_Selection*
     return kAppliedAndRecorded;
   }
   if (Is(name, "Miter Limit")) {
-    const float limit = KWE_RowNumber(value);
-    if (limit == 0) return kNotMine;
+    float limit = 0;
+    if (!KWE_ParseRowNumber(value, &limit) || limit == 0) return kNotMine;
     selection->SetMiterLimit(limit);
     return kApplied;
   }

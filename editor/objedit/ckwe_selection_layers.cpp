@@ -1,6 +1,8 @@
 // The selection's side of the property layers: which layers show, the
 // shared rows and their "Mixed" and "NULL" texts, and the hooks through
 // which each object kind fills and applies its own rows.
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,7 +106,9 @@ KWE_LayerRowApplier KWE_GetLayerRowApplier(int kind) {
 }
 
 float KWE_RowNumber(const char* text) {
-  return text ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f;
+  float value = 0;
+  KWE_ParseRowNumber(text, &value);
+  return value;
 }
 
 bool KWE_ParseRowNumber(const char* text, float* value) {
@@ -112,7 +116,9 @@ bool KWE_ParseRowNumber(const char* text, float* value) {
   if (!text) return false;
   char* end = nullptr;
   const double number = std::strtod(text, &end);
-  if (end == text) return false;
+  // A typed number beyond what a float holds (310 digits read as infinity)
+  // is no value.
+  if (end == text || !(std::fabs(number) <= FLT_MAX)) return false;
   *value = static_cast<float>(number);
   return true;
 }

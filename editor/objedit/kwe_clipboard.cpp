@@ -1,5 +1,6 @@
 #include "editor/objedit/kwe_clipboard.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "codec/bmp/qz_dib.h"
@@ -62,9 +63,11 @@ bool KWE_ReadExchangeHeader(const uint8_t* data, size_t size, KWE_ExchangeHeader
   if (count < 0 || count > KWE_MAX_PASTE_OBJECTS) return false;
   if (size_t(count) > (size - KWE_EXCHANGE_HEADER_BYTES) / KWE_EXCHANGE_MIN_RECORD_BYTES)
     return false;
+  const float left = BitsFloat(Read32(data + 4)), top = BitsFloat(Read32(data + 8));
+  if (!std::isfinite(left) || !std::isfinite(top)) return false;  // nowhere to place them
   header->count = count;
-  header->left = BitsFloat(Read32(data + 4));
-  header->top = BitsFloat(Read32(data + 8));
+  header->left = left;
+  header->top = top;
   return true;
 }
 

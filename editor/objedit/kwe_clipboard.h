@@ -48,7 +48,7 @@ std::vector<uint8_t> KWE_WriteExchangeBlock(const std::vector<const CPDF_PageObj
                                             float left, float top);
 // The header of a block; false when the block is too short for it or its
 // count is negative, above KWE_MAX_PASTE_OBJECTS or more than the bytes
-// after the header can hold.
+// after the header can hold, or an edge is not a finite number.
 bool KWE_ReadExchangeHeader(const uint8_t* data, size_t size, KWE_ExchangeHeader* header);
 // Every object of the block, created for the target's document (the
 // caller owns them); all or nothing: false, with nothing returned, when the

@@ -1,5 +1,6 @@
 #include "editor/objedit/kwe_editorutils.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/cqz_affinematrix.h"
@@ -66,6 +67,24 @@ CPDF_PageObjectHolder::Position KWE_GetListNodeAt(const CPDF_PageObjectHolder& h
                                                   int position) {
   if (position < 0) return nullptr;
   return holder.GetObjectList().FindIndex(position);
+}
+
+std::vector<CPDF_PageObjectHolder::Position> KWE_GetListNodesAt(
+    const CPDF_PageObjectHolder& holder, const std::vector<int>& positions) {
+  std::vector<CPDF_PageObjectHolder::Position> nodes(positions.size(), nullptr);
+  std::vector<size_t> order(positions.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return positions[a] < positions[b]; });
+  CQZ_PtrList::Node* node = holder.GetObjectList().GetHead();
+  int index = 0;
+  for (size_t i : order) {
+    if (positions[i] < 0) continue;
+    for (; node && index < positions[i]; ++index) node = node->next;
+    if (!node) break;
+    nodes[i] = node;
+  }
+  return nodes;
 }
 
 int KWE_GetListNodeIndex(const CPDF_PageObjectHolder& holder,

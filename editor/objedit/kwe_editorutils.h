@@ -32,6 +32,10 @@ void KWE_SortPair(int a, int b, int* high, int* low);
 // The node at a position; null for -1, a negative value or past the end.
 CPDF_PageObjectHolder::Position KWE_GetListNodeAt(const CPDF_PageObjectHolder& holder,
                                                   int position);
+// The nodes at the positions, in their order (null where there is none),
+// found in one walk over the list.
+std::vector<CPDF_PageObjectHolder::Position> KWE_GetListNodesAt(
+    const CPDF_PageObjectHolder& holder, const std::vector<int>& positions);
 // The position of a node; the list length when the node is not in the list.
 int KWE_GetListNodeIndex(const CPDF_PageObjectHolder& holder, CPDF_PageObjectHolder::Position node);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "base/qz_round.h"
+
 namespace {
 
 // The preview's zoom steps (scale factors).
@@ -10,6 +12,13 @@ constexpr double kZoomSteps[] = {0.1, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5,
                                  2.0, 4.0,  8.0, 16.0, 24.0, 32.0, 64.0};
 constexpr int kZoomStepCount = sizeof(kZoomSteps) / sizeof(kZoomSteps[0]);
 constexpr double kPointsPerInch = 72.0;
+// Preview pixels a length may have: the page sizes come from the file, and
+// sums of a few such lengths with client coordinates must stay integers.
+constexpr double kMaxPreviewPixels = 1 << 28;
+
+int PreviewPixels(double length) {
+  return QZ_Truncate(std::fmax(-kMaxPreviewPixels, std::fmin(length, kMaxPreviewPixels)));
+}
 
 // The four edges of a box, and which of them each screen side shows at the
 // four rotations.
@@ -84,7 +93,7 @@ void KWE_LayoutModel::Relayout(bool fit, const KWE_PixelRect& client, double dpi
   }
   const double s = scale_;
   const int r = Rotation();
-  const int w = int((r & 1 ? hp : wp) * s), h = int((r & 1 ? wp : hp) * s);
+  const int w = PreviewPixels((r & 1 ? hp : wp) * s), h = PreviewPixels((r & 1 ? wp : hp) * s);
   client_ = client;
   // A preview that fits keeps no offset; a larger one keeps its hidden
   // parts reachable.
@@ -95,9 +104,10 @@ void KWE_LayoutModel::Relayout(bool fit, const KWE_PixelRect& client, double dpi
   const int cx = (client.left + client.right) / 2 + scroll_x_;
   const int cy = (client.top + client.bottom) / 2 + scroll_y_;
   page_rect_ = {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
-  const int dl = int((content_.llx - page_.llx) * kx * s);
-  const int dt = int((page_.ury - content_.ury) * ky * s);
-  const int wc = int(content_.Width() * kx * s), hc = int(content_.Height() * ky * s);
+  const int dl = PreviewPixels((content_.llx - page_.llx) * kx * s);
+  const int dt = PreviewPixels((page_.ury - content_.ury) * ky * s);
+  const int wc = PreviewPixels(content_.Width() * kx * s);
+  const int hc = PreviewPixels(content_.Height() * ky * s);
   const KWE_PixelRect& p = page_rect_;
   switch (r) {
     case 0: content_rect_ = {p.left + dl, p.top + dt, p.left + dl + wc, p.top + dt + hc}; break;
@@ -319,8 +329,10 @@ void KWE_LayoutModel::SetScale(double scale) {
 KWE_PixelRect KWE_LayoutModel::RenderRect(double boxLeft, double boxRight, double boxBottom,
                                           double boxTop) const {
   const double kx = dpi_x_ / kPointsPerInch * scale_, ky = dpi_y_ / kPointsPerInch * scale_;
-  const int gx = int((boxLeft - page_.llx) * kx), gy = int((boxTop - page_.ury) * ky);
-  const int bw = int(std::fabs(boxRight - boxLeft) * kx), bh = int(std::fabs(boxTop - boxBottom) * ky);
+  const int gx = PreviewPixels((boxLeft - page_.llx) * kx);
+  const int gy = PreviewPixels((boxTop - page_.ury) * ky);
+  const int bw = PreviewPixels(std::fabs(boxRight - boxLeft) * kx);
+  const int bh = PreviewPixels(std::fabs(boxTop - boxBottom) * ky);
   const KWE_PixelRect& p = page_rect_;
   int x, y, w = bw, h = bh;
   switch (Rotation()) {

@@ -119,7 +119,9 @@ int KWE_ApplyShadingRow(const KWE_PropertyChange& change, int type, CKWE_Selecti
                         IKWE_PropertyLayers* layers);
 
 // Numbers typed into rows read as the C library reads them: leading blanks
-// skipped, text that does not parse reads as 0.
+// skipped, text that does not parse, or a number beyond a float's range,
+// reads as 0.
 float KWE_RowNumber(const char* text);
-// As KWE_RowNumber, but false when no number could be read at all.
+// As KWE_RowNumber, but false when no number could be read at all or it is
+// beyond a float's range.
 bool KWE_ParseRowNumber(const char* text, float* value);

@@ -1,5 +1,6 @@
 #include "editor/pathshade/ckwe_editablesubpath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -282,13 +283,16 @@ int CKWE_EditableSubpath::DeleteClosedSegment(int kind, int index, int n) {
 
 // The figure starts at start (made a move point), runs to its end, then on
 // from point 1 up to lastKept; the old first point is freed (the records
-// between lastKept and start were freed by the caller).
+// between lastKept and start were freed by the caller). Done in place, so
+// it needs no memory and cannot leave freed records behind.
 void CKWE_EditableSubpath::Reopen(int start, int lastKept) {
-  KWE_EditPointArray order;
-  for (int i = start; i < GetCount(); ++i) order.Add(m_points[i]);
-  for (int i = 1; i <= lastKept; ++i) order.Add(m_points[i]);
-  delete m_points[0];
-  m_points.Copy(order);
+  const int n = GetCount();
+  KWE_EditPoint** points = m_points.GetData();
+  std::rotate(points + 1, points + start, points + n);  // old first, start.., 1..
+  delete points[0];
+  m_points.RemoveAt(0);
+  const int kept = n - start + lastKept;
+  m_points.RemoveAt(kept, GetCount() - kept);  // the records the caller freed
   MakeFirst(0);
 }
 

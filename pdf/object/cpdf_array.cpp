@@ -91,9 +91,13 @@ void CPDF_Array::InsertAt(int index, CPDF_Object* object) {
     ReleaseIfAny(object);
     return;
   }
+  void** slot = elements_.InsertSpaceAt(index, 1);
+  if (!slot) {
+    ReleaseIfAny(object);  // the growth was refused: the array is as it was
+    return;
+  }
   AdoptChild(object);
-  elements_.InsertSpaceAt(index, 1);
-  elements_[index] = object;
+  *slot = object;
   Changed();
 }
 

@@ -7,14 +7,14 @@ CPDF_ContentMarkItem::~CPDF_ContentMarkItem() {
 }
 
 CPDF_ContentMarkData::~CPDF_ContentMarkData() {
-  for (int32_t i = 0; i < items.GetSize(); ++i) delete items[i];
+  for (int32_t i = 0; i < items.GetSize(); ++i) items[i]->Release();
 }
 
 CPDF_ContentMarkItem* CPDF_ContentMarkData::AddItem() {
   if (items.GetSize() >= PDF_MAX_MARK_DEPTH) return nullptr;
   CPDF_ContentMarkItem* item = new CPDF_ContentMarkItem;
   if (item && !items.Add(item)) {
-    delete item;
+    item->Release();
     return nullptr;
   }
   return item;
@@ -41,23 +41,15 @@ bool CPDF_ContentMarkData::AddMark(const CQZ_String8& tag, CPDF_Dictionary* dict
 void CPDF_ContentMarkData::DeleteLastMark() {
   int32_t count = items.GetSize();
   if (count == 0) return;
-  delete items[count - 1];
+  items[count - 1]->Release();
   items.SetSize(count - 1);
 }
 
 bool CPDF_ContentMarkData::CopyFrom(const CPDF_ContentMarkData& other) {
   for (int32_t i = 0; i < other.items.GetSize(); ++i) {
-    const CPDF_ContentMarkItem* source = other.items[i];
-    CPDF_ContentMarkItem* item = AddItem();
-    if (!item) return false;
-    item->name = source->name;
-    item->param_type = source->param_type;
-    item->mcid = source->mcid;
-    item->dict = source->dict;
-    if (source->param_type == PDF_MARK_DIRECT_PROPERTIES) {
-      item->dict = static_cast<CPDF_Dictionary*>(source->dict->Clone());
-      if (!item->dict) item->param_type = PDF_MARK_NONE;
-    }
+    CPDF_ContentMarkItem* item = other.items[i];
+    if (!items.Add(item)) return false;
+    ++item->ref_count;
   }
   return true;
 }

@@ -22,20 +22,29 @@ enum : int32_t {
   PDF_MARK_MCID = 3,
 };
 
+// An item is filled when it is added and not changed after: the mark
+// records of nested objects share it by count.
 struct CPDF_ContentMarkItem : CQZ_Allocated {
   CQZ_String8 name;
   int32_t param_type = PDF_MARK_NONE;
   CPDF_Dictionary* dict = nullptr;  // kinds 1 and 2
   int32_t mcid = 0;                 // kind 3
+  CPDF_RefCount ref_count{1};
 
   CPDF_ContentMarkItem() = default;
   CPDF_ContentMarkItem(const CPDF_ContentMarkItem&) = delete;
   CPDF_ContentMarkItem& operator=(const CPDF_ContentMarkItem&) = delete;
+  // Drops one holder's count; the item goes with the last.
+  void Release() {
+    if (--ref_count <= 0) delete this;
+  }
+
+ private:
   ~CPDF_ContentMarkItem();
 };
 
 struct CPDF_ContentMarkData : CQZ_Allocated {
-  CQZ_TypedArray<CPDF_ContentMarkItem*> items;  // owned
+  CQZ_TypedArray<CPDF_ContentMarkItem*> items;  // counted
   CPDF_RefCount ref_count{0};
 
   CPDF_ContentMarkData() = default;

@@ -75,19 +75,21 @@ int CPDF_Document::CountPages() {
 
 int CPDF_Document::CountPageNodes(CPDF_Dictionary* node, int depth, CQZ_PtrMap& visited) {
   if (depth > PDF_MAX_PAGE_TREE_DEPTH || !MarkVisited(visited, node)) return 0;
-  int count = node->GetInteger("Count");
-  // A Count the document cannot hold is false; the leaves decide then.
-  if (count > 0 && count <= PageCountLimit()) return count;
   CPDF_Array* kids = node->GetArray("Kids");
   if (!kids) return 0;
-  int64_t sum = 0;
-  for (int i = 0; i < kids->GetCount(); ++i) {
+  // A Count its kids could hold as leaves is taken without loading them.
+  const int stated = node->GetInteger("Count");
+  if (stated > 0 && stated <= kids->GetCount()) return stated;
+  // A larger one must be held by the nodes below, each node counted once;
+  // a Count above what they hold is false, and the leaves decide then.
+  int64_t held = 0;
+  for (int i = 0; i < kids->GetCount() && held < PageCountLimit(); ++i) {
     CPDF_Dictionary* kid = kids->GetDict(i);
     if (!kid) continue;
-    sum += kid->GetArray("Kids") ? CountPageNodes(kid, depth + 1, visited) : 1;
-    if (sum >= PageCountLimit()) break;
+    held += kid->GetArray("Kids") ? CountPageNodes(kid, depth + 1, visited) : 1;
   }
-  count = static_cast<int>(sum < PageCountLimit() ? sum : PageCountLimit());
+  if (stated > 0 && stated <= held) return stated;
+  const int count = int(held < PageCountLimit() ? held : PageCountLimit());
   node->SetAtInteger("Count", count);
   return count;
 }

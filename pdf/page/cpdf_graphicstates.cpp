@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "base/qz_round.h"
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr int32_t kClipPathStep = 8;
+// Entries of a shared clip up to which merging a contained rectangle may
+// copy the clip; real clips are far shorter.
+constexpr int32_t kMergeCopyLimit = 64;
 
 // The first four bytes of a name, big-endian, padded with zero bytes.
 constexpr uint32_t Pack4(const char* text) {
@@ -58,22 +62,56 @@ CQZ_RectF RectOfPath(const CQZ_VectorPath& path) {
 
 }  // namespace
 
-bool CPDF_ClipPathData::GrowPaths(int32_t capacity) {
-  CPDF_Path* paths_new = NewPathArray(capacity);
-  uint8_t* types_new = static_cast<uint8_t*>(QZ_AllocEx(capacity, QZ_ALLOC_MAYFAIL));
-  if (!paths_new || !types_new) {
-    FreePathArray(paths_new, capacity);
-    QZ_Free(types_new);
-    return false;
-  }
-  std::memset(types_new, 0, capacity);
-  for (int32_t i = 0; i < path_count; ++i) paths_new[i] = paths[i];
-  if (path_count) std::memcpy(types_new, fill_types, path_count);
+CPDF_ClipEntries::~CPDF_ClipEntries() {
   FreePathArray(paths, path_capacity);
   QZ_Free(fill_types);
-  paths = paths_new;
-  fill_types = types_new;
-  path_capacity = capacity;
+  for (int32_t i = 0; i < text_used; ++i) CPDF_PageObject::Destroy(texts[i]);
+  QZ_Free(texts);
+}
+
+void CPDF_ClipPathData::Bind(CPDF_ClipEntries* new_entries) {
+  if (new_entries) ++new_entries->ref_count;
+  if (entries && --entries->ref_count <= 0) delete entries;
+  entries = new_entries;
+  paths = entries ? entries->paths : nullptr;
+  fill_types = entries ? entries->fill_types : nullptr;
+  texts = entries ? entries->texts : nullptr;
+}
+
+// New entries of the given capacities holding this record's prefix: the
+// paths shared, the texts cloned.
+bool CPDF_ClipPathData::MoveTo(int32_t path_capacity, int32_t text_capacity) {
+  std::unique_ptr<CPDF_ClipEntries> moved(new CPDF_ClipEntries);
+  if (!moved) return false;
+  if (path_capacity) {
+    moved->paths = NewPathArray(path_capacity);
+    moved->fill_types = static_cast<uint8_t*>(QZ_AllocEx(path_capacity, QZ_ALLOC_MAYFAIL));
+    if (!moved->paths || !moved->fill_types) {
+      FreePathArray(moved->paths, path_capacity);
+      moved->paths = nullptr;
+      return false;
+    }
+    moved->path_capacity = path_capacity;
+    std::memset(moved->fill_types, 0, path_capacity);
+  }
+  if (text_capacity) {
+    const size_t bytes = sizeof(CPDF_TextObject*) * static_cast<size_t>(text_capacity);
+    moved->texts = static_cast<CPDF_TextObject**>(QZ_AllocEx(bytes, QZ_ALLOC_MAYFAIL));
+    if (!moved->texts) return false;
+    std::memset(moved->texts, 0, bytes);
+    moved->text_capacity = text_capacity;
+  }
+  for (int32_t i = 0; i < path_count; ++i) {
+    moved->paths[i] = paths[i];
+    moved->fill_types[i] = fill_types[i];
+  }
+  moved->path_used = path_count;
+  for (int32_t i = 0; i < text_count; ++i, ++moved->text_used) {
+    if (!texts[i]) continue;
+    moved->texts[i] = static_cast<CPDF_TextObject*>(texts[i]->Clone());
+    if (!moved->texts[i]) return false;
+  }
+  Bind(moved.release());
   return true;
 }
 
@@ -83,62 +121,67 @@ bool CPDF_ClipPathData::SetCount(int32_t path_total, int32_t text_entries) {
       text_entries > PDF_MAX_CLIP_ENTRIES)
     return false;
   int32_t capacity = (path_total + kClipPathStep - 1) / kClipPathStep * kClipPathStep;
-  if (capacity && !GrowPaths(capacity)) return false;
-  path_count = path_total;
-  if (text_entries) {
-    texts = static_cast<CPDF_TextObject**>(
-        QZ_AllocEx(sizeof(CPDF_TextObject*) * text_entries, QZ_ALLOC_MAYFAIL));
-    if (!texts) return false;
-    std::memset(texts, 0, sizeof(CPDF_TextObject*) * text_entries);
-    text_count = text_entries;
-  }
+  if (!MoveTo(capacity, text_entries)) return false;
+  path_count = entries->path_used = path_total;
+  text_count = entries->text_used = text_entries;
   return true;
 }
 
 bool CPDF_ClipPathData::CopyFrom(const CPDF_ClipPathData& other) {
-  if (!SetCount(other.path_count, other.text_count)) return false;
-  for (int32_t i = 0; i < path_count; ++i) {
-    paths[i] = other.paths[i];
-    fill_types[i] = other.fill_types[i];
-  }
-  for (int32_t i = 0; i < text_count; ++i) {
-    if (!other.texts[i]) continue;
-    texts[i] = static_cast<CPDF_TextObject*>(other.texts[i]->Clone());
-    if (!texts[i]) return false;
-  }
+  Bind(other.entries);
+  path_count = other.path_count;
+  text_count = other.text_count;
   return true;
 }
 
 void CPDF_ClipPathData::Destroy() {
-  FreePathArray(paths, path_capacity);
-  QZ_Free(fill_types);
-  paths = nullptr;
-  fill_types = nullptr;
-  path_count = path_capacity = 0;
-  for (int32_t i = 0; i < text_count; ++i) CPDF_PageObject::Destroy(texts[i]);
-  QZ_Free(texts);
-  texts = nullptr;
-  text_count = 0;
+  Bind(nullptr);
+  path_count = text_count = 0;
+}
+
+bool CPDF_ClipPathData::OwnEntries() {
+  if (!entries || entries->ref_count <= 1) return true;
+  return MoveTo(entries->path_capacity, entries->text_capacity);
+}
+
+bool CPDF_ClipPathData::ReservePath() {
+  if (path_count >= PDF_MAX_CLIP_ENTRIES) return false;
+  if (entries && entries->path_used == path_count && path_count < entries->path_capacity)
+    return true;
+  // Other records hold entries past this one's, or there is no room: the
+  // prefix moves to entries of twice the room, so appending stays linear.
+  const int32_t capacity = std::min(std::max(kClipPathStep, path_count * 2), PDF_MAX_CLIP_ENTRIES);
+  return MoveTo(capacity, entries ? entries->text_capacity : 0);
+}
+
+bool CPDF_ClipPathData::ReserveTexts(int32_t n) {
+  const int32_t total = text_count + n;
+  if (n < 0 || total > PDF_MAX_CLIP_ENTRIES) return false;
+  if (entries && entries->text_used == text_count && total <= entries->text_capacity) return true;
+  const int32_t capacity = std::min(std::max(total, text_count * 2), PDF_MAX_CLIP_ENTRIES);
+  return MoveTo(entries ? entries->path_capacity : 0, capacity);
 }
 
 bool CPDF_ClipPath::AppendPath(const CPDF_Path& path, uint8_t fill_type, bool merge) {
-  CPDF_ClipPathData* data = GetWritable();
+  CPDF_ClipPathData* data = CPDF_CountedRef::GetWritable();
   if (!data || !path.GetPath()) return false;
-  if (merge && data->path_count > 0) {
-    CPDF_Path& last = data->paths[data->path_count - 1];
+  // A rectangle appended last that holds the new path adds nothing to it:
+  // it is dropped where that costs no copy of a long clip.
+  if (merge && data->path_count > 0 &&
+      (data->path_count + data->text_count <= kMergeCopyLimit ||
+       data->entries->ref_count <= 1)) {
+    const CPDF_Path& last = data->paths[data->path_count - 1];
     if (last.GetPath()->IsRect() &&
         RectOfPath(*last.GetPath()).Contains(path.GetPath()->GetBoundingBox())) {
-      last.Release();
-      --data->path_count;
+      if (!data->OwnEntries()) return false;
+      data->paths[--data->path_count].Release();
+      data->entries->path_used = data->path_count;
     }
   }
-  if (data->path_count >= PDF_MAX_CLIP_ENTRIES) return false;
-  if (data->path_count == data->path_capacity &&
-      !data->GrowPaths(data->path_capacity + kClipPathStep))
-    return false;
+  if (!data->ReservePath()) return false;
   data->paths[data->path_count] = path;
   data->fill_types[data->path_count] = fill_type;
-  ++data->path_count;
+  data->entries->path_used = ++data->path_count;
   return true;
 }
 
@@ -151,24 +194,19 @@ void CPDF_ClipPath::DeletePath(int32_t index) {
   }
   --data->path_count;
   data->paths[data->path_count].Release();
+  data->entries->path_used = data->path_count;
 }
 
 bool CPDF_ClipPath::AppendTexts(CPDF_TextObject** objects, int32_t n) {
-  CPDF_ClipPathData* data = GetWritable();
-  int32_t total = data ? data->text_count + n + 1 : 0;
-  CPDF_TextObject** grown = nullptr;
-  if (data && n >= 0 && total <= PDF_MAX_CLIP_ENTRIES) {
-    grown = static_cast<CPDF_TextObject**>(
-        QZ_ReallocEx(data->texts, sizeof(CPDF_TextObject*) * total, QZ_ALLOC_MAYFAIL));
-  }
-  if (!grown) {
+  CPDF_ClipPathData* data = CPDF_CountedRef::GetWritable();
+  if (!data || !data->ReserveTexts(n + 1)) {
     for (int32_t i = 0; i < n; ++i) CPDF_PageObject::Destroy(objects[i]);
     return false;
   }
-  for (int32_t i = 0; i < n; ++i) grown[data->text_count + i] = objects[i];
-  grown[total - 1] = nullptr;
-  data->texts = grown;
-  data->text_count = total;
+  for (int32_t i = 0; i < n; ++i) data->texts[data->text_count + i] = objects[i];
+  data->text_count += n + 1;
+  data->texts[data->text_count - 1] = nullptr;
+  data->entries->text_used = data->text_count;
   return true;
 }
 

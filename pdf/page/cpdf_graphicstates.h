@@ -52,15 +52,34 @@ class CPDF_Path : public CPDF_CountedRef<CPDF_PathData> {
   }
 };
 
-struct CPDF_ClipPathData : CQZ_Allocated {
-  int32_t path_count = 0;
-  int32_t path_capacity = 0;      // a multiple of 8
+// The entries behind clip records. A record made from a shared one by
+// appending shares the entries of its prefix, so a stream that clips and
+// draws over and over holds each entry once instead of a copy per object.
+struct CPDF_ClipEntries : CQZ_Allocated {
   CPDF_Path* paths = nullptr;     // path_capacity references
   uint8_t* fill_types = nullptr;  // path_capacity bytes
+  int32_t path_capacity = 0;
+  int32_t path_used = 0;  // the longest prefix a record holds
+  CPDF_TextObject** texts = nullptr;  // owned, text_capacity entries
+  int32_t text_capacity = 0;
+  int32_t text_used = 0;
+  CPDF_RefCount ref_count{0};
+
+  CPDF_ClipEntries() = default;
+  CPDF_ClipEntries(const CPDF_ClipEntries&) = delete;
+  CPDF_ClipEntries& operator=(const CPDF_ClipEntries&) = delete;
+  ~CPDF_ClipEntries();
+};
+
+struct CPDF_ClipPathData : CQZ_Allocated {
+  int32_t path_count = 0;
+  CPDF_Path* paths = nullptr;     // the entries' paths, path_count of them
+  uint8_t* fill_types = nullptr;  // path_count bytes
   int32_t text_count = 0;
   // Owned text objects; a null entry ends one group (the clip texts of one
   // BT ... ET).
   CPDF_TextObject** texts = nullptr;
+  CPDF_ClipEntries* entries = nullptr;
   CPDF_RefCount ref_count{0};
 
   CPDF_ClipPathData() = default;
@@ -68,18 +87,33 @@ struct CPDF_ClipPathData : CQZ_Allocated {
   CPDF_ClipPathData& operator=(const CPDF_ClipPathData&) = delete;
   ~CPDF_ClipPathData() { Destroy(); }
 
-  // Shares the other's paths and clones its text entries.
+  // Shares the other's entries.
   bool CopyFrom(const CPDF_ClipPathData& other);
   // Room for the given numbers of null entries, for readers that fill them.
   bool SetCount(int32_t paths, int32_t text_entries);
-  // Releases the paths and deletes the text entries; the record stays.
+  // Releases the entries; the record stays.
   void Destroy();
-  // Grows the path arrays to hold capacity entries (a multiple of 8).
-  bool GrowPaths(int32_t capacity);
+  // Entries of this record alone (paths shared, texts cloned), for writers
+  // of the arrays; false when memory runs out.
+  bool OwnEntries();
+  // Room to append one path (or the given text entries) after this
+  // record's own, in place when no other record holds entries there.
+  bool ReservePath();
+  bool ReserveTexts(int32_t n);
+
+ private:
+  bool MoveTo(int32_t path_capacity, int32_t text_capacity);
+  void Bind(CPDF_ClipEntries* new_entries);
 };
 
 class CPDF_ClipPath : public CPDF_CountedRef<CPDF_ClipPathData> {
  public:
+  // A record whose arrays only this reference may change; null when memory
+  // runs out.
+  CPDF_ClipPathData* GetWritable() {
+    CPDF_ClipPathData* data = CPDF_CountedRef::GetWritable();
+    return data && data->OwnEntries() ? data : nullptr;
+  }
   int32_t GetPathCount() const { return data_ ? data_->path_count : 0; }
   // No range checks: callers stay below the counts.
   CPDF_Path GetPath(int32_t index) const { return data_->paths[index]; }

@@ -1,5 +1,6 @@
 #include "pdf/parser/cpdf_lexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/cqz_bytebuffer.h"
@@ -52,6 +53,7 @@ bool CPDF_Lexer::Attach(IPDF_FileRead* file, uint32_t header_offset) {
   if (header_offset > file_size_) return false;
   header_offset_ = header_offset;
   position_ = 0;
+  stream_bytes_searched_ = 0;
   buffer_start_ = 0;
   buffer_valid_ = 0;
   if (!buffer_) {
@@ -413,15 +415,25 @@ uint32_t CPDF_Lexer::FindStreamLength(uint32_t data_start, int64_t declared, CPD
     ReadWord();
     if (StartsWith(GetWord(), kEndStream)) return static_cast<uint32_t>(declared);
   }
+  // The search and what it takes come out of the reader's budget.
+  const uint64_t left = SearchBudgetLeft();
+  const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(available, left));
+  if (limit == 0) return fits ? static_cast<uint32_t>(declared) : 0;
   position_ = data_start;
-  int64_t distance = FindText(kEndStream, 0);
-  if (distance < 0) return fits ? static_cast<uint32_t>(declared) : available;
+  int64_t distance = FindText(kEndStream, limit);
+  stream_bytes_searched_ += distance < 0 ? limit : static_cast<uint64_t>(distance);
+  if (distance < 0) return fits ? static_cast<uint32_t>(declared) : limit;
   uint32_t length = static_cast<uint32_t>(distance);
   uint8_t ch;
   if (length && PeekCharAt(data_start + length - 1, ch) && ch == '\n') --length;
   if (length && PeekCharAt(data_start + length - 1, ch) && ch == '\r') --length;
   dict->SetAtInteger("Length", static_cast<int>(length));
   return length;
+}
+
+uint64_t CPDF_Lexer::SearchBudgetLeft() const {
+  const uint64_t budget = 4 * uint64_t(GetLength()) + PDF_STREAM_SEARCH_BASE;
+  return stream_bytes_searched_ < budget ? budget - stream_bytes_searched_ : 0;
 }
 
 CPDF_Stream* CPDF_Lexer::ReadStreamBody(CPDF_Dictionary* dict, uint32_t objnum,

@@ -32,6 +32,13 @@ inline int PDF_TypeOfReadResult(CPDF_Object* result) {
 // The window of the file kept in memory: the engine's read-buffer size.
 constexpr uint32_t PDF_LEXER_BUFFER_SIZE = 512;
 
+// Bytes of stream data one reader finds by searching for "endstream" (for
+// streams without a usable Length), scanned and taken together: four times
+// the file (a repair reads objects again) and this many more. Streams of a
+// sound file never overlap; without the keyword each would otherwise run to
+// the end of the file.
+constexpr uint64_t PDF_STREAM_SEARCH_BASE = uint64_t(1) << 20;
+
 // Bytes of a word that are kept; the rest of a longer word is consumed. It
 // also bounds names and dictionary keys well inside what a key can hold.
 constexpr uint32_t PDF_MAX_WORD_LENGTH = 256;
@@ -116,12 +123,14 @@ class CPDF_Lexer : public CQZ_Allocated {
   CQZ_String8 DecryptedString(CQZ_String8 bytes, uint32_t objnum, uint32_t generation);
   uint32_t FindStreamLength(uint32_t data_start, int64_t declared, CPDF_Dictionary* dict,
                             bool trust_declared);
+  uint64_t SearchBudgetLeft() const;
 
   uint32_t position_ = 0;
   uint32_t metadata_objnum_ = 0;
   IPDF_FileRead* file_ = nullptr;
   uint32_t header_offset_ = 0;
   uint32_t file_size_ = 0;
+  uint64_t stream_bytes_searched_ = 0;
   uint8_t* buffer_ = nullptr;
   uint32_t buffer_size_ = 0;
   uint64_t buffer_start_ = 0;

@@ -1,5 +1,6 @@
 #include "pdf/security/cpdf_publickeysecurityhandler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -43,10 +44,24 @@ IPDF_RecipientDecryptor* PDF_SetRecipientDecryptor(IPDF_RecipientDecryptor* decr
   return g_decryptor.exchange(decryptor);
 }
 
-bool PDF_DecryptRecipient(const uint8_t* envelope, uint32_t envelope_size, uint8_t* record,
-                          uint32_t& length) {
+bool PDF_DecryptFirstRecipient(const CPDF_Array* recipients,
+                               uint8_t record[PDF_RECIPIENT_RECORD_SIZE]) {
   IPDF_RecipientDecryptor* decryptor = g_decryptor.load();
-  return decryptor && decryptor->Decrypt(envelope, envelope_size, record, length);
+  if (!decryptor) return false;
+  decryptor->BeginDocument();
+  bool opened = false;
+  const int count = std::min(recipients->GetCount(), PDF_MAX_RECIPIENTS);
+  for (int i = 0; i < count && !opened; ++i) {
+    CQZ_String8 envelope = recipients->GetString(i);
+    uint32_t length = PDF_RECIPIENT_RECORD_SIZE;
+    // Content shorter than the seed and P would give a key that opens
+    // nothing: such a recipient is not taken.
+    opened = decryptor->Decrypt(envelope.raw_str(), static_cast<uint32_t>(envelope.GetLength()),
+                                record, length) &&
+             length == PDF_RECIPIENT_RECORD_SIZE;
+  }
+  decryptor->EndDocument();
+  return opened;
 }
 
 CPDF_SecurityHandler* PDF_CreatePublicKeySecurityHandler() {
@@ -76,17 +91,7 @@ bool CPDF_PublicKeySecurityHandler::OnInit(CPDF_Parser*, CPDF_Dictionary* encryp
   if (!recipients) return false;
   encrypt_metadata_ = dict->GetInteger("EncryptMetadata", 1) != 0;
   uint8_t record[PDF_RECIPIENT_RECORD_SIZE];
-  bool opened = false;
-  for (int i = 0; i < recipients->GetCount() && !opened; ++i) {
-    CQZ_String8 envelope = recipients->GetString(i);
-    uint32_t length = sizeof(record);
-    // Content shorter than the seed and P would give a key that opens
-    // nothing: such a recipient is not taken.
-    opened = PDF_DecryptRecipient(envelope.raw_str(), static_cast<uint32_t>(envelope.GetLength()),
-                                  record, length) &&
-             length == sizeof(record);
-  }
-  if (!opened) return false;
+  if (!PDF_DecryptFirstRecipient(recipients, record)) return false;
   permissions_ = static_cast<int32_t>(static_cast<uint32_t>(record[20]) << 24 | record[21] << 16 |
                                       record[22] << 8 | record[23]);
   if (key_length_ == QZ_SHA256_DIGEST_SIZE) {

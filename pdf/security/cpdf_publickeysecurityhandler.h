@@ -6,8 +6,13 @@
 
 #include "pdf/security/cpdf_securityhandler.h"
 
+class CPDF_Array;
+
 // Bytes a recipient envelope holds: a 20-byte seed and 4 permission bytes.
 constexpr uint32_t PDF_RECIPIENT_RECORD_SIZE = 24;
+// Recipient strings tried to open a document: real documents name a few
+// recipients, each opened with every certificate of the user.
+constexpr int32_t PDF_MAX_RECIPIENTS = 1024;
 
 // Opens recipient envelopes with the user's certificates. The engine knows
 // no certificate store of its own: the program installs one at start-up
@@ -19,6 +24,10 @@ class IPDF_RecipientDecryptor {
   // opens the envelope or its content does not fit.
   virtual bool Decrypt(const uint8_t* envelope, uint32_t envelope_size, uint8_t* record,
                        uint32_t& length) = 0;
+  // Called around the envelopes of one document on the thread that opens
+  // it: a decryptor may gather the user's certificates once for all of them.
+  virtual void BeginDocument() {}
+  virtual void EndDocument() {}
 
  protected:
   ~IPDF_RecipientDecryptor() = default;
@@ -27,8 +36,10 @@ class IPDF_RecipientDecryptor {
 // The installed decryptor (null: none) stays the caller's; returns the
 // previous one.
 IPDF_RecipientDecryptor* PDF_SetRecipientDecryptor(IPDF_RecipientDecryptor* decryptor);
-bool PDF_DecryptRecipient(const uint8_t* envelope, uint32_t envelope_size, uint8_t* record,
-                          uint32_t& length);
+// The record of the first of the recipient strings (at most
+// PDF_MAX_RECIPIENTS of them) that the installed decryptor opens.
+bool PDF_DecryptFirstRecipient(const CPDF_Array* recipients,
+                               uint8_t record[PDF_RECIPIENT_RECORD_SIZE]);
 
 class CPDF_PublicKeySecurityHandler final : public CPDF_SecurityHandler {
  public:

@@ -27,7 +27,7 @@ CQZ_RectI QZ_GetTransposedRect(const CQZ_RectI& rect, int width, int height, boo
 int QZ_BilinearSample(const uint8_t* data, size_t row0, size_t row1, int x0, int x1, int fx, int fy,
                       int bytes_per_pixel, int channel);
 
-class CQZ_ImageTransformer {
+class CQZ_ImageTransformer : public CQZ_Allocated {
  public:
   CQZ_ImageTransformer() = default;
   CQZ_ImageTransformer(const CQZ_ImageTransformer&) = delete;

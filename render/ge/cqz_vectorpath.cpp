@@ -1,5 +1,6 @@
 #include "render/ge/cqz_vectorpath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,8 +46,15 @@ void CQZ_VectorPath::TrimPoints(int n) {
 }
 
 bool CQZ_VectorPath::AddPointCount(int n) {
-  if (n < 0 || n > QZ_PATH_MAX_POINTS - count_ || !AllocPointCount(count_ + n)) return false;
-  count_ += n;
+  if (n < 0 || n > QZ_PATH_MAX_POINTS - count_) return false;
+  // Room grows by half again at least, so a path built by many appends
+  // (the outlines of a clipping text) is copied a bounded number of times.
+  const int needed = count_ + n;
+  if (capacity_ < needed) {
+    const int grown = capacity_ + std::max(capacity_ / 2, n);
+    if (!Reallocate(std::min(grown, QZ_PATH_MAX_POINTS), true)) return false;
+  }
+  count_ = needed;
   return true;
 }
 

@@ -95,7 +95,11 @@ CPDF_TransferFunc* CPDF_DocRenderData::GetTransferFunc(CPDF_Object* object) {
   if (transfers_.Lookup(object, value)) return static_cast<CPDF_TransferFunc*>(value);
   CPDF_Function* functions[kChannels] = {};
   int count = LoadTransferFunctions(object, functions);
-  if (!count) return nullptr;
+  if (!count) {
+    // Remembered, so a value that fails is not parsed again for every colour.
+    transfers_.SetAt(object, nullptr);
+    return nullptr;
+  }
   CPDF_TransferFunc* table = new CPDF_TransferFunc;
   if (table && !transfers_.SetAt(object, table)) {
     delete table;

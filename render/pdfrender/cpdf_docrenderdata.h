@@ -45,7 +45,7 @@ class CPDF_DocRenderData : public CQZ_Allocated {
   // The sampled transfer function of a graphic state's TR value, made on
   // first use; owned here. Null for null, for a value that is not one
   // function or an array of at least three, and when a function fails to
-  // load (so Identity and other names give null).
+  // load (so Identity and other names give null; a failure is remembered).
   CPDF_TransferFunc* GetTransferFunc(CPDF_Object* object);
   // Guards the Type 3 caches' insides for the renderers of every thread.
   CQZ_Lock* GetLock() { return &lock_; }

@@ -55,6 +55,9 @@ constexpr int32_t PDF_MAX_TYPE3_RENDER_DEPTH = 4;
 // every level multiplies the work by the glyphs it shows, and real text
 // runs far fewer.
 constexpr int32_t PDF_MAX_TYPE3_GLYPH_DRAWS = 1 << 16;
+// Pixels of a stencil image a Type 3 glyph keeps as its bitmap: glyphs are
+// small; a larger image stays a procedure, drawn at the size it is shown.
+constexpr int64_t PDF_MAX_TYPE3_IMAGE_PIXELS = int64_t(1) << 22;
 
 class CPDF_RenderStatus : public CQZ_Allocated {
  public:

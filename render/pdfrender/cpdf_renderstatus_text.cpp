@@ -45,15 +45,17 @@ bool IsPattern(const CPDF_StateColor& color) { return color.pattern != nullptr; 
 // larger of the two), not laid on twice.
 class GlyphRun {
  public:
-  void Add(const CQZ_GlyphBitmap* glyph, int32_t x, int32_t y) {
-    placed_.push_back({glyph, x + glyph->left, y - glyph->top});
+  void Add(const CQZ_GlyphBitmapRef& glyph, int32_t x, int32_t y) {
+    placed_.push_back({glyph, Saturated(int64_t(x) + glyph->left),
+                       Saturated(int64_t(y) - glyph->top)});
   }
   // Draws and forgets the glyphs gathered so far.
   void Draw(CQZ_OutputDevice* device, uint32_t argb);
 
  private:
+  static int32_t Saturated(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
   struct Placed {
-    const CQZ_GlyphBitmap* glyph;
+    CQZ_GlyphBitmapRef glyph;
     int32_t left, top;
     CQZ_RectI Rect() const {
       return {left, top, int32_t(std::min<int64_t>(int64_t(left) + glyph->bitmap.GetWidth(),
@@ -222,8 +224,10 @@ int32_t CPDF_RenderStatus::ProcessType3Text(const CPDF_TextObject* text,
     if (glyph->form) ConvertImageGlyph(glyph, font);
     if (!glyph->form) {
       if (!glyph->bitmap) continue;
-      if (cache) {
-        if (const CQZ_GlyphBitmap* bitmap = cache->LoadGlyph(code, char_matrix))
+      CQZ_AffineMatrix image_matrix = glyph->matrix;
+      image_matrix.Concat(char_matrix);
+      if (cache && CPDF_Type3Cache::IsCachedSize(image_matrix)) {
+        if (CQZ_GlyphBitmapRef bitmap = cache->LoadGlyph(code, char_matrix))
           run.Add(bitmap, QZ_Round(char_matrix.e), QZ_Round(char_matrix.f));
       } else if (!DrawBitmapGlyph(glyph, char_matrix, fill_argb)) {
         return 0;
@@ -254,6 +258,7 @@ void CPDF_RenderStatus::ConvertImageGlyph(CPDF_Type3Char* glyph, const CPDF_Font
                                   : nullptr;
     CPDF_ImageSource source;
     if (image && image->IsMask() &&
+        int64_t(image->GetWidth()) * image->GetHeight() <= PDF_MAX_TYPE3_IMAGE_PIXELS &&
         source.Load(image->GetDocument(), image->GetStream(), nullptr, nullptr)) {
       if (CQZ_Bitmap* bitmap = source.Clone()) {
         glyph->matrix = static_cast<const CPDF_ImageObject*>(object)->matrix;

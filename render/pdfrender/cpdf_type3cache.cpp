@@ -10,7 +10,7 @@
 #include "render/font/cqz_glyphcache.h"
 #include "render/ge/cqz_bitmap.h"
 
-CPDF_Type3SizeCache::~CPDF_Type3SizeCache() {
+void CPDF_Type3SizeCache::ReleaseGlyphs() {
   void* position = glyphs.GetStartPosition();
   while (position) {
     void* key;
@@ -18,6 +18,7 @@ CPDF_Type3SizeCache::~CPDF_Type3SizeCache() {
     glyphs.GetNextAssoc(position, key, value);
     if (value) static_cast<CQZ_GlyphBitmap*>(value)->Release();
   }
+  glyphs.RemoveAll();
 }
 
 CPDF_Type3Cache::~CPDF_Type3Cache() {
@@ -74,9 +75,34 @@ bool InkSpansAllRows(const CQZ_BitmapSource* bitmap) {
   return RowHasInk(bitmap, 0) && RowHasInk(bitmap, bitmap->GetHeight() - 1);
 }
 
+// A reference of its own to a glyph the cache keeps.
+CQZ_GlyphBitmapRef Shared(CQZ_GlyphBitmap* glyph) {
+  if (glyph) glyph->Retain();
+  return CQZ_GlyphBitmapRef(glyph);
+}
+
 }  // namespace
 
-const CQZ_GlyphBitmap* CPDF_Type3Cache::LoadGlyph(uint32_t code, const CQZ_AffineMatrix& matrix) {
+bool CPDF_Type3Cache::IsCachedSize(const CQZ_AffineMatrix& image_to_device) {
+  CQZ_RectF box;
+  box.right = box.top = 1;
+  box.Transform(image_to_device);
+  return std::fabs(box.right - box.left) <= PDF_TYPE3_MAX_CACHED_SIDE &&
+         std::fabs(box.top - box.bottom) <= PDF_TYPE3_MAX_CACHED_SIDE;
+}
+
+void CPDF_Type3Cache::ReleaseGlyphs() {
+  void* position = size_caches_.GetStartPosition();
+  while (position) {
+    CQZ_String8 key;
+    void* value;
+    size_caches_.GetNextAssoc(position, key, value);
+    static_cast<CPDF_Type3SizeCache*>(value)->ReleaseGlyphs();
+  }
+  cached_bytes_ = 0;
+}
+
+CQZ_GlyphBitmapRef CPDF_Type3Cache::LoadGlyph(uint32_t code, const CQZ_AffineMatrix& matrix) {
   CQZ_LockGuard guard(lock_);
   int32_t parts[4] = {QZ_Round(matrix.a * 10000), QZ_Round(matrix.b * 10000),
                       QZ_Round(matrix.c * 10000), QZ_Round(matrix.d * 10000)};
@@ -87,20 +113,20 @@ const CQZ_GlyphBitmap* CPDF_Type3Cache::LoadGlyph(uint32_t code, const CQZ_Affin
     size = static_cast<CPDF_Type3SizeCache*>(value);
   } else {
     size = new CPDF_Type3SizeCache;
-    if (!size) return nullptr;
+    if (!size) return {};
     if (!size_caches_.SetAt(key, size)) {
       delete size;
-      return nullptr;
+      return {};
     }
   }
-  if (size->glyphs.Lookup(reinterpret_cast<void*>(uintptr_t(code)), value))
-    return static_cast<CQZ_GlyphBitmap*>(value);
+  void* code_key = reinterpret_cast<void*>(uintptr_t(code));
+  if (size->glyphs.Lookup(code_key, value)) return Shared(static_cast<CQZ_GlyphBitmap*>(value));
   CQZ_GlyphBitmap* glyph = RenderGlyph(code, matrix, size);
-  if (!size->glyphs.SetAt(reinterpret_cast<void*>(uintptr_t(code)), glyph) && glyph) {
-    glyph->Release();
-    return nullptr;
-  }
-  return glyph;
+  const int64_t bytes = glyph ? int64_t(glyph->bitmap.GetPitch()) * glyph->bitmap.GetHeight() : 0;
+  if (cached_bytes_ + bytes > PDF_TYPE3_CACHE_BYTES) ReleaseGlyphs();
+  if (!size->glyphs.SetAt(code_key, glyph)) return CQZ_GlyphBitmapRef(glyph);
+  cached_bytes_ += bytes;
+  return Shared(glyph);
 }
 
 CQZ_GlyphBitmap* CPDF_Type3Cache::RenderGlyph(uint32_t code, const CQZ_AffineMatrix& matrix,

@@ -92,17 +92,23 @@ TEST(PageTree, InsertAndDeleteChangeCountsOnThePathOnly) {
 }
 
 TEST(PageTree, EditsThatCannotBePlacedChangeNothing) {
-  // Out of range, and a node whose Count promises more pages than it has:
-  // the walk runs out of kids, so neither the tree nor the page list moves.
-  OpenedPdf pdf(NestedTree("3"));
+  // Out of range, and a node whose kids hold fewer pages than its Count
+  // (one names no object): the walk runs out of kids, so neither the tree
+  // nor the page list moves.
+  OpenedPdf pdf(BuildPdf({"<</Type/Catalog/Pages 2 0 R>>",
+                          "<</Type/Pages/Kids[5 0 R 6 0 R]/Count 3>>", "<</Type/Page/Parent 5 0 R>>",
+                          "<</Type/Page/Parent 5 0 R>>",
+                          "<</Type/Pages/Parent 2 0 R/Kids[3 0 R 9 0 R]/Count 2>>",
+                          "<</Type/Page/Parent 2 0 R>>"},
+                         "/Root 1 0 R"));
   ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
   CPDF_Document* document = pdf.document();
   std::string tree = Dump(document->GetRoot()->GetDict("Pages"));
   int count = document->GetPageCount();
   EXPECT_EQ(document->CreateNewPage(-1), nullptr);
   EXPECT_EQ(document->CreateNewPage(count + 1), nullptr);
-  EXPECT_EQ(document->CreateNewPage(2), nullptr);
-  document->DeletePage(2);
+  EXPECT_EQ(document->CreateNewPage(1), nullptr);
+  document->DeletePage(1);
   document->DeletePage(-1);
   EXPECT_EQ(Dump(document->GetRoot()->GetDict("Pages")), tree);
   EXPECT_EQ(document->GetPageCount(), count);

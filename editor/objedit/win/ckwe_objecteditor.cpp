@@ -504,11 +504,8 @@ void CKWE_ObjectEditor::RecordModifyUndo(std::vector<int> positions,
     return;
   }
   std::vector<CPDF_PageObject*> after;
-  for (int position : positions) {
-    KWE_POSITION node = KWE_GetListNodeAt(*holder, position);
-    CPDF_PageObject* copy = node ? CPDF_PageObjectHolder::GetObjectAt(node)->Clone() : nullptr;
-    after.push_back(copy);
-  }
+  for (KWE_POSITION node : KWE_GetListNodesAt(*holder, positions))
+    after.push_back(node ? CPDF_PageObjectHolder::GetObjectAt(node)->Clone() : nullptr);
   AddUndo(new CKWE_ObjectUndo(KWE_UNDO_MODIFY, true, positions, positions, std::move(copies),
                               std::move(after), holder, &m_selection));
   MarkModified();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/qz_round.h"
 #include "editor/services/print/ckwe_printsource.h"
 #include "editor/services/print/ikwe_printtarget.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -25,7 +26,10 @@ int32_t KWE_PointsToDevice(float points, int32_t dpi) {
   const float one_72th = 0.013888889f;
   const long double value =
       static_cast<long double>(dpi) * points * static_cast<long double>(one_72th) + 0.5L;
-  return static_cast<int32_t>(value);
+  // Page sizes come from the file: kept within a range whose sums with
+  // paper sizes and gaps stay integers.
+  const double limit = KWE_MAX_DEVICE_PIXELS;
+  return QZ_Truncate(std::clamp(static_cast<double>(value), -limit, limit));
 }
 
 double KWE_FitRectScale(const CQZ_RectI& a, const CQZ_RectI& b) {
@@ -387,8 +391,8 @@ void CKWE_PrintLayout::GetCentreOffset(int32_t sheet, int32_t* x, int32_t* y) {
   if (settings_->range_mode == KWE_RANGE_CURRENT_VIEW) {
     const CQZ_RectI view = GetViewRect();
     const double scale = GetPageScale(current_page_);
-    block_w = static_cast<int32_t>((view.right - view.left) * scale);
-    block_h = static_cast<int32_t>((view.bottom - view.top) * scale);
+    block_w = QZ_Truncate(double(view.right - view.left) * scale);
+    block_h = QZ_Truncate(double(view.bottom - view.top) * scale);
   } else {
     GetBlockSize(sheet, &block_w, &block_h);
   }
@@ -397,8 +401,8 @@ void CKWE_PrintLayout::GetCentreOffset(int32_t sheet, int32_t* x, int32_t* y) {
   const int32_t margin_y = fit ? 2 * settings_->offset_y : 0;
   int32_t gap_x, gap_y;
   GetGapTotal(&gap_x, &gap_y);
-  *x = (settings_->paper_width - gap_x - margin_x - block_w) / 2;
-  *y = (settings_->paper_height - gap_y - margin_y - block_h) / 2;
+  *x = QZ_Truncate((double(settings_->paper_width) - gap_x - margin_x - block_w) / 2);
+  *y = QZ_Truncate((double(settings_->paper_height) - gap_y - margin_y - block_h) / 2);
 }
 
 CQZ_RectI CKWE_PrintLayout::GetPageRect(int32_t index) {
@@ -411,21 +415,21 @@ CQZ_RectI CKWE_PrintLayout::GetPageRect(int32_t index) {
   const double s = slot->scale;
   if (settings_->range_mode == KWE_RANGE_CURRENT_VIEW) {
     const CQZ_RectI view = GetViewRect();
-    rect.left = static_cast<int32_t>(ox - view.left * s);
-    rect.top = static_cast<int32_t>(oy - view.top * s);
+    rect.left = QZ_Truncate(ox - view.left * s);
+    rect.top = QZ_Truncate(oy - view.top * s);
   } else {
     int32_t cell_w, cell_h, gap_x, gap_y;
     GetCellSize(slot->sheet, &cell_w, &cell_h);
     GetGaps(&gap_x, &gap_y);
-    rect.left = (gap_x + cell_w) * GetColumnInSheet(index) + ox;
-    rect.top = (gap_y + cell_h) * GetRowInSheet(index) + oy;
-    const int32_t dx = static_cast<int32_t>((cell_w - w * s) * 0.5);
-    const int32_t dy = static_cast<int32_t>((cell_h - h * s) * 0.5);
+    rect.left = QZ_Truncate((double(gap_x) + cell_w) * GetColumnInSheet(index) + ox);
+    rect.top = QZ_Truncate((double(gap_y) + cell_h) * GetRowInSheet(index) + oy);
+    const int32_t dx = QZ_Truncate((cell_w - w * s) * 0.5);
+    const int32_t dy = QZ_Truncate((cell_h - h * s) * 0.5);
     if (dx > 0) rect.left += dx;
     if (dy > 0) rect.top += dy;
   }
-  rect.right = static_cast<int32_t>(w * s + rect.left);
-  rect.bottom = static_cast<int32_t>(h * s + rect.top);
+  rect.right = QZ_Truncate(w * s + rect.left);
+  rect.bottom = QZ_Truncate(h * s + rect.top);
   if (settings_->scaling == KWE_SCALE_ACTUAL || settings_->scaling == KWE_SCALE_CUSTOM) {
     rect.left -= settings_->offset_x;
     rect.right -= settings_->offset_x;
@@ -444,8 +448,8 @@ CQZ_RectI CKWE_PrintLayout::GetViewClipRect() {
   const CQZ_RectI view = GetViewRect();
   rect.left = std::max(ox, 0);
   rect.top = std::max(oy, 0);
-  rect.right = static_cast<int32_t>((view.right - view.left) * slot->scale + rect.left);
-  rect.bottom = static_cast<int32_t>((view.bottom - view.top) * slot->scale + rect.top);
+  rect.right = QZ_Truncate(double(view.right - view.left) * slot->scale + rect.left);
+  rect.bottom = QZ_Truncate(double(view.bottom - view.top) * slot->scale + rect.top);
   return rect;
 }
 

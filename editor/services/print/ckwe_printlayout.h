@@ -59,6 +59,9 @@ class IKWE_PrintHost {
 
 // device(points, dpi): dpi x points / 72 rounded half up, with 1/72 held as
 // a single-precision float as the preview and the printer both use it.
+// Device pixels a page side may have: far beyond any paper, and small
+// enough that layout sums of a few of them stay in range.
+constexpr int32_t KWE_MAX_DEVICE_PIXELS = 1 << 28;
 int32_t KWE_PointsToDevice(float points, int32_t dpi);
 // The smaller of the width and height ratios of a to b.
 double KWE_FitRectScale(const CQZ_RectI& a, const CQZ_RectI& b);

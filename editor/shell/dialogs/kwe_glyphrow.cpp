@@ -13,6 +13,10 @@ constexpr uint32_t kLastSimpleCode = 254;
 // The rows of the grid a client height shows fully, with a few pixels of
 // tolerance for the last.
 constexpr int32_t kGridRowSlack = 4;
+// Pixels one item and the whole row may take: widths come from the font's
+// advances, and the row's sums and hit tests must stay integers.
+constexpr int64_t kMaxItemWidth = int64_t(1) << 20;
+constexpr int64_t kMaxRowWidth = int64_t(1) << 28;
 
 }  // namespace
 
@@ -25,12 +29,13 @@ int KWE_GlyphRow::Layout() {
     m_nRowWidth = KWE_GLYPH_EMPTY_ROW;
     return 0;
   }
-  int32_t x = KWE_GLYPH_ROW_MARGIN;
+  int64_t x = KWE_GLYPH_ROW_MARGIN;
   for (KWE_GlyphItem& item : m_items) {
-    item.x = x;
-    x += item.width;
+    item.width = int32_t(std::clamp<int64_t>(item.width, 0, kMaxItemWidth));
+    item.x = int32_t(x);
+    x = std::min(x + item.width, kMaxRowWidth);
   }
-  m_nRowWidth = x + KWE_GLYPH_ROW_MARGIN;
+  m_nRowWidth = int32_t(x + KWE_GLYPH_ROW_MARGIN);
   return Count();
 }
 

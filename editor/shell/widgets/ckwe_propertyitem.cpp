@@ -54,6 +54,18 @@ int32_t CKWE_PropertyListItem::GetOptionCount() const {
   return count;
 }
 
+std::vector<CQZ_String8> CKWE_PropertyListItem::GetOptions() const {
+  std::vector<CQZ_String8> options;
+  if (m_strValue.IsEmpty()) return options;
+  for (int32_t start = 0;;) {
+    const int32_t at = m_strValue.Find(kKWE_OptionSeparator, start);
+    const int32_t end = at < 0 ? m_strValue.GetLength() : at;
+    options.push_back(m_strValue.Mid(start, end - start));
+    if (at < 0) return options;
+    start = at + kSeparatorLength;
+  }
+}
+
 bool CKWE_PropertyListItem::GetOption(int32_t index, CQZ_String8* option) const {
   if (index < 0) return false;
   int32_t start = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/cqz_memorymanager.h"
 #include "base/cqz_string8.h"
@@ -57,6 +58,9 @@ class CKWE_PropertyListItem : public CKWE_PropertyItem {
   int32_t GetOptionCount() const;
   // The index-th option; false for an index outside the options.
   bool GetOption(int32_t index, CQZ_String8* option) const;
+  // Every option in order, split in one pass (a list of a document's
+  // fonts has thousands).
+  std::vector<CQZ_String8> GetOptions() const;
   int32_t GetSelectedIndex() const override { return m_nSelected; }
 
   int32_t m_nSelected = -1;

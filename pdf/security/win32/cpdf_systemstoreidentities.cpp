@@ -106,8 +106,28 @@ int PDF_AddSystemStoreIdentities(CPDF_OpenSSLRecipientDecryptor* decryptor) {
   return added;
 }
 
+namespace {
+
+// The identities gathered for the document the thread is opening.
+thread_local CPDF_OpenSSLRecipientDecryptor* t_document_identities = nullptr;
+
+}  // namespace
+
+void CPDF_SystemStoreDecryptor::BeginDocument() {
+  EndDocument();
+  t_document_identities = new CPDF_OpenSSLRecipientDecryptor;
+  if (t_document_identities) PDF_AddSystemStoreIdentities(t_document_identities);
+}
+
+void CPDF_SystemStoreDecryptor::EndDocument() {
+  delete t_document_identities;
+  t_document_identities = nullptr;
+}
+
 bool CPDF_SystemStoreDecryptor::Decrypt(const uint8_t* envelope, uint32_t envelope_size,
                                         uint8_t* record, uint32_t& length) {
+  if (t_document_identities)
+    return t_document_identities->Decrypt(envelope, envelope_size, record, length);
   CPDF_OpenSSLRecipientDecryptor identities;
   return PDF_AddSystemStoreIdentities(&identities) > 0 &&
          identities.Decrypt(envelope, envelope_size, record, length);

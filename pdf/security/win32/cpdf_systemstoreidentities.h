@@ -15,11 +15,14 @@ class CPDF_OpenSSLRecipientDecryptor;
 // loaded by full path from the system folder for the call.
 int PDF_AddSystemStoreIdentities(CPDF_OpenSSLRecipientDecryptor* decryptor);
 
-// The decryptor the program installs at start-up: each envelope is tried
-// with the identities the store holds at that moment, so a certificate the
-// user imports while the program runs opens the next document.
+// The decryptor the program installs at start-up: the envelopes of a
+// document are tried with the identities the store holds when it is opened
+// (exported once for all of them), so a certificate the user imports while
+// the program runs opens the next document.
 class CPDF_SystemStoreDecryptor final : public IPDF_RecipientDecryptor {
  public:
   bool Decrypt(const uint8_t* envelope, uint32_t envelope_size, uint8_t* record,
                uint32_t& length) override;
+  void BeginDocument() override;
+  void EndDocument() override;
 };

@@ -393,6 +393,31 @@ TEST(GifDecoder, HandlesFramesWithoutPixelsOrWithoutAnEnd) {
   EXPECT_EQ(open.frames[0].order, (std::vector<int32_t>{0, 1}));
 }
 
+TEST(GifDecoder, StopsReadingAFrameAtItsLastRow) {
+  // A 1 x 1 frame over codes for 200,000 pixels, fed 64 bytes at a time:
+  // the frame ends with its row, not after decoding every code.
+  const Bytes file = GifBuilder()
+                         .Header(1, 1)
+                         .Image(0, 0, 1, 1, 0, 2, EncodeLiterals(2, Bytes(200000, 1)))
+                         .Trailer();
+  GifClient client(file, 64);
+  int32_t width = 0, height = 0, entries = 0, background = 0, frames = 0;
+  const uint8_t* palette = nullptr;
+  ASSERT_EQ(client.Pump([&] {
+    return client.module.ReadHeader(client.decoder, &width, &height, &entries, &palette,
+                                    &background);
+  }), QZ_PUSH_DONE);
+  ASSERT_EQ(client.Pump([&] { return client.module.LoadFrameInfo(client.decoder, &frames); }),
+            QZ_PUSH_DONE);
+  GifFrameResult frame;
+  client.frame = &frame;
+  ASSERT_EQ(client.Pump([&] { return client.module.LoadFrame(client.decoder, 0); }),
+            QZ_PUSH_DONE);
+  EXPECT_EQ(frame.order, (std::vector<int32_t>{0}));
+  const uint32_t read = client.pos + client.fed - client.module.GetAvailInput(client.decoder);
+  EXPECT_LT(read, 1024u) << "of " << file.size() << " bytes";
+}
+
 TEST(GifDecoder, SurvivesDamagedCopiesOfValidFiles) {
   const Bytes valid = GifBuilder()
                           .Header(6, 6, 2)

@@ -214,6 +214,28 @@ TEST(Jpx, DataThatIsNotJpeg2000FailsAtCreation) {
   EXPECT_EQ(Open(Bytes(jp2.begin(), jp2.begin() + 40), &info), nullptr);
 }
 
+// The code-stream with its image and tile declared width x height.
+Bytes WithDeclaredSize(Bytes data, uint32_t width, uint32_t height) {
+  for (size_t i = 0; i + 40 < data.size(); ++i) {
+    if (data[i] != 0xFF || data[i + 1] != 0x51) continue;  // SIZ
+    for (size_t field : {size_t(6), size_t(22)})
+      for (int b = 0; b < 4; ++b) {
+        data[i + field + b] = uint8_t(width >> (24 - 8 * b));
+        data[i + field + 4 + b] = uint8_t(height >> (24 - 8 * b));
+      }
+    break;
+  }
+  return data;
+}
+
+TEST(Jpx, AHeaderDeclaringMoreThanItsDataCouldHoldIsRefused) {
+  const Bytes data = ReadFixture("jpx_gray.j2k");
+  Info info;
+  EXPECT_NE(Open(WithDeclaredSize(data, 2000, 2000), &info), nullptr);
+  EXPECT_EQ(info.width, 2000);
+  EXPECT_EQ(Open(WithDeclaredSize(data, 11000, 11000), &info), nullptr);
+}
+
 TEST(Jpx, DamagedCodeStreamNeverReportsAWhiteImage) {
   const Bytes data = ReadFixture("jpx_gray.j2k");
   for (size_t cut = data.size() / 2; cut < data.size(); cut += 37) {

@@ -21,6 +21,7 @@
 #include "render/pdfrender/cpdf_imagesource.h"
 #include "tests/pdf/pdf_test_support.h"
 #include "tests/pdfwrite/writer_test_support.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -97,6 +98,23 @@ struct WriteCase {
   int red, green, blue;  // the edited pixel (1, 0)
   std::string color_space, bpc, image_mask;
 };
+
+TEST(ImageWriteBack, AnImageAboveTheEditorsSizeIsRefusedBeforeItIsDecoded) {
+  // 10000 x 10000 gray samples of one byte of data: past the editor's
+  // pixel limit, so nothing of its size is made.
+  EditedImage image(writer_test::BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+       "/Resources << /XObject << /Im1 5 0 R >> >> >>",
+       "<< /Length 22 >>\nstream\nq 4 0 0 2 0 0 cm /Im1 Do Q\nendstream",
+       "<< /Type /XObject /Subtype /Image /Width 10000 /Height 10000 /ColorSpace /DeviceGray "
+       "/BitsPerComponent 8 /Filter /ASCIIHexDecode /Length 3 >>\nstream\n00>\nendstream"},
+      "/Root 1 0 R"));
+  ASSERT_NE(image.Object(), nullptr);
+  ScopedPeakMemory peak;
+  EXPECT_EQ(image.Pixels(), nullptr);
+  EXPECT_LT(peak.peak(), size_t(16) << 20);
+}
 
 TEST(ImageWriteBack, KeepsTheStoredFormWhereThePixelsAllow) {
   const WriteCase cases[] = {

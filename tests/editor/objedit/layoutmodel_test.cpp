@@ -134,6 +134,18 @@ TEST(LayoutModelTest, PreviewFitsCentresAndSurvivesDegenerateSizes) {
   EXPECT_GE(empty.Scale(), KWE_LAYOUT_MIN_SCALE);
 }
 
+TEST(LayoutModelTest, AHugePageKeepsThePreviewInRange) {
+  // Boxes from the file are taken as they are: a page 10^30 points wide.
+  KWE_LayoutModel model;
+  model.Init({0, 0, 1e30, 1e30}, {0, 0, 1e29, 1e30}, 1);
+  model.SetScale(8.0);
+  model.Relayout(false, {0, 0, 662, 842}, kDpi, kDpi);
+  EXPECT_LE(model.PagePreview().left, model.PagePreview().right);
+  EXPECT_LE(model.ContentPreview().top, model.ContentPreview().bottom);
+  const KWE_PixelRect box = model.RenderRect(0, 1e30, 0, 1e30);
+  EXPECT_LE(box.left, box.right);
+}
+
 // The scroll bars' positions follow the preview: centred at first, 0 with
 // its top at the client's, and a thumb moved to a position scrolls there.
 TEST(LayoutModelTest, ScrollPositionsFollowThePreview) {

@@ -50,7 +50,10 @@ inline CQZ_AffineMatrix FlipMatrix() {
 class FakeOwner : public IKWE_SelectionOwner {
  public:
   FakeOwner() : holder(true) { view.SetPageToDevice(FlipMatrix()); }
-  CPDF_PageObjectHolder* GetObjectHolder() override { return &holder; }
+  CPDF_PageObjectHolder* GetObjectHolder() override {
+    ++holder_requests;
+    return &holder;
+  }
   CQZ_RectI PageRectToClientRect(const CQZ_RectF& box) override {
     return view.PageRectToClient(box);
   }
@@ -92,6 +95,7 @@ class FakeOwner : public IKWE_SelectionOwner {
   int clipAction = 0;
   int rotation = 0;
   int snapStep = 0;
+  int holder_requests = 0;  // each a walk over the list by the selection
 };
 
 }  // namespace objedit_test

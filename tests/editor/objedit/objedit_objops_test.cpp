@@ -285,6 +285,13 @@ TEST_F(ClipboardBlock, ObjectsRoundTripAndDamagedBlocksGiveNothing) {
       KWE_ReadExchangeObjects(&target.page(), block.data(), block.size() - 8, &header, &pasted));
   EXPECT_TRUE(pasted.empty());
   EXPECT_FALSE(KWE_ReadExchangeHeader(block.data(), 11, &header));
+  // Edges that are no numbers (a foreign block's NaN or infinity) would
+  // place the pasted objects nowhere.
+  for (uint32_t bits : {0x7FC00000u, 0x7F800000u, 0xFF800000u}) {
+    auto unplaced = block;
+    std::memcpy(unplaced.data() + 4 + (bits & 0x80000000u ? 4 : 0), &bits, 4);
+    EXPECT_FALSE(KWE_ReadExchangeHeader(unplaced.data(), unplaced.size(), &header)) << bits;
+  }
   EXPECT_EQ(target.page().CountObjects(), 0);
 }
 

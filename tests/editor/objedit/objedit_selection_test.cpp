@@ -237,6 +237,48 @@ TEST(ObjectUndo, ModifyRestoresStatesAndRecordsReportTheirSize) {
   EXPECT_FLOAT_EQ(f.owner.At(1)->bbox.bottom, 100);
 }
 
+TEST(ObjectUndo, ManyObjectsAreSelectedAndRestoredWithoutAWalkEach) {
+  // 5000 squares selected by their positions (given last first), moved and
+  // the move undone, then deleted and the deletion undone: the selection
+  // walks the list a bounded number of times, not once per object.
+  constexpr int kCount = 5000;
+  SquaresFixture f(kCount);
+  std::vector<int> positions;
+  for (int i = kCount - 1; i >= 0; --i) positions.push_back(i);
+  f.owner.holder_requests = 0;
+  f.selection.SelectPositions(positions, false);
+  ASSERT_EQ(f.selection.GetCount(), kCount);
+  EXPECT_EQ(f.selection.GetPositions().front(), 0);
+  EXPECT_EQ(f.selection.GetPositions().back(), kCount - 1);
+  EXPECT_FLOAT_EQ(f.selection.GetBounds().right, 20.0f * (kCount - 1) + 10);
+  EXPECT_LE(f.owner.holder_requests, 2);
+
+  const std::vector<int> all = f.selection.GetPositions();
+  std::vector<CPDF_PageObject*> before = CopiesOf(f.owner, all);
+  f.selection.Move(0, 100, KWE_CLIP_TRANSFORM, 0);
+  CKWE_UndoManager undo;
+  undo.Push(new CKWE_ObjectUndo(KWE_UNDO_MODIFY, true, all, all, before, CopiesOf(f.owner, all),
+                                &f.owner.holder, &f.selection));
+  f.selection.Clear(false, true);
+  f.owner.holder_requests = 0;
+  undo.Undo();
+  EXPECT_EQ(f.selection.GetCount(), kCount);
+  EXPECT_FLOAT_EQ(f.owner.At(kCount - 1)->bbox.bottom, 0);
+  EXPECT_LE(f.owner.holder_requests, 2);
+
+  std::vector<CPDF_PageObject*> removed = CopiesOf(f.owner, all);
+  f.selection.Clear(false, true);
+  for (int i = 0; i < kCount; ++i) f.owner.holder.RemoveObject(f.owner.holder.GetObjectList().GetHead());
+  undo.Push(new CKWE_ObjectUndo(KWE_UNDO_DELETE, true, all, all, removed, {}, &f.owner.holder,
+                                &f.selection));
+  f.owner.holder_requests = 0;
+  undo.Undo();
+  EXPECT_EQ(f.owner.holder.GetObjectList().GetCount(), kCount);
+  EXPECT_EQ(f.selection.GetCount(), kCount);
+  EXPECT_FLOAT_EQ(f.owner.At(kCount - 1)->bbox.left, 20.0f * (kCount - 1));
+  EXPECT_LE(f.owner.holder_requests, 2);
+}
+
 TEST(EditorUtils, NumberTextsBoxesAndListPositions) {
   struct Case {
     const char* text;

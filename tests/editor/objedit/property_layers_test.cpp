@@ -415,6 +415,9 @@ TEST_F(PropertyLayers, TransformRowsChangeEveryObjectInOneStep) {
 }
 
 TEST_F(PropertyLayers, PathAndAlphaRowsTakeOnlyValidValues) {
+  // A 310-digit number: beyond a float, read as infinity by the C library.
+  const std::string huge = "1" + std::string(309, '0');
+  const char* kHugeNumber = huge.c_str();
   Editing e;
   auto* path = static_cast<CPDF_PathObject*>(e.Add(MakeRect(0, 0, 10, 10)));
   CPDF_PageObject* image = e.Add(CPDF_PageObject::Create(PDF_PAGEOBJ_IMAGE));
@@ -426,6 +429,7 @@ TEST_F(PropertyLayers, PathAndAlphaRowsTakeOnlyValidValues) {
     int accepted;
   } cases[] = {
       {"Path", "Line Width", "-2", -1, 1},     {"Path", "Miter Limit", "0", -1, 0},
+      {"Path", "Line Width", kHugeNumber, -1, 0}, {"Path", "Miter Limit", kHugeNumber, -1, 0},
       {"Path", "Miter Limit", "4", -1, 1},     {"Path", "Fill Type", "Winding", 2, 1},
       {"Path", "Line Cap Style", "Round end", 1, 1}, {"Path", "Line Join Style", "Sharp", 3, 0},
       {"General", "Line Width", "5", -1, 0},   {"Image", kKWE_RowAlpha, "250", -1, 1},

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "figure_test_support.h"
+#include "tests/base/test_heap.h"
 
 using namespace pathshade_test;  // the tables' point types and helpers
 
@@ -124,6 +125,28 @@ TEST(EditableSubpath, DeleteSegment) {
     }
     EXPECT_EQ(Dump(Points(out)), Dump(c.split)) << c.what;
     KWE_FreeEditPoints(&out);
+  }
+}
+
+TEST(EditableSubpath, ReopeningAClosedFigureNeedsNoMemory) {
+  // The closing point is made first; the reopening after it allocates
+  // nothing, so with no memory beyond that point the result is whole.
+  for (int allowed = 0; allowed < 4; ++allowed) {
+    std::unique_ptr<CKWE_EditableSubpath> figure(
+        Figure({{M, 0, 0}, {L, 10, 0}, {L, 10, 10}, {LC, 0, 10}}));
+    KWE_EditPointArray out;
+    int result;
+    {
+      ScopedTestHeap heap(allowed);
+      result = figure->DeleteSegment(&out, KWE_SEGMENT_LINE, 2);
+    }
+    if (result == KWE_DELETE_SHORTENED) {
+      EXPECT_EQ(Dump(Points(*figure)), Dump({{M, 10, 10}, {L, 0, 10}, {L, 0, 0}, {L, 10, 0}}))
+          << allowed;
+    } else {
+      EXPECT_EQ(result, KWE_DELETE_OTHER_KIND) << allowed;
+      EXPECT_EQ(figure->GetCount(), 4) << allowed;
+    }
   }
 }
 

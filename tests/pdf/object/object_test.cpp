@@ -3,6 +3,7 @@
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
+#include "tests/base/memory_fixture.h"
 #include "tests/pdf/pdf_test_support.h"
 
 namespace {
@@ -203,6 +204,14 @@ TEST(PdfObject, ArraySettersOwnWhatTheyAreGiven) {
   EXPECT_EQ(array->GetInteger(0), 2);
   EXPECT_EQ(array->GetElement(-1), nullptr);
   EXPECT_EQ(Serialized(array), "[ 2 3 null null 6]");
+  // A growth the memory manager refuses leaves the array as it was and
+  // releases what it was given.
+  CPDF_Number* refused = new CPDF_Number(8);
+  {
+    ScopedFailingAllocation failing;
+    array->InsertAt(100000, refused);
+  }
+  EXPECT_EQ(array->GetCount(), 5);
 }
 
 TEST(PdfObject, StreamDataKeepsLengthInStep) {

@@ -53,7 +53,13 @@ TEST_F(ParserTest, PageTreesGiveTheirLeavesInOrder) {
       {"intermediate Count larger than its leaves",
        Tree("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 3 >>",
             {"<< /Type /Pages /Kids [4 0 R] /Count 2 >>", kPage, kPage}),
-       {4, 0, 5}},  // index 1 is unreachable; the Count still steers the walk
+       {4, 5}},
+      {"Count smaller than the leaves is kept",
+       Tree("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", {kPage, kPage}), {3}},
+      {"tree node listed twice holds its pages once",
+       Tree("<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 4 >>",
+            {"<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>", kPage, kPage}),
+       {4, 5}},
       {"single-page and empty nodes among leaves",
        Tree("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 >>",
             {"<< /Type /Pages /Kids [] /Count 0 >>", kPage,
@@ -67,6 +73,23 @@ TEST_F(ParserTest, PageTreesGiveTheirLeavesInOrder) {
     ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS) << c.name;
     EXPECT_EQ(PageNumbers(pdf.document()), c.pages) << c.name;
   }
+}
+
+TEST_F(ParserTest, ACountOfMillionsOverOnePageGivesOnePage) {
+  // A file large enough for 16,777,216 object numbers claims 16,000,000
+  // pages over its one page.
+  const std::string padding = "(" + std::string(size_t(2) << 20, 'x') + ")";
+  std::string file = MakePdf({{"<< /Type /Catalog /Pages 2 0 R >>",
+                               "<< /Type /Pages /Kids [3 0 R] /Count 16000000 >>", kPage, padding},
+                              "",
+                              ""});
+  const size_t size = file.rfind("/Size 5 ");
+  ASSERT_NE(size, std::string::npos);
+  file.replace(size, 8, "/Size 16777216 ");
+  OpenedPdf pdf(file);
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  EXPECT_EQ(pdf.document()->GetPageCount(), 1);
+  EXPECT_EQ(PageNumbers(pdf.document()), std::vector<int>{3});
 }
 
 TEST_F(ParserTest, PageListIsFilledOnTheWayAndAnswersIndices) {

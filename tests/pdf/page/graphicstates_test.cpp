@@ -7,6 +7,7 @@
 #include "pdf/page/cpdf_graphicstates.h"
 #include "pdf/page/cpdf_textobject.h"
 #include "tests/pdf/page/content_test_support.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(GraphicStates, ClipPathGrowsAndDeletesInOrder) {
     clip.AppendPath(RectPath(0, 0, 10.0f + i, 10), i % 2 ? PDF_FILL_ALTERNATE : PDF_FILL_WINDING,
                     false);
   EXPECT_EQ(clip.GetPathCount(), 9);
-  EXPECT_EQ(clip.GetObject()->path_capacity, 16);
+  EXPECT_EQ(clip.GetObject()->entries->path_capacity, 16);
   clip.DeletePath(0);
   EXPECT_EQ(clip.GetPathCount(), 8);
   EXPECT_EQ(clip.GetPath(0).GetPath()->GetBoundingBox().right, 11);
@@ -89,6 +90,44 @@ TEST(GraphicStates, ClipPathGrowsAndDeletesInOrder) {
   shared.DeletePath(0);  // the copy shares the paths, the original keeps its own list
   EXPECT_EQ(clip.GetPathCount(), 8);
   EXPECT_EQ(shared.GetPathCount(), 7);
+}
+
+TEST(GraphicStates, ClipsAppendedBetweenObjectsAreHeldOnce) {
+  // 5000 times a triangle clip and a fill: every object's clip is the one
+  // before it and one path more.
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += "0 0 m 100 0 l 0 100 l h W n 0 0 1 1 re f\n";
+  ScopedPeakMemory peak;
+  content_test::ContentPage page(content);
+  ASSERT_EQ(page.page().CountObjects(), 5000);
+  const CPDF_PageObject* last =
+      CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetTail());
+  EXPECT_EQ(last->clip_path.GetPathCount(), 5000);
+  const CPDF_PageObject* first =
+      CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetHead());
+  EXPECT_EQ(first->clip_path.GetPathCount(), 1);
+  EXPECT_LT(peak.peak(), size_t(32) << 20);
+}
+
+TEST(GraphicStates, ABranchedClipKeepsEachBranchApart) {
+  CPDF_ClipPath base;
+  base.AppendPath(RectPath(0, 0, 100, 100), PDF_FILL_WINDING, false);
+  CPDF_ClipPath left(base), right(base);
+  left.AppendPath(RectPath(0, 0, 10, 10), PDF_FILL_WINDING, false);
+  right.AppendPath(RectPath(50, 50, 60, 60), PDF_FILL_ALTERNATE, false);
+  EXPECT_EQ(base.GetPathCount(), 1);
+  EXPECT_EQ(Box(left.GetClipBox()), "0 0 10 10");
+  EXPECT_EQ(Box(right.GetClipBox()), "50 50 60 60");
+  EXPECT_EQ(right.GetFillType(1), PDF_FILL_ALTERNATE);
+  // A contained rectangle merged into a shared clip leaves the others alone.
+  CPDF_ClipPath merged(left);
+  merged.AppendPath(RectPath(2, 2, 4, 4), PDF_FILL_WINDING, true);
+  EXPECT_EQ(merged.GetPathCount(), 2);
+  EXPECT_EQ(Box(merged.GetClipBox()), "2 2 4 4");
+  EXPECT_EQ(Box(left.GetClipBox()), "0 0 10 10");
+  left.DeletePath(0);
+  EXPECT_EQ(Box(merged.GetClipBox()), "2 2 4 4");
+  EXPECT_EQ(Box(left.GetClipBox()), "0 0 10 10");
 }
 
 TEST(GraphicStates, ClipBoxOfPathsAndTextGroups) {
@@ -112,9 +151,10 @@ TEST(GraphicStates, ClipBoxOfPathsAndTextGroups) {
   CPDF_TextObject* one[] = {text_at(5)};
   only_text.AppendTexts(one, 1);
   EXPECT_EQ(Box(only_text.GetClipBox()), "5 -2 15 7");
-  CPDF_ClipPath copy;
-  copy.GetWritable()->CopyFrom(*only_text.GetObject());
-  EXPECT_NE(copy.GetText(0), only_text.GetText(0));  // text entries are cloned
+  CPDF_ClipPath copy(only_text);
+  ASSERT_NE(copy.GetWritable(), nullptr);
+  EXPECT_NE(copy.GetText(0), only_text.GetText(0));  // a writer's text entries are clones
+  EXPECT_EQ(Box(copy.GetClipBox()), "5 -2 15 7");
   EXPECT_EQ(Box(CPDF_ClipPath().GetClipBox()), "0 0 0 0");
 }
 
@@ -163,6 +203,22 @@ TEST(GraphicStates, ContentMarkItems) {
   EXPECT_FALSE(copy.HasMark("Q"));
   EXPECT_TRUE(copy.HasMark("P"));
   EXPECT_FALSE(CPDF_ContentMark().HasMark("P"));
+}
+
+TEST(GraphicStates, MarkedObjectsShareTheirSequencesItems) {
+  // 200 nested sequences, the outermost of an inline dictionary, around
+  // 3000 objects, each in a sequence of its own.
+  std::string content = "/P << /Alt (a) >> BDC\n";
+  for (int i = 0; i < 199; ++i) content += "/Span BMC ";
+  for (int i = 0; i < 3000; ++i) content += "/S BMC 0 0 1 1 re f EMC\n";
+  ScopedPeakMemory peak;
+  content_test::ContentPage page(content);
+  ASSERT_EQ(page.page().CountObjects(), 3000);
+  const CPDF_PageObject* last =
+      CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetTail());
+  ASSERT_EQ(last->content_mark->CountItems(), 201);
+  EXPECT_EQ(last->content_mark->GetItem(0)->dict->GetString("Alt"), CQZ_String8("a"));
+  EXPECT_LT(peak.peak(), size_t(12) << 20);
 }
 
 TEST(GraphicStates, TextStateSizesAlongAndAcrossTheBaseline) {

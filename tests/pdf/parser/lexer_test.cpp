@@ -8,6 +8,7 @@
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/security/cpdf_cryptohandler.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -193,6 +194,31 @@ TEST(PdfLexer, StreamLengthsAreCheckedAgainstEndstream) {
   TextLexer lexer("<</Length 3>> stream\nabc\nendstream");
   ObjectPtr dict(lexer->ReadObject(nullptr, 0, 0, &dict_only));
   EXPECT_EQ(dict->GetType(), PDF_OBJECT_DICTIONARY);
+}
+
+TEST(PdfLexer, StreamsWithoutEndstreamTakeABoundedTotal) {
+  // 1000 streams without Length or keyword before 100 KB of other bytes:
+  // each would run to the end of the file.
+  std::string text;
+  std::vector<uint32_t> starts;
+  for (int i = 0; i < 1000; ++i) {
+    starts.push_back(uint32_t(text.size()));
+    text += "<< >> stream\nabc\n";
+  }
+  text += std::string(100000, 'x');
+  TextLexer lexer(text);
+  std::vector<ObjectPtr> streams;
+  uint64_t total = 0;
+  ScopedPeakMemory peak;
+  for (uint32_t start : starts) {
+    lexer->SetPosition(start);
+    streams.emplace_back(lexer->ReadObject(nullptr, 0, 0, nullptr));
+    ASSERT_TRUE(streams.back() && streams.back()->GetType() == PDF_OBJECT_STREAM);
+    total += static_cast<CPDF_Stream*>(streams.back().get())->GetSize();
+  }
+  EXPECT_EQ(StreamText(streams.front().get()).substr(0, 4), "abc\n");
+  EXPECT_LE(total, 4 * text.size() + PDF_STREAM_SEARCH_BASE);
+  EXPECT_LT(peak.peak(), size_t(8) << 20);
 }
 
 // Adds 1 to every byte: enough to see where decryption applies.

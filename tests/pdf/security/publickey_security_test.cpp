@@ -30,7 +30,9 @@ class TwoOpener : public IPDF_RecipientDecryptor {
     length = PDF_RECIPIENT_RECORD_SIZE;
     return true;
   }
+  void BeginDocument() override { ++documents; }
   int calls = 0;
+  int documents = 0;
 };
 
 class InstalledOpener {
@@ -91,6 +93,21 @@ TEST(PublicKeyHandlerTest, FileKeyFromTheEnvelopeThatOpens) {
     EXPECT_EQ(handler.IsMetadataEncrypted(), c.metadata);
     EXPECT_FALSE(handler.IsOwner());
   }
+}
+
+TEST(PublicKeyHandlerTest, RecipientsAreTriedUpToTheirLimitInOneDocumentSession) {
+  // 100,000 recipient strings before the one that opens: the user's
+  // certificates are gathered once and a bounded number of strings tried.
+  std::string recipients;
+  for (int i = 0; i < 100000; ++i) recipients += "(x) ";
+  ObjectPtr dict = Parse("<< /Filter /Adobe.PubSec /V 2 /Length 40 /Recipients [" + recipients +
+                         "(envelope-two)] >>");
+  TwoOpener opener;
+  InstalledOpener installed(&opener);
+  CPDF_PublicKeySecurityHandler handler;
+  EXPECT_FALSE(handler.OnInit(nullptr, dict->GetDict()));
+  EXPECT_EQ(opener.calls, PDF_MAX_RECIPIENTS);
+  EXPECT_EQ(opener.documents, 1);
 }
 
 TEST_F(ParserTest, PublicKeyDocumentsNeedAnEnvelopeThatOpens) {

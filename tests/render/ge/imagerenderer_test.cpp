@@ -9,6 +9,7 @@
 #include "raster_test_support.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_clipregion.h"
+#include "tests/base/memory_fixture.h"
 
 using namespace raster_test;
 
@@ -116,6 +117,18 @@ TEST(ImageRenderer, TurnedImagesMatchTheTransformedBitmap) {
       for (int x = 0; x < 70; ++x) differing += device.GetPixel(x, y) != expected.GetPixel(x, y);
     EXPECT_EQ(differing, 0) << c.m.a << " " << c.m.b;
   }
+}
+
+TEST(ImageRenderer, ATransformWithoutMemoryIsRefused) {
+  auto source = Quad();
+  CQZ_Bitmap device;
+  ASSERT_TRUE(device.Create(60, 60, QZ_FMT_RGB));
+  CQZ_ImageRenderer renderer;
+  const float k = std::sqrt(3.0f) / 2;
+  ScopedFailingAllocation failing;
+  EXPECT_EQ(renderer.Start(&device, nullptr, source.get(), 255, 0, {40 * k, 20, -20, 40 * k, 25, 5},
+                           0),
+            0);
 }
 
 TEST(ImageRenderer, TransformRoadWorksInSteps) {

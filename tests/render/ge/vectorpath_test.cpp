@@ -7,6 +7,7 @@
 
 #include "base/cqz_affinematrix.h"
 #include "render/ge/cqz_strokestyle.h"
+#include "tests/base/memory_fixture.h"
 
 namespace {
 
@@ -116,6 +117,17 @@ TEST(VectorPath, MalformedPathsAreBoundedSafely) {
     path.IsRect();
     path.IsRectAfterTransform(nullptr, nullptr);
   }
+}
+
+TEST(VectorPath, ManyAppendsMoveThePointsFewTimes) {
+  // A clipping text's outlines: 100,000 glyph outlines appended one by one.
+  CQZ_VectorPath glyph;
+  ASSERT_TRUE(glyph.AppendRect(0, 0, 1, 1));
+  CQZ_VectorPath outlines;
+  ScopedAllocationCount count;
+  for (int i = 0; i < 100000; ++i) ASSERT_TRUE(outlines.Append(glyph, nullptr));
+  EXPECT_EQ(outlines.GetPointCount(), 500000);
+  EXPECT_LT(count.allocations(), 64);
 }
 
 TEST(VectorPath, GrowthKeepsOrDropsPointsAsAsked) {

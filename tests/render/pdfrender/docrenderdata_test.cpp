@@ -7,6 +7,7 @@
 #include "render/pdfrender/cpdf_docrenderdata.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "render/pdfrender/cpdf_type3cache.h"
+#include "tests/base/memory_fixture.h"
 #include "tests/pdf/pdf_test_support.h"
 
 namespace {
@@ -46,7 +47,12 @@ TEST(DocRenderData, TransferFunctionTables) {
     pdf_test::ObjectPtr object = pdf_test::Parse(c.object);
     CPDF_TransferFunc* table = data.GetTransferFunc(object.get());
     ASSERT_EQ(table != nullptr, c.loads) << c.object;
-    if (!table) continue;
+    if (!table) {
+      ScopedAllocationCount again;
+      EXPECT_EQ(data.GetTransferFunc(object.get()), nullptr);
+      EXPECT_EQ(again.allocations(), 0) << c.object << " is parsed once";
+      continue;
+    }
     EXPECT_EQ(data.GetTransferFunc(object.get()), table) << "cached";
     EXPECT_EQ(table->identity, c.identity) << c.object;
     const int inputs[3] = {0, 100, 255};

@@ -13,6 +13,7 @@
 #include "render/pdfrender/cpdf_rendermodule.h"
 #include "render/pdfrender/cpdf_type3cache.h"
 #include "tests/render/pdfrender/render_test_support.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -20,19 +21,20 @@ using content_test::ContentPage;
 using render_test::Canvas;
 using render_test::Near;
 
-// A Type 3 font of five glyphs in a 1000-unit glyph space: "a" a full
+// A Type 3 font of seven glyphs in a 1000-unit glyph space: "a" a full
 // square in the text's colour (d1), "b" a blue quarter square of its own
 // colour (d0), "c" a square that also shows "c" of its own font again, "d"
 // a 2 x 2 stencil image filling the glyph square, "e" the same image a
-// little higher, "f" an 8 x 1 stencil image painted on its left half only.
+// little higher, "f" an 8 x 1 stencil image painted on its left half only,
+// "g" a 65535 x 65535 stencil image of a few bytes.
 class Type3Fixture {
  public:
   explicit Type3Fixture(CPDF_Document* document = nullptr)
       : dict_(pdf_test::Parse(
             "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << >> "
-            "/Encoding << /Differences [97 /a /b /c /d /e /f] >> /FirstChar 97 /LastChar 102 "
-            "/Widths [1000 1000 1000 1000 1000 1000] /Resources << /XObject << >> /Font << /F1 << "
+            "/Encoding << /Differences [97 /a /b /c /d /e /f /g] >> /FirstChar 97 /LastChar 103 "
+            "/Widths [1000 1000 1000 1000 1000 1000 1000] /Resources << /XObject << >> /Font << /F1 << "
             "/Type /Font /Subtype /Type3 >> >> >> >>")) {
     CPDF_Dictionary* procs = dict_->GetDict()->GetDict("CharProcs");
     procs->SetAt("a", content_test::NewStream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f"));
@@ -46,6 +48,14 @@ class Type3Fixture {
         "e", content_test::NewStream("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 30 cm /Im1 Do Q"));
     procs->SetAt(
         "f", content_test::NewStream("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm /Im2 Do Q"));
+    procs->SetAt(
+        "g", content_test::NewStream("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm /Im3 Do Q"));
+    dict_->GetDict()
+        ->GetDict("Resources")
+        ->GetDict("XObject")
+        ->SetAt("Im3", content_test::NewStream(
+                           std::string(64, '\0'),
+                           "<< /Subtype /Image /Width 65535 /Height 65535 /ImageMask true >>"));
     dict_->GetDict()
         ->GetDict("Resources")
         ->GetDict("XObject")
@@ -202,14 +212,58 @@ TEST(Type3Text, BitmapGlyphTopsSnapToCommonRows) {
     CPDF_Type3Cache* cache = document.GetRenderData()->GetFontEntry(fixture.font());
     // The glyph-to-device matrix of 20 points on the canvas (y downward).
     CQZ_AffineMatrix matrix{0.02f, 0, 0, -0.02f, 0, 0};
-    const CQZ_GlyphBitmap* d = cache->LoadGlyph('d', matrix);
-    const CQZ_GlyphBitmap* e = cache->LoadGlyph('e', matrix);
-    ASSERT_NE(d, nullptr);
-    ASSERT_NE(e, nullptr);
+    CQZ_GlyphBitmapRef d = cache->LoadGlyph('d', matrix);
+    CQZ_GlyphBitmapRef e = cache->LoadGlyph('e', matrix);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->top, d->top);  // 0.6 pixels apart: one row
     EXPECT_EQ(e->bitmap.GetHeight(), d->bitmap.GetHeight());
     EXPECT_EQ(d->bitmap.GetHeight(), 20);
-    EXPECT_EQ(cache->LoadGlyph('d', matrix), d);  // cached
+    EXPECT_EQ(cache->LoadGlyph('d', matrix).Get(), d.Get());  // cached
+  }
+  CPDF_ModuleManager::Destroy();
+}
+
+TEST(Type3Text, AHugeStencilImageGlyphRendersInLittleMemory) {
+  ASSERT_NE(CPDF_ModuleManager::Create(), nullptr);
+  ASSERT_TRUE(PDF_InitRenderModule());
+  {
+    CPDF_Document document(nullptr);
+    Type3Fixture fixture(&document);
+    ContentPage page("BT /F1 20 Tf 1 0 0 rg 20 100 Td (gg) Tj ET",
+                     "<< /Font << /F1 << /Type /Font >> >> >>");
+    fixture.Bind(page);
+    Canvas canvas;
+    {
+      ScopedPeakMemory peak;
+      render_test::RenderPage(page.page(), canvas);
+      EXPECT_LT(peak.peak(), size_t(100) << 20);
+    }
+  }
+  CPDF_ModuleManager::Destroy();
+}
+
+TEST(Type3Text, TheGlyphCacheKeepsBoundedBitmaps) {
+  ASSERT_NE(CPDF_ModuleManager::Create(), nullptr);
+  ASSERT_TRUE(PDF_InitRenderModule());
+  {
+    CPDF_Document document(nullptr);
+    Type3Fixture fixture(&document);
+    // One glyph at 200 sizes of about 800 pixels, and once at 20000 points.
+    std::string content = "1 0 0 rg ";
+    for (int size = 600; size < 1000; size += 2)
+      content += "BT /F1 " + std::to_string(size) + " Tf -100 -100 Td (d) Tj ET ";
+    content += "BT /F1 20000 Tf -100 -100 Td (d) Tj ET";
+    ContentPage page(content, "<< /Font << /F1 << /Type /Font >> >> >>");
+    fixture.Bind(page);
+    Canvas canvas;
+    ScopedPeakMemory peak;
+    render_test::RenderPage(page.page(), canvas);
+    EXPECT_LT(peak.peak(), size_t(32) << 20);
+    const CPDF_Type3Cache* cache = document.GetRenderData()->GetFontEntry(fixture.font());
+    EXPECT_GT(cache->GetCachedBytes(), 0);
+    EXPECT_LE(cache->GetCachedBytes(), PDF_TYPE3_CACHE_BYTES);
+    EXPECT_TRUE(Near(canvas.At(100, 150), 0xFF0000));  // the huge glyph covers the page
   }
   CPDF_ModuleManager::Destroy();
 }

@@ -1,5 +1,8 @@
 #include "editor/services/print/win/ckwe_printprogressdlg.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "classlib/cwinthread.h"
 #include "classlib/engine_strings.h"
 #include "editor/services/print/kwe_printformat.h"
@@ -75,10 +78,14 @@ void CKWE_PrintProgressDlg::Step(int32_t done, int32_t total) {
   ::PostMessageW(m_hWnd, KWE_WM_PRINT_STEP, static_cast<WPARAM>(done), static_cast<LPARAM>(total));
 }
 
-void CKWE_PrintProgressDlg::Finish() { ::PostMessageW(m_hWnd, KWE_WM_PRINT_END, 0, 0); }
+void CKWE_PrintProgressDlg::Finish() {
+  finished_ = true;
+  ::PostMessageW(m_hWnd, KWE_WM_PRINT_END, 0, 0);
+}
 
 LRESULT CKWE_PrintProgressDlg::OnStep(WPARAM wParam, LPARAM lParam) {
-  const int32_t n = static_cast<int32_t>(wParam) + 1;
+  // Any window may post the step message: the sheet number saturates.
+  const int32_t n = static_cast<int32_t>(std::min<int64_t>(int64_t(int32_t(wParam)) + 1, INT32_MAX));
   const int32_t t = static_cast<int32_t>(lParam);
   // The 32-bit range: a run of more than 65535 sheets still fills the bar.
   progress_.SetRange32(0, t);
@@ -90,6 +97,7 @@ LRESULT CKWE_PrintProgressDlg::OnStep(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CKWE_PrintProgressDlg::OnEnd(WPARAM, LPARAM) {
+  if (!finished_) return 0;  // not the worker's
   EndDialog(IDCANCEL);
   return 1;
 }

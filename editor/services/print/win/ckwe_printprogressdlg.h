@@ -4,6 +4,8 @@
 // stop; the run ends at its next sheet.
 #pragma once
 
+#include <atomic>
+
 #include "classlib/controls.h"
 #include "editor/services/print/ckwe_printlayout.h"
 #include "editor/services/print/win/ckwe_printmoduledialog.h"
@@ -39,6 +41,9 @@ class CKWE_PrintProgressDlg : public CKWE_PrintModuleDialog, public IKWE_PrintPr
  private:
   CKWE_PrintLayout* layout_;
   CWinThread* worker_ = nullptr;  // owned once started
+  // Set by the worker's Finish: an end message before it came from another
+  // window, and the wait for the worker would last the whole job.
+  std::atomic<bool> finished_{false};
   CStatic label_;
   CProgressCtrl progress_;
 };

@@ -1,5 +1,8 @@
 #include "editor/shell/document/win/ckwe_progressdlg.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <commctrl.h>
 
 #include "classlib/cstring.h"
@@ -86,7 +89,9 @@ BOOL CKWE_ProgressDlg::OnInitDialog() {
 }
 
 LRESULT CKWE_ProgressDlg::OnStepPages(int delta) {
-  m_nCurrent += delta;
+  // Any window may send the step message: the count saturates.
+  m_nCurrent = static_cast<int>(
+      std::clamp<int64_t>(int64_t(m_nCurrent) + delta, INT32_MIN, INT32_MAX));
   LRESULT previous = m_progress.SendMessage(PBM_SETPOS, KWE_ProgressPercent(m_nCurrent, m_nTotal), 0);
   SetDlgItemText(IDC_KWE_PROGRESS_PAGES,
                  CStringFromUtf8(KWE_ProgressCounterText(m_nCurrent, m_nTotal)));

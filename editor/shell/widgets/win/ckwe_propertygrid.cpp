@@ -542,11 +542,8 @@ void CKWE_PropertyGrid::PlaceCombo(int nRow) {
 
 void CKWE_PropertyGrid::FillCombo(const CKWE_PropertyListItem* item) {
   m_combo.ResetContent();
-  CQZ_String8 option;
-  for (int i = 0; item->GetOption(i, &option); ++i) {
-    if (i >= item->GetOptionCount()) break;
+  for (const CQZ_String8& option : item->GetOptions())
     m_combo.AddString(KWE_FromUtf8(option.c_str()));
-  }
 }
 
 void CKWE_PropertyGrid::TakeEditText() {

@@ -115,6 +115,19 @@ TEST_F(LayoutTest, DeviceUnitsAndScales) {
   EXPECT_DOUBLE_EQ(layout_.NextScaleStep(2), 1.0);
 }
 
+TEST_F(LayoutTest, PageSizesBeyondTheDeviceRangeSaturate) {
+  EXPECT_EQ(KWE_PointsToDevice(3e10f, 600), KWE_MAX_DEVICE_PIXELS);
+  EXPECT_EQ(KWE_PointsToDevice(-3e10f, 600), -KWE_MAX_DEVICE_PIXELS);
+  Open({"0 0 30000000000 30000000000"});
+  Paper(5100, 6600, 600);
+  settings_.scaling = KWE_SCALE_ACTUAL;
+  layout_.Prepare();
+  EXPECT_EQ(layout_.GetDevicePageWidth(0), KWE_MAX_DEVICE_PIXELS);
+  const CQZ_RectI rect = layout_.GetPageRect(0);
+  EXPECT_LE(rect.left, rect.right);
+  EXPECT_LE(rect.top, rect.bottom);
+}
+
 TEST_F(LayoutTest, TwoUpFitPlacesPagesSideBySide) {
   Open(std::vector<std::string>(3, "0 0 612 792"));
   Paper(1100, 850, 100);  // landscape, 11 x 8.5 inches

@@ -48,6 +48,17 @@ TEST(GlyphRowTest, InsertAndDeleteMoveTheItemsAndTheCaret) {
   EXPECT_FALSE(row.DeleteAt(-1));
 }
 
+TEST(GlyphRowTest, WidthsFromTheFontStayInRange) {
+  // Advances the font gives, summed: widths of 2^31 - 1 each.
+  KWE_GlyphRow row = Row(std::vector<int>(3000, INT32_MAX));
+  EXPECT_GT(row.RowWidth(), 0);
+  EXPECT_LE(row.Items().back().x, row.RowWidth());
+  for (int i = 1; i < row.Count(); ++i) ASSERT_GE(row.Items()[i].x, row.Items()[i - 1].x) << i;
+  EXPECT_EQ(row.HitTest(20, 0), 0);
+  const int far = row.HitTest(INT32_MAX - 10, 0);
+  EXPECT_TRUE(far > 0 && far <= row.Count());
+}
+
 TEST(GlyphRowTest, CutMarksOnlyBetweenTwoItems) {
   KWE_GlyphRow row = Row({10, 10, 10});
   for (int gap : {0, 1, 2, 3}) row.ToggleMark(gap);

@@ -107,6 +107,10 @@ TEST(PropertyRows, OptionsSplitAtTheSeparator) {
   CQZ_String8 option;
   for (int i = 0; item.GetOption(i, &option); ++i) options.push_back(option.c_str());
   EXPECT_EQ(options, (std::vector<std::string>{"", "solid", "", "dotted"}));
+  std::vector<std::string> split;
+  for (const CQZ_String8& each : item.GetOptions()) split.push_back(each.c_str());
+  EXPECT_EQ(split, options);  // the combo box's one pass gives the same
+  EXPECT_TRUE(CKWE_PropertyListItem().GetOptions().empty());
   EXPECT_FALSE(item.GetOption(-1, &option));
   // A leading separator is not counted when the row is set.
   EXPECT_EQ(KWE_CountOptions("]%%[a"), 1);

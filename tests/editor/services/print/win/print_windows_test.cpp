@@ -27,6 +27,7 @@ class WatchedProgressDlg : public CKWE_PrintProgressDlg {
   using CKWE_PrintProgressDlg::CKWE_PrintProgressDlg;
   bool cancel_at_first_step = false;
   bool big_step_at_first_step = false;
+  bool foreign_end_at_first_step = false;
   int steps_seen = 0;
   int big_position = 0, big_upper = 0;
   CString label_at_end;
@@ -41,6 +42,11 @@ class WatchedProgressDlg : public CKWE_PrintProgressDlg {
       OnStep(69999, 70000);
       big_position = static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0));
       big_upper = static_cast<int>(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+    }
+    if (foreign_end_at_first_step && steps_seen == 1) {
+      // What any other window may post: the end, and a step past the range.
+      ::PostMessageW(m_hWnd, KWE_WM_PRINT_END, 0, 0);
+      ::PostMessageW(m_hWnd, KWE_WM_PRINT_STEP, 0x7FFFFFFF, 0x7FFFFFFF);
     }
     if (cancel_at_first_step && steps_seen == 1) {
       OnCancel();
@@ -105,6 +111,18 @@ TEST_F(PrintProgressWindow, ShowsEveryStepAndClosesAtTheEnd) {
   // The loop's result, once its worker has ended; asked again, nothing runs.
   EXPECT_EQ(dialog.WaitForResult(), 1);
   EXPECT_EQ(dialog.WaitForResult(), 0);
+}
+
+TEST_F(PrintProgressWindow, OnlyTheWorkersEndClosesTheWindow) {
+  // A run long enough that the foreign messages come before its end.
+  settings_.copies = 500;
+  settings_.collate = 1;
+  WatchedProgressDlg dialog(&layout_);
+  dialog.foreign_end_at_first_step = true;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.steps_seen, 1501);  // every sheet and the foreign step
+  EXPECT_EQ(dialog.label_at_end, L"Printing 1500 of 1500 : 100 %");
+  EXPECT_EQ(dialog.WaitForResult(), 1);
 }
 
 TEST_F(PrintProgressWindow, CancelStopsTheRunAndTheWindowWaitsForItsEnd) {

@@ -185,18 +185,23 @@ TEST_F(DocumentDialogs, CancelAsksTheWorkerToStop) {
 
 TEST_F(DocumentDialogs, ProgressWithoutPagesStepsWithoutFault) {
   Scripted<CKWE_ProgressDlg> dialog(0, TRUE, nullptr);
-  CString counter;
+  CString counter, saturated;
   LRESULT position = -1;
   dialog.script = [&](Scripted<CKWE_ProgressDlg>& d) {
     d.OnStepPages(1);
     d.OnStepPages(-1);
     counter = ItemText(d.Item(IDC_KWE_PROGRESS_PAGES));
     position = ::SendMessageW(d.m_hWnd, KWE_WM_PROGRESS_GETPOS, 0, 0);
+    // Steps any window may send saturate.
+    ::SendMessageW(d.m_hWnd, KWE_WM_PROGRESS_STEP, 0x7FFFFFFF, 0);
+    ::SendMessageW(d.m_hWnd, KWE_WM_PROGRESS_STEP, 0x7FFFFFFF, 0);
+    saturated = ItemText(d.Item(IDC_KWE_PROGRESS_PAGES));
     d.EndDialog(IDOK);  // no worker: the owner ends it
   };
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(counter, CString(L"Page 0 / 0 "));
   EXPECT_EQ(position, 0);
+  EXPECT_EQ(saturated, CString(L"Page 2147483647 / 0 "));
 }
 
 TEST_F(DocumentDialogs, ImportFontListsTrueTypeFamiliesAndTheirScripts) {
