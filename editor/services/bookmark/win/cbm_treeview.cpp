@@ -739,10 +739,15 @@ CPDF_Dictionary* CBMTreeView::AddBookmark() {
 int CBMTreeView::DeleteSelectedItem() {
   HTREEITEM item = tree_.Selected();
   if (!item || !Document()) return 0;
-  HTREEITEM parent = TreeView_GetParent(tree_.m_hWnd, item);
+  HWND tree = tree_.m_hWnd;
+  HTREEITEM parent = TreeView_GetParent(tree, item);
   if (CPDF_Dictionary* dict = DictOf(item)) {
-    RemoveRecords(item);
-    if (!CBMOutlineEditor(Document()).DeleteItem(dict)) {
+    // The neighbours as the tree shows them: in a looped outline the
+    // item's own links may lead back to items shown before it.
+    CPDF_Dictionary* parentDict = parent ? DictOf(parent) : rootDict_;
+    if (!CBMOutlineEditor(Document()).DeleteItem(dict, parentDict,
+                                                 DictOf(TreeView_GetPrevSibling(tree, item)),
+                                                 DictOf(TreeView_GetNextSibling(tree, item)))) {
       Reload(false);
       return 0;
     }
