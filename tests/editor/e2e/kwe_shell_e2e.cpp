@@ -791,6 +791,33 @@ int EditBookmarks(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// The bookmarks of the titles deleted in turn, each clicked and then the
+// Delete key pressed; the tree is printed for the runner, which reads the
+// saved outline back.
+int DeleteBookmarks(Editor& kwe, const WString& program, const WString& file,
+                    const std::vector<WString>& titles) {
+  if (!OpenDocument(kwe, program, file)) return 1;
+  HWND tree = WaitForBookmarkTree(kwe);
+  if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+  RemoteTree remote(tree);
+  remote.ExpandAll();
+  for (const WString& title : titles) {
+    if (!Check(remote.Click(remote.Find(title)), "the bookmark to delete is clicked")) {
+      std::printf("  no bookmark \"%s\"\n", Narrow(title).c_str());
+      return 1;
+    }
+    Key(tree, VK_DELETE);
+    Check(WaitFor([&] { return remote.Find(title) == nullptr; }, kWindowMs),
+          "Delete takes the bookmark away");
+  }
+  for (const auto& entry : remote.ExpandAll())
+    std::printf("title\t%d\t%s\n", entry.depth, Narrow(entry.title).c_str());
+  std::fflush(stdout);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 9. Zooming through the zoom steps and going to page 3: the status bar and
 // the canvas follow. The screen with page 3 at 100 % is written for the
 // native comparison.
@@ -973,6 +1000,8 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));
   if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"bookmark-edit") return EditBookmarks(kwe, program, arg(0));
+  if (scenario == u"bookmark-delete" && !a.empty())
+    return DeleteBookmarks(kwe, program, a[0], std::vector<WString>(a.begin() + 1, a.end()));
   if (scenario == u"screenshot") return Screenshot(kwe, program, arg(0), arg(1));
   if (scenario == u"bench") return Bench(kwe, program, arg(0), arg(1));
   if (scenario == u"waits") return Waits(kwe, program, arg(0), arg(1));
