@@ -742,8 +742,9 @@ HTREEITEM ParentOf(HWND tree, RemoteTree& remote, const WString& title) {
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// Bookmarks edited in the panel: one added to the shown page and named as
-// it is added, dragged under "Chapter 1", "INDEX" deleted, saved. The tree
+// Bookmarks edited in the panel: one added to the shown part of the page,
+// scrolled down a step, and named as it is added, dragged under "Chapter 1",
+// "INDEX" deleted, saved. The tree
 // is printed for the runner, which reads the saved outline back.
 int EditBookmarks(Editor& kwe, const WString& program, const WString& file) {
   constexpr int kAddButton = 19662;
@@ -752,6 +753,9 @@ int EditBookmarks(Editor& kwe, const WString& program, const WString& file) {
   if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
   RemoteTree remote(tree);
   if (!Check(remote.Click(remote.Find(u"INDEX")), "the first bookmark is clicked")) return 1;
+  // The page is scrolled down a step (the canvas has handled it when the
+  // sent message returns): the new bookmark goes to what is shown.
+  ::SendMessageW(FindCanvas(kwe.ChildFrames()[0]), WM_VSCROLL, SB_PAGEDOWN, 0);
   HWND add = FindDescendant(kwe.MainWindow(), kAddButton);
   if (!Check(add && WaitFor([&] { return ::IsWindowEnabled(add) != 0; }, kWindowMs),
              "the tool strip's add button is on"))
