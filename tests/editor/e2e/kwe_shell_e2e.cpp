@@ -822,6 +822,93 @@ int DeleteBookmarks(Editor& kwe, const WString& program, const WString& file,
   return 0;
 }
 
+// The bookmark tree's keys and mouse on "A" (closed, its children "A1" and
+// "A2" not loaded) and "T1" to "T120", more than the panel shows at once,
+// none of them on the page shown, so that no bookmark is current.
+int BookmarkTreeInput(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenDocument(kwe, program, file)) return 1;
+  HWND tree = WaitForBookmarkTree(kwe);
+  if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+  RemoteTree remote(tree);
+  auto next = [&](HTREEITEM item, UINT how) {
+    return reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  };
+  auto select = [&](HTREEITEM item) {
+    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  };
+  auto centre = [&](HTREEITEM item) {
+    RECT rect{};
+    remote.TitleRect(item, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  };
+  constexpr int kCurrentImage = 3;
+  HTREEITEM t1 = remote.FindShown(u"T1");
+  if (!Check(t1 != nullptr, "the tree shows \"T1\"")) return 1;
+  // A key makes the selected bookmark current first; Page Down and Page Up
+  // go to the last and the first item.
+  select(t1);
+  Key(tree, VK_NEXT);
+  Check(remote.Image(t1) == kCurrentImage, "a key makes the selected bookmark current first");
+  Check(next(nullptr, TVGN_CARET) == next(nullptr, TVGN_LASTVISIBLE),
+        "Page Down selects the last item");
+  Key(tree, VK_PRIOR);
+  Check(next(nullptr, TVGN_CARET) == next(nullptr, TVGN_ROOT), "Page Up selects the first item");
+
+  // A press on the selected bookmark that moves a pixel is no click that
+  // starts title editing.
+  HTREEITEM t2 = remote.FindShown(u"T2");
+  select(t2);
+  const POINT pressed = centre(t2);
+  remote.MouseAt(WM_LBUTTONDOWN, MK_LBUTTON, pressed);
+  remote.MouseAt(WM_MOUSEMOVE, MK_LBUTTON, POINT{pressed.x + 1, pressed.y});
+  remote.MouseAt(WM_LBUTTONUP, 0, POINT{pressed.x + 1, pressed.y});
+  ::Sleep(400);  // past the click window, when an edit would have opened
+  const bool editing = ::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0) != 0;
+  Check(!editing, "a press that moves opens no title for editing");
+  if (editing) Key(reinterpret_cast<HWND>(::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0)), VK_ESCAPE);
+
+  // The context menu acts on the selected bookmark, not on the one clicked.
+  select(remote.FindShown(u"T5"));
+  const POINT onT6 = centre(remote.FindShown(u"T6"));
+  POINT screen = onT6;
+  ::ClientToScreen(tree, &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  ::PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(onT6.x, onT6.y));
+  HWND menu = nullptr;
+  if (Check(WaitFor([&] { return (menu = VisibleMenu(kwe)) != nullptr; }, kWindowMs),
+            "a right click opens the context menu")) {
+    ::PostMessageW(menu, WM_CHAR, 'd', 0);
+    Check(WaitFor([&] { return VisibleMenu(kwe) == nullptr; }, kWindowMs),
+          "Delete closes the menu");
+  }
+  Check(WaitFor([&] { return remote.FindShown(u"T5") == nullptr; }, kWindowMs),
+        "the menu's Delete deletes the selected bookmark");
+  Check(remote.FindShown(u"T6") != nullptr, "the bookmark clicked stays");
+
+  // A drag held over the closed "A" opens it, loading its children, and
+  // drops the dragged bookmark as its first child.
+  HTREEITEM a = remote.FindShown(u"A"), t7 = remote.FindShown(u"T7");
+  if (!Check(a && t7 && !next(a, TVGN_CHILD), "\"A\" shows closed, its children not loaded"))
+    return 1;
+  const POINT from = centre(t7), to = centre(a);
+  remote.MouseAt(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (int i = 1; i <= 8; ++i)
+    remote.MouseAt(WM_MOUSEMOVE, MK_LBUTTON,
+                   POINT{from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+  Check(WaitFor([&] { return (TreeView_GetItemState(tree, a, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; },
+                kWindowMs),
+        "held over \"A\", the drag opens it");
+  remote.MouseAt(WM_LBUTTONUP, 0, to);
+  Check(WaitFor([&] {
+          HTREEITEM first = next(remote.FindShown(u"A"), TVGN_CHILD);
+          return first && remote.Text(first) == u"T7";
+        }, kWindowMs),
+        "dropped on \"A\", the bookmark becomes its first child");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 9. Zooming through the zoom steps and going to page 3: the status bar and
 // the canvas follow. The screen with page 3 at 100 % is written for the
 // native comparison.
@@ -1004,6 +1091,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));
   if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"bookmark-edit") return EditBookmarks(kwe, program, arg(0));
+  if (scenario == u"bookmark-input") return BookmarkTreeInput(kwe, program, arg(0));
   if (scenario == u"bookmark-delete" && !a.empty())
     return DeleteBookmarks(kwe, program, a[0], std::vector<WString>(a.begin() + 1, a.end()));
   if (scenario == u"screenshot") return Screenshot(kwe, program, arg(0), arg(1));
