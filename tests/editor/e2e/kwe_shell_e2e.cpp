@@ -742,6 +742,17 @@ HTREEITEM ParentOf(HWND tree, RemoteTree& remote, const WString& title) {
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+// The tree, every item opened, printed for the runner ("title", depth,
+// text); then the document is saved and the program closed.
+int PrintTreeSaveAndClose(Editor& kwe, RemoteTree& remote, const WString& file) {
+  for (const auto& entry : remote.ExpandAll())
+    std::printf("title\t%d\t%s\n", entry.depth, Narrow(entry.title).c_str());
+  std::fflush(stdout);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // Bookmarks edited in the panel: one added to the shown part of the page,
 // scrolled down a step, and named as it is added, dragged under "Chapter 1",
 // "INDEX" deleted, saved. The tree
@@ -787,12 +798,7 @@ int EditBookmarks(Editor& kwe, const WString& program, const WString& file) {
   Key(tree, VK_DELETE);
   Check(WaitFor([&] { return remote.Find(u"INDEX") == nullptr; }, kWindowMs),
         "Delete takes \"INDEX\" away");
-  for (const auto& entry : remote.ExpandAll())
-    std::printf("title\t%d\t%s\n", entry.depth, Narrow(entry.title).c_str());
-  std::fflush(stdout);
-  Check(SaveAndWait(kwe, file), "Save writes the file");
-  Check(CloseProgram(kwe), "the program ends");
-  return 0;
+  return PrintTreeSaveAndClose(kwe, remote, file);
 }
 
 // The bookmarks of the titles deleted in turn, each clicked and then the
@@ -814,12 +820,7 @@ int DeleteBookmarks(Editor& kwe, const WString& program, const WString& file,
     Check(WaitFor([&] { return remote.Find(title) == nullptr; }, kWindowMs),
           "Delete takes the bookmark away");
   }
-  for (const auto& entry : remote.ExpandAll())
-    std::printf("title\t%d\t%s\n", entry.depth, Narrow(entry.title).c_str());
-  std::fflush(stdout);
-  Check(SaveAndWait(kwe, file), "Save writes the file");
-  Check(CloseProgram(kwe), "the program ends");
-  return 0;
+  return PrintTreeSaveAndClose(kwe, remote, file);
 }
 
 // The bookmark tree's keys and mouse on "A" (closed, its children "A1" and

@@ -46,20 +46,27 @@ const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
 
 constexpr DWORD kPumpMs = 2000;
 
-// Three pages; "A" (to page 2) with the child "A1" (page 3) and "B" (page 1).
-std::string Fixture() {
+// A file of three pages (objects 3 to 5) and the outline objects from 6 on.
+std::string ThreePagesWithOutline(const std::vector<std::string>& outline) {
   std::vector<std::string> objects = {
       "<</Type/Catalog/Pages 2 0 R/Outlines 6 0 R>>",
       "<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3>>",
       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
+  };
+  objects.insert(objects.end(), outline.begin(), outline.end());
+  return doctest::MakePdf(objects);
+}
+
+// "A" (to page 2) with the child "A1" (page 3) and "B" (page 1).
+std::string Fixture() {
+  return ThreePagesWithOutline({
       "<</Type/Outlines/First 7 0 R/Last 9 0 R/Count 3>>",
       "<</Title(A)/Parent 6 0 R/Next 9 0 R/First 8 0 R/Last 8 0 R/Count 1/Dest[4 0 R/Fit]>>",
       "<</Title(A1)/Parent 7 0 R/Dest[5 0 R/Fit]>>",
       "<</Title(B)/Parent 6 0 R/Prev 7 0 R/C[1 0 0]/Dest[3 0 R/Fit]>>",
-  };
-  return doctest::MakePdf(objects);
+  });
 }
 
 class TestHost : public IQZ_PanelToolMgr {
@@ -152,6 +159,16 @@ class PanelHarness {
   void Key(UINT vk) {
     ::SendMessageW(tree_, WM_KEYDOWN, vk, 0);
     Pump();
+  }
+  std::string Title(HTREEITEM item) {
+    WCHAR text[64] = {};
+    TVITEMW tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = 64;
+    ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    return std::string(text, text + lstrlenW(text));
   }
   std::vector<std::string> TopTitles() {
     std::vector<std::string> titles;
@@ -294,16 +311,6 @@ class EditedTree : public BookmarkPanel {
   bool Expanded(HTREEITEM item) {
     return (TreeView_GetItemState(tree_, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
   }
-  std::string Title(HTREEITEM item) {
-    WCHAR text[64] = {};
-    TVITEMW tv = {};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = text;
-    tv.cchTextMax = 64;
-    ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
-    return std::string(text, text + lstrlenW(text));
-  }
   int Image(HTREEITEM item) {
     TVITEMW tv = {};
     tv.mask = TVIF_IMAGE;
@@ -421,12 +428,7 @@ TEST_P(BookmarkPanel, ClosingTheDocumentDestroysItsViewAndItsActiveEntry) {
 // "B"; "A" whose child "A1" leads on to "B", shown before it; "D" whose
 // child "D1" leads back to "D" itself.
 std::string CrossLinkedFixture() {
-  std::vector<std::string> objects = {
-      "<</Type/Catalog/Pages 2 0 R/Outlines 6 0 R>>",
-      "<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3>>",
-      "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
-      "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
-      "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
+  return ThreePagesWithOutline({
       "<</Type/Outlines/First 7 0 R/Last 10 0 R/Count 5>>",
       "<</Title(B)/Parent 6 0 R/Next 8 0 R/Dest[3 0 R/Fit]>>",
       "<</Title(A)/Parent 6 0 R/Prev 7 0 R/Next 10 0 R/First 9 0 R/Last 9 0 R/Count 1"
@@ -434,8 +436,7 @@ std::string CrossLinkedFixture() {
       "<</Title(A1)/Parent 8 0 R/Next 7 0 R/Dest[5 0 R/Fit]>>",
       "<</Title(D)/Parent 6 0 R/Prev 8 0 R/First 11 0 R/Last 11 0 R/Count 1/Dest[3 0 R/Fit]>>",
       "<</Title(D1)/Parent 10 0 R/Next 10 0 R/Dest[4 0 R/Fit]>>",
-  };
-  return doctest::MakePdf(objects);
+  });
 }
 
 std::string Narrow(const CQZ_String16& text) {
@@ -463,14 +464,7 @@ class DamagedOutline : public PanelHarness, public ::testing::Test {
   void ListTree(HTREEITEM first, int depth, std::string* lines) {
     for (HTREEITEM item = first; item; item = Next(item, TVGN_NEXT)) {
       TreeView_Expand(tree_, item, TVE_EXPAND);
-      WCHAR text[64] = {};
-      TVITEMW tv = {};
-      tv.mask = TVIF_TEXT;
-      tv.hItem = item;
-      tv.pszText = text;
-      tv.cchTextMax = 64;
-      ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
-      *lines += std::to_string(depth) + " " + std::string(text, text + lstrlenW(text)) + "\n";
+      *lines += std::to_string(depth) + " " + Title(item) + "\n";
       ListTree(Next(item, TVGN_CHILD), depth + 1, lines);
     }
   }
