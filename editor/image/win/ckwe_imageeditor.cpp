@@ -125,6 +125,8 @@ int CKWE_ImageEditor::Load(CKWE_ImageSelectionItem* item, CKWE_PageCanvas* canva
   m_bInTimer = m_bAlignedTaken = false;
   m_pointer = CKWE_StrokePoint();
   m_previous = CKWE_StrokePoint();
+  // A new image is shown from its top left corner.
+  m_nScrollX = m_nScrollY = 0;
   UpdateScrollBars();
   if (m_pTool) m_pTool->AddEditor(this);
   DrawImage(0);
@@ -321,6 +323,11 @@ void CKWE_ImageEditor::SelectionDown(int t) {
   if (m_bCtrlDown && active) {
     if (sel->IsSelected(test.x, test.y)) {
       m_bMoving = true;
+      // The wand records the step even when the selection floats already.
+      if (t == KWE_ITOOL_WAND && HasFloating()) {
+        PushUndo();
+        return;
+      }
       if (HasFloating()) return;
       if (!PushUndo()) return;
       Lift(background, View());
@@ -668,6 +675,9 @@ void CKWE_ImageEditor::OnLButtonUp(UINT, CPoint point) {
         if (m_pTool) m_pTool->ShowColors();
         break;
       case KWE_ITOOL_ZOOM: {
+        // The pointer takes the cursor of the tool handed back to.
+        ::PostMessageW(m_pCanvas->m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_pCanvas->m_hWnd),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         KWE_ImageSettings& s = Settings();
         if (m_nZoom) {
           const int back = s.previous_tool == KWE_ITOOL_WAND ? KWE_ITOOL_MARQUEE : s.previous_tool;
@@ -785,9 +795,10 @@ void CKWE_ImageEditor::SelectionUp(int t) {
         m_bClosingPolygon = false;
         DrawImage(0);
       } else if (points.empty()) {
+        int cw = 0, ch = 0;
+        ClientSize(&cw, &ch);
         const CPoint l = LayerPoint(m_pointer);
-        if (l.x >= 0 && l.y >= 0 && l.x < ImageWidth() && l.y < ImageHeight())
-          polygon->AddPoint(px, py);
+        if (l.x >= 0 && l.y >= 0 && l.x < cw && l.y < ch) polygon->AddPoint(px, py);
       } else if (points.size() == 1) {
         if (points[0].x == px && points[0].y == py) {
           polygon->Clear();
@@ -947,8 +958,12 @@ void CKWE_ImageEditor::MoveToInverse(int x, int y) {
 
 void CKWE_ImageEditor::LineToInverse(int x, int y) {
   if (!m_hDC) return;
+  // The pen is the pixel's complement taken with red and blue exchanged.
   const COLORREF under = ::GetPixel(m_hDC, x, y);
-  const COLORREF inverse = under == CLR_INVALID ? 0 : 0xFFFFFF - under;
+  const COLORREF inverse =
+      under == CLR_INVALID
+          ? 0
+          : 0xFFFFFF - (GetBValue(under) + 256 * GetGValue(under) + 65536 * GetRValue(under));
   HPEN pen = ::CreatePen(PS_SOLID, 1, inverse);
   HGDIOBJ old = ::SelectObject(m_hDC, pen);
   ::LineTo(m_hDC, x, y);

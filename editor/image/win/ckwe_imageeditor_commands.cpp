@@ -266,6 +266,11 @@ void CKWE_ImageEditor::ZoomInAt(CPoint p) {
 void CKWE_ImageEditor::UpdateZoomLayout(int zoom) {
   m_bInLayout = true;
   const int oldX = m_nScrollX, oldY = m_nScrollY;
+  // Back at 1:1 the view starts where the enlarged region did.
+  if (!zoom) {
+    m_nScrollX = m_zoomRect.left;
+    m_nScrollY = m_zoomRect.top;
+  }
   UpdateScrollBars();
   OffsetOutline(oldX - m_nScrollX, oldY - m_nScrollY);
   // The magic wand works at 1:1 only.
@@ -308,13 +313,17 @@ void CKWE_ImageEditor::LayoutScrollBars(int cw, int ch) {
     if (y.scrolls) y.scroll = std::min(std::max(m_nScrollY, 0), y.extent);
   }
   HWND hwnd = m_pCanvas->m_hWnd;
-  const int s = m_nZoom ? 4 : 1;
+  // The range runs over the image at 1:1, over the whole enlarged view (the
+  // image and the client's remainder by 4) at zoom 4.
+  auto rangeEnd = [this](int image, int client) {
+    return m_nZoom ? 4 * image + client % 4 : image - 1;
+  };
   SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-  info.nMax = x.scrolls ? w * s - 1 : 0;
+  info.nMax = x.scrolls ? rangeEnd(w, cw) : 0;
   info.nPage = x.scrolls ? UINT(cw) : 0;
   info.nPos = x.scrolls ? x.scroll : 0;
   ::SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
-  info.nMax = y.scrolls ? h * s - 1 : 0;
+  info.nMax = y.scrolls ? rangeEnd(h, ch) : 0;
   info.nPage = y.scrolls ? UINT(ch) : 0;
   info.nPos = y.scrolls ? y.scroll : 0;
   ::SetScrollInfo(hwnd, SB_VERT, &info, TRUE);

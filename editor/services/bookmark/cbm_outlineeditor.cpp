@@ -1,6 +1,5 @@
 #include "editor/services/bookmark/cbm_outlineeditor.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "editor/services/bookmark/cbm_outlineitem.h"
@@ -30,11 +29,18 @@ bool IsRoot(const CPDF_Dictionary* dict) {
   return !dict->KeyExist("Parent") && !dict->KeyExist("Title");
 }
 
+// The item's parent; an item without one is taken as a top-level item, as
+// the tree shows it, whose parent is the outline root.
+CPDF_Dictionary* ParentOf(CPDF_Dictionary* item, CPDF_Dictionary* root) {
+  CPDF_Dictionary* parent = item->GetDict("Parent");
+  return parent || item == root ? parent : root;
+}
+
 // After the visible part below `item` grew by `delta`, each open ancestor
 // counts it and passes it on; the first closed one counts it among the
 // items it would show and stops it.
-void PropagateVisibleChange(CPDF_Dictionary* item, int delta) {
-  CPDF_Dictionary* ancestor = item->GetDict("Parent");
+void PropagateVisibleChange(CPDF_Dictionary* item, int delta, CPDF_Dictionary* root) {
+  CPDF_Dictionary* ancestor = ParentOf(item, root);
   for (int depth = 0; ancestor && delta != 0 && depth < BM_MAX_OUTLINE_DEPTH; ++depth) {
     int count = CountOf(ancestor);
     if (count > 0 || (count == 0 && IsRoot(ancestor))) {
@@ -46,7 +52,7 @@ void PropagateVisibleChange(CPDF_Dictionary* item, int delta) {
       return;  // neither open nor closed: nothing above depends on it
     }
     if (IsRoot(ancestor)) return;
-    ancestor = ancestor->GetDict("Parent");
+    ancestor = ParentOf(ancestor, root);
   }
 }
 
@@ -101,7 +107,7 @@ static bool Linkable(const CPDF_Dictionary* dict) {
 void CBMOutlineEditor::SetCount(CPDF_Dictionary* parent, int count) {
   int before = VisibleBelow(CountOf(parent));
   parent->SetAtInteger("Count", count);
-  if (!IsRoot(parent)) PropagateVisibleChange(parent, VisibleBelow(count) - before);
+  if (!IsRoot(parent)) PropagateVisibleChange(parent, VisibleBelow(count) - before, BM_GetOutlinesRoot(document_));
 }
 
 CPDF_Dictionary* CBMOutlineEditor::GetOrCreateRoot() {
@@ -167,68 +173,53 @@ CPDF_Dictionary* CBMOutlineEditor::AddItem(CPDF_Dictionary* parent, CPDF_Diction
   return item;
 }
 
-// Takes the item out of its parent's chain, leaving its own subtree. The
-// parent's Count follows the rule of a move or of a deletion.
-bool CBMOutlineEditor::Unlink(CPDF_Dictionary* item, CPDF_Dictionary* parent, int removedCount,
-                              bool deleting) {
-  CPDF_Dictionary* child = parent->GetDict("First");
-  int steps = 0;
-  while (child && child != item && ++steps < BM_MAX_SIBLINGS) child = child->GetDict("Next");
-  if (child != item) return false;
-  CPDF_Dictionary* previous = item->GetDict("Prev");
-  CPDF_Dictionary* next = item->GetDict("Next");
+// Takes the item out from between its neighbours under the parent, which
+// are linked to each other, leaving its own subtree. The parent's Count
+// follows the rule of a deletion, or of a move when the parent has one.
+void CBMOutlineEditor::Detach(CPDF_Dictionary* item, CPDF_Dictionary* parent,
+                              CPDF_Dictionary* previous, CPDF_Dictionary* next, bool deleting) {
   if (!previous && !next) {
     int before = VisibleBelow(CountOf(parent));
     parent->RemoveAt("First");
     parent->RemoveAt("Last");
     parent->RemoveAt("Count");
-    if (!IsRoot(parent)) PropagateVisibleChange(parent, -before);
+    if (!IsRoot(parent)) PropagateVisibleChange(parent, -before, BM_GetOutlinesRoot(document_));
   } else {
-    if (previous && next) {
-      Link(previous, "Next", next);
-      Link(next, "Prev", previous);
-    } else if (previous) {
-      previous->RemoveAt("Next");
-      Link(parent, "Last", previous);
-    } else {
-      next->RemoveAt("Prev");
-      Link(parent, "First", next);
-    }
+    if (!previous) Link(parent, "First", next);
+    else if (next) Link(previous, "Next", next);
+    else previous->RemoveAt("Next");
+    if (!next) Link(parent, "Last", previous);
+    else if (previous) Link(next, "Prev", previous);
+    else next->RemoveAt("Prev");
     if (deleting || parent->KeyExist("Count")) {
-      int pc = CountOf(parent);
-      SetCount(parent, deleting ? BM_CountAfterDeletion(pc, removedCount)
-                                : BM_CountAfterRemoval(pc, removedCount));
+      int pc = CountOf(parent), xc = CountOf(item);
+      SetCount(parent, deleting ? BM_CountAfterDeletion(pc, xc) : BM_CountAfterRemoval(pc, xc));
     }
   }
   item->RemoveAt("Prev");
   item->RemoveAt("Next");
   item->RemoveAt("Parent");
+}
+
+// A move's unlinking, by the item's own links, when the parent's children
+// lead to it.
+bool CBMOutlineEditor::Unlink(CPDF_Dictionary* item, CPDF_Dictionary* parent) {
+  CPDF_Dictionary* child = parent->GetDict("First");
+  int steps = 0;
+  while (child && child != item && ++steps < BM_MAX_SIBLINGS) child = child->GetDict("Next");
+  if (child != item) return false;
+  Detach(item, parent, item->GetDict("Prev"), item->GetDict("Next"), false);
   return true;
 }
 
-void CBMOutlineEditor::RemoveSubtree(CPDF_Dictionary* item) {
-  std::vector<CPDF_Dictionary*> pending{item};
-  std::vector<uint32_t> numbers;
-  std::unordered_set<const CPDF_Dictionary*> seen;
-  while (!pending.empty() && seen.size() < static_cast<size_t>(BM_MAX_SIBLINGS)) {
-    CPDF_Dictionary* dict = pending.back();
-    pending.pop_back();
-    if (!seen.insert(dict).second) continue;
-    if (dict->GetObjNum() != 0) numbers.push_back(dict->GetObjNum());
-    int steps = 0;
-    for (CPDF_Dictionary* child = dict->GetDict("First"); child && ++steps < BM_MAX_SIBLINGS;
-         child = child->GetDict("Next"))
-      pending.push_back(child);
-  }
-  for (uint32_t number : numbers) Store()->FreeObjectNumber(number);
-}
-
-bool CBMOutlineEditor::DeleteItem(CPDF_Dictionary* item) {
+bool CBMOutlineEditor::DeleteItem(CPDF_Dictionary* item, CPDF_Dictionary* parent,
+                                  CPDF_Dictionary* previous, CPDF_Dictionary* next) {
   if (!document_ || !item) return false;
-  CPDF_Dictionary* parent = item->GetDict("Parent");
-  if (!parent || !Linkable(parent)) return false;
-  if (!Unlink(item, parent, CountOf(item), true)) return false;
-  RemoveSubtree(item);
+  if (!parent) parent = BM_GetOutlinesRoot(document_);
+  if (!Linkable(parent) || (previous && !Linkable(previous)) || (next && !Linkable(next)))
+    return false;
+  if ((previous ? previous->GetDict("Next") : parent->GetDict("First")) != item) return false;
+  Detach(item, parent, previous, next, true);
   return true;
 }
 
@@ -248,7 +239,7 @@ bool CBMOutlineEditor::MoveItem(CPDF_Dictionary* item, CPDF_Dictionary* newParen
     return false;
   if (after && (after->GetDict("Parent") != newParent || !Linkable(after))) return false;
   int xc = CountOf(item);
-  if (CPDF_Dictionary* oldParent = item->GetDict("Parent")) Unlink(item, oldParent, xc, false);
+  if (CPDF_Dictionary* oldParent = item->GetDict("Parent")) Unlink(item, oldParent);
 
   CPDF_Dictionary* first = newParent->GetDict("First");
   CPDF_Dictionary* last = newParent->GetDict("Last");

@@ -29,10 +29,15 @@ class CBMOutlineEditor {
                            const CQZ_String16& title, const CQZ_ViewPosition& position, int flags,
                            uint32_t color);
 
-  // Unlinks the item from its parent and removes it and its descendants from
-  // the document's objects; the item must not be used afterwards. False when
-  // the item has no parent to be unlinked from.
-  bool DeleteItem(CPDF_Dictionary* item);
+  // Takes the item out of the outline as it is shown: under the parent (the
+  // root for null) between the given neighbours (null at either end), which
+  // are then linked to each other. The item and its subtree stay in the
+  // document's objects, unreferenced: in a looped or cross-linked outline
+  // they may still be reached from items that stay. False, with nothing
+  // changed, when the item does not follow "previous" (or does not start the
+  // parent's children) or a neighbour cannot be linked.
+  bool DeleteItem(CPDF_Dictionary* item, CPDF_Dictionary* parent, CPDF_Dictionary* previous,
+                  CPDF_Dictionary* next);
 
   // Moves the item with its subtree under the new parent (the root for
   // null), right after the given child or first when there is none. Refused
@@ -59,9 +64,10 @@ class CBMOutlineEditor {
   void Link(CPDF_Dictionary* from, const char* key, CPDF_Dictionary* to);
   // item.A = a new GoTo action to the numbered destination array.
   void LinkGoTo(CPDF_Dictionary* item, uint32_t destNumber);
-  bool Unlink(CPDF_Dictionary* item, CPDF_Dictionary* parent, int removedCount, bool deleting);
+  void Detach(CPDF_Dictionary* item, CPDF_Dictionary* parent, CPDF_Dictionary* previous,
+              CPDF_Dictionary* next, bool deleting);
+  bool Unlink(CPDF_Dictionary* item, CPDF_Dictionary* parent);
   void SetCount(CPDF_Dictionary* parent, int count);
-  void RemoveSubtree(CPDF_Dictionary* item);
 
   CPDF_Document* document_;
 };

@@ -184,9 +184,9 @@ class CKWE_PrintLayout {
 };
 
 // The print worker's function: prints the layout on its target with the
-// settings' copies and collation, reports failures (the system's error
-// text for sheets not started, the module message for pages not printed)
-// and ends by telling the progress sink, as its very last step, after the
-// layout has let go of it. 1 for a clean run; 0 for a null layout or a run
-// with failures.
+// settings' copies and collation, tells the progress sink of the end (after
+// the layout has let go of it), so that the progress window closes, and
+// then reports failures (the system's error text for sheets not started,
+// the module message for pages not printed). 1 for a clean run; 0 for a
+// null layout or a run with failures.
 int KWE_PrintThreadProc(CKWE_PrintLayout* layout);

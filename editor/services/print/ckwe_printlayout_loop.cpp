@@ -192,17 +192,19 @@ int KWE_PrintThreadProc(CKWE_PrintLayout* layout) {
   if (!layout) return 0;
   IKWE_PrintTarget* target = layout->GetPrintTarget();
   CKWE_PrintSettings* settings = layout->GetSettings();
-  int result = 0;
-  if (target && settings) {
-    result = layout->PrintPages(target, settings->copies, settings->collate);
-    if (layout->GetFailedSheetCount()) target->ShowLastError();
-    if (layout->GetFailedPageCount())
-      target->ShowModuleMessage(KWE_IDS_PAGES_NOT_PRINTED, layout->GetFailedPageCount());
-  }
+  const int result = target && settings
+                         ? layout->PrintPages(target, settings->copies, settings->collate)
+                         : 0;
   // The sink goes away on the end message: the layout lets go of it first.
+  // The progress window closes before any error box comes up.
   if (IKWE_PrintProgress* sink = layout->GetProgressSink()) {
     layout->SetProgressSink(nullptr);
     sink->Finish();
+  }
+  if (target && settings) {
+    if (layout->GetFailedSheetCount()) target->ShowLastError();
+    if (layout->GetFailedPageCount())
+      target->ShowModuleMessage(KWE_IDS_PAGES_NOT_PRINTED, layout->GetFailedPageCount());
   }
   return result;
 }

@@ -1,7 +1,9 @@
 #include "editor/services/print/kwe_printformat.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -69,6 +71,22 @@ std::string KWE_CleanScaleNumber(const std::string& text) {
     }
   }
   return text.substr(0, end);
+}
+
+bool KWE_ReadTypedScale(const std::string& text, double* scale) {
+  const std::string number = KWE_CleanScaleNumber(text);
+  if (number.empty()) return false;
+  const double value = std::strtod(number.c_str(), nullptr) * 0.01;
+  if (!(value <= KWE_MAX_TYPED_SCALE)) return false;
+  *scale = value;
+  return true;
+}
+
+bool KWE_ReadTypedSpacing(const std::string& text, float* spacing) {
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (value == 0 || !(std::fabs(value) <= KWE_MAX_TYPED_SPACING)) return false;
+  *spacing = static_cast<float>(value);
+  return true;
 }
 
 int32_t KWE_LeadingNumber(const std::string& text) {

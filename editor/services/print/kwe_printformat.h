@@ -25,6 +25,18 @@ std::string KWE_CleanPageNumber(const std::string& text);
 // The leading digits with one "." that is not first and has a digit after
 // it ("137.5%" gives "137.5").
 std::string KWE_CleanScaleNumber(const std::string& text);
+// The largest scale typed into the zoom box (10000 %) and the widest gap
+// typed as the spacing between the pages of a sheet, in inches: beyond
+// them the preview's and the sheet's pixel sizes leave the 32-bit range.
+constexpr double KWE_MAX_TYPED_SCALE = 100.0;
+constexpr double KWE_MAX_TYPED_SPACING = 100.0;
+// The zoom box's text as a scale (137.5 gives 1.375); false when nothing
+// of it is a number or the scale passes the largest one.
+bool KWE_ReadTypedScale(const std::string& text, double* scale);
+// The spacing box's text in inches; false for 0 (also no number) and for
+// a gap wider than the widest one, either way.
+bool KWE_ReadTypedSpacing(const std::string& text, float* spacing);
+
 // The number at the start of the text, as the dialog reads its fields: an
 // optional sign and the leading digits; 0 without digits. Saturates at the
 // 32-bit range.

@@ -24,6 +24,15 @@ namespace {
 constexpr int kMarqueeButton = 6014;
 constexpr UINT kFilterOpposite = 6512;
 constexpr int kZoomButton = 6017;
+constexpr int kLassoButton = 6016;
+constexpr int kPolygonButton = 6186;
+
+// The cursor shown now, whichever process set it.
+HCURSOR ShownCursor() {
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
 constexpr int kReplaceButton = 6024;
 constexpr UINT kImageFromFile = 5192;
 
@@ -151,6 +160,74 @@ int Replace(Editor& kwe, HWND canvas, HWND frame, const std::function<POINT(int,
   return 0;
 }
 
+// The image position a pixel of the large picture shows: red is x / 8,
+// green y / 8 (blue is 128 throughout).
+POINT PatternPosition(COLORREF c) { return POINT{LONG(GetRValue(c)) * 8, LONG(GetGValue(c)) * 8}; }
+
+bool Near(POINT a, POINT b, int by) { return std::abs(a.x - b.x) <= by && std::abs(a.y - b.y) <= by; }
+
+std::string Describe(POINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+// A picture larger than the window: Replace shows it from its top left
+// corner, also after the view was scrolled; zooming out of a region shows
+// the view from that region's corner; the lasso's rubber line takes the
+// pen of the pixel under its end, its complement with red and blue
+// exchanged.
+int LargeImageView(Editor& kwe, HWND canvas, const WString& large) {
+  auto corner = [&] { return PatternPosition(ScreenPixel(canvas, POINT{1, 1})); };
+  if (!ReplaceWith(kwe, large)) return 1;
+  AnswerMessages(kwe);
+  Check(RepaintUntil(kwe, [&] { return Near(corner(), POINT{0, 0}, 8); }),
+        "the large picture is shown from its top left corner");
+  for (int i = 0; i < 4; ++i) {
+    ::SendMessageW(canvas, WM_HSCROLL, SB_PAGEDOWN, 0);
+    ::SendMessageW(canvas, WM_VSCROLL, SB_PAGEDOWN, 0);
+  }
+  Check(RepaintUntil(kwe, [&] { return Near(corner(), POINT{120, 120}, 8); }),
+        "four page steps scroll the view by 120 pixels each way");
+  std::printf("  the view's corner shows %s\n", Describe(corner()).c_str());
+  if (!ReplaceWith(kwe, large)) return 1;
+  AnswerMessages(kwe);
+  Check(RepaintUntil(kwe, [&] { return Near(corner(), POINT{0, 0}, 8); }),
+        "replaced again, the picture is shown from its top left corner");
+  std::printf("  the view's corner shows %s\n", Describe(corner()).c_str());
+
+  HWND zoom = FindProcessControl(kZoomButton);
+  if (!Check(zoom != nullptr, "the tool box has the zoom button")) return 1;
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  const POINT centre{client.right / 2, client.bottom / 2};
+  const COLORREF before = ScreenPixel(canvas, POINT{1, 1});
+  ::SendMessageW(zoom, BM_CLICK, 0, 0);
+  Click(canvas, centre);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, POINT{1, 1}) != before; }),
+        "the zoom tool enlarges the view");
+  const POINT zoomed = corner();
+  std::printf("  the enlarged view's corner shows %s\n", Describe(zoomed).c_str());
+  ::SendMessageW(zoom, BM_CLICK, 0, 0);
+  Click(canvas, centre);
+  Check(RepaintUntil(kwe, [&] { return Near(corner(), zoomed, 8); }),
+        "back at 1:1 the view starts at the corner of the region enlarged");
+  std::printf("  the view's corner shows %s\n", Describe(corner()).c_str());
+
+  HWND lasso = FindProcessControl(kLassoButton);
+  if (!Check(lasso != nullptr, "the tool box has the lasso button")) return 1;
+  ::SendMessageW(lasso, BM_CLICK, 0, 0);
+  // Along the window's middle, clear of the floating panels.
+  const POINT start{centre.x - 40, centre.y}, end{centre.x + 40, centre.y}, on{centre.x, centre.y};
+  const COLORREF under = ScreenPixel(canvas, end);
+  Mouse(canvas, WM_LBUTTONDOWN, MK_LBUTTON, start);
+  Mouse(canvas, WM_MOUSEMOVE, MK_LBUTTON, end);
+  const COLORREF pen = RGB(255 - GetBValue(under), 255 - GetGValue(under), 255 - GetRValue(under));
+  COLORREF line = CLR_INVALID;
+  Check(WaitFor([&] { return (line = ScreenPixel(canvas, on)) == pen; }, kWindowMs),
+        "the rubber line takes the pen of the pixel under its end");
+  std::printf("  under the end %06lx, on the line %06lx, pen %06lx\n", under, line, pen);
+  Mouse(canvas, WM_LBUTTONUP, 0, end);
+  Check(CloseProgram(kwe), "the program ends, changes left");
+  return 0;
+}
+
 // Insert Image from File with a file beyond the editor's size limit: a
 // message, no editor window, and the document stays unmodified.
 int InsertHuge(Editor& kwe, const WString& program, const WString& file, const WString& huge) {
@@ -166,7 +243,8 @@ int InsertHuge(Editor& kwe, const WString& program, const WString& file, const W
 
 int EditImage(Editor& kwe, const WString& program, const WString& file, const WString& target,
               const WString& mode, double pageWidth, double pageHeight, double x, double yFromTop,
-              int imageWidth, int imageHeight, const WString& small, const WString& huge) {
+              int imageWidth, int imageHeight, const WString& small, const WString& huge,
+              const WString& large) {
   if (mode == u"insert-big") return InsertHuge(kwe, program, file, huge);
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, pageWidth, pageHeight);
@@ -191,6 +269,7 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
   int answer = IDNO;
   if (mode == u"layer") return LayerAfterEdit(kwe, file, pageWidth, pageHeight, frame, x, yFromTop);
   if (mode == u"replace") return Replace(kwe, canvas, frame, win, target, small, huge);
+  if (mode == u"zoom-large") return LargeImageView(kwe, canvas, large);
   const bool paints = mode == u"yes" || mode == u"no" || mode == u"deselect" || mode == u"exit";
   if (paints) {
     // A stroke of the brush along row 50 from column 20 to 80, zigzagging a
@@ -261,14 +340,32 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     const POINT centre = win(imageWidth / 2, imageHeight / 2);
     const POINT beyond{centre.x + 120, centre.y};
     Check(ScreenPixel(canvas, beyond) == RGB(192, 192, 192), "the surround is grey at 1:1");
+    ::SendMessageW(canvas, WM_SETCURSOR, reinterpret_cast<WPARAM>(canvas),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    const HCURSOR zoomCursor = ShownCursor();
     Click(canvas, centre);
     Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, beyond) != RGB(192, 192, 192); }),
           "the zoom tool enlarges the view");
+    // Its button-up hands back to the tool before it, whose cursor shows
+    // without a move of the pointer.
+    Check(WaitFor([&] { return ShownCursor() != zoomCursor; }, kWindowMs),
+          "the zoom tool's button-up shows the cursor of the tool handed back to");
     // The zoom tool hands back to the tool before it; it is chosen again.
     ::SendMessageW(zoom, BM_CLICK, 0, 0);
     Click(canvas, centre);
     Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, beyond) == RGB(192, 192, 192); }),
           "a second click returns to 1:1");
+    // The polygon lasso's first point may lie in the grey beside the image,
+    // within the window: its rubber line follows the pointer from there, in
+    // the pen of the grey under its end.
+    HWND polygon = FindProcessControl(kPolygonButton);
+    if (!Check(polygon != nullptr, "the tool box has the polygon lasso button")) return 1;
+    ::SendMessageW(polygon, BM_CLICK, 0, 0);
+    Click(canvas, beyond);
+    Mouse(canvas, WM_MOUSEMOVE, 0, POINT{beyond.x, beyond.y + 40});
+    Check(WaitFor([&] { return ScreenPixel(canvas, POINT{beyond.x, beyond.y + 20}) == RGB(63, 63, 63); },
+                  kWindowMs),
+          "a polygon started beside the image draws its rubber line");
   } else if (mode == u"paste") {
     if (!Check(PutOnClipboard(CF_DIB, RedBitmap(30, 20)), "a bitmap is put on the clipboard"))
       return 1;
@@ -338,7 +435,7 @@ int RunImageScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario != u"image") return -1;
   return EditImage(kwe, program, arg(0), arg(1), arg(2), Number(arg(3)), Number(arg(4)),
                    Number(arg(5)), Number(arg(6)), int(Number(arg(7))), int(Number(arg(8))),
-                   arg(9), arg(10));
+                   arg(9), arg(10), arg(11));
 }
 
 }  // namespace e2e

@@ -742,8 +742,20 @@ HTREEITEM ParentOf(HWND tree, RemoteTree& remote, const WString& title) {
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// Bookmarks edited in the panel: one added to the shown page and named as
-// it is added, dragged under "Chapter 1", "INDEX" deleted, saved. The tree
+// The tree, every item opened, printed for the runner ("title", depth,
+// text); then the document is saved and the program closed.
+int PrintTreeSaveAndClose(Editor& kwe, RemoteTree& remote, const WString& file) {
+  for (const auto& entry : remote.ExpandAll())
+    std::printf("title\t%d\t%s\n", entry.depth, Narrow(entry.title).c_str());
+  std::fflush(stdout);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Bookmarks edited in the panel: one added to the shown part of the page,
+// scrolled down a step, and named as it is added, dragged under "Chapter 1",
+// "INDEX" deleted, saved. The tree
 // is printed for the runner, which reads the saved outline back.
 int EditBookmarks(Editor& kwe, const WString& program, const WString& file) {
   constexpr int kAddButton = 19662;
@@ -752,6 +764,9 @@ int EditBookmarks(Editor& kwe, const WString& program, const WString& file) {
   if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
   RemoteTree remote(tree);
   if (!Check(remote.Click(remote.Find(u"INDEX")), "the first bookmark is clicked")) return 1;
+  // The page is scrolled down a step (the canvas has handled it when the
+  // sent message returns): the new bookmark goes to what is shown.
+  ::SendMessageW(FindCanvas(kwe.ChildFrames()[0]), WM_VSCROLL, SB_PAGEDOWN, 0);
   HWND add = FindDescendant(kwe.MainWindow(), kAddButton);
   if (!Check(add && WaitFor([&] { return ::IsWindowEnabled(add) != 0; }, kWindowMs),
              "the tool strip's add button is on"))
@@ -783,10 +798,114 @@ int EditBookmarks(Editor& kwe, const WString& program, const WString& file) {
   Key(tree, VK_DELETE);
   Check(WaitFor([&] { return remote.Find(u"INDEX") == nullptr; }, kWindowMs),
         "Delete takes \"INDEX\" away");
-  for (const auto& entry : remote.ExpandAll())
-    std::printf("title\t%d\t%s\n", entry.depth, Narrow(entry.title).c_str());
-  std::fflush(stdout);
-  Check(SaveAndWait(kwe, file), "Save writes the file");
+  return PrintTreeSaveAndClose(kwe, remote, file);
+}
+
+// The bookmarks of the titles deleted in turn, each clicked and then the
+// Delete key pressed; the tree is printed for the runner, which reads the
+// saved outline back.
+int DeleteBookmarks(Editor& kwe, const WString& program, const WString& file,
+                    const std::vector<WString>& titles) {
+  if (!OpenDocument(kwe, program, file)) return 1;
+  HWND tree = WaitForBookmarkTree(kwe);
+  if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+  RemoteTree remote(tree);
+  remote.ExpandAll();
+  for (const WString& title : titles) {
+    if (!Check(remote.Click(remote.Find(title)), "the bookmark to delete is clicked")) {
+      std::printf("  no bookmark \"%s\"\n", Narrow(title).c_str());
+      return 1;
+    }
+    Key(tree, VK_DELETE);
+    Check(WaitFor([&] { return remote.Find(title) == nullptr; }, kWindowMs),
+          "Delete takes the bookmark away");
+  }
+  return PrintTreeSaveAndClose(kwe, remote, file);
+}
+
+// The bookmark tree's keys and mouse on "A" (closed, its children "A1" and
+// "A2" not loaded) and "T1" to "T120", more than the panel shows at once,
+// none of them on the page shown, so that no bookmark is current.
+int BookmarkTreeInput(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenDocument(kwe, program, file)) return 1;
+  HWND tree = WaitForBookmarkTree(kwe);
+  if (!Check(tree != nullptr, "the Bookmark tab shows a tree")) return 1;
+  RemoteTree remote(tree);
+  auto next = [&](HTREEITEM item, UINT how) {
+    return reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  };
+  auto select = [&](HTREEITEM item) {
+    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  };
+  auto centre = [&](HTREEITEM item) {
+    RECT rect{};
+    remote.TitleRect(item, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  };
+  constexpr int kCurrentImage = 3;
+  HTREEITEM t1 = remote.FindShown(u"T1");
+  if (!Check(t1 != nullptr, "the tree shows \"T1\"")) return 1;
+  // A key makes the selected bookmark current first; Page Down and Page Up
+  // go to the last and the first item.
+  select(t1);
+  Key(tree, VK_NEXT);
+  Check(remote.Image(t1) == kCurrentImage, "a key makes the selected bookmark current first");
+  Check(next(nullptr, TVGN_CARET) == next(nullptr, TVGN_LASTVISIBLE),
+        "Page Down selects the last item");
+  Key(tree, VK_PRIOR);
+  Check(next(nullptr, TVGN_CARET) == next(nullptr, TVGN_ROOT), "Page Up selects the first item");
+
+  // A press on the selected bookmark that moves a pixel is no click that
+  // starts title editing.
+  HTREEITEM t2 = remote.FindShown(u"T2");
+  select(t2);
+  const POINT pressed = centre(t2);
+  remote.MouseAt(WM_LBUTTONDOWN, MK_LBUTTON, pressed);
+  remote.MouseAt(WM_MOUSEMOVE, MK_LBUTTON, POINT{pressed.x + 1, pressed.y});
+  remote.MouseAt(WM_LBUTTONUP, 0, POINT{pressed.x + 1, pressed.y});
+  ::Sleep(400);  // past the click window, when an edit would have opened
+  const bool editing = ::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0) != 0;
+  Check(!editing, "a press that moves opens no title for editing");
+  if (editing) Key(reinterpret_cast<HWND>(::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0)), VK_ESCAPE);
+
+  // The context menu acts on the selected bookmark, not on the one clicked.
+  select(remote.FindShown(u"T5"));
+  const POINT onT6 = centre(remote.FindShown(u"T6"));
+  POINT screen = onT6;
+  ::ClientToScreen(tree, &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  ::PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(onT6.x, onT6.y));
+  HWND menu = nullptr;
+  if (Check(WaitFor([&] { return (menu = VisibleMenu(kwe)) != nullptr; }, kWindowMs),
+            "a right click opens the context menu")) {
+    ::PostMessageW(menu, WM_CHAR, 'd', 0);
+    Check(WaitFor([&] { return VisibleMenu(kwe) == nullptr; }, kWindowMs),
+          "Delete closes the menu");
+  }
+  Check(WaitFor([&] { return remote.FindShown(u"T5") == nullptr; }, kWindowMs),
+        "the menu's Delete deletes the selected bookmark");
+  Check(remote.FindShown(u"T6") != nullptr, "the bookmark clicked stays");
+
+  // A drag held over the closed "A" opens it, loading its children, and
+  // drops the dragged bookmark as its first child.
+  HTREEITEM a = remote.FindShown(u"A"), t7 = remote.FindShown(u"T7");
+  if (!Check(a && t7 && !next(a, TVGN_CHILD), "\"A\" shows closed, its children not loaded"))
+    return 1;
+  const POINT from = centre(t7), to = centre(a);
+  remote.MouseAt(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (int i = 1; i <= 8; ++i)
+    remote.MouseAt(WM_MOUSEMOVE, MK_LBUTTON,
+                   POINT{from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+  Check(WaitFor([&] { return (TreeView_GetItemState(tree, a, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; },
+                kWindowMs),
+        "held over \"A\", the drag opens it");
+  remote.MouseAt(WM_LBUTTONUP, 0, to);
+  Check(WaitFor([&] {
+          HTREEITEM first = next(remote.FindShown(u"A"), TVGN_CHILD);
+          return first && remote.Text(first) == u"T7";
+        }, kWindowMs),
+        "dropped on \"A\", the bookmark becomes its first child");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -973,6 +1092,9 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));
   if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"bookmark-edit") return EditBookmarks(kwe, program, arg(0));
+  if (scenario == u"bookmark-input") return BookmarkTreeInput(kwe, program, arg(0));
+  if (scenario == u"bookmark-delete" && !a.empty())
+    return DeleteBookmarks(kwe, program, a[0], std::vector<WString>(a.begin() + 1, a.end()));
   if (scenario == u"screenshot") return Screenshot(kwe, program, arg(0), arg(1));
   if (scenario == u"bench") return Bench(kwe, program, arg(0), arg(1));
   if (scenario == u"waits") return Waits(kwe, program, arg(0), arg(1));

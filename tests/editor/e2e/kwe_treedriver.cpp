@@ -65,6 +65,31 @@ WString RemoteTree::Text(HTREEITEM item) {
   return FromW(text);
 }
 
+int RemoteTree::Image(HTREEITEM item) {
+  if (!buffer_) return -1;
+  TVITEMW tv = {};
+  tv.mask = TVIF_IMAGE;
+  tv.hItem = item;
+  SIZE_T done = 0;
+  ::WriteProcessMemory(process_, buffer_, &tv, sizeof(tv), &done);
+  if (!::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer_))) return -1;
+  ::ReadProcessMemory(process_, buffer_, &tv, sizeof(tv), &done);
+  return tv.iImage;
+}
+
+HTREEITEM RemoteTree::FindShown(const WString& title) {
+  auto next = [&](HTREEITEM item, UINT how) {
+    return reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(tree_, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  };
+  int count = 0;
+  for (HTREEITEM item = next(nullptr, TVGN_ROOT); item && count < kMaxItems;
+       item = next(item, TVGN_NEXTVISIBLE), ++count) {
+    if (Text(item) == title) return item;
+  }
+  return nullptr;
+}
+
 std::vector<RemoteTree::Entry> RemoteTree::ExpandAll() {
   std::vector<Entry> entries;
   struct Pending {
@@ -114,15 +139,18 @@ bool RemoteTree::Click(HTREEITEM item) {
   RECT rect = {};
   if (!TitleRect(item, &rect)) return false;
   POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-  // The tree follows the real pointer while the button is down: one
-  // elsewhere would make the click the start of a drag.
+  MouseAt(WM_LBUTTONDOWN, MK_LBUTTON, point);
+  MouseAt(WM_LBUTTONUP, 0, point);
+  return true;
+}
+
+// The tree follows the real pointer while the button is down: one elsewhere
+// would make a click the start of a drag, or a drag go elsewhere.
+void RemoteTree::MouseAt(UINT message, WPARAM keys, POINT point) {
   POINT screen = point;
   ::ClientToScreen(tree_, &screen);
   ::SetCursorPos(screen.x, screen.y);
-  LPARAM at = MAKELPARAM(point.x, point.y);
-  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  ::SendMessageW(tree_, WM_LBUTTONUP, 0, at);
-  return true;
+  ::SendMessageW(tree_, message, keys, MAKELPARAM(point.x, point.y));
 }
 
 }  // namespace e2e

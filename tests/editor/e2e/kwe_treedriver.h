@@ -27,6 +27,12 @@ class RemoteTree {
   RemoteTree& operator=(const RemoteTree&) = delete;
 
   WString Text(HTREEITEM item);
+  // The item's image: 2 a bookmark, 3 the current one (1 and 4 marked for
+  // moving); -1 when it cannot be read.
+  int Image(HTREEITEM item);
+  // The first item of the title among those shown (under open items),
+  // nothing expanded on the way; null when none.
+  HTREEITEM FindShown(const WString& title);
   // Every item, depth first, each expanded first so that its children load.
   std::vector<Entry> ExpandAll();
   // The first item of the title, depth first; null when none.
@@ -35,6 +41,8 @@ class RemoteTree {
   bool TitleRect(HTREEITEM item, RECT* rect);
   // A press and release on the item's title.
   bool Click(HTREEITEM item);
+  // The real pointer put at the client point, then the message sent there.
+  void MouseAt(UINT message, WPARAM keys, POINT point);
 
  private:
   HWND tree_;

@@ -47,6 +47,23 @@ void SetChildrenButton(HWND tree, HTREEITEM item, bool children) {
   ::SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
 }
 
+// Whether the item has children, loaded or still to be loaded.
+bool HasChildren(HWND tree, HTREEITEM item) {
+  if (TreeView_GetChild(tree, item)) return true;
+  TVITEMW tv = {};
+  tv.mask = TVIF_CHILDREN;
+  tv.hItem = item;
+  return ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv)) && tv.cChildren;
+}
+
+bool IsExpanded(HWND tree, HTREEITEM item) {
+  return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+void ShowToolTips(HWND tree, bool on) {
+  if (HWND tips = TreeView_GetToolTips(tree)) ::SendMessageW(tips, TTM_ACTIVATE, on, 0);
+}
+
 }  // namespace
 
 // The tree control.
@@ -58,7 +75,9 @@ CBMTreeCtrl::~CBMTreeCtrl() {
 
 void CBMTreeCtrl::UpdateImage(HTREEITEM item) {
   if (!item || !m_hWnd) return;
-  bool cut = item == cutItem_, current = item == currentItem_;
+  // The selected item stands for the current one while there is none.
+  bool cut = item == cutItem_,
+       current = item == currentItem_ || (!currentItem_ && cut && item == Selected());
   int image = cut ? (current ? kImageCurrentCut : kImageCut) : (current ? kImageCurrent : kImageBookmark);
   TVITEMW tv = {};
   tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
@@ -132,6 +151,7 @@ void CBMTreeCtrl::OnLButtonDown(POINT point) {
   ::SetTimer(m_hWnd, BM_TIMER_CLICK, BM_CLICK_MS, nullptr);
   ::SetFocus(m_hWnd);
   ::SetCapture(m_hWnd);
+  ShowToolTips(m_hWnd, false);
 }
 
 bool CBMTreeCtrl::IsValidDropTarget(HTREEITEM target) {
@@ -142,14 +162,14 @@ bool CBMTreeCtrl::IsValidDropTarget(HTREEITEM target) {
 void CBMTreeCtrl::OnMouseMove(POINT point) {
   RECT widened;
   HTREEITEM item = ItemAt(point, &widened);
-  if (pressed_ && !dragging_ &&
-      (abs(point.x - pressPoint_.x) > ::GetSystemMetrics(SM_CXDRAG) ||
-       abs(point.y - pressPoint_.y) > ::GetSystemMetrics(SM_CYDRAG))) {
+  // Any movement of a press ends its click window and makes it a drag.
+  if (pressed_ && !dragging_ && (point.x != pressPoint_.x || point.y != pressPoint_.y)) {
     clickPending_ = false;
     ::KillTimer(m_hWnd, BM_TIMER_CLICK);
     dragging_ = true;
     dragItem_ = pressItem_;
     TreeView_SelectItem(m_hWnd, dragItem_);
+    SetHover(nullptr);
   }
   if (dragging_) {
     if (item != autoExpandItem_) {
@@ -159,11 +179,10 @@ void CBMTreeCtrl::OnMouseMove(POINT point) {
     dropTarget_ = item && ::PtInRect(&widened, point) && IsValidDropTarget(item) ? item : nullptr;
     TreeView_SelectDropTarget(m_hWnd, dropTarget_);
     PlaceDropMarker(dropTarget_, point, widened);
-    if (dropTarget_ && !autoExpandItem_ && TreeView_GetChild(m_hWnd, dropTarget_) == nullptr) {
-      // no children loaded: nothing to expand
-    } else if (dropTarget_ && !autoExpandItem_ &&
-               !(::SendMessageW(m_hWnd, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(dropTarget_),
-                                 TVIS_EXPANDED) & TVIS_EXPANDED)) {
+    // A closed target whose children are not loaded yet opens (and loads
+    // them) as well.
+    if (dropTarget_ && !autoExpandItem_ && HasChildren(m_hWnd, dropTarget_) &&
+        !IsExpanded(m_hWnd, dropTarget_)) {
       autoExpandItem_ = dropTarget_;
       ::SetTimer(m_hWnd, BM_TIMER_DRAG_EXPAND, BM_DRAG_EXPAND_MS, nullptr);
     }
@@ -171,17 +190,22 @@ void CBMTreeCtrl::OnMouseMove(POINT point) {
   }
   HTREEITEM hover = item && ::PtInRect(&widened, point) && item != Selected() ? item : nullptr;
   if (hover != hoverItem_) {
-    RECT rect;
-    if (hoverItem_ && TreeView_GetItemRect(m_hWnd, hoverItem_, &rect, FALSE))
-      ::InvalidateRect(m_hWnd, &rect, FALSE);
-    hoverItem_ = hover;
-    if (hoverItem_ && TreeView_GetItemRect(m_hWnd, hoverItem_, &rect, FALSE))
-      ::InvalidateRect(m_hWnd, &rect, FALSE);
+    SetHover(hover);
     if (hover) {
       TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
       ::TrackMouseEvent(&track);
     }
   }
+}
+
+void CBMTreeCtrl::SetHover(HTREEITEM item) {
+  if (item == hoverItem_) return;
+  RECT rect;
+  if (hoverItem_ && TreeView_GetItemRect(m_hWnd, hoverItem_, &rect, FALSE))
+    ::InvalidateRect(m_hWnd, &rect, FALSE);
+  hoverItem_ = item;
+  if (hoverItem_ && TreeView_GetItemRect(m_hWnd, hoverItem_, &rect, FALSE))
+    ::InvalidateRect(m_hWnd, &rect, FALSE);
 }
 
 // A drop onto a title makes the dragged item the target's first child; a
@@ -254,6 +278,9 @@ void CBMTreeCtrl::OnLButtonUp(POINT point) {
     DrawDropMarker(true);
     marker_.shown = false;
     TreeView_SelectDropTarget(m_hWnd, nullptr);
+    ShowToolTips(m_hWnd, true);
+  }
+  if (dragging_ && dropTarget_) {
     Drop(point);
   } else if (item && item == pressItem_) {
     RECT text;
@@ -277,7 +304,16 @@ bool CBMTreeCtrl::OnKeyDown(UINT key) {
   bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
   CBMPanel* panel = view_->Panel();
   CPDF_Document* doc = view_->Document();
+  if (!currentItem_ && Selected()) view_->MakeCurrent(Selected());
   switch (key) {
+    case VK_PRIOR:
+    case VK_HOME:
+      SelectByKey(TreeView_GetRoot(m_hWnd));
+      return true;
+    case VK_NEXT:
+    case VK_END:
+      SelectByKey(TreeView_GetLastVisible(m_hWnd));
+      return true;
     case VK_RETURN:
       if (HTREEITEM item = Selected()) {
         view_->MakeCurrent(item);
@@ -298,10 +334,19 @@ bool CBMTreeCtrl::OnKeyDown(UINT key) {
   }
 }
 
+void CBMTreeCtrl::SelectByKey(HTREEITEM item) {
+  if (!item) return;
+  TreeView_SelectItem(m_hWnd, item);
+  UpdateImage(item);
+}
+
+// The menu's commands act on the selected bookmark; the one clicked only
+// shows as a bookmark.
 void CBMTreeCtrl::OnContextMenu(POINT point) {
   HTREEITEM item = ItemAt(point, nullptr);
   if (!contextMenuEnabled_ || !item) return;
-  TreeView_SelectItem(m_hWnd, item);
+  if (!currentItem_ && Selected()) view_->MakeCurrent(Selected());
+  UpdateImage(item);
   CBMPanel* panel = view_->Panel();
   HMENU menu = ::CreatePopupMenu();
   auto add = [&](int id, int text) {
@@ -615,7 +660,7 @@ HTREEITEM CBMTreeView::CopyItem(HTREEITEM item, HTREEITEM parent, HTREEITEM afte
   CPDF_Dictionary* dict = DictOf(item);
   if (!dict || depth > BM_MAX_OUTLINE_DEPTH) return nullptr;
   if (!TreeView_GetChild(tree, item) && dict->KeyExist("First")) Load(item, dict, false, depth);
-  const bool expanded = (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  const bool expanded = IsExpanded(tree, item);
   HTREEITEM copy = InsertItem(parent, after, dict);
   if (!copy) return nullptr;
   tree_.ItemReplaced(item, copy);
@@ -739,10 +784,15 @@ CPDF_Dictionary* CBMTreeView::AddBookmark() {
 int CBMTreeView::DeleteSelectedItem() {
   HTREEITEM item = tree_.Selected();
   if (!item || !Document()) return 0;
-  HTREEITEM parent = TreeView_GetParent(tree_.m_hWnd, item);
+  HWND tree = tree_.m_hWnd;
+  HTREEITEM parent = TreeView_GetParent(tree, item);
   if (CPDF_Dictionary* dict = DictOf(item)) {
-    RemoveRecords(item);
-    if (!CBMOutlineEditor(Document()).DeleteItem(dict)) {
+    // The neighbours as the tree shows them: in a looped outline the
+    // item's own links may lead back to items shown before it.
+    CPDF_Dictionary* parentDict = parent ? DictOf(parent) : rootDict_;
+    if (!CBMOutlineEditor(Document()).DeleteItem(dict, parentDict,
+                                                 DictOf(TreeView_GetPrevSibling(tree, item)),
+                                                 DictOf(TreeView_GetNextSibling(tree, item)))) {
       Reload(false);
       return 0;
     }

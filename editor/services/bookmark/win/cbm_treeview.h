@@ -58,6 +58,10 @@ class CBMTreeCtrl : public CWnd {
   void OnLButtonUp(POINT point);
   bool OnKeyDown(UINT key);
   void OnContextMenu(POINT point);
+  // The item selected by Home, End, Page Up or Page Down.
+  void SelectByKey(HTREEITEM item);
+  // Underlines the item (none for null), repainting the old and new one.
+  void SetHover(HTREEITEM item);
   bool IsValidDropTarget(HTREEITEM target);
   void Drop(POINT point);
   // Where a drop at the point would go, shown by an arrowhead and a dotted

@@ -1,5 +1,7 @@
 #include "editor/services/bookmark/win/ckwe_panelhost.h"
 
+#include <algorithm>
+
 #include "base/qz_stageclock.h"
 #include "classlib/afx_globals.h"
 #include "pdf/object/cpdf_array.h"
@@ -73,9 +75,19 @@ void CKWE_PanelToolMgr::GoToAction(CPDF_Action action) {
 int CKWE_PanelToolMgr::GetViewPosition(int* pageIndex, CQZ_ViewDestination* dest) {
   IKWE_Editor* editor = CKWE_ToolMgr::EditorOf(toolMgr_->GetActiveView());
   if (!editor || editor->m_nKind != KWE_EDITOR_PAGE || !editor->GetPage()) return 0;
-  *pageIndex = editor->GetPage()->GetPageIndex();
+  CKWE_Page* page = editor->GetPage();
+  *pageIndex = page->GetPageIndex();
+  // The page point at the view's top left corner, kept on the page where
+  // the view shows a margin: a reader puts it at its own window's corner.
+  // Top 0 would be the page's bottom edge.
+  CQZ_RectF box;
+  page->GetPageBBox(&box);
+  float left = box.left, top = box.top;
+  editor->ClientToPageChecked(0, 0, &left, &top);
+  left = std::min(std::max(left, box.left), box.right);
+  top = std::min(std::max(top, box.bottom), box.top);
   dest->fitType = QZ_FIT_XYZ;
-  dest->params = {0.0f, 0.0f, editor->GetZoomPercent() * 0.01f};
+  dest->params = {left, top, editor->GetZoomPercent() * 0.01f};
   return 1;
 }
 

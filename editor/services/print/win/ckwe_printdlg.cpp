@@ -476,27 +476,29 @@ void CKWE_PrintDlg::OnPrinterProperties() {
       size > 0 ? ::DocumentPropertiesW(m_hWnd, printer, device, out, record->GetDevMode(),
                                        DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER)
                : -1;
-  if (result < 0) {
-    KWE_ShowLastError();
-  } else if (result == IDOK) {
-    std::vector<BYTE> answer = KWE_CopyDevMode(out, buffer.size());
-    if (answer.empty()) return;
-    record->devmode = std::move(answer);
-    DEVMODEW* devmode = record->GetDevMode();
-    CKWE_PrintSettings* settings = GetSettings();
-    if (devmode->dmCopies > 0) m_copiesBox.SetValue(devmode->dmCopies);
-    settings->copies = devmode->dmCopies > 0 ? devmode->dmCopies : settings->copies;
-    if (devmode->dmCollate == DMCOLLATE_TRUE) m_collate = 1;
-    if (devmode->dmCollate == DMCOLLATE_FALSE) m_collate = 0;
-    settings->collate = m_collate;
-    UpdateData(FALSE);
-    ReadPrinterCapabilities();
-    ShowPaperSize();
-    LayoutPreviewArea();
-    Invalidate();
-    Refresh();
-  }
+  if (result < 0) KWE_ShowLastError();
+  if (result == IDOK) TakeDriverSettings(record, out, buffer.size());
   ::ClosePrinter(printer);
+}
+
+void CKWE_PrintDlg::TakeDriverSettings(KWE_PrinterRecord* record, const DEVMODEW* answer,
+                                       size_t size) {
+  std::vector<BYTE> copy = KWE_CopyDevMode(answer, size);
+  if (copy.empty()) return;
+  record->devmode = std::move(copy);
+  DEVMODEW* devmode = record->GetDevMode();
+  CKWE_PrintSettings* settings = GetSettings();
+  if (devmode->dmCopies > 0) m_copiesBox.SetValue(devmode->dmCopies);
+  settings->copies = devmode->dmCopies > 0 ? devmode->dmCopies : settings->copies;
+  if (devmode->dmCollate == DMCOLLATE_TRUE) m_collate = 1;
+  if (devmode->dmCollate == DMCOLLATE_FALSE) m_collate = 0;
+  settings->collate = m_collate;
+  UpdateData(FALSE);
+  ReadPrinterCapabilities();
+  ShowPaperSize();
+  LayoutPreviewArea();
+  Invalidate();
+  Refresh();
 }
 
 void CKWE_PrintDlg::OnCopiesUpdate() {
@@ -618,9 +620,7 @@ void CKWE_PrintDlg::OnPageBorder() {
 
 void CKWE_PrintDlg::OnSpacing() {
   if (!m_spacingBox.GetSafeHwnd()) return;
-  const double value = std::strtod(Narrow(WindowString(m_spacingBox)).c_str(), nullptr);
-  if (value == 0) return;
-  GetSettings()->spacing = static_cast<float>(value);
+  if (!KWE_ReadTypedSpacing(Narrow(WindowString(m_spacingBox)), &GetSettings()->spacing)) return;
   Refresh();
 }
 
@@ -641,11 +641,9 @@ void CKWE_PrintDlg::OnZoomOut() {
 }
 
 void CKWE_PrintDlg::OnEnterInZoomBox() {
-  const std::string number = KWE_CleanScaleNumber(Narrow(WindowString(m_zoomBox)));
-  if (number.empty()) return;
   CKWE_PrintSettings* s = GetSettings();
+  if (!KWE_ReadTypedScale(Narrow(WindowString(m_zoomBox)), &s->custom_scale)) return;
   s->scaling = KWE_SCALE_CUSTOM;
-  s->custom_scale = std::strtod(number.c_str(), nullptr) * 0.01;
   Refresh();
 }
 

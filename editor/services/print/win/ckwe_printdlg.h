@@ -16,6 +16,8 @@
 #include "editor/services/print/win/ckwe_printpreviewctrl.h"
 #include "editor/shell/widgets/win/ckwe_numericedit.h"
 
+struct KWE_PrinterRecord;
+
 class CKWE_PrintDlg : public CKWE_PrintModuleDialog, public CKWE_PrintLayout {
  public:
   CKWE_PrintDlg();
@@ -38,6 +40,9 @@ class CKWE_PrintDlg : public CKWE_PrintModuleDialog, public CKWE_PrintLayout {
   afx_msg LRESULT OnNumericChange(WPARAM wParam, LPARAM lParam);
   afx_msg void OnPrinterChange();
   afx_msg void OnPrinterProperties();
+  // The printer driver's answer of its properties dialog, kept for the
+  // printer when it can be copied, and shown by the dialog.
+  void TakeDriverSettings(KWE_PrinterRecord* record, const DEVMODEW* answer, size_t size);
   afx_msg void OnCopiesUpdate();
   afx_msg void OnCollate();
   afx_msg void OnScaling();

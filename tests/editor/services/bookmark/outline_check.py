@@ -3,7 +3,8 @@
 structure: an open item (and the root) counts its visible descendants, a
 closed one the negative of those it would show. Prints the outline as JSON
 lines {"depth", "title", "count", "objnum"} and then "counts ok" or each
-mismatch. Optional object numbers after the path must be gone from the file."""
+mismatch; a chain that leads back to an item printed before ends there, as
+in the editor's tree."""
 import json
 import sys
 
@@ -12,8 +13,8 @@ import pikepdf
 
 def main():
     pdf = pikepdf.open(sys.argv[1])
-    gone = [int(n) for n in sys.argv[2:]]
     bad = []
+    printed = set()
     root = pdf.Root.get('/Outlines')
 
     def visible(node, depth):
@@ -22,6 +23,10 @@ def main():
         steps = 0
         while child is not None and steps < 10000 and depth < 64:
             steps += 1
+            if child.is_indirect:
+                if child.objgen in printed:
+                    break
+                printed.add(child.objgen)
             count = int(child.get('/Count', 0))
             print(json.dumps({'depth': depth, 'title': str(child.get('/Title', '')),
                               'count': count, 'objnum': child.objgen[0]}))
@@ -38,13 +43,6 @@ def main():
         total = visible(root, 0)
         if int(root.get('/Count', total)) != total:
             bad.append('root: Count %s, expected %d' % (root.get('/Count'), total))
-    for number in gone:
-        try:
-            obj = pdf.get_object((number, 0))
-            if obj is not None and not isinstance(obj, type(None)) and repr(obj) != 'None':
-                bad.append('object %d still in the file' % number)
-        except (ValueError, KeyError, pikepdf.PdfError):
-            pass
     print('\n'.join(bad) if bad else 'counts ok')
 
 

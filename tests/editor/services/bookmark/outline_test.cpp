@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,19 +48,29 @@ CPDF_Dictionary* FindItem(CPDF_Document* doc, const std::string& prefix) {
   return nullptr;
 }
 
-// Saves the document and has the independent reader check every Count (and
-// that the given objects are gone); its report, ending in "counts ok".
-std::string CheckedOutline(CPDF_Document* doc, const std::string& name,
-                           const std::vector<uint32_t>& gone = {}) {
+// The independent reader's outline of the file, each item as a JSON line,
+// with its check of every Count at the end ("counts ok").
+std::string OutlineReport(const std::string& path) {
+  std::string output;
+  writer_test::Run("/usr/bin/python3 " + writer_test::Quote(BM_OUTLINE_CHECK) + " " +
+                       writer_test::Quote(path),
+                   &output);
+  return output;
+}
+
+// Saves the document and has the independent reader check it.
+std::string CheckedOutline(CPDF_Document* doc, const std::string& name) {
   std::string path = writer_test::ScratchPath(name + ".pdf");
   CPDF_FileWriter writer(doc);
   EXPECT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
-  std::string command =
-      "/usr/bin/python3 " + writer_test::Quote(BM_OUTLINE_CHECK) + " " + writer_test::Quote(path);
-  for (uint32_t n : gone) command += " " + std::to_string(n);
-  std::string output;
-  writer_test::Run(command, &output);
-  return output;
+  return OutlineReport(path);
+}
+
+// A deletion as the tree makes it in a well-formed outline, where the
+// item's own links are its shown neighbours.
+bool DeleteLinked(CBMOutlineEditor& editor, CPDF_Dictionary* item) {
+  return editor.DeleteItem(item, item->GetDict("Parent"), item->GetDict("Prev"),
+                           item->GetDict("Next"));
 }
 
 bool CountsOk(const std::string& report) {
@@ -106,16 +117,13 @@ TEST_F(CorpusOutline, EveryAncestorCountStaysRightThroughMovesAddsAndDeletes) {
   ASSERT_NE(editor.AddItem(nullptr, nullptr, u"Last", view, BM_FLAG_BOLD, 0x0000FF), nullptr);
   EXPECT_TRUE(CountsOk(CheckedOutline(doc_, "add")));
   // A closed item with children is deleted inside a closed item.
-  CPDF_Dictionary* closed = Item("Isosicle 1.1.1 ");
-  std::vector<uint32_t> gone = {closed->GetObjNum(), Item("Isosicle 1.1.1.1")->GetObjNum(),
-                                Item("Isosicle 1.1.1.2")->GetObjNum()};
-  ASSERT_TRUE(editor.DeleteItem(closed));
+  ASSERT_TRUE(DeleteLinked(editor, Item("Isosicle 1.1.1 ")));
   // An open item with children is deleted from the top level.
-  gone.push_back(Item("Sandy")->GetObjNum());
-  ASSERT_TRUE(editor.DeleteItem(Item("Sandy")));
-  std::string report = CheckedOutline(doc_, "delete", gone);
+  ASSERT_TRUE(DeleteLinked(editor, Item("Sandy")));
+  std::string report = CheckedOutline(doc_, "delete");
   EXPECT_TRUE(CountsOk(report)) << report;
   EXPECT_EQ(FindItem(doc_, "Trepsicle"), nullptr);
+  EXPECT_EQ(report.find("Isosicle 1.1.1.1"), std::string::npos) << report;
   EXPECT_NE(report.find("\"title\": \"Isosicle 1.1.2.1"), std::string::npos);
 }
 
@@ -205,25 +213,110 @@ TEST(OutlineEditing, FirstBookmarkMakesTheRootAndTheOnlyChildLeavesNoCount) {
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(item->GetInteger("Count"), -1);  // a new child of an item without Count: closed
   EXPECT_EQ(root->GetInteger("Count"), 1);
-  ASSERT_TRUE(editor.DeleteItem(child));
+  ASSERT_TRUE(DeleteLinked(editor, child));
   EXPECT_FALSE(item->KeyExist("First") || item->KeyExist("Last") || item->KeyExist("Count"));
 }
 
-TEST(OutlineEditing, LoopedOutlineIsWalkedWithinBounds) {
+// The outline as the bookmark tree shows it, depth first: each item under
+// its parent between its shown neighbours; a chain that leads back to an
+// item shown before ends there.
+struct ShownItem {
+  CPDF_Dictionary* dict;
+  CPDF_Dictionary* parent;
+  CPDF_Dictionary* previous;
+  CPDF_Dictionary* next;
+  int depth;
+};
+
+void LoadShown(CPDF_Document* doc, CPDF_Dictionary* parent, int depth,
+               std::set<const CPDF_Dictionary*>* seen, std::vector<ShownItem>* shown) {
+  if (depth > BM_MAX_OUTLINE_DEPTH) return;
+  size_t previous = shown->size();
+  for (CPDF_Dictionary* c = BM_GetFirstChild(doc, parent); c && seen->insert(c).second;
+       c = BM_GetNextSibling(c)) {
+    CPDF_Dictionary* before = nullptr;
+    if (previous < shown->size()) {
+      before = (*shown)[previous].dict;
+      (*shown)[previous].next = c;
+    }
+    previous = shown->size();
+    shown->push_back({c, parent, before, nullptr, depth});
+    LoadShown(doc, c, depth + 1, seen, shown);
+  }
+}
+
+std::vector<ShownItem> ShownOutline(CPDF_Document* doc) {
+  std::set<const CPDF_Dictionary*> seen;
+  std::vector<ShownItem> shown;
+  LoadShown(doc, nullptr, 0, &seen, &shown);
+  return shown;
+}
+
+// "depth objnum" of each shown item, one a line: what the reader of the
+// saved file must find in the same order.
+std::string ShownNumbers(const std::vector<ShownItem>& shown) {
+  std::string lines;
+  for (const ShownItem& item : shown)
+    lines += std::to_string(item.depth) + " " + std::to_string(item.dict->GetObjNum()) + "\n";
+  return lines;
+}
+
+std::string ReportedNumbers(const std::string& report) {
+  std::string lines;
+  size_t at = 0;
+  while ((at = report.find("{\"depth\": ", at)) != std::string::npos) {
+    int depth = std::atoi(report.c_str() + at + 10);
+    size_t number = report.find("\"objnum\": ", at);
+    if (number == std::string::npos) break;
+    lines += std::to_string(depth) + " " + std::to_string(std::atoi(report.c_str() + number + 10)) +
+             "\n";
+    at = number;
+  }
+  return lines;
+}
+
+// Every corpus file with an outline, looped and cross-linked ones among
+// them, loses bookmarks from the end of its shown outline upwards, every
+// second one (leaves, last children, whole branches, the child whose link
+// leads back to its parent): what stays is linked as shown, Counts right
+// where they were, and the saved file reads back, in the independent
+// reader and in the engine, as the outline that was left.
+TEST(OutlineEditing, DeletingBookmarksOfEveryCorpusOutlineLeavesTheShownOutlineWhole) {
   if (writer_test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
-  OpenedPdf pdf(writer_test::ReadFile(writer_test::CorpusDir() +
-                                      "/pdf/qpdf_qtest_qpdf_outlines-with-loop.pdf"));
-  ASSERT_EQ(pdf.result(), 0);
-  CBMOutlineEditor editor(pdf.document());
-  CPDF_Dictionary* first = BM_GetFirstChild(pdf.document(), nullptr);
-  ASSERT_NE(first, nullptr);
-  CPDF_Dictionary* deep = first;
-  for (int i = 0; i < 20 && BM_GetFirstChild(pdf.document(), deep); ++i)
-    deep = BM_GetFirstChild(pdf.document(), deep);
-  // Each call ends; what it decides on a looped structure matters less.
-  editor.MoveItem(deep, nullptr, nullptr);
-  editor.DeleteItem(first);
-  SUCCEED();
+  int outlines = 0;
+  for (const writer_test::ManifestEntry& entry : writer_test::ReadManifest()) {
+    if (entry.pages < 0) continue;  // the independent reader cannot open it
+    const std::string source = writer_test::CorpusDir() + "/pdf/" + entry.name;
+    OpenedPdf pdf(writer_test::ReadFile(source));
+    if (pdf.result() != 0 || !BM_GetFirstChild(pdf.document(), nullptr)) continue;
+    SCOPED_TRACE(entry.name);
+    ++outlines;
+    const bool countsWereRight = CountsOk(OutlineReport(source));
+    CBMOutlineEditor editor(pdf.document());
+    int deleted = 0;
+    for (size_t back = 1; deleted < 64; back += 2) {
+      std::vector<ShownItem> shown = ShownOutline(pdf.document());
+      if (shown.size() < back) break;
+      const ShownItem& item = shown[shown.size() - back];
+      if (editor.DeleteItem(item.dict, item.parent, item.previous, item.next)) ++deleted;
+    }
+    EXPECT_GT(deleted, 0) << "no bookmark could be deleted";
+    const std::vector<ShownItem> left = ShownOutline(pdf.document());
+    const std::string path = writer_test::ScratchPath("deleted_" + entry.name);
+    CPDF_FileWriter writer(pdf.document());
+    ASSERT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 1);
+    int check = writer_test::Run("qpdf --check " + writer_test::Quote(path) + " >/dev/null 2>&1");
+    EXPECT_TRUE(check == 0 || check == 3) << "qpdf --check fails on the saved file";
+    const std::string report = OutlineReport(path);
+    EXPECT_EQ(ReportedNumbers(report), ShownNumbers(left)) << report;
+    if (countsWereRight) {
+      EXPECT_TRUE(CountsOk(report)) << report;
+    }
+    OpenedPdf saved(writer_test::ReadFile(path));
+    ASSERT_EQ(saved.result(), 0);
+    EXPECT_EQ(ShownNumbers(ShownOutline(saved.document())), ShownNumbers(left));
+  }
+  EXPECT_GT(outlines, 100) << "the corpus's outlines were found";
 }
 
 }  // namespace

@@ -41,6 +41,33 @@ TEST(PrintDialogFormat, TypedNumbersAreCleaned) {
   EXPECT_EQ(KWE_LeadingNumber("99999999999"), 2147483647);
 }
 
+// What the zoom and spacing boxes take: a number within bounds, so that
+// neither an endless nor a huge one reaches the preview's pixel sizes.
+TEST(PrintDialogFormat, TypedScaleAndSpacingStayWithinBounds) {
+  const std::string endless(400, '9');
+  struct Case {
+    const char* text;
+    bool taken;
+    double value;
+  } scales[] = {{"137.5%", true, 1.375}, {"10000", true, 100.0}, {"10001", false, 0},
+                {"%", false, 0}, {nullptr, false, 0}};
+  for (const Case& c : scales) {
+    double scale = -1;
+    const std::string text = c.text ? c.text : endless;
+    EXPECT_EQ(KWE_ReadTypedScale(text, &scale), c.taken) << text;
+    EXPECT_EQ(scale, c.taken ? c.value : -1) << text;
+  }
+  Case spacings[] = {{"0.25", true, 0.25}, {"-2", true, -2}, {"0", false, 0}, {"in", false, 0},
+                     {"100", true, 100}, {"101", false, 0}, {"1e999", false, 0},
+                     {nullptr, false, 0}};
+  for (const Case& c : spacings) {
+    float spacing = -7;
+    const std::string text = c.text ? c.text : endless;
+    EXPECT_EQ(KWE_ReadTypedSpacing(text, &spacing), c.taken) << text;
+    EXPECT_EQ(spacing, c.taken ? static_cast<float>(c.value) : -7.0f) << text;
+  }
+}
+
 TEST(PrintDialogFormat, ProgressLineRoundsThePercentageDown) {
   const std::string format = "Printing %d of %d : %d ";
   EXPECT_EQ(KWE_FormatPrintStep(format, 1, 3), "Printing 1 of 3 : 33 %");

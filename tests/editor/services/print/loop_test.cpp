@@ -174,7 +174,7 @@ TEST_F(PrintLoopTest, FailedStartPageSkipsOnlyThatSheet) {
   EXPECT_EQ(target_.sheets, (Sheets{"R", "B"}));
   const std::vector<std::string> expected = {
       "StartDoc " + path_, "StartPage", "Render", "EndPage", "StartPage failed", "StartPage",
-      "Render",           "EndPage",   "EndDoc", "LastError", "Finish"};
+      "Render",           "EndPage",   "EndDoc", "Finish", "LastError"};
   EXPECT_EQ(target_.events, expected);
 }
 
@@ -182,7 +182,7 @@ TEST_F(PrintLoopTest, FailedStartDocPrintsNothing) {
   target_.fail_start_doc = true;
   EXPECT_EQ(Print(), 0);
   EXPECT_EQ(target_.events,
-            (std::vector<std::string>{"StartDoc " + path_, "LastError", "Finish"}));
+            (std::vector<std::string>{"StartDoc " + path_, "Finish", "LastError"}));
 }
 
 TEST_F(PrintLoopTest, CancelEndsTheStartedSheetAndTheDocument) {
@@ -214,8 +214,8 @@ TEST_F(PrintLoopTest, PageThatCannotBeLoadedIsReported) {
   ASSERT_EQ(static_cast<int>(target_.sheets.size()), pages);
   EXPECT_EQ(target_.sheets.front(), "R");
   const std::string message = "Message " + std::to_string(KWE_IDS_PAGES_NOT_PRINTED) + " 1";
-  EXPECT_EQ(target_.events[target_.events.size() - 2], message);
-  EXPECT_EQ(target_.events.back(), "Finish");
+  EXPECT_EQ(target_.events[target_.events.size() - 2], "Finish");
+  EXPECT_EQ(target_.events.back(), message);
   EXPECT_FALSE(KWE_LoadPrintString(KWE_IDS_PAGES_NOT_PRINTED).IsEmpty());
 }
 

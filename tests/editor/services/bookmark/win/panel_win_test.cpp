@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "pdf/page/cpdf_document.h"
 #include "pdf/parser/cpdf_parser.h"
 #include "pdf/parser/ipdf_fileread.h"
+#include "pdfwrite/cpdf_filewriter.h"
 #include "classlib/test_app.h"
 #include "editor/shell/document/pdf_fixtures.h"
 #include "support/win_gtest.h"
@@ -43,20 +46,27 @@ const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
 
 constexpr DWORD kPumpMs = 2000;
 
-// Three pages; "A" (to page 2) with the child "A1" (page 3) and "B" (page 1).
-std::string Fixture() {
+// A file of three pages (objects 3 to 5) and the outline objects from 6 on.
+std::string ThreePagesWithOutline(const std::vector<std::string>& outline) {
   std::vector<std::string> objects = {
       "<</Type/Catalog/Pages 2 0 R/Outlines 6 0 R>>",
       "<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3>>",
       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>",
+  };
+  objects.insert(objects.end(), outline.begin(), outline.end());
+  return doctest::MakePdf(objects);
+}
+
+// "A" (to page 2) with the child "A1" (page 3) and "B" (page 1).
+std::string Fixture() {
+  return ThreePagesWithOutline({
       "<</Type/Outlines/First 7 0 R/Last 9 0 R/Count 3>>",
       "<</Title(A)/Parent 6 0 R/Next 9 0 R/First 8 0 R/Last 8 0 R/Count 1/Dest[4 0 R/Fit]>>",
       "<</Title(A1)/Parent 7 0 R/Dest[5 0 R/Fit]>>",
       "<</Title(B)/Parent 6 0 R/Prev 7 0 R/C[1 0 0]/Dest[3 0 R/Fit]>>",
-  };
-  return doctest::MakePdf(objects);
+  });
 }
 
 class TestHost : public IQZ_PanelToolMgr {
@@ -102,16 +112,17 @@ void Pump() {
   PumpUntil([] { return false; }, 50);
 }
 
-class BookmarkPanel : public ::testing::TestWithParam<int> {
+// The panel on a document of the bytes, with its view in a window of its own.
+class PanelHarness {
  protected:
-  void SetUp() override {
-    bytes_ = Fixture();
+  void Open(std::string bytes, int editable) {
+    bytes_ = std::move(bytes);
     ASSERT_EQ(parser_.StartParseFile(new CPDF_MemoryFileRead(
                   reinterpret_cast<const uint8_t*>(bytes_.data()),
                   static_cast<uint32_t>(bytes_.size()))),
               0);
     host_.document = parser_.GetDocument();
-    host_.editable = GetParam();
+    host_.editable = editable;
     parent_ = ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320,
                                 420, nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(QZ_InitBookmarkPanel(nullptr, &host_), 1);
@@ -124,7 +135,7 @@ class BookmarkPanel : public ::testing::TestWithParam<int> {
     ASSERT_NE(tree_, nullptr);
     Pump();
   }
-  void TearDown() override {
+  void Close() {
     QZ_ReleaseBookmarkPanel();
     if (parent_) ::DestroyWindow(parent_);
   }
@@ -149,6 +160,16 @@ class BookmarkPanel : public ::testing::TestWithParam<int> {
     ::SendMessageW(tree_, WM_KEYDOWN, vk, 0);
     Pump();
   }
+  std::string Title(HTREEITEM item) {
+    WCHAR text[64] = {};
+    TVITEMW tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = 64;
+    ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    return std::string(text, text + lstrlenW(text));
+  }
   std::vector<std::string> TopTitles() {
     std::vector<std::string> titles;
     for (CPDF_Dictionary* c = BM_GetFirstChild(host_.document, nullptr); c;
@@ -166,6 +187,12 @@ class BookmarkPanel : public ::testing::TestWithParam<int> {
   HWND parent_ = nullptr;
   IQZ_PanelView* view_ = nullptr;
   HWND tree_ = nullptr;
+};
+
+class BookmarkPanel : public PanelHarness, public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { Open(Fixture(), GetParam()); }
+  void TearDown() override { Close(); }
 };
 
 TEST_P(BookmarkPanel, ShowsTheOutlineAndEnterGoesToTheSelectedBookmark) {
@@ -284,16 +311,6 @@ class EditedTree : public BookmarkPanel {
   bool Expanded(HTREEITEM item) {
     return (TreeView_GetItemState(tree_, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
   }
-  std::string Title(HTREEITEM item) {
-    WCHAR text[64] = {};
-    TVITEMW tv = {};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = text;
-    tv.cchTextMax = 64;
-    ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
-    return std::string(text, text + lstrlenW(text));
-  }
   int Image(HTREEITEM item) {
     TVITEMW tv = {};
     tv.mask = TVIF_IMAGE;
@@ -406,6 +423,101 @@ TEST_P(BookmarkPanel, ClosingTheDocumentDestroysItsViewAndItsActiveEntry) {
   // Commands for the closed document find no view and change nothing.
   EXPECT_EQ(panel->OnCommand(host_.document, BM_CMD_DELETE, nullptr), 1);
   EXPECT_EQ(RootCount(), 3);
+}
+
+// "B"; "A" whose child "A1" leads on to "B", shown before it; "D" whose
+// child "D1" leads back to "D" itself.
+std::string CrossLinkedFixture() {
+  return ThreePagesWithOutline({
+      "<</Type/Outlines/First 7 0 R/Last 10 0 R/Count 5>>",
+      "<</Title(B)/Parent 6 0 R/Next 8 0 R/Dest[3 0 R/Fit]>>",
+      "<</Title(A)/Parent 6 0 R/Prev 7 0 R/Next 10 0 R/First 9 0 R/Last 9 0 R/Count 1"
+      "/Dest[4 0 R/Fit]>>",
+      "<</Title(A1)/Parent 8 0 R/Next 7 0 R/Dest[5 0 R/Fit]>>",
+      "<</Title(D)/Parent 6 0 R/Prev 8 0 R/First 11 0 R/Last 11 0 R/Count 1/Dest[3 0 R/Fit]>>",
+      "<</Title(D1)/Parent 10 0 R/Next 10 0 R/Dest[4 0 R/Fit]>>",
+  });
+}
+
+std::string Narrow(const CQZ_String16& text) {
+  return std::string(text.c_str(), text.c_str() + text.GetLength());
+}
+
+// The outline of the document as "depth title" lines, a chain ending where
+// it leads back to an item listed before.
+void ListOutline(CPDF_Document* doc, CPDF_Dictionary* parent, int depth,
+                 std::vector<const CPDF_Dictionary*>* seen, std::string* lines) {
+  for (CPDF_Dictionary* c = BM_GetFirstChild(doc, parent); c && depth < 8 && seen->size() < 100;
+       c = BM_GetNextSibling(c)) {
+    if (std::find(seen->begin(), seen->end(), c) != seen->end()) break;
+    seen->push_back(c);
+    *lines += std::to_string(depth) + " " + Narrow(CBMOutlineItem::GetTitle(c)) + "\n";
+    ListOutline(doc, c, depth + 1, seen, lines);
+  }
+}
+
+class DamagedOutline : public PanelHarness, public ::testing::Test {
+ protected:
+  void SetUp() override { Open(CrossLinkedFixture(), 1); }
+  void TearDown() override { Close(); }
+  // Every item of the tree, each opened first so that its children load.
+  void ListTree(HTREEITEM first, int depth, std::string* lines) {
+    for (HTREEITEM item = first; item; item = Next(item, TVGN_NEXT)) {
+      TreeView_Expand(tree_, item, TVE_EXPAND);
+      *lines += std::to_string(depth) + " " + Title(item) + "\n";
+      ListTree(Next(item, TVGN_CHILD), depth + 1, lines);
+    }
+  }
+  std::string Tree() {
+    std::string lines;
+    ListTree(Top(0), 0, &lines);
+    return lines;
+  }
+  // The document saved and read back: its outline.
+  std::string SavedOutline() {
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "pw_bookmark_damaged.pdf";
+    CPDF_FileWriter writer(host_.document);
+    if (writer.WriteToFile(CQZ_String8(path.c_str()), 0) != 1) return "not saved";
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+      char buffer[4096];
+      size_t got;
+      while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+      std::fclose(file);
+    }
+    ::DeleteFileA(path.c_str());
+    CPDF_Parser saved;
+    if (saved.StartParseFile(new CPDF_MemoryFileRead(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                     static_cast<uint32_t>(bytes.size()))) != 0)
+      return "not read back";
+    std::vector<const CPDF_Dictionary*> seen;
+    std::string lines;
+    ListOutline(saved.GetDocument(), nullptr, 0, &seen, &lines);
+    return lines;
+  }
+};
+
+// Deleting keeps every bookmark that stays shown, wherever the deleted one's
+// links led, and leaves the neighbours linked as the tree shows them: the
+// saved outline reads back as the tree.
+TEST_F(DamagedOutline, DeletingKeepsWhatIsStillShownAndLinksTheOutlineAsShown) {
+  ASSERT_EQ(Tree(), "0 B\n0 A\n1 A1\n0 D\n1 D1\n");
+  TreeView_SelectItem(tree_, Top(1));
+  Key(VK_DELETE);
+  TreeView_SelectItem(tree_, Next(Top(1), TVGN_CHILD));
+  Key(VK_DELETE);
+  EXPECT_EQ(Tree(), "0 B\n0 D\n");
+  CPDF_Dictionary* d = BM_GetNextSibling(BM_GetFirstChild(host_.document, nullptr));
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->KeyExist("First") || d->KeyExist("Last") || d->KeyExist("Count"));
+  EXPECT_EQ(RootCount(), 2);
+  // "B" is still a live bookmark: Enter goes to its page.
+  TreeView_SelectItem(tree_, Top(0));
+  Key(VK_RETURN);
+  EXPECT_EQ(host_.pages, std::vector<int>{0});
+  EXPECT_EQ(SavedOutline(), Tree());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, BookmarkPanel, ::testing::Values(1, 0),

@@ -5,6 +5,10 @@
 
 #include <cstdio>
 
+// The print target's StartDoc, not the system's macro of that name: the
+// target's class is compiled without the system headers.
+#undef StartDoc
+
 #include "classlib/cframewnd.h"
 #include "classlib/test_app.h"
 #include "editor/services/print/ckwe_printlayout.h"
@@ -139,6 +143,33 @@ TEST_F(PrintProgressWindow, CancelStopsTheRunAndTheWindowWaitsForItsEnd) {
   EXPECT_EQ(dialog.big_upper, 70000);
   EXPECT_EQ(target_.events.back(), "EndDoc");
   EXPECT_TRUE(dialog.label_at_end.Find(L"Printing ") == 0) << dialog.label_at_end.GetString();
+}
+
+// A target whose errors tell whether the progress window had been told of
+// the end when they were shown.
+class EndWatchingTarget : public print_test::RecordingTarget {
+ public:
+  CKWE_PrintLayout* layout = nullptr;
+  void ShowLastError() override { Record("LastError"); }
+  void ShowModuleMessage(int32_t id, int32_t) override { Record("Message " + std::to_string(id)); }
+
+ private:
+  void Record(const std::string& what) {
+    events.push_back(what + (layout->GetProgressSink() ? " before the end" : " after the end"));
+  }
+};
+
+// A run that cannot start closes its progress window before its error box.
+TEST_F(PrintProgressWindow, AFailedRunClosesTheWindowBeforeItsErrorBox) {
+  EndWatchingTarget failing;
+  failing.fail_start_doc = true;
+  failing.layout = &layout_;
+  layout_.SetPrintTarget(&failing);
+  WatchedProgressDlg dialog(&layout_);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.WaitForResult(), 0);
+  ASSERT_FALSE(failing.events.empty());
+  EXPECT_EQ(failing.events.back(), "LastError after the end");
 }
 
 // A hover button on a dialog of the module, with a green-backed image.
