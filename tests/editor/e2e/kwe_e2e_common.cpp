@@ -191,6 +191,24 @@ bool SaveAsAndWait(Editor& kwe, const WString& target) {
   return AnswerFileDialog(kwe, target) && WaitFor([&] { return FileExists(target); }, kWindowMs);
 }
 
+bool SaveAsReplacing(Editor& kwe, const WString& target) {
+  const FileStamp before = StampOf(target);
+  kwe.Command(kFileSaveAs);
+  HWND dialog = nullptr;
+  if (!WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return false;
+  HWND name = FileNameBox(dialog);
+  if (!name) return false;
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(target)));
+  PressButton(dialog, IDOK);
+  return WaitFor(
+      [&] {
+        HWND box = kwe.AnyDialog();
+        if (box && box != dialog) PressButton(box, IDYES);
+        return !::IsWindow(dialog) && StampOf(target) != before;
+      },
+      kWindowMs);
+}
+
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question) {
   const FileStamp before = StampOf(file);
   kwe.Command(kFileSave);

@@ -88,6 +88,9 @@ enum class OnQuestion { kAnswerYes, kLeave };
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question = OnQuestion::kAnswerYes);
 // File > Save As to target: the file dialog answered, then the file written.
 bool SaveAsAndWait(Editor& kwe, const WString& target);
+// File > Save As onto a file that exists, the question whether to replace
+// it answered with Yes; true when the file was written.
+bool SaveAsReplacing(Editor& kwe, const WString& target);
 
 // A command that opens no dialog, run before the next message is sent (a
 // posted command would come after messages sent later); to the main frame

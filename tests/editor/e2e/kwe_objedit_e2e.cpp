@@ -984,14 +984,31 @@ int RubberBandSnap(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
-// 13. Two views of one page: the file opened twice shows one document in
-// two tiled windows; a red square (50 to 100 points in from the top left)
-// deleted in one goes from the other without anything else repainting it.
-int TwoViews(Editor& kwe, const WString& program, const WString& file) {
+// 13. Two views of one page: File > Open of a file shown already brings
+// its window up; Save As of another file onto it makes both windows show
+// the saved document, tiled; a red square (50 to 100 points in from the top
+// left) deleted in one goes from the other without anything else
+// repainting it.
+int TwoViews(Editor& kwe, const WString& program, const WString& file, const WString& other) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   kwe.Command(kFileOpen);
-  if (!Check(AnswerFileDialog(kwe, file), "the open dialog takes the same file again")) return 1;
-  if (!Check(WaitForChildren(kwe, 2, kStartMs), "a second window shows the document")) return 1;
+  if (!Check(AnswerFileDialog(kwe, other), "the open dialog takes the copy")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "a second window shows the copy")) return 1;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, file), "the open dialog takes the first file again")) return 1;
+  const WString name = FileName(file);
+  Check(WaitFor(
+            [&] {
+              const auto frames = kwe.ChildFrames();
+              return !frames.empty() && WindowText(frames[0]).find(name) != WString::npos;
+            },
+            kWindowMs),
+        "opening the file again brings its window up");
+  Check(!WaitForChildren(kwe, 3, 3000), "and makes no third window within 3 s");
+  const std::vector<HWND> opened = kwe.ChildFrames();
+  if (opened.size() != 2) return 1;
+  ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(opened[1]), 0);
+  if (!Check(SaveAsReplacing(kwe, file), "Save As writes the copy over the first file")) return 1;
   ::SendMessageW(kwe.MdiClient(), WM_MDITILE, MDITILE_VERTICAL, 0);
   Repaint(kwe);
   const std::vector<HWND> frames = kwe.ChildFrames();
@@ -1053,7 +1070,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"merge-text") return TextCommand(kwe, program, arg(0), kMergeText, true);
   if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
-  if (scenario == u"two-views") return TwoViews(kwe, program, arg(0));
+  if (scenario == u"two-views") return TwoViews(kwe, program, arg(0), arg(1));
   if (scenario == u"rubber-band-snap") return RubberBandSnap(kwe, program, arg(0));
   return -1;
 }
