@@ -93,7 +93,7 @@ int CKWE_ImageTool::Init(CKWE_ToolMgr* mgr) {
   auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr ? mgr->m_pPropertyWnd : nullptr);
   if (window && !window->m_layerTab.FindLayer(L"Image")) {
     window->m_layerTab.AddLayer(IDS_KWE_LAYER_IMAGE, KWE_LAYER_GRID, 100, 200, nullptr, nullptr,
-                                FALSE, FALSE, FALSE);
+                                TRUE, FALSE, TRUE);
   }
   m_copied.Clear();
   m_bPanelsCreated = false;

@@ -535,7 +535,7 @@ double ShownZoom(Editor& kwe) {
 HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
 
 void ClickRow(HWND grid, int row) {
-  Click(grid, POINT{kGridNameWidth + 40, row * kGridRowHeight + kGridRowHeight / 2});
+  Click(grid, POINT{kGridNameWidth + 40, (row + 1) * kGridRowHeight + kGridRowHeight / 2});
 }
 
 // An edit's text of another process is asked for with WM_GETTEXT.

@@ -36,8 +36,9 @@ inline constexpr int kZoomList = 5076;
 // The colour of the marching ants around a selected object.
 inline constexpr COLORREF kAntsColour = RGB(100, 120, 120);
 // The property window's object layers. A layer is a grid of 20-pixel rows
-// under no header, names in the first 100 pixels; a click on a row opens its
-// in-place edit (control 8002) with the row buttons (8004 the first).
+// under a header row of the same height, names in the first 100 pixels; a
+// click on a row opens its in-place edit (control 8002) with the row
+// buttons (8004 the first).
 inline constexpr int kGridEdit = 8002;
 inline constexpr int kGridEditButton = 8004;
 inline constexpr int kGridRowHeight = 20;

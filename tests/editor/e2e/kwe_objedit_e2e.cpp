@@ -427,6 +427,51 @@ HGLOBAL TextBlock() {
   return memory;
 }
 
+// The values of a layer's first rows, read from their edits (a choice row
+// reads empty), as one text.
+WString FirstRows(HWND grid) {
+  WString rows;
+  for (int row = 0; row < 6; ++row) rows += RowText(grid, row) + u" | ";
+  return rows;
+}
+
+// The "Path" layer of the red path (its middle at (x, y) points from the
+// top) sorted by a click on its "Name" header: the first rows are others,
+// and a second click reverses the order.
+int PropertiesSort(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND grid = nullptr;
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, g.ToClient(x, y));
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the path shows its layer");
+  if (!grid) return 1;
+  const WString unsorted = FirstRows(grid);
+  const POINT nameHeader{kGridNameWidth / 3, kGridRowHeight / 2};
+  WString ascending;
+  Check(WaitFor(
+            [&] {
+              Click(grid, nameHeader);
+              return (ascending = FirstRows(grid)) != unsorted;
+            },
+            kWindowMs),
+        "a click on the Name header sorts the rows");
+  Repaint(kwe);
+  SaveScreen(file + u".sorted.bmp");  // for a person to look at
+  Click(grid, nameHeader);
+  const WString descending = FirstRows(grid);
+  std::printf("  the first rows read \"%s\", sorted \"%s\", reversed \"%s\"\n",
+              Narrow(unsorted).c_str(), Narrow(ascending).c_str(), Narrow(descending).c_str());
+  Check(descending != ascending, "a second click reverses the order");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UINT format) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
@@ -1049,6 +1094,8 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"paste-picture") return PasteClipboard(kwe, program, arg(0), CF_DIB);
   if (scenario == u"properties") return Properties(kwe, program, arg(0), arg(1));
   if (scenario == u"properties-mixed") return PropertiesMixed(kwe, program, arg(0));
+  if (scenario == u"properties-sort")
+    return PropertiesSort(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"form")
     return FormEdit(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                     Number(arg(4)), Number(arg(5)), Number(arg(6)));
