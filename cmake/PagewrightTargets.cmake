@@ -251,10 +251,23 @@ function(pw_windows_resources target)
     get_filename_component(rc_path ${rc} ABSOLUTE)
     get_filename_component(rc_name ${rc} NAME_WE)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res)
+    # The scripts it includes from the source tree: an edit of one of them
+    # compiles this one again.
+    get_filename_component(rc_dir ${rc_path} DIRECTORY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rc_path})
+    file(STRINGS ${rc_path} include_lines REGEX "^#include \"[^\"]+\\.rc\"")
+    set(included)
+    foreach(line ${include_lines})
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" name "${line}")
+      get_filename_component(included_path ${name} ABSOLUTE BASE_DIR ${rc_dir})
+      if(EXISTS ${included_path})
+        list(APPEND included ${included_path})
+      endif()
+    endforeach()
     add_custom_command(OUTPUT ${res}
       COMMAND ${PW_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} ${generated_includes}
               -I/usr/include/wine/wine/windows -o ${res} ${rc_path}
-      DEPENDS ${rc_path} ${generated_files}
+      DEPENDS ${rc_path} ${included} ${generated_files}
       COMMENT "Compiling resources ${rc}")
     set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
     target_sources(${target} PRIVATE ${res})
