@@ -212,8 +212,9 @@ int NewDocument(Editor& kwe, const WString& program, const WString& width, const
   kwe.Command(kFileNew);
   HWND dialog = WaitForDialogWith(kwe, kNewPageWidth);
   if (!Check(dialog != nullptr, "the New Page dialog appears")) return 1;
-  SetItemText(dialog, kNewPageWidth, width);
-  SetItemText(dialog, kNewPageHeight, height);
+  TypeInto(::GetDlgItem(dialog, kNewPageWidth), Narrow(width).c_str());
+  TypeInto(::GetDlgItem(dialog, kNewPageHeight), Narrow(height).c_str());
+  SaveScreen(target + u".newpage.bmp");  // for a person to look at
   PressButton(dialog, IDOK);
   if (!Check(WaitForChildren(kwe, 1, kWindowMs), "a new document window opens")) return 1;
   kwe.Command(kFileSaveAs);
