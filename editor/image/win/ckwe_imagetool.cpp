@@ -315,7 +315,7 @@ int CKWE_ImageTool::CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSel
     return 0;
   }
   float e = 0, f = 0;
-  if (!KWE_NewImageOrigin(page->GetRotation(), std::max(0, int(page->GetPageWidth())),
+  if (!KWE_NewImageOrigin(page->GetQuarterTurns(), std::max(0, int(page->GetPageWidth())),
                           std::max(0, int(page->GetPageHeight())), w, h, &e, &f))
     return 0;
   auto* object = new CPDF_ImageObject;

@@ -777,6 +777,36 @@ HWND FindVisibleTitled(HWND parent, const WString& title) {
   return nullptr;
 }
 
+// A page turned by a negative Rotate: its square (its middle at (x, y)
+// points from the top of the page as shown) nudged ten times to the right
+// moves to the right as shown; the layout tool then turns the page a
+// quarter clockwise from where it stands; Save. The driver prints how far
+// the nudges went in points.
+int TurnedPage(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 792, 612);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  if (!Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), LONG(40 * g.dpi / 72)),
+             "a click selects the square"))
+    return 1;
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the zoom")) return 1;
+  for (int i = 0; i < 10; ++i) Key(g.canvas, VK_RIGHT);
+  std::printf("nudged: %.3f\n", 10 * 100 / zoom);
+  std::fflush(stdout);
+  Repaint(kwe);
+  SaveScreen(file + u".nudged.bmp");  // for a person to look at
+  kwe.Command(kPageLayout);
+  auto layoutShown = [&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; };
+  if (!Check(WaitFor(layoutShown, kWindowMs), "the Layout bar shows")) return 1;
+  kwe.Command(kLayoutRotate90);
+  kwe.Command(kLayoutSaveExit);
+  Check(WaitFor([&] { return !layoutShown(); }, kWindowMs), "save and exit leaves the tool");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 11. Page layout: the word (points from the top left) is moved 9 points
 // right with the arrow keys; the layout tool starts, the content box's
 // bottom-right handle is dragged 100 pixels up and left, the page turned a
@@ -1118,6 +1148,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views") return TwoViews(kwe, program, arg(0), arg(1));
+  if (scenario == u"turned-page") return TurnedPage(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"rubber-band-snap") return RubberBandSnap(kwe, program, arg(0));
   return -1;
 }
