@@ -201,6 +201,11 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
   Check(drawn, "the rounded rectangle is drawn");
   SaveScreen(file + u".drawn.bmp");  // for a person to look at
   kwe.Command(kPathSaveAndExit);
+  RECT client{};
+  ::GetClientRect(g.canvas, &client);
+  Check(RepaintUntil(kwe, [&] { return AnyPixelOf(g.canvas, kAntsColour, client); }),
+        "the new path is the selected object after the editor's save command");
+  SaveScreen(file + u".selected.bmp");  // for a person to look at
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
