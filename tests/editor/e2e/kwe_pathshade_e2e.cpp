@@ -199,6 +199,10 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
     return FindColourPixel(g.canvas, kOutlineColour, &any);
   });
   Check(drawn, "the rounded rectangle is drawn");
+  // The grey beside the page is set off from it by a line.
+  const POINT beside = g.ToClient(0, 396);
+  Check(g.originX > 1 && ScreenPixel(g.canvas, POINT{beside.x - 1, beside.y}) == RGB(0, 0, 0),
+        "a line runs along the page's side");
   SaveScreen(file + u".drawn.bmp");  // for a person to look at
   kwe.Command(kPathSaveAndExit);
   RECT client{};
