@@ -75,11 +75,17 @@ TEST_F(TextMergeTest, ObjectsThatDoNotShareALineStayApart) {
 }
 
 // The first piece's font is the viewer's: a piece in another font or size
-// joins, its characters written anew in the first piece's font and size.
+// joins, its characters written anew in the first piece's font and size; so
+// does one whose size is written as a scale of its text matrix.
 TEST_F(TextMergeTest, PiecesInOtherFontsOrSizesJoinTheFirstFont) {
-  const char* const fonts[] = {"/F2 12", "/F1 14", "/F3 10"};
-  for (const char* font : fonts) {
-    auto texts = Load(Place(100, 700, "Hello") + Place(kHelloEnd, 700, "World", font));
+  const std::string world = std::to_string(kHelloEnd);
+  const std::string others[] = {
+      Place(kHelloEnd, 700, "World", "/F2 12"), Place(kHelloEnd, 700, "World", "/F1 14"),
+      Place(kHelloEnd, 700, "World", "/F3 10"),
+      "BT /F1 1 Tf 12 0 0 12 " + world + " 700 Tm (World) Tj ET",
+  };
+  for (const std::string& font : others) {
+    auto texts = Load(Place(100, 700, "Hello") + font);
     auto merged = Merge(texts);
     ASSERT_TRUE(merged) << font;
     EXPECT_EQ(KWE_TextObjectToString(true, merged.get()), CQZ_String8("HelloWorld")) << font;
