@@ -305,7 +305,8 @@ int AddText(Editor& kwe, const WString& program, const WString& file, const WStr
     WaitFor([&] { return !::IsWindow(refusal); }, kWindowMs);
   }
   Check(::IsWindow(dialog) && ::IsWindowVisible(dialog), "the Add Text dialog stays open");
-  SetItemText(dialog, kAddTextSize, u"24");
+  // A size is taken in whole points.
+  SetItemText(dialog, kAddTextSize, u"24.75");
   HWND fonts = ::GetDlgItem(dialog, kAddTextFont);
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(fonts, CB_SELECTSTRING, static_cast<WPARAM>(-1),
