@@ -534,8 +534,9 @@ double ShownZoom(Editor& kwe) {
 
 HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
 
-void ClickRow(HWND grid, int row) {
-  Click(grid, POINT{kGridNameWidth + 40, (row + 1) * kGridRowHeight + kGridRowHeight / 2});
+void ClickRow(HWND grid, int row, bool header) {
+  const int top = (header ? row + 1 : row) * kGridRowHeight;
+  Click(grid, POINT{kGridNameWidth + 40, top + kGridRowHeight / 2});
 }
 
 // An edit's text of another process is asked for with WM_GETTEXT.
@@ -564,7 +565,7 @@ void PasteIntoRow(HWND grid, int row, const char* value, int commitRow) {
   ClickRow(grid, commitRow);
 }
 
-void EnterRow(HWND grid, int row, const char* value, int commitRow) {
+void EnterRow(HWND grid, int row, const char* value, int commitRow, bool header) {
   HWND edit = ::GetDlgItem(grid, kGridEdit);
   WString typed;
   for (const char* c = value; *c; ++c)
@@ -572,7 +573,7 @@ void EnterRow(HWND grid, int row, const char* value, int commitRow) {
   // The editor can refuse the keys of its opening click before it is ready
   // for them: they are typed again into the open edit until it shows them
   // (opening the row again would commit its old value as a step of its own).
-  ClickRow(grid, row);
+  ClickRow(grid, row, header);
   if (!WaitFor(
           [&] {
             TypeInto(edit, value);
@@ -580,7 +581,7 @@ void EnterRow(HWND grid, int row, const char* value, int commitRow) {
           },
           kWindowMs))
     std::printf("  the row's edit did not take \"%s\"\n", Narrow(typed).c_str());
-  ClickRow(grid, commitRow);
+  ClickRow(grid, commitRow, header);
 }
 
 HGLOBAL RedBitmap(int width, int height) {

@@ -184,7 +184,9 @@ bool ClickUntilSelected(HWND canvas, POINT at, LONG reach);
 double ShownZoom(Editor& kwe);
 // The grid of the property layer that shows, or null.
 HWND VisibleGrid(Editor& kwe);
-void ClickRow(HWND grid, int row);
+// The grid of a property layer has a header row above the rows; the dash
+// dialog's grid has none (header false).
+void ClickRow(HWND grid, int row, bool header = true);
 // The text a row shows, read from its in-place edit.
 WString RowText(HWND grid, int row);
 // Pastes the text over the row's whole value, as one change, and commits
@@ -192,7 +194,7 @@ WString RowText(HWND grid, int row);
 void PasteIntoRow(HWND grid, int row, const char* value, int commitRow);
 // Types a value into a text row (a backspace empties it) until its edit
 // shows it; a click on another row commits it.
-void EnterRow(HWND grid, int row, const char* value, int commitRow);
+void EnterRow(HWND grid, int row, const char* value, int commitRow, bool header = true);
 
 // A 24-bit bottom-up DIB of the size, all red, for the clipboard.
 HGLOBAL RedBitmap(int width, int height);

@@ -247,8 +247,8 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   HWND grid = ::GetDlgItem(dialog, 1);
   if (!Check(grid != nullptr, "the dialog has its grid")) return 1;
   Repaint(kwe);
-  EnterRow(grid, 1, "5", 2);  // DashArray[0]
-  EnterRow(grid, 2, "2", 0);  // DashArray[1]
+  EnterRow(grid, 1, "5", 2, false);  // DashArray[0]
+  EnterRow(grid, 2, "2", 0, false);  // DashArray[1]
   Repaint(kwe);
   SaveScreen(file + u".dash.bmp");  // for a person to look at
   Check(SaveAndWait(kwe, file), "Save writes the file");
