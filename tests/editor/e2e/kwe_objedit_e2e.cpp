@@ -939,6 +939,11 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
         "a double click on the form's word edits it in place");
   Key(f.canvas, VK_END);
   Char(f.canvas, L'Z');
+  // Nothing else moves in the form's window while the word is edited: the
+  // canvas changes from one look to the next as the caret blinks.
+  const CanvasPixels typed = GrabCanvas(f.canvas);
+  Check(WaitFor([&] { return GrabCanvas(f.canvas).bgra != typed.bgra; }, kWindowMs),
+        "the caret blinks in the form's window");
   // The question's texts; empty when none came.
   auto closePageAndAnswer = [&](int answer) {
     ::PostMessageW(pageFrame, WM_CLOSE, 0, 0);
