@@ -939,11 +939,19 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
         "a double click on the form's word edits it in place");
   Key(f.canvas, VK_END);
   Char(f.canvas, L'Z');
-  // Nothing else moves in the form's window while the word is edited: the
-  // canvas changes from one look to the next as the caret blinks.
-  const CanvasPixels typed = GrabCanvas(f.canvas);
-  Check(WaitFor([&] { return GrabCanvas(f.canvas).bgra != typed.bgra; }, kWindowMs),
-        "the caret blinks in the form's window");
+  // Nothing else moves in the form's window while the word is edited: over
+  // three seconds the canvas changes look again and again as the caret
+  // blinks (twice a second), not once as the typed letter is painted.
+  int changes = 0;
+  std::vector<unsigned char> last = GrabCanvas(f.canvas).bgra;
+  for (int tick = 0; tick < 30; ++tick) {
+    ::Sleep(100);
+    std::vector<unsigned char> now = GrabCanvas(f.canvas).bgra;
+    if (now != last) ++changes;
+    last = std::move(now);
+  }
+  std::printf("  the form's canvas changed %d times in 3 s\n", changes);
+  Check(changes >= 4, "the caret blinks in the form's window");
   // The question's texts; empty when none came.
   auto closePageAndAnswer = [&](int answer) {
     ::PostMessageW(pageFrame, WM_CLOSE, 0, 0);
