@@ -532,6 +532,14 @@ double ShownZoom(Editor& kwe) {
   return zoom ? Number(ControlText(zoom)) : 0;
 }
 
+HWND FindTitled(HWND parent, const WString& title) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (WindowText(w) == title) return w;
+    if (HWND found = FindTitled(w, title)) return found;
+  }
+  return nullptr;
+}
+
 HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
 
 void ClickRow(HWND grid, int row, bool header) {

@@ -159,6 +159,8 @@ CanvasPixels GrabCanvas(HWND canvas);
 HWND WaitForBookmarkTree(Editor& kwe);
 // The first descendant window with the control id, or null.
 HWND FindDescendant(HWND parent, int id);
+// The first descendant window titled with the text, or null.
+HWND FindTitled(HWND parent, const WString& title);
 // A visible window of the program (searched from its top-level windows)
 // with a child of the id.
 HWND FindVisibleParentOf(Editor& kwe, int childId);

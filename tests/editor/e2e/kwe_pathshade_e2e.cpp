@@ -215,6 +215,39 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
   return 0;
 }
 
+// A guide of the page canvas, added by a double click on the ruler, goes
+// while a new path is drawn in place and comes back when the path editor is
+// left.
+int PathGuides(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  constexpr UINT kViewRulers = 32930;
+  constexpr COLORREF kGuideColour = RGB(0, 0, 250);
+  RunCommand(kwe, kViewRulers);
+  HWND ruler = FindTitled(kwe.ChildFrames()[0], u"HRulerView");
+  if (!Check(ruler && WaitFor([&] { return ::IsWindowVisible(ruler) != 0; }, kWindowMs),
+             "View > Rulers shows the rulers"))
+    return 1;
+  const POINT at{120, 5};
+  Mouse(ruler, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(ruler, WM_LBUTTONUP, 0, at);
+  Mouse(ruler, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(ruler, WM_LBUTTONUP, 0, at);
+  HWND canvas = Geometry(kwe, 612, 792).canvas;
+  auto guideShown = [&] {
+    RECT client{};
+    ::GetClientRect(canvas, &client);
+    return AnyPixelOf(canvas, kGuideColour, client);
+  };
+  Check(RepaintUntil(kwe, guideShown), "a double click on the ruler adds a guide");
+  kwe.Command(kAddGraphics);
+  Check(RepaintUntil(kwe, [&] { return !guideShown(); }), "the path editor hides the guide");
+  SaveScreen(file + u".drawing.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(RepaintUntil(kwe, guideShown), "leaving the path editor shows the guide again");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 12. A dash pattern through the Path layer: the path is selected, the
 // "Dash" row's button drops the dash dialog down, its count becomes 2 and
 // its entries 5 and 2; Save.
@@ -406,6 +439,7 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
   if (scenario == u"path-drag" || scenario == u"path-drag-open")
     return PathDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
                     scenario == u"path-drag-open");
+  if (scenario == u"path-guides") return PathGuides(kwe, program, arg(0));
   if (scenario == u"path-background") return PathBackground(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-dash-typed")
     return PathDashTyped(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));

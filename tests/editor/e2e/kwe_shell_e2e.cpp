@@ -846,15 +846,6 @@ std::string PageButtonStates(Editor& kwe) {
   return states;
 }
 
-// The first descendant window titled with the text, or null.
-HWND FindTitled(HWND parent, const WString& title) {
-  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    if (WindowText(w) == title) return w;
-    if (HWND found = FindTitled(w, title)) return found;
-  }
-  return nullptr;
-}
-
 bool ShowsWithin(HWND window, bool shown) {
   return WaitFor([&] { return (::IsWindowVisible(window) != 0) == shown; }, kWindowMs);
 }
