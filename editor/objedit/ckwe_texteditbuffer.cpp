@@ -83,7 +83,20 @@ int CKWE_TextEditBuffer::CountChars() const {
   return count;
 }
 
-bool CKWE_TextEditBuffer::IsEmptyText() const { return m_bPlaceholder || CountChars() == 0; }
+// A text of one space alone shows nothing and cannot be selected: it counts
+// as empty, as the placeholder does.
+bool CKWE_TextEditBuffer::IsEmptyText() const {
+  if (m_bPlaceholder || CountChars() == 0) return true;
+  if (CountChars() != 1) return false;
+  for (const KWE_TextCharRecord& record : m_records)
+    if (!record.adjustment) return record.code == SpaceCode();
+  return false;
+}
+
+uint32_t CKWE_TextEditBuffer::SpaceCode() const {
+  const int32_t code = Font() ? Font()->CharCodeFromUnicode(u' ') : -1;
+  return code < 0 ? 32 : static_cast<uint32_t>(code);
+}
 
 void CKWE_TextEditBuffer::CellLimits(float* bottom, float* top) const {
   CPDF_Font* font = Font();
@@ -192,9 +205,8 @@ void CKWE_TextEditBuffer::RemoveCharRecord(int position) {
   if (m_records.empty()) {
     // The placeholder stands in for the empty text.
     m_bPlaceholder = true;
-    const int32_t space = Font()->CharCodeFromUnicode(u' ');
     KWE_TextCharRecord record;
-    record.code = space < 0 ? 32 : static_cast<uint32_t>(space);
+    record.code = SpaceCode();
     record.charIndex = 0;
     m_records.push_back(record);
     m_nLastCharRecord = 0;
@@ -300,8 +312,7 @@ bool CKWE_TextEditBuffer::Redo() {
   if (m_records.empty()) {
     m_bPlaceholder = true;
     KWE_TextCharRecord space;
-    const int32_t code = Font() ? Font()->CharCodeFromUnicode(u' ') : -1;
-    space.code = code < 0 ? 32 : static_cast<uint32_t>(code);
+    space.code = SpaceCode();
     m_records.push_back(space);
   }
   Rebuild();

@@ -49,7 +49,7 @@ class CKWE_TextEditBuffer {
   int GetCaret() const { return m_nCaret; }
   int CountChars() const;
   bool IsPlaceholder() const { return m_bPlaceholder; }
-  // Nothing is left but the placeholder (or nothing at all).
+  // Nothing is left but the placeholder, one space alone, or nothing at all.
   bool IsEmptyText() const;
 
   // The code at the caret; false while the caret is not placed. The
@@ -94,6 +94,8 @@ class CKWE_TextEditBuffer {
   void InsertRecord(uint32_t code, int at);
   void ClampCaret();
   CPDF_Font* Font() const;
+  // The font's code of the space; 32 when it has none.
+  uint32_t SpaceCode() const;
 
   CPDF_TextObject* m_pText;
   std::vector<KWE_TextCharRecord> m_records;

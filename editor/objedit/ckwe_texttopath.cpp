@@ -218,7 +218,6 @@ uint32_t CKWE_TextToPath::ConvertDocument(const CQZ_String8& target, IKWE_Progre
   options.decode_inline_images = 0;
   for (int i = 0; i < count; ++i) {
     if (progress && progress->IsCancelRequested()) return KWE_WORKER_CANCELLED;
-    if (progress) progress->StepPages(1);
     CPDF_Dictionary* dict = m_pDocument->GetPage(i);
     if (!dict) return KWE_WORKER_FAILED;
     auto* page = new CPDF_Page;
@@ -226,14 +225,16 @@ uint32_t CKWE_TextToPath::ConvertDocument(const CQZ_String8& target, IKWE_Progre
     page->ParseContent(&options);
     m_pages.push_back(page);
     if (ConvertPage(page)) keepFonts.push_back(page);
+    // The counter counts the pages done.
+    if (progress) progress->StepPages(1);
   }
   if (progress) progress->StepPages(-count);
   if (progress) progress->SetStatusText(IDS_KWE_SAVE_GLYPH_PATHS);
   for (CPDF_Page* page : m_pages) {
     if (progress && progress->IsCancelRequested()) return KWE_WORKER_CANCELLED;
-    if (progress) progress->StepPages(1);
     CPDF_ContentGenerator generator(page);
     if (!generator.GenerateContent()) return KWE_WORKER_FAILED;
+    if (progress) progress->StepPages(1);
   }
   if (progress) progress->SetStatusText(IDS_KWE_REMOVE_FONTS);
   RemoveFonts(keepFonts);

@@ -26,6 +26,19 @@ CPDF_Font* FontOf(const CPDF_TextObject* text) {
   return text && text->text_state ? text->text_state->font : nullptr;
 }
 
+// The text matrices without their scale: the turn and slant of the glyphs.
+bool IsSameTextDirection(const CPDF_TextStateData& a, const CPDF_TextStateData& b) {
+  auto scaleOf = [](const CPDF_TextStateData& s) {
+    const double det = double(s.matrix[0]) * s.matrix[3] - double(s.matrix[1]) * s.matrix[2];
+    const double scale = std::sqrt(std::fabs(det));
+    return std::isfinite(scale) && scale > kMatrixTolerance ? scale : 1.0;
+  };
+  const double sa = scaleOf(a), sb = scaleOf(b);
+  for (int i = 0; i < 4; ++i)
+    if (std::fabs(a.matrix[i] / sa - b.matrix[i] / sb) > kMatrixTolerance) return false;
+  return true;
+}
+
 }  // namespace
 
 bool KWE_IsSameTextLine(const CPDF_TextObject* a, const CPDF_TextObject* b) {
@@ -41,11 +54,10 @@ bool KWE_IsSameTextFont(const CPDF_TextObject* a, const CPDF_TextObject* b) {
   CPDF_Font* fa = FontOf(a);
   CPDF_Font* fb = FontOf(b);
   if (!fa || !fb) return false;
-  // Pieces turned or slanted apart would not stand where they stood.
-  const CPDF_TextStateData& sa = *a->text_state.GetObject();
-  const CPDF_TextStateData& sb = *b->text_state.GetObject();
-  for (int i = 0; i < 4; ++i)
-    if (std::fabs(sa.matrix[i] - sb.matrix[i]) > kMatrixTolerance) return false;
+  // Pieces turned or slanted apart would not stand where they stood; a
+  // scale of the matrix alone is the size written another way ("1 Tf" under
+  // a scaled Tm), which the first piece's size takes over as any size.
+  if (!IsSameTextDirection(*a->text_state.GetObject(), *b->text_state.GetObject())) return false;
   if (fa == fb || (fa->GetFontDict() && fa->GetFontDict() == fb->GetFontDict())) return true;
   // A font the viewer supplies writes any piece's characters; otherwise the
   // two must be one font by name (another resource of it).

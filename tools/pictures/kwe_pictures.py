@@ -655,6 +655,32 @@ def write_bmp(path, cv):
         f.write(header + info + data)
 
 
+def write_bmp_indexed(path, cv, colours):
+    """An 8-bit bitmap whose colour table holds the given number of entries,
+    the picture's own colours first (the rest black)."""
+    table = []
+    for row in cv.px:
+        for c in row:
+            if c not in table:
+                table.append(c)
+    if len(table) > colours:
+        raise ValueError(f"{path}: {len(table)} colours, at most {colours}")
+    index = {c: i for i, c in enumerate(table)}
+    table += [(0, 0, 0)] * (colours - len(table))
+    row = (cv.w + 3) & ~3
+    data = bytearray()
+    for y in range(cv.h - 1, -1, -1):
+        line = bytes(index[c] for c in cv.px[y])
+        data += line + b"\0" * (row - len(line))
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in table)
+    offset = 14 + 40 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, cv.w, cv.h, 1, 8, 0, len(data), 2835, 2835, colours,
+                       colours)
+    with open(path, "wb") as f:
+        f.write(header + info + palette + data)
+
+
 def icon_image(cv, transparent):
     """One icon or cursor image: a 32-bit colour bitmap and its AND mask."""
     xor = bytearray()
@@ -879,7 +905,9 @@ def main():
     write_bmp(os.path.join(out, "bmp306.bmp"), strip(MENU_IMAGES, 20, 20, MENU_BACK, greyed))
     write_bmp(os.path.join(out, "bmp307.bmp"), strip(MENU_IMAGES, 20, 20, MENU_BACK, highlighted))
     write_bmp(os.path.join(out, "bmp356.bmp"), about_bitmap(500, 300, True))
-    write_bmp(os.path.join(out, "bmp357.bmp"), credits_bitmap(455, 137))
+    # The credits' background: 457 x 148 in a table of 32 colours, which the
+    # credits control realises as the picture's own palette.
+    write_bmp_indexed(os.path.join(out, "bmp357.bmp"), credits_bitmap(457, 148), 32)
     write_icon(os.path.join(out, "kwe.ico"), [program_icon(32, False), program_icon(16, False)], MAGENTA)
     write_icon(os.path.join(out, "kwedoc.ico"), [program_icon(32, True), program_icon(16, True)], MAGENTA)
     for cursor, kind in PATH_CURSORS.items():

@@ -93,7 +93,7 @@ int CKWE_ImageTool::Init(CKWE_ToolMgr* mgr) {
   auto* window = dynamic_cast<CKWE_PropertyWnd*>(mgr ? mgr->m_pPropertyWnd : nullptr);
   if (window && !window->m_layerTab.FindLayer(L"Image")) {
     window->m_layerTab.AddLayer(IDS_KWE_LAYER_IMAGE, KWE_LAYER_GRID, 100, 200, nullptr, nullptr,
-                                FALSE, FALSE, FALSE);
+                                TRUE, FALSE, TRUE);
   }
   m_copied.Clear();
   m_bPanelsCreated = false;
@@ -315,7 +315,7 @@ int CKWE_ImageTool::CreateImageObject(CKWE_PageCanvas* pageCanvas, CKWE_ImageSel
     return 0;
   }
   float e = 0, f = 0;
-  if (!KWE_NewImageOrigin(page->GetRotation(), std::max(0, int(page->GetPageWidth())),
+  if (!KWE_NewImageOrigin(page->GetQuarterTurns(), std::max(0, int(page->GetPageWidth())),
                           std::max(0, int(page->GetPageHeight())), w, h, &e, &f))
     return 0;
   auto* object = new CPDF_ImageObject;

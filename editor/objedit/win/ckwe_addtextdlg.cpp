@@ -1,5 +1,6 @@
 #include "editor/objedit/win/ckwe_addtextdlg.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "classlib/afx_globals.h"
@@ -38,7 +39,8 @@ void KWE_ApplyNewTextStyle(const KWE_NewTextStyle& style, CPDF_TextState* text,
     state->matrix[0] *= factor;
     state->matrix[2] *= factor;
     state->font = style.font;
-    state->font_size = style.size;
+    // The size in whole points, never below one.
+    state->font_size = std::max(1.0f, std::trunc(style.size));
   }
   color->Assign(style.colorState);
   if (CPDF_GeneralStateData* g = general->GetWritable()) {

@@ -104,8 +104,7 @@ void CKWE_LayoutEditor::Init(int showAnnotations) {
   KWE_LayoutBox media{0, 0, 612, 792}, crop;
   ReadBox(m_pPage, "MediaBox", &media);
   if (!ReadBox(m_pPage, "CropBox", &crop)) crop = media;
-  const int rotation = m_pPage ? m_pPage->GetRotation() : 0;
-  m_model.Init(media, crop, rotation < 0 ? 0 : rotation);
+  m_model.Init(media, crop, m_pPage ? m_pPage->GetQuarterTurns() : 0);
   m_bRenderAnnots = showAnnotations;
   Relayout(true);
   if (m_pCanvas && m_pCanvas->m_hWnd && m_tooltip.Create(m_pCanvas)) {

@@ -128,8 +128,7 @@ float CKWE_ObjectEditor::GetPageWidth() { return m_pPage ? m_pPage->GetPageWidth
 float CKWE_ObjectEditor::GetPageHeight() { return m_pPage ? m_pPage->GetPageHeight() : 0; }
 
 int CKWE_ObjectEditor::GetPageRotation() {
-  const int rotation = m_pPage ? m_pPage->GetRotation() : 0;
-  return rotation < 0 ? 0 : rotation & 3;
+  return m_pPage ? m_pPage->GetQuarterTurns() : 0;
 }
 
 // The selection's view of the editor.

@@ -25,7 +25,7 @@ constexpr int kValueColumn = 200;
 // editor; editing them belongs to the page layout.
 void CreatePageLayer(CKWE_PropertyLayerTab& tab) {
   tab.AddLayer(IDS_KWE_LAYER_PAGE, KWE_LAYER_GRID, kNameColumn, kValueColumn, nullptr, nullptr,
-               FALSE, FALSE, FALSE);
+               TRUE, FALSE, TRUE);
   auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(L"Page"));
   if (!grid) return;
   for (const char* row : {"Left (Page Size)", "Bottom (Page Size)", "Width (Page Size)",

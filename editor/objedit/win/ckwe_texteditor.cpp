@@ -18,8 +18,6 @@
 
 namespace {
 
-// The canvas timer that blinks the caret.
-constexpr UINT_PTR kCaretTimer = 1;
 // The beep of a character the font cannot encode.
 constexpr DWORD kBeepFrequency = 1000;
 constexpr DWORD kBeepMs = 100;
@@ -139,9 +137,9 @@ void CKWE_TextEditor::BlinkCaret() {
   m_bCaretShown = !m_bCaretShown;
 }
 
-void CKWE_TextEditor::OnTimer(UINT_PTR id) {
-  if (id == kCaretTimer) BlinkCaret();
-}
+// The caret blinks with the canvas's timer, whichever it runs: the page's
+// canvas runs timer 1, a form's window timer 2.
+void CKWE_TextEditor::OnTimer(UINT_PTR) { BlinkCaret(); }
 
 void CKWE_TextEditor::RefreshBounds() {
   if (!m_pEditor) return;

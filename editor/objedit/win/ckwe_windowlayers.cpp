@@ -121,8 +121,8 @@ void KWE_CreateObjectLayers(CKWE_PropertyWnd* window) {
                  {IDS_KWE_LAYER_SHADING, L"Shading", false}};
   for (const auto& layer : kLayers) {
     if (tab.FindLayer(layer.name)) continue;
-    tab.AddLayer(layer.nameId, KWE_LAYER_GRID, kNameColumn, kValueColumn, nullptr, nullptr, FALSE,
-                 FALSE, FALSE);
+    tab.AddLayer(layer.nameId, KWE_LAYER_GRID, kNameColumn, kValueColumn, nullptr, nullptr, TRUE,
+                 FALSE, TRUE);
     auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(layer.name));
     if (!grid) continue;
     if (!grid->m_pRefresher) grid->m_pRefresher = &g_refresher;

@@ -222,8 +222,9 @@ bool KWE_SplitSelectedText(CKWE_ObjectEditor* editor) {
   if (!KWE_RunSplitTextDialog(editor->GetCanvas(), text, &cuts) || cuts.empty()) return false;
   std::vector<CPDF_TextObject*> pieces = KWE_SplitTextAt(text, cuts);
   if (pieces.empty()) return false;
+  // The pieces go on top of the list, as every new object does.
   CPDF_PageObjectHolder* holder = editor->GetObjectHolder();
-  KWE_POSITION after = editor->Selection().GetItem(0)->m_pos;
+  KWE_POSITION after = holder->GetObjectList().GetTail();
   std::vector<KWE_POSITION> nodes;
   for (CPDF_TextObject* piece : pieces) {
     KWE_POSITION node = holder->InsertObject(after, piece);

@@ -795,20 +795,10 @@ void CKWE_PathEditor::WriteBackPath() {
     object->stroke = 1;
     object->fill_type = PDF_FILL_NONE;
     object->CalcBoundingBox();
-    m_pItem->m_pObject = nullptr;
-    delete m_pItem;
+    // The new path goes on top as the one selected object, one insert step.
+    CKWE_SelectionItem* item = m_pItem;
     m_pItem = nullptr;
-    if (!holder || !holder->AppendObject(object)) {
-      delete object;
-      return;
-    }
-    const int position = holder->CountObjects() - 1;
-    CPDF_PageObject* copy = object->Clone();
-    m_pEditor->AddUndo(new CKWE_ObjectUndo(KWE_UNDO_INSERT, true, {}, {position}, {},
-                                           copy ? std::vector<CPDF_PageObject*>{copy}
-                                                : std::vector<CPDF_PageObject*>{},
-                                           holder, &m_pEditor->Selection()));
-    if (m_pEditor->GetDocument()) m_pEditor->GetDocument()->SetModified(true);
+    m_pEditor->AddNewObject(item);
     return;
   }
   if (changed && startCopy) {

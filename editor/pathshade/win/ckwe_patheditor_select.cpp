@@ -634,6 +634,20 @@ void CKWE_PathEditor::PaintPaper(HDC dc, const RECT& client) {
   const int left = int(layout.originX) - ScrollX(), top = int(layout.originY) - ScrollY();
   const RECT page{left, top, left + int(layout.extentX + 0.5f), top + int(layout.extentY + 0.5f)};
   ::FillRect(dc, &page, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  // Lines set the page off where the grey shows beside it: one pixel outside
+  // its sides, two pixels above and below it.
+  auto line = [dc](int x0, int y0, int x1, int y1) {
+    ::MoveToEx(dc, x0, y0, nullptr);
+    ::LineTo(dc, x1, y1);
+  };
+  if (layout.originX > 0) {
+    line(page.left - 1, page.top, page.left - 1, page.bottom);
+    line(page.right, page.top, page.right, page.bottom);
+  }
+  if (layout.originY > 0) {
+    line(page.left - 1, page.top - 2, page.right + 1, page.top - 2);
+    line(page.left - 1, page.bottom + 1, page.right + 1, page.bottom + 1);
+  }
 }
 
 // The veil over the part of the page inside the client area tells the page

@@ -225,7 +225,7 @@ void CKWE_PathTool::CreatePathLayer() {
   CKWE_PropertyLayerTab& tab = window->m_layerTab;
   if (!tab.FindLayer(L"Path"))
     tab.AddLayer(IDS_KWE_LAYER_PATH, KWE_LAYER_GRID, kNameColumn, kValueColumn, nullptr, nullptr,
-                 FALSE, FALSE, FALSE);
+                 TRUE, FALSE, TRUE);
   auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(L"Path"));
   if (!grid) return;
   m_pDashDlg = new CKWE_DashEditDlg(1, nullptr);

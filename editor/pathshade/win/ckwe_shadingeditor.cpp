@@ -425,6 +425,17 @@ void CKWE_ShadingEditor::CreateShading(CPoint start, CPoint end) {
   m_nMode = KWE_CMD_SELECT_SUBPATH;
 }
 
+// Saving while the editor is open: the page's content is written from the
+// object as it is edited now, and a change marks the document modified, so
+// that the save writes the page.
+void CKWE_ShadingEditor::Suspend() {
+  m_edit.Suspend();
+  CKWE_Page* page = m_pEditor ? m_pEditor->GetPage() : nullptr;
+  if (page) page->GenerateContent();
+  CKWE_PDFDocument* document = m_pEditor ? m_pEditor->GetDocument() : nullptr;
+  if (document && m_core.HasChanges()) document->SetModified(true);
+}
+
 // Ending.
 int CKWE_ShadingEditor::QueryEndEdit() {
   if (!m_core.HasChanges() || m_nSaveDecision != KWE_DECIDE_LATER || !m_edit.GetShadingObject())

@@ -35,7 +35,7 @@ class CKWE_ShadingEditor : public CKWE_PathEditor, public IKWE_ShadingEditor {
   int EndEdit() override;
 
   // CKWE_SubEditor.
-  void Suspend() override { m_edit.Suspend(); }
+  void Suspend() override;
   void Resume() override { m_edit.Resume(); }
   void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;

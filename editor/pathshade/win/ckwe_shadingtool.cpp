@@ -109,7 +109,7 @@ int CKWE_ShadingTool::Init(CKWE_ToolMgr* mgr) {
     CKWE_PropertyLayerTab& tab = window->m_layerTab;
     if (!tab.FindLayer(L"Shading"))
       tab.AddLayer(IDS_KWE_LAYER_SHADING, KWE_LAYER_GRID, kNameColumn, kValueColumn, nullptr,
-                   nullptr, FALSE, FALSE, FALSE);
+                   nullptr, TRUE, FALSE, TRUE);
     if (auto* grid = dynamic_cast<CKWE_PropertyGrid*>(tab.FindLayer(L"Shading"))) {
       grid->RemoveAllItems(FALSE);
       KWE_AddShadingRows(&grid->Rows());

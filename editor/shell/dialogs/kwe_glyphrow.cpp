@@ -154,6 +154,13 @@ int32_t KWE_GridCellAt(int32_t x, int32_t y, int32_t scroll, int32_t columns,
   return row * columns + column;
 }
 
+KWE_GridRows KWE_GridPaintRows(int32_t clipTop, int32_t clipBottom, int32_t clientBottom,
+                               int32_t scroll) {
+  const int32_t shownBelow = clipBottom >= clientBottom ? clipBottom + kGridRowSlack
+                                                        : clipBottom + KWE_CHAR_CELL - 1;
+  return {scroll + clipTop / KWE_CHAR_CELL, scroll + shownBelow / KWE_CHAR_CELL};
+}
+
 std::vector<uint32_t> KWE_GridCodes(CPDF_Font* font) {
   std::vector<uint32_t> codes;
   if (!font) return codes;

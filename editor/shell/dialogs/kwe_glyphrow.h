@@ -88,6 +88,15 @@ int32_t KWE_GridColumns(int32_t clientWidth);
 int32_t KWE_GridScrollMax(int32_t codeCount, int32_t columns, int32_t clientHeight);
 int32_t KWE_GridCellAt(int32_t x, int32_t y, int32_t scroll, int32_t columns,
                        int32_t clientHeight);
+// The rows (counted from the top of the grid, the last one excluded) a
+// paint of the clip box's rows draws. A row cut by the client area's bottom
+// is drawn only when most of it shows, as only then a click takes it.
+struct KWE_GridRows {
+  int32_t first;
+  int32_t end;
+};
+KWE_GridRows KWE_GridPaintRows(int32_t clipTop, int32_t clipBottom, int32_t clientBottom,
+                               int32_t scroll);
 // The codes the grid shows for a font: 0 to 65534 for a CID font, 0 to 254
 // otherwise, those with a glyph.
 std::vector<uint32_t> KWE_GridCodes(CPDF_Font* font);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "editor/objedit/kwe_editorutils.h"
 #include "pdf/page/cpdf_graphicstates.h"
 
 namespace {
@@ -39,22 +40,15 @@ std::string DecimalText(int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
+// The editor's own number check, on the text's ASCII form: a lone sign or
+// point passes, so that ".5" and "+2" can be typed from their first key.
 bool KWE_IsValidNumberText(const std::u16string& text, bool allowDecimals, bool allowNegatives) {
-  if (text.empty()) return false;
-  bool point = false, digit = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'0' && c <= u'9') {
-      digit = true;
-    } else if (c == u'-' && i == 0 && allowNegatives) {
-    } else if (c == u'+' && i == 0) {
-    } else if (c == u'.' && allowDecimals && !point) {
-      point = true;
-    } else {
-      return false;
-    }
+  std::string ascii;
+  for (char16_t c : text) {
+    if (c == 0 || c > 0x7F) return false;
+    ascii.push_back(static_cast<char>(c));
   }
-  return digit;
+  return KWE_IsValidNumberText(ascii.c_str(), allowDecimals, allowNegatives) != 0;
 }
 
 bool KWE_OptionNumber(KWE_OptionField field, const std::u16string& text, float* value) {

@@ -15,7 +15,8 @@
 struct CPDF_TextStateData;
 
 // A typed number: not empty; digits, a sign only in first place (never "-"
-// without negatives) and, with decimals, at most one ".".
+// without negatives) and, with decimals, at most one "."; a sign or a point
+// alone passes, as the start of a number being typed.
 bool KWE_IsValidNumberText(const std::u16string& text, bool allowDecimals, bool allowNegatives);
 
 // The typed fields of the Text and Graphic pages.

@@ -114,6 +114,11 @@ void CKWE_Page::RenderAnnots(CQZ_OutputDevice* device, int left, int top, int wi
   annots.DisplayAnnots(m_pPage, device, &matrix, true, shown.Get());
 }
 
+int CKWE_Page::GetQuarterTurns() const {
+  if (!m_pPageDict) return 0;
+  return (GetRotation() % 4 + 4) % 4;
+}
+
 int CKWE_Page::GetRotation() const {
   if (!m_pPageDict) return -1;
   CPDF_Dictionary* holder = m_pPageDict;

@@ -52,6 +52,9 @@ class CKWE_Page : public CKWE_ObjectList {
   // "Rotate" / 90 of the page or its nearest ancestor, 0 without one, -1
   // without a page dictionary; not brought into 0..3.
   int GetRotation() const;
+  // The turn as shown, in quarter turns clockwise 0 to 3 ("Rotate" -90 is
+  // 3, 450 is 1); 0 without a page dictionary.
+  int GetQuarterTurns() const;
   void SetRotation(int quarterTurns);
   // The box of the page or its nearest ancestor as integers; true when one
   // of the four is not 0. A crop box of zeros (or none) gives the media

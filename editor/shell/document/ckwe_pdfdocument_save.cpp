@@ -148,9 +148,10 @@ bool CKWE_PDFDocument::CancelSave() {
   return true;
 }
 
+// The converted copy goes to another file and the document is not changed,
+// so a document that forbids changes but allows copying is converted.
 bool CKWE_PDFDocument::SaveAsWithTextToPaths() {
-  const uint32_t needed = KWE_PERMIT_MODIFY | KWE_PERMIT_EXTRACT;
-  if ((GetPermissions() & needed) != needed) {
+  if (!(GetPermissions() & KWE_PERMIT_EXTRACT)) {
     ShowMessage(IDS_KWE_PROTECTED, 0, KWE_MB_OK);
     return false;
   }

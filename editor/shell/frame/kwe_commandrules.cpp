@@ -46,11 +46,12 @@ const KWE_CommandRule kRules[] = {
     Open(ID_FILE_CLOSE, kAny, KWE_TARGET_DOCUMENT),
     Guarded(ID_FILE_SAVE, kAny, KWE_TARGET_DOCUMENT, kModify),
     Guarded(ID_FILE_SAVE_AS, kAny, KWE_TARGET_DOCUMENT, kModify),
-    // Regenerates the edited pages and writes their text out as paths.
-    GreyedUnless(Guarded(ID_SAVE_TEXT_AS_PATHS, kAny, KWE_TARGET_DOCUMENT, kModify | kExtract)),
+    // Regenerates the edited pages and writes their text out as paths into
+    // another file: the document itself is not changed, copying is enough.
+    GreyedUnless(Guarded(ID_SAVE_TEXT_AS_PATHS, kAny, KWE_TARGET_DOCUMENT, kExtract)),
     Open(ID_CANCEL_SAVE, kAny, KWE_TARGET_DOCUMENT),
     Guarded(ID_IMPORT_PAGES, M(0), KWE_TARGET_PAGE_EDITOR, kAssemble),
-    Guarded(ID_EXPORT_PAGES, M(0), KWE_TARGET_PAGE_EDITOR, kExtract | kExtractForAccessibility),
+    {ID_EXPORT_PAGES, M(0), KWE_TARGET_PAGE_EDITOR, 0, kExtract | kExtractForAccessibility, kChange},
     Guarded(ID_OPTIMIZE, M(0), KWE_TARGET_DOCUMENT, kModify),
     GreyedUnless(
         {ID_FILE_PRINT, kAny, KWE_TARGET_DOCUMENT, 0, kPrint | kPrintHigh, KWE_IDS_REFUSE_PRINT}),

@@ -8,11 +8,11 @@
     check_shading.py make-radial PATH
         a page where two clipped objects paint one radial shading, Coords
         150 400 20 200 400 90
-    check_shading.py radial SAVED DRIVER_OUTPUT UNDONE
+    check_shading.py radial SAVED DRIVER_OUTPUT [UNDONE]
         the first object's start circle grew by 30 pixels at the scale the
         driver printed, nothing else of its Coords changed, and the second
         object still paints the shading as it was; in the file saved with
-        the edit undone both paint the shading as it was
+        the edit undone, when given, both paint the shading as it was
     check_shading.py make PATH
         a page with an axial shading (Sh0) clipped to 100 500 300 650 and a
         radial one (Sh1, centre 225 275, radius 120) clipped to
@@ -136,7 +136,7 @@ def painted_coords(pdf):
     return coords
 
 
-def radial(saved, driver_output, undone):
+def radial(saved, driver_output, undone=None):
     scale = None
     with open(driver_output) as f:
         for line in f:
@@ -155,6 +155,8 @@ def radial(saved, driver_output, undone):
     check(all(abs(a - b) < 0.01 for i, (a, b) in enumerate(zip(first, RADIAL)) if i != 2) and
           len(first) == 6, f"the rest of its Coords stayed ({first})")
     check(second == [float(c) for c in RADIAL], f"the other object keeps the shading ({second})")
+    if undone is None:
+        return
     with pikepdf.open(undone) as pdf:
         painted = painted_coords(pdf)
     check(painted == [[float(c) for c in RADIAL]] * 2,
@@ -212,8 +214,8 @@ def main():
         axial(*sys.argv[2:7])
     elif len(sys.argv) == 3 and sys.argv[1] == "make-radial":
         make_radial(sys.argv[2])
-    elif len(sys.argv) == 5 and sys.argv[1] == "radial":
-        radial(*sys.argv[2:5])
+    elif len(sys.argv) in (4, 5) and sys.argv[1] == "radial":
+        radial(*sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "make":
         make(sys.argv[2])
     elif len(sys.argv) == 5 and sys.argv[1] == "extend":

@@ -163,6 +163,10 @@ def split(saved, first, second):
                 shown.append(bytes(operand).decode("latin-1"))
     check(shown == [first, second], f"the pieces {shown} are {[first, second]}")
     check("".join(words(saved)) == first + second, "together they read as before")
+    names = [str(op) for _, op in ops]
+    first_show = min((i for i, n in enumerate(names) if n in ("Tj", "TJ", "'", '"')), default=-1)
+    painted_after = [n for n in names[first_show + 1:] if n in ("f", "F", "f*", "S", "s", "B", "b")]
+    check(first_show >= 0 and not painted_after, "the pieces lie on top of the page's other objects")
     qpdf_clean(saved)
 
 

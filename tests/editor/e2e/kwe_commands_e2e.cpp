@@ -398,7 +398,8 @@ int ButtonState(Editor& kwe, UINT id) {
 // save, optimise or change pages are enabled where a toolbar shows them and
 // answer with the message that changes cannot be saved; printing and the
 // text-to-paths save are disabled and, sent anyway, open nothing (the class
-// library does not run a disabled command).
+// library does not run a disabled command). Export Pages is left out: the
+// file still allows copying for accessibility, which is enough for it.
 int ProtectedCommands(Editor& kwe, const WString& program, const WString& file) {
   if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
   Check(ShowsMessage(kwe, kRefuseChange), "opening says that changes cannot be saved");
@@ -412,7 +413,7 @@ int ProtectedCommands(Editor& kwe, const WString& program, const WString& file) 
       {0xE107, "print", false},       {5072, "optimize", true},
       {5235, "convert text to paths", false}, {5026, "insert page", true},
       {5027, "delete page", true},    {5070, "import pages", true},
-      {5071, "export pages", true},   {8130, "page layout", true},
+      {8130, "page layout", true},
       {kFileSave, "save", true},      {kFileSaveAs, "save as", true},
   };
   for (const Case& c : cases) {

@@ -191,6 +191,24 @@ bool SaveAsAndWait(Editor& kwe, const WString& target) {
   return AnswerFileDialog(kwe, target) && WaitFor([&] { return FileExists(target); }, kWindowMs);
 }
 
+bool SaveAsReplacing(Editor& kwe, const WString& target) {
+  const FileStamp before = StampOf(target);
+  kwe.Command(kFileSaveAs);
+  HWND dialog = nullptr;
+  if (!WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return false;
+  HWND name = FileNameBox(dialog);
+  if (!name) return false;
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(target)));
+  PressButton(dialog, IDOK);
+  return WaitFor(
+      [&] {
+        HWND box = kwe.AnyDialog();
+        if (box && box != dialog) PressButton(box, IDYES);
+        return !::IsWindow(dialog) && StampOf(target) != before;
+      },
+      kWindowMs);
+}
+
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question) {
   const FileStamp before = StampOf(file);
   kwe.Command(kFileSave);
@@ -514,10 +532,19 @@ double ShownZoom(Editor& kwe) {
   return zoom ? Number(ControlText(zoom)) : 0;
 }
 
+HWND FindTitled(HWND parent, const WString& title) {
+  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (WindowText(w) == title) return w;
+    if (HWND found = FindTitled(w, title)) return found;
+  }
+  return nullptr;
+}
+
 HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
 
-void ClickRow(HWND grid, int row) {
-  Click(grid, POINT{kGridNameWidth + 40, row * kGridRowHeight + kGridRowHeight / 2});
+void ClickRow(HWND grid, int row, bool header) {
+  const int top = (header ? row + 1 : row) * kGridRowHeight;
+  Click(grid, POINT{kGridNameWidth + 40, top + kGridRowHeight / 2});
 }
 
 // An edit's text of another process is asked for with WM_GETTEXT.
@@ -546,7 +573,7 @@ void PasteIntoRow(HWND grid, int row, const char* value, int commitRow) {
   ClickRow(grid, commitRow);
 }
 
-void EnterRow(HWND grid, int row, const char* value, int commitRow) {
+void EnterRow(HWND grid, int row, const char* value, int commitRow, bool header) {
   HWND edit = ::GetDlgItem(grid, kGridEdit);
   WString typed;
   for (const char* c = value; *c; ++c)
@@ -554,7 +581,7 @@ void EnterRow(HWND grid, int row, const char* value, int commitRow) {
   // The editor can refuse the keys of its opening click before it is ready
   // for them: they are typed again into the open edit until it shows them
   // (opening the row again would commit its old value as a step of its own).
-  ClickRow(grid, row);
+  ClickRow(grid, row, header);
   if (!WaitFor(
           [&] {
             TypeInto(edit, value);
@@ -562,7 +589,7 @@ void EnterRow(HWND grid, int row, const char* value, int commitRow) {
           },
           kWindowMs))
     std::printf("  the row's edit did not take \"%s\"\n", Narrow(typed).c_str());
-  ClickRow(grid, commitRow);
+  ClickRow(grid, commitRow, header);
 }
 
 HGLOBAL RedBitmap(int width, int height) {

@@ -36,8 +36,9 @@ inline constexpr int kZoomList = 5076;
 // The colour of the marching ants around a selected object.
 inline constexpr COLORREF kAntsColour = RGB(100, 120, 120);
 // The property window's object layers. A layer is a grid of 20-pixel rows
-// under no header, names in the first 100 pixels; a click on a row opens its
-// in-place edit (control 8002) with the row buttons (8004 the first).
+// under a header row of the same height, names in the first 100 pixels; a
+// click on a row opens its in-place edit (control 8002) with the row
+// buttons (8004 the first).
 inline constexpr int kGridEdit = 8002;
 inline constexpr int kGridEditButton = 8004;
 inline constexpr int kGridRowHeight = 20;
@@ -88,6 +89,9 @@ enum class OnQuestion { kAnswerYes, kLeave };
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question = OnQuestion::kAnswerYes);
 // File > Save As to target: the file dialog answered, then the file written.
 bool SaveAsAndWait(Editor& kwe, const WString& target);
+// File > Save As onto a file that exists, the question whether to replace
+// it answered with Yes; true when the file was written.
+bool SaveAsReplacing(Editor& kwe, const WString& target);
 
 // A command that opens no dialog, run before the next message is sent (a
 // posted command would come after messages sent later); to the main frame
@@ -155,6 +159,8 @@ CanvasPixels GrabCanvas(HWND canvas);
 HWND WaitForBookmarkTree(Editor& kwe);
 // The first descendant window with the control id, or null.
 HWND FindDescendant(HWND parent, int id);
+// The first descendant window titled with the text, or null.
+HWND FindTitled(HWND parent, const WString& title);
 // A visible window of the program (searched from its top-level windows)
 // with a child of the id.
 HWND FindVisibleParentOf(Editor& kwe, int childId);
@@ -180,7 +186,9 @@ bool ClickUntilSelected(HWND canvas, POINT at, LONG reach);
 double ShownZoom(Editor& kwe);
 // The grid of the property layer that shows, or null.
 HWND VisibleGrid(Editor& kwe);
-void ClickRow(HWND grid, int row);
+// The grid of a property layer has a header row above the rows; the dash
+// dialog's grid has none (header false).
+void ClickRow(HWND grid, int row, bool header = true);
 // The text a row shows, read from its in-place edit.
 WString RowText(HWND grid, int row);
 // Pastes the text over the row's whole value, as one change, and commits
@@ -188,7 +196,7 @@ WString RowText(HWND grid, int row);
 void PasteIntoRow(HWND grid, int row, const char* value, int commitRow);
 // Types a value into a text row (a backspace empties it) until its edit
 // shows it; a click on another row commits it.
-void EnterRow(HWND grid, int row, const char* value, int commitRow);
+void EnterRow(HWND grid, int row, const char* value, int commitRow, bool header = true);
 
 // A 24-bit bottom-up DIB of the size, all red, for the clipboard.
 HGLOBAL RedBitmap(int width, int height);

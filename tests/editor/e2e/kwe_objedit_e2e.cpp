@@ -305,7 +305,8 @@ int AddText(Editor& kwe, const WString& program, const WString& file, const WStr
     WaitFor([&] { return !::IsWindow(refusal); }, kWindowMs);
   }
   Check(::IsWindow(dialog) && ::IsWindowVisible(dialog), "the Add Text dialog stays open");
-  SetItemText(dialog, kAddTextSize, u"24");
+  // A size is taken in whole points.
+  SetItemText(dialog, kAddTextSize, u"24.75");
   HWND fonts = ::GetDlgItem(dialog, kAddTextFont);
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(fonts, CB_SELECTSTRING, static_cast<WPARAM>(-1),
@@ -425,6 +426,51 @@ HGLOBAL TextBlock() {
   std::memcpy(::GlobalLock(memory), text, sizeof text);
   ::GlobalUnlock(memory);
   return memory;
+}
+
+// The values of a layer's first rows, read from their edits (a choice row
+// reads empty), as one text.
+WString FirstRows(HWND grid) {
+  WString rows;
+  for (int row = 0; row < 6; ++row) rows += RowText(grid, row) + u" | ";
+  return rows;
+}
+
+// The "Path" layer of the red path (its middle at (x, y) points from the
+// top) sorted by a click on its "Name" header: the first rows are others,
+// and a second click reverses the order.
+int PropertiesSort(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND grid = nullptr;
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, g.ToClient(x, y));
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the path shows its layer");
+  if (!grid) return 1;
+  const WString unsorted = FirstRows(grid);
+  const POINT nameHeader{kGridNameWidth / 3, kGridRowHeight / 2};
+  WString ascending;
+  Check(WaitFor(
+            [&] {
+              Click(grid, nameHeader);
+              return (ascending = FirstRows(grid)) != unsorted;
+            },
+            kWindowMs),
+        "a click on the Name header sorts the rows");
+  Repaint(kwe);
+  SaveScreen(file + u".sorted.bmp");  // for a person to look at
+  Click(grid, nameHeader);
+  const WString descending = FirstRows(grid);
+  std::printf("  the first rows read \"%s\", sorted \"%s\", reversed \"%s\"\n",
+              Narrow(unsorted).c_str(), Narrow(ascending).c_str(), Narrow(descending).c_str());
+  Check(descending != ascending, "a second click reverses the order");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
 }
 
 int PasteClipboard(Editor& kwe, const WString& program, const WString& file, UINT format) {
@@ -732,6 +778,36 @@ HWND FindVisibleTitled(HWND parent, const WString& title) {
   return nullptr;
 }
 
+// A page turned by a negative Rotate: its square (its middle at (x, y)
+// points from the top of the page as shown) nudged ten times to the right
+// moves to the right as shown; the layout tool then turns the page a
+// quarter clockwise from where it stands; Save. The driver prints how far
+// the nudges went in points.
+int TurnedPage(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 792, 612);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  if (!Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), LONG(40 * g.dpi / 72)),
+             "a click selects the square"))
+    return 1;
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the zoom")) return 1;
+  for (int i = 0; i < 10; ++i) Key(g.canvas, VK_RIGHT);
+  std::printf("nudged: %.3f\n", 10 * 100 / zoom);
+  std::fflush(stdout);
+  Repaint(kwe);
+  SaveScreen(file + u".nudged.bmp");  // for a person to look at
+  kwe.Command(kPageLayout);
+  auto layoutShown = [&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; };
+  if (!Check(WaitFor(layoutShown, kWindowMs), "the Layout bar shows")) return 1;
+  kwe.Command(kLayoutRotate90);
+  kwe.Command(kLayoutSaveExit);
+  Check(WaitFor([&] { return !layoutShown(); }, kWindowMs), "save and exit leaves the tool");
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 11. Page layout: the word (points from the top left) is moved 9 points
 // right with the arrow keys; the layout tool starts, the content box's
 // bottom-right handle is dragged 100 pixels up and left, the page turned a
@@ -863,6 +939,19 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
         "a double click on the form's word edits it in place");
   Key(f.canvas, VK_END);
   Char(f.canvas, L'Z');
+  // Nothing else moves in the form's window while the word is edited: over
+  // three seconds the canvas changes look again and again as the caret
+  // blinks (twice a second), not once as the typed letter is painted.
+  int changes = 0;
+  std::vector<unsigned char> last = GrabCanvas(f.canvas).bgra;
+  for (int tick = 0; tick < 30; ++tick) {
+    ::Sleep(100);
+    std::vector<unsigned char> now = GrabCanvas(f.canvas).bgra;
+    if (now != last) ++changes;
+    last = std::move(now);
+  }
+  std::printf("  the form's canvas changed %d times in 3 s\n", changes);
+  Check(changes >= 4, "the caret blinks in the form's window");
   // The question's texts; empty when none came.
   auto closePageAndAnswer = [&](int answer) {
     ::PostMessageW(pageFrame, WM_CLOSE, 0, 0);
@@ -984,14 +1073,31 @@ int RubberBandSnap(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
-// 13. Two views of one page: the file opened twice shows one document in
-// two tiled windows; a red square (50 to 100 points in from the top left)
-// deleted in one goes from the other without anything else repainting it.
-int TwoViews(Editor& kwe, const WString& program, const WString& file) {
+// 13. Two views of one page: File > Open of a file shown already brings
+// its window up; Save As of another file onto it makes both windows show
+// the saved document, tiled; a red square (50 to 100 points in from the top
+// left) deleted in one goes from the other without anything else
+// repainting it.
+int TwoViews(Editor& kwe, const WString& program, const WString& file, const WString& other) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   kwe.Command(kFileOpen);
-  if (!Check(AnswerFileDialog(kwe, file), "the open dialog takes the same file again")) return 1;
-  if (!Check(WaitForChildren(kwe, 2, kStartMs), "a second window shows the document")) return 1;
+  if (!Check(AnswerFileDialog(kwe, other), "the open dialog takes the copy")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "a second window shows the copy")) return 1;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, file), "the open dialog takes the first file again")) return 1;
+  const WString name = FileName(file);
+  Check(WaitFor(
+            [&] {
+              const auto frames = kwe.ChildFrames();
+              return !frames.empty() && WindowText(frames[0]).find(name) != WString::npos;
+            },
+            kWindowMs),
+        "opening the file again brings its window up");
+  Check(!WaitForChildren(kwe, 3, 3000), "and makes no third window within 3 s");
+  const std::vector<HWND> opened = kwe.ChildFrames();
+  if (opened.size() != 2) return 1;
+  ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(opened[1]), 0);
+  if (!Check(SaveAsReplacing(kwe, file), "Save As writes the copy over the first file")) return 1;
   ::SendMessageW(kwe.MdiClient(), WM_MDITILE, MDITILE_VERTICAL, 0);
   Repaint(kwe);
   const std::vector<HWND> frames = kwe.ChildFrames();
@@ -1032,6 +1138,8 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"paste-picture") return PasteClipboard(kwe, program, arg(0), CF_DIB);
   if (scenario == u"properties") return Properties(kwe, program, arg(0), arg(1));
   if (scenario == u"properties-mixed") return PropertiesMixed(kwe, program, arg(0));
+  if (scenario == u"properties-sort")
+    return PropertiesSort(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"form")
     return FormEdit(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                     Number(arg(4)), Number(arg(5)), Number(arg(6)));
@@ -1053,7 +1161,8 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"merge-text") return TextCommand(kwe, program, arg(0), kMergeText, true);
   if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
-  if (scenario == u"two-views") return TwoViews(kwe, program, arg(0));
+  if (scenario == u"two-views") return TwoViews(kwe, program, arg(0), arg(1));
+  if (scenario == u"turned-page") return TurnedPage(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"rubber-band-snap") return RubberBandSnap(kwe, program, arg(0));
   return -1;
 }

@@ -199,9 +199,51 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
     return FindColourPixel(g.canvas, kOutlineColour, &any);
   });
   Check(drawn, "the rounded rectangle is drawn");
+  // The grey beside the page is set off from it by a line.
+  const POINT beside = g.ToClient(0, 396);
+  Check(g.originX > 1 && ScreenPixel(g.canvas, POINT{beside.x - 1, beside.y}) == RGB(0, 0, 0),
+        "a line runs along the page's side");
   SaveScreen(file + u".drawn.bmp");  // for a person to look at
   kwe.Command(kPathSaveAndExit);
+  RECT client{};
+  ::GetClientRect(g.canvas, &client);
+  Check(RepaintUntil(kwe, [&] { return AnyPixelOf(g.canvas, kAntsColour, client); }),
+        "the new path is the selected object after the editor's save command");
+  SaveScreen(file + u".selected.bmp");  // for a person to look at
   Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// A guide of the page canvas, added by a double click on the ruler, goes
+// while a new path is drawn in place and comes back when the path editor is
+// left.
+int PathGuides(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  constexpr UINT kViewRulers = 32930;
+  constexpr COLORREF kGuideColour = RGB(0, 0, 250);
+  RunCommand(kwe, kViewRulers);
+  HWND ruler = FindTitled(kwe.ChildFrames()[0], u"HRulerView");
+  if (!Check(ruler && WaitFor([&] { return ::IsWindowVisible(ruler) != 0; }, kWindowMs),
+             "View > Rulers shows the rulers"))
+    return 1;
+  const POINT at{120, 5};
+  Mouse(ruler, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(ruler, WM_LBUTTONUP, 0, at);
+  Mouse(ruler, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(ruler, WM_LBUTTONUP, 0, at);
+  HWND canvas = Geometry(kwe, 612, 792).canvas;
+  auto guideShown = [&] {
+    RECT client{};
+    ::GetClientRect(canvas, &client);
+    return AnyPixelOf(canvas, kGuideColour, client);
+  };
+  Check(RepaintUntil(kwe, guideShown), "a double click on the ruler adds a guide");
+  kwe.Command(kAddGraphics);
+  Check(RepaintUntil(kwe, [&] { return !guideShown(); }), "the path editor hides the guide");
+  SaveScreen(file + u".drawing.bmp");  // for a person to look at
+  kwe.Command(kPathSaveAndExit);
+  Check(RepaintUntil(kwe, guideShown), "leaving the path editor shows the guide again");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -238,8 +280,8 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   HWND grid = ::GetDlgItem(dialog, 1);
   if (!Check(grid != nullptr, "the dialog has its grid")) return 1;
   Repaint(kwe);
-  EnterRow(grid, 1, "5", 2);  // DashArray[0]
-  EnterRow(grid, 2, "2", 0);  // DashArray[1]
+  EnterRow(grid, 1, "5", 2, false);  // DashArray[0]
+  EnterRow(grid, 2, "2", 0, false);  // DashArray[1]
   Repaint(kwe);
   SaveScreen(file + u".dash.bmp");  // for a person to look at
   Check(SaveAndWait(kwe, file), "Save writes the file");
@@ -397,6 +439,7 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
   if (scenario == u"path-drag" || scenario == u"path-drag-open")
     return PathDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
                     scenario == u"path-drag-open");
+  if (scenario == u"path-guides") return PathGuides(kwe, program, arg(0));
   if (scenario == u"path-background") return PathBackground(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-dash-typed")
     return PathDashTyped(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));

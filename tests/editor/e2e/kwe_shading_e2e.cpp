@@ -208,9 +208,10 @@ std::vector<POINT> HandleDiscs(HWND canvas) {
 // 2. An existing radial shading: the object at (x, y from the top) is
 // selected and opened with Edit Object; its start circle (radius r0
 // points) is dragged 30 pixels wider, then the editor's save command, Undo
-// and Redo of the page's step, and Save.
+// and Redo of the page's step, and Save. With saveInside the document is
+// saved while the editor is still open, and the program left.
 int ShadingRadial(Editor& kwe, const WString& program, const WString& file, double x, double y,
-                  double r0) {
+                  double r0, bool saveInside) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
@@ -237,6 +238,11 @@ int ShadingRadial(Editor& kwe, const WString& program, const WString& file, doub
   Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, beside) != before; }),
         "the wider start circle shows at once");
   SaveScreen(file + u".widened.bmp");
+  if (saveInside) {
+    Check(SaveAndWait(kwe, file), "Save writes the file while the editor is open");
+    Check(CloseProgram(kwe), "the program ends");
+    return 0;
+  }
   // Sent, not posted: the Undo sent next must reach the page, not the editor.
   RunCommand(kwe, kShadingSaveAndExit);
   // The edit is one step of the page: saved undone (kept beside the file
@@ -327,8 +333,9 @@ int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"shading-new")
     return ShadingNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                       Number(arg(4)), Number(arg(5)), Number(arg(6)));
-  if (scenario == u"shading-radial")
-    return ShadingRadial(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)));
+  if (scenario == u"shading-radial" || scenario == u"shading-radial-open")
+    return ShadingRadial(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                         scenario == u"shading-radial-open");
   if (scenario == u"shading-extend")
     return ShadingExtend(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), arg(3));
   return -1;

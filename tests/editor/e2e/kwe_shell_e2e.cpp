@@ -212,8 +212,9 @@ int NewDocument(Editor& kwe, const WString& program, const WString& width, const
   kwe.Command(kFileNew);
   HWND dialog = WaitForDialogWith(kwe, kNewPageWidth);
   if (!Check(dialog != nullptr, "the New Page dialog appears")) return 1;
-  SetItemText(dialog, kNewPageWidth, width);
-  SetItemText(dialog, kNewPageHeight, height);
+  TypeInto(::GetDlgItem(dialog, kNewPageWidth), Narrow(width).c_str());
+  TypeInto(::GetDlgItem(dialog, kNewPageHeight), Narrow(height).c_str());
+  SaveScreen(target + u".newpage.bmp");  // for a person to look at
   PressButton(dialog, IDOK);
   if (!Check(WaitForChildren(kwe, 1, kWindowMs), "a new document window opens")) return 1;
   kwe.Command(kFileSaveAs);
@@ -962,15 +963,6 @@ std::string PageButtonStates(Editor& kwe) {
     states += !button ? '-' : ::IsWindowEnabled(button) ? '1' : '0';
   }
   return states;
-}
-
-// The first descendant window titled with the text, or null.
-HWND FindTitled(HWND parent, const WString& title) {
-  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    if (WindowText(w) == title) return w;
-    if (HWND found = FindTitled(w, title)) return found;
-  }
-  return nullptr;
 }
 
 bool ShowsWithin(HWND window, bool shown) {

@@ -109,6 +109,19 @@ TEST_F(TextEditBufferTest, DeletingEverythingLeavesThePlaceholder) {
   EXPECT_FALSE(buffer.CanRedo());
 }
 
+// A text deleted down to one space shows nothing: it is as empty as the
+// placeholder, so ending the edit deletes it; a space beside a letter is not.
+TEST_F(TextEditBufferTest, ALoneSpaceIsAnEmptyText) {
+  CKWE_TextEditBuffer& buffer = Open("BT /F1 12 Tf 100 700 Td (Hi ) Tj ET");
+  buffer.Home();
+  ASSERT_TRUE(buffer.DeleteChar(false));
+  EXPECT_FALSE(buffer.IsEmptyText());  // "i "
+  ASSERT_TRUE(buffer.DeleteChar(false));
+  EXPECT_EQ(Form(), " ");
+  EXPECT_FALSE(buffer.IsPlaceholder());
+  EXPECT_TRUE(buffer.IsEmptyText());
+}
+
 TEST_F(TextEditBufferTest, EmptyObjectShowsAPlaceholderTheFirstCharReplaces) {
   auto texts = Load("BT /F1 12 Tf 100 700 Td (x) Tj ET");
   texts[0]->SetEmpty();

@@ -75,17 +75,61 @@ TEST_F(TextMergeTest, ObjectsThatDoNotShareALineStayApart) {
 }
 
 // The first piece's font is the viewer's: a piece in another font or size
-// joins, its characters written anew in the first piece's font and size.
+// joins, its characters written anew in the first piece's font and size; so
+// does one whose size is written as a scale of its text matrix.
 TEST_F(TextMergeTest, PiecesInOtherFontsOrSizesJoinTheFirstFont) {
-  const char* const fonts[] = {"/F2 12", "/F1 14", "/F3 10"};
-  for (const char* font : fonts) {
-    auto texts = Load(Place(100, 700, "Hello") + Place(kHelloEnd, 700, "World", font));
+  const std::string world = std::to_string(kHelloEnd);
+  const std::string others[] = {
+      Place(kHelloEnd, 700, "World", "/F2 12"), Place(kHelloEnd, 700, "World", "/F1 14"),
+      Place(kHelloEnd, 700, "World", "/F3 10"),
+      "BT /F1 1 Tf 12 0 0 12 " + world + " 700 Tm (World) Tj ET",
+  };
+  for (const std::string& font : others) {
+    auto texts = Load(Place(100, 700, "Hello") + font);
     auto merged = Merge(texts);
     ASSERT_TRUE(merged) << font;
     EXPECT_EQ(KWE_TextObjectToString(true, merged.get()), CQZ_String8("HelloWorld")) << font;
     EXPECT_EQ(merged->text_state->font, texts[0]->text_state->font);
     EXPECT_FLOAT_EQ(merged->text_state->font_size, 12);
   }
+}
+
+// Embedded fonts join by their names: two resources of one embedded font
+// join, an embedded font of another name keeps its piece apart.
+TEST_F(TextMergeTest, EmbeddedFontsJoinOnlyByTheirNames) {
+  const std::string program =
+      writer_test::ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+  if (program.empty()) GTEST_SKIP() << "the Liberation Sans font is missing";
+  auto font = [](const char* name) {
+    return std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + name +
+           " /FirstChar 32 /LastChar 126 /Encoding /WinAnsiEncoding /FontDescriptor 9 0 R >>";
+  };
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
+      "/Font << /A 5 0 R /B 6 0 R /C 7 0 R >> >> >>",
+      textpage_test::StreamObject(
+          Place(100, 700, "Hello", "/A 12") + Place(160, 700, "World", "/B 12") +
+          Place(100, 600, "Hello", "/A 12") + Place(160, 600, "There", "/C 12")),
+      font("Arial"), font("Arial"), font("Verdana"),
+      "<< /Length 0 >>\nstream\n\nendstream",
+      "<< /Type /FontDescriptor /FontName /Arial /Flags 32 /FontBBox [0 -200 1000 900] "
+      "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 10 0 R >>",
+      textpage_test::StreamObject(program, "/Length1 " + std::to_string(program.size())),
+  };
+  writer_test::OpenedPdf pdf(writer_test::BuildPdf(objects, "/Root 1 0 R"));
+  ASSERT_NE(pdf.document(), nullptr);
+  CPDF_DocumentResourceLoader loader(pdf.document());
+  CPDF_Page page;
+  page.Load(pdf.document(), pdf.document()->GetPage(0), false, &loader);
+  page.ParseContent(nullptr);
+  std::vector<CPDF_PageObject*> texts;
+  for (auto* node = page.GetObjectList().GetHead(); node; node = node->next)
+    texts.push_back(CPDF_PageObjectHolder::GetObjectAt(node));
+  ASSERT_EQ(texts.size(), 4u);
+  ASSERT_TRUE(textedit_test::FontOf(static_cast<CPDF_TextObject*>(texts[0]))->IsEmbedded());
+  EXPECT_EQ(KWE_GroupTextLines(texts), (std::vector<std::vector<int>>{{0, 1}}));
 }
 
 TEST_F(TextMergeTest, GroupsFollowLinesAndIgnoreOtherKinds) {

@@ -146,6 +146,21 @@ TEST_F(DocumentToPathTest, EveryPageLosesItsTextAndFonts) {
   }
 }
 
+// The counter counts the pages done: a page that cannot be read is not
+// counted.
+TEST_F(DocumentToPathTest, TheCounterCountsFinishedPages) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+      "(not a page)"};
+  writer_test::WriteFile(source_, writer_test::BuildPdf(objects, "/Root 1 0 R"));
+  Progress progress;
+  EXPECT_EQ(KWE_ConvertFileTextToPaths(source_.c_str(), target_.c_str(), &progress),
+            KWE_WORKER_FAILED);
+  EXPECT_EQ(progress.pages, 1);
+}
+
 TEST_F(DocumentToPathTest, CancelWritesNothing) {
   Progress progress;
   progress.cancelAfter = 1;

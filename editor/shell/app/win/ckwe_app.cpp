@@ -36,7 +36,8 @@ constexpr int kPropertyWindowGap = 4;
 
 }  // namespace
 
-CKWE_App* KWE_GetApp() { return static_cast<CKWE_App*>(AfxApp()); }
+// Null when the running application is not the editor (a test harness).
+CKWE_App* KWE_GetApp() { return dynamic_cast<CKWE_App*>(AfxApp()); }
 CKWE_ToolMgr* KWE_GetToolMgr() { return KWE_GetApp() ? KWE_GetApp()->m_pToolMgr : nullptr; }
 void KWE_AddToRecentFiles(const WCHAR* pszPath) {
   if (KWE_GetApp()) KWE_GetApp()->AddToRecentFileList(pszPath);

@@ -395,7 +395,7 @@ int32_t KWE_ShowCjkDataMessage(const char*) {
   CWinApp* app = AfxApp();
   // The engine may ask from a rendering thread: the box has no owner window.
   ::MessageBoxW(nullptr, text, app && app->m_pszAppName ? app->m_pszAppName : L"",
-                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+                MB_OK | MB_SETFOREGROUND);
   return 1;
 }
 

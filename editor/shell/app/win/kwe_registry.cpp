@@ -38,11 +38,11 @@ bool QueryText(HKEY key, const WCHAR* name, CString* out) {
 
 CString KWE_RegReadValue(HKEY root, const WCHAR* subkey, const WCHAR* name, const WCHAR* fallback) {
   CString result(fallback ? fallback : L"");
-  if (!subkey || !*subkey) return result;
   HKEY key = nullptr;
-  // The key is made when it is missing, as the settings' writer expects it.
-  if (::RegCreateKeyExW(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_QUERY_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
+  // The key is made when it is missing, as the settings' writer expects it;
+  // without a sub key the root's own values are read.
+  if (::RegCreateKeyExW(root, subkey ? subkey : L"", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_QUERY_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return result;
   CString text;
   if (QueryText(key, name, &text) && !text.IsEmpty()) result = text;
@@ -52,16 +52,16 @@ CString KWE_RegReadValue(HKEY root, const WCHAR* subkey, const WCHAR* name, cons
 
 BOOL KWE_RegWriteValue(HKEY root, const WCHAR* subkey, const WCHAR* name, const WCHAR* text,
                        DWORD type) {
-  if (!subkey || !*subkey) return FALSE;
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+  // Without a sub key the value is written under the root itself.
+  if (::RegCreateKeyExW(root, subkey ? subkey : L"", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
     return FALSE;
   LONG result = ERROR_SUCCESS;
-  if (type == REG_DWORD) {
+  if (type == REG_DWORD || type == REG_DWORD_BIG_ENDIAN) {
     CQZ_String8 utf8 = Utf8FromCString(text);
     DWORD value = static_cast<DWORD>(KWE_ParseLeadingInteger(std::string(utf8.c_str(), utf8.GetLength())));
-    result = ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+    result = ::RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(&value),
                               sizeof(value));
   } else {
     DWORD bytes = static_cast<DWORD>((::lstrlenW(text) + 1) * sizeof(WCHAR));

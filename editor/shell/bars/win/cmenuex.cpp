@@ -455,8 +455,10 @@ void CMenuEx::RefreshItems() {
       fresh->pGrayed = m_pGrayed;
       fresh->pSelected = m_pSelected;
       if (nID != static_cast<UINT>(KWE_MENU_POPUP_ID)) {
-        ::ModifyMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_OWNERDRAW | (nState & kKeptStates), nID,
-                      reinterpret_cast<const WCHAR*>(fresh));
+        // A separator stays one: owner-drawn as a line, never chosen.
+        const UINT kind = fresh->nID == KWE_MENU_SEPARATOR_ID ? MF_SEPARATOR : 0;
+        ::ModifyMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_OWNERDRAW | kind | (nState & kKeptStates),
+                      nID, reinterpret_cast<const WCHAR*>(fresh));
         if (fresh->nID != KWE_MENU_SEPARATOR_ID) KeepText(m_hMenu, nPos, text);
       }
       m_items.insert(m_items.begin() + nPos, fresh);

@@ -136,11 +136,10 @@ void CKWE_CharGridWnd::OnPaint() {
   ::GetClipBox(dc.m_hDC, &clip);
   GetClientRect(&client);
   const int scroll = ScrollPos();
-  const int firstRow = scroll + clip.top / KWE_CHAR_CELL;
-  const int lastRow = scroll + (clip.bottom + KWE_CHAR_CELL - 1) / KWE_CHAR_CELL;
+  const KWE_GridRows rows = KWE_GridPaintRows(clip.top, clip.bottom, client.bottom, scroll);
   const int firstColumn = clip.left / KWE_CHAR_CELL;
   const int lastColumn = std::min(columns, (clip.right + KWE_CHAR_CELL - 1) / KWE_CHAR_CELL);
-  for (int row = firstRow; row < lastRow; ++row) {
+  for (int row = rows.first; row < rows.end; ++row) {
     for (int column = firstColumn; column < lastColumn; ++column) {
       const int cell = row * columns + column;
       if (cell >= static_cast<int>(m_codes.size())) continue;

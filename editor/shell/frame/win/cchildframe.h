@@ -52,6 +52,7 @@ class CChildFrame : public CMDIChildWnd {
   // Every item whose state is the command's rule alone.
   afx_msg void OnUpdateByRule(CCmdUI* pCmdUI);
   // File and document commands.
+  afx_msg void OnFileOpen();
   afx_msg void OnOptions();
   afx_msg void OnFilePrint();
   afx_msg void OnSaveTextAsPaths();

@@ -5,6 +5,7 @@
 // controller; each update handler enables its item only where the rule lets
 // the handler run.
 #include "classlib/command_ids.h"
+#include "classlib/common_dialogs.h"
 #include "editor/services/print/win/kwe_fileprint.h"
 #include "editor/shell/app/kwe_resource.h"
 #include "editor/shell/app/win/ckwe_app.h"
@@ -42,6 +43,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 ON_COMMAND(ID_FIND, OnFind)
 ON_UPDATE_COMMAND_UI(ID_FIND, OnUpdateFind)
 // File and document.
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateByRule)
 ON_COMMAND(ID_OPTIONS, OnOptions)
 ON_UPDATE_COMMAND_UI(ID_OPTIONS, OnUpdateByRule)
@@ -337,6 +339,17 @@ void CChildFrame::OnFind() {
 void CChildFrame::OnUpdateFind(CCmdUI* pCmdUI) {
   CKWE_ToolMgr* mgr = ToolMgr();
   pCmdUI->Enable(mgr && IsShown(mgr->m_pFindBar));
+}
+
+// Opened through the application, whose document manager brings up the
+// window of a file that is open already instead of making another.
+void CChildFrame::OnFileOpen() {
+  CKWE_ToolMgr* mgr = ToolMgr();
+  if (!mgr || !mgr->CanLeaveTool()) return;
+  CFileDialog dialog(TRUE, nullptr, L"*.pdf", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                     L"PDF File(*.pdf)|*.PDF|All File(*.*)|*.*|", nullptr);
+  if (dialog.DoModal() != IDOK) return;
+  KWE_GetApp()->OpenDocumentFile(dialog.GetPathName());
 }
 
 void CChildFrame::OnOptions() {

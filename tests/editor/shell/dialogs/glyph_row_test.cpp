@@ -79,4 +79,31 @@ TEST(GlyphRowTest, GridArithmeticNeverDividesByZeroColumns) {
   EXPECT_EQ(KWE_GridCellAt(5, 305, 0, 10, 300), -1);   // below the shown rows
 }
 
+// A paint draws a glyph only in a row a click takes: the row cut by the
+// grid's bottom shows its glyphs when a click on it inserts them.
+TEST(GlyphRowTest, TheGridPaintsTheRowsAClickTakes) {
+  struct Case {
+    int32_t clipTop, clipBottom, clientBottom, scroll;
+    KWE_GridRows rows;
+  } cases[] = {
+      {0, 100, 100, 0, {0, 3}},   // 10 pixels of a fourth row: neither drawn nor taken
+      {0, 110, 110, 0, {0, 3}},   // 20 pixels of it
+      {0, 116, 116, 2, {2, 6}},   // 26 pixels: drawn and taken
+      {0, 50, 100, 0, {0, 2}},    // a clip above the bottom draws its cut row whole
+      {35, 100, 100, 1, {2, 4}},  // scrolled by one row
+  };
+  for (const Case& c : cases) {
+    const KWE_GridRows rows =
+        KWE_GridPaintRows(c.clipTop, c.clipBottom, c.clientBottom, c.scroll);
+    EXPECT_EQ(rows.first, c.rows.first) << c.clipTop << " " << c.clipBottom;
+    EXPECT_EQ(rows.end, c.rows.end) << c.clipTop << " " << c.clipBottom;
+    if (c.clipBottom < c.clientBottom) continue;
+    // The last row drawn is taken by a click on its bottom pixel row; the
+    // next one is not.
+    const int32_t lastY = c.clientBottom - 1;
+    const bool taken = KWE_GridCellAt(5, lastY, c.scroll, 10, c.clientBottom) >= 0;
+    EXPECT_EQ(taken, c.scroll + lastY / KWE_CHAR_CELL < rows.end) << c.clientBottom;
+  }
+}
+
 }  // namespace

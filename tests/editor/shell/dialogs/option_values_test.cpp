@@ -11,14 +11,15 @@
 
 namespace {
 
+// The first key of ".5" or "+2" is a number being typed, not a wrong one.
 TEST(NumberText, AcceptsDigitsOnePointAndALeadingPlus) {
   struct Case {
     const char16_t* text;
     bool valid;
   } cases[] = {
-      {u"12", true},   {u"12.5", true}, {u"+3", true},  {u".5", true},  {u"", false},
-      {u"-1", false},  {u"1-", false},  {u"1.2.3", false}, {u"1e5", false}, {u"+", false},
-      {u"1 2", false}, {u".", false},
+      {u"12", true},   {u"12.5", true}, {u"+3", true},     {u".5", true},  {u"", false},
+      {u"-1", false},  {u"1-", false},  {u"1.2.3", false}, {u"1e5", false}, {u"+", true},
+      {u"1 2", false}, {u".", true},    {u"+.", true},     {u"\u0661", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KWE_IsValidNumberText(c.text, true, false), c.valid)

@@ -111,12 +111,12 @@ TEST_F(PageTest, BoxesAndRotationComeThroughTheParentChain) {
   struct Case {
     int page;
     CQZ_RectI media, crop;
-    int rotation;
+    int rotation, turns;
   };
   const Case cases[] = {
-      {0, {0, 792, 612, 0}, {0, 792, 612, 0}, 1},      // all inherited
-      {1, {0, 400, 300, 0}, {0, 400, 300, 0}, 3},      // zero crop box: the media box
-      {2, {0, 792, 612, 0}, {10, 300, 200, 20}, 5},    // 450 is not brought into 0..3
+      {0, {0, 792, 612, 0}, {0, 792, 612, 0}, 1, 1},    // all inherited
+      {1, {0, 400, 300, 0}, {0, 400, 300, 0}, 3, 3},    // zero crop box: the media box
+      {2, {0, 792, 612, 0}, {10, 300, 200, 20}, 5, 1},  // 450 is not brought into 0..3
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
@@ -133,10 +133,14 @@ TEST_F(PageTest, BoxesAndRotationComeThroughTheParentChain) {
     EXPECT_EQ(crop.right, c.crop.right);
     EXPECT_EQ(crop.top, c.crop.top);
     EXPECT_EQ(p->GetRotation(), c.rotation);
+    EXPECT_EQ(p->GetQuarterTurns(), c.turns);
   }
   CKWE_Page* p = doc.GetPage(1);
   p->SetRotation(-1);
   EXPECT_EQ(p->GetRotation(), -1);
+  EXPECT_EQ(p->GetQuarterTurns(), 3);  // a quarter turn back is three forward
+  p->SetRotation(-6);
+  EXPECT_EQ(p->GetQuarterTurns(), 2);
   CQZ_RectI box = {5, 600, 400, 7};
   p->SetCropBox(&box);
   CQZ_RectI crop = {};
@@ -149,6 +153,7 @@ TEST_F(PageTest, BoxesAndRotationComeThroughTheParentChain) {
   CKWE_Page orphan(0, nullptr, nullptr, nullptr);
   CQZ_RectI untouched = {1, 2, 3, 4};
   EXPECT_EQ(orphan.GetRotation(), -1);
+  EXPECT_EQ(orphan.GetQuarterTurns(), 0);
   EXPECT_FALSE(orphan.GetCropBox(&untouched));
   EXPECT_EQ(untouched.left, 1);
 }

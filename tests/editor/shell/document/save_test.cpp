@@ -254,12 +254,15 @@ uint32_t CopyingConverter(const CQZ_String8& source, const CQZ_String8& target,
   return WriteFile(target.c_str(), ReadFile(source.c_str())) ? KWE_WORKER_DONE : KWE_WORKER_FAILED;
 }
 
-// Optimize, the save with text as paths and printing refuse a protected
-// document with their message before any page is written or anything asked.
+// Optimize and printing refuse a document that forbids changes and
+// printing, and the save with text as paths one that forbids copying, with
+// their message before any page is written or anything asked. A document
+// that forbids changes but allows copying is converted: only the other file
+// changes.
 TEST_F(SaveTest, AProtectedDocumentIsNeitherConvertedNorOptimizedNorPrinted) {
   std::string locked = folder.File("locked.pdf");
-  std::string command = "qpdf --encrypt '' owner 128 --use-aes=y --modify=none --print=none -- '" +
-                        path + "' '" + locked + "'";
+  std::string command = "qpdf --encrypt '' owner 128 --use-aes=y --modify=none --print=none "
+                        "--extract=n -- '" + path + "' '" + locked + "'";
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "qpdf is missing";
   CKWE_PDFDocument protectedDoc;
   ASSERT_TRUE(protectedDoc.OpenFile(locked.c_str(), &host));
@@ -293,6 +296,24 @@ TEST_F(SaveTest, AProtectedDocumentIsNeitherConvertedNorOptimizedNorPrinted) {
   EXPECT_FALSE(FileExists(folder.File("paths.pdf")));
   EXPECT_TRUE(protectedDoc.IsModified());
   host.activeEditor = nullptr;
+}
+
+TEST_F(SaveTest, ADocumentThatForbidsChangesButAllowsCopyingIsConverted) {
+  std::string locked = folder.File("locked.pdf");
+  std::string command = "qpdf --encrypt '' owner 128 --use-aes=y --modify=none -- '" + path +
+                        "' '" + locked + "'";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "qpdf is missing";
+  CKWE_PDFDocument protectedDoc;
+  ASSERT_TRUE(protectedDoc.OpenFile(locked.c_str(), &host));
+  ASSERT_EQ(protectedDoc.GetPermissions() & (KWE_PERMIT_MODIFY | KWE_PERMIT_EXTRACT),
+            uint32_t(KWE_PERMIT_EXTRACT));
+  host.ui.messages.clear();  // the notice of a protected document on opening
+  KWE_SetTextToPathConverter(&CopyingConverter);
+  host.ui.savePaths = {folder.File("paths.pdf")};
+  EXPECT_TRUE(protectedDoc.SaveAsWithTextToPaths());
+  KWE_SetTextToPathConverter(nullptr);
+  EXPECT_EQ(host.ui.messages, std::vector<uint32_t>{});
+  EXPECT_TRUE(FileExists(folder.File("paths.pdf")));
 }
 
 TEST_F(SaveTest, PrintingAModifiedDocumentWritesItsEditedPagesFirst) {

@@ -45,8 +45,9 @@ TEST(CommandRules, AProtectedDocumentIsRefusedWithItsMessageInEveryMode) {
   };
   const Case cases[] = {
       {ID_FILE_SAVE, 0x8, 5005, true},         {ID_FILE_SAVE_AS, 0x8, 5005, true},
-      {ID_OPTIMIZE, 0x8, 5005, true},          {ID_SAVE_TEXT_AS_PATHS, 0x18, 5005, false},
-      {ID_IMPORT_PAGES, 0x400, 5005, true},    {ID_EXPORT_PAGES, 0x210, 5005, true},
+      {ID_OPTIMIZE, 0x8, 5005, true},          {ID_SAVE_TEXT_AS_PATHS, 0x10, 5005, false},
+      {ID_IMPORT_PAGES, 0x400, 5005, true},    {ID_EXPORT_PAGES, 0x10, 5005, true},
+      {ID_EXPORT_PAGES, 0x200, 5005, true},
       {ID_PAGE_INSERT, 0x400, 5005, true},     {ID_PAGE_DELETE, 0x400, 5005, true},
       {ID_PAGE_LAYOUT, 0x400, 5005, true},     {ID_FILE_PRINT, 0x4, 5015, false},
       {ID_FILE_PRINT, 0x800, 5015, false},

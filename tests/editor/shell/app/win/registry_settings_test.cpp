@@ -40,6 +40,25 @@ TEST_F(RegistrySettings, AMissingKeyGivesTheDefaultAndIsCreated) {
   EXPECT_EQ(KWE_RegReadValue(HKEY_CURRENT_USER, L"", L"BufferSize", L"dflt"), CString(L"dflt"));
 }
 
+// Without a sub key the values are the root key's own.
+TEST_F(RegistrySettings, AnEmptySubKeyReadsAndWritesTheRoot) {
+  ASSERT_EQ(Read(L"Probe"), CString(L"dflt"));  // makes the key
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  EXPECT_TRUE(KWE_RegWriteValue(key, L"", L"Text", L"4096", REG_SZ));
+  EXPECT_TRUE(KWE_RegWriteValue(key, nullptr, L"Number", L"12", REG_DWORD_BIG_ENDIAN));
+  EXPECT_EQ(KWE_RegReadValue(key, L"", L"Text", L"dflt"), CString(L"4096"));
+  DWORD type = 0, value = 0, bytes = sizeof(value);
+  ASSERT_EQ(::RegQueryValueExW(key, L"Number", nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                               &bytes),
+            ERROR_SUCCESS);
+  ::RegCloseKey(key);
+  EXPECT_EQ(Read(L"Text"), CString(L"4096"));
+  EXPECT_EQ(type, DWORD(REG_DWORD_BIG_ENDIAN));
+  EXPECT_EQ(bytes, 4u);
+  EXPECT_EQ(value, 12u);
+}
+
 TEST_F(RegistrySettings, ValuesAreReadByTheirType) {
   SetRaw(L"Text", REG_SZ, L"4096", 5 * sizeof(WCHAR));
   // A string stored without its terminating zero ends where its length says.

@@ -158,11 +158,16 @@ TEST_F(MenuTest, TrackedPopupIsMeasuredAndDrawnAndRefreshed) {
   ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr,
                              nullptr));
   owner.SetForegroundWindow();
+  popup->AppendMenu(MF_SEPARATOR, 0, static_cast<const WCHAR*>(nullptr));
   popup->AppendMenu(MF_STRING, ID_TEST_INNER, L"Added later");
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, 40, 40, &owner);
   EXPECT_GT(owner.refreshes, 0);
-  ASSERT_EQ(popup->Items().size(), 6u);  // the owner's item got a record
-  EXPECT_EQ(popup->Items()[5]->nID, static_cast<int>(ID_TEST_INNER));
+  ASSERT_EQ(popup->Items().size(), 7u);  // the owner's items got records
+  EXPECT_EQ(popup->Items()[6]->nID, static_cast<int>(ID_TEST_INNER));
+  // The owner's separator stays one, drawn, not an item to choose.
+  const UINT separator = ::GetMenuState(popup->m_hMenu, 5, MF_BYPOSITION);
+  EXPECT_TRUE(separator & MF_SEPARATOR);
+  EXPECT_TRUE(separator & MF_OWNERDRAW);
   EXPECT_FALSE(owner.shot.empty());
   owner.DestroyWindow();
 }

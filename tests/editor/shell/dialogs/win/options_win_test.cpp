@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "editor/objedit/panes/ckwe_colorpane.h"
 #include "editor/objedit/panes/panes_resource.h"
@@ -94,8 +95,14 @@ class Options : public ::testing::Test {
   std::function<void()> Click(CDialog* page, int id) {
     return [page, id] { ::PostMessageW(::GetDlgItem(page->m_hWnd, id), BM_CLICK, 0, 0); };
   }
+  // The field's whole text replaced as typing replaces it (a multi-line
+  // edit tells nothing of a text set with WM_SETTEXT).
   std::function<void()> Type(CDialog* page, int id, const WCHAR* text) {
-    return [page, id, text] { ::SetDlgItemTextW(page->m_hWnd, id, text); };
+    return [page, id, text] {
+      HWND edit = ::GetDlgItem(page->m_hWnd, id);
+      ::SendMessageW(edit, EM_SETSEL, 0, -1);
+      ::SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    };
   }
   std::function<void()> Press(int id) {
     return [this, id] { ::PostMessageW(dialog_->m_hWnd, WM_COMMAND, id, 0); };
@@ -222,6 +229,36 @@ TEST_F(Options, WrongNumberIsRefusedAndTheFilledValueComesBack) {
 }
 
 // A refused entry would show its message and put the filled value back.
+// The page size edits step with the arrows of their own scroll bar; the
+// content box follows the page.
+TEST_F(Options, PageSizeEditsStepWithTheirArrows) {
+  CKWE_OptionsDlg*& d = dialog_;
+  const float width = mgr_->m_rcNewMediaBox.right - mgr_->m_rcNewMediaBox.left;
+  const float height = mgr_->m_rcNewMediaBox.top - mgr_->m_rcNewMediaBox.bottom;
+  std::vector<int> withArrows;
+  auto arrow = [&](int id, int code) {
+    return [&, id, code] {
+      HWND edit = ::GetDlgItem(d->m_pagePage.m_hWnd, id);
+      if (::GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL) withArrows.push_back(id);
+      ::SendMessageW(edit, WM_VSCROLL, code, 0);
+    };
+  };
+  ASSERT_EQ(Run({Pick(0), arrow(IDC_PAGE_WIDTH, SB_LINEUP), arrow(IDC_PAGE_WIDTH, SB_LINEUP),
+                 arrow(IDC_PAGE_HEIGHT, SB_LINEDOWN),
+                 [&] {
+                   for (int id : {IDC_PAGE_LEFT, IDC_PAGE_BOTTOM, IDC_CONTENT_LEFT,
+                                  IDC_CONTENT_BOTTOM, IDC_CONTENT_WIDTH, IDC_CONTENT_HEIGHT})
+                     arrow(id, SB_ENDSCROLL)();
+                 },
+                 Press(IDOK)}),
+            IDOK);
+  EXPECT_EQ(withArrows.size(), 9u);  // the eight edits, the width twice
+  EXPECT_FLOAT_EQ(mgr_->m_rcNewMediaBox.right - mgr_->m_rcNewMediaBox.left, width + 2);
+  EXPECT_FLOAT_EQ(mgr_->m_rcNewMediaBox.top - mgr_->m_rcNewMediaBox.bottom, height - 1);
+  EXPECT_FLOAT_EQ(mgr_->m_rcNewCropBox.right, mgr_->m_rcNewMediaBox.right);
+  EXPECT_FLOAT_EQ(mgr_->m_rcNewCropBox.top, mgr_->m_rcNewMediaBox.top);
+}
+
 TEST_F(Options, LineGapTakesADecimalPointAndKeepsWholePoints) {
   CKWE_OptionsDlg*& d = dialog_;
   WCHAR after[64] = {};
