@@ -7,6 +7,7 @@
 
 #include "codec/cqz_codecbitmap.h"
 #include "codec/cqz_codecregistry.h"
+#include "codec/cqz_scanlinedecoder.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -201,11 +202,11 @@ TEST_F(ImageRendering, PagesKeepDecodedImagesUntilReset) {
 }
 
 TEST_F(ImageRendering, DecodedCopiesFitTheBudgetOfTheLargestOutput) {
-  // 9 MB decoded: above the budget before any output is known.
-  constexpr int kSide = 3000;
+  // 36 MB decoded: above the budget before any output is known.
+  constexpr int kSide = 6000;
   std::unique_ptr<ContentPage> parsed =
       ImagePage("q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(size_t(kSide) * kSide, '\x80'),
-                "/Subtype /Image /Width 3000 /Height 3000 /ColorSpace /DeviceGray "
+                "/Subtype /Image /Width 6000 /Height 6000 /ColorSpace /DeviceGray "
                 "/BitsPerComponent 8");
   CPDF_Page page;
   page.Load(nullptr, parsed->dict(), true, &parsed->loader());
@@ -227,7 +228,7 @@ TEST_F(ImageRendering, DecodedCopiesFitTheBudgetOfTheLargestOutput) {
   EXPECT_FALSE(fetch(true));  // and still: beyond the budget
 
   cache->ClearAll();
-  cache->FollowOutput(int64_t(6) << 20);
+  cache->FollowOutput(int64_t(20) << 20);
   cache->FollowOutput(1000);   // a smaller output later keeps the larger budget
   EXPECT_FALSE(fetch(false));  // drawn once: no copy
   const CQZ_BitmapSource* held = image;
@@ -367,10 +368,9 @@ TEST_F(ImageRendering, RepaintsDrawWhatTheFirstPaintDecoded) {
 }
 
 TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
-  // Four 2000 x 2000 gray images, 4 MB each decoded: two fit the budget of a
-  // small output and keep their rows; the others are decoded on demand and
-  // let go when their drawing ends.
-  constexpr int kSide = 2000;
+  // Four 3000 x 3000 gray images, 9 MB each decoded: three fit the budget of
+  // a small output; drawing the fourth lets the least recently drawn go.
+  constexpr int kSide = 3000;
   const uint8_t grays[4] = {0x20, 0x60, 0xA0, 0xE0};
   std::string content;
   for (int i = 0; i < 4; ++i) {
@@ -387,7 +387,7 @@ TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
               0);
     CPDF_Stream* image = content_test::NewStream(
         std::string(reinterpret_cast<const char*>(encoded), encoded_size),
-        "<< /Subtype /Image /Width 2000 /Height 2000 /ColorSpace /DeviceGray "
+        "<< /Subtype /Image /Width 3000 /Height 3000 /ColorSpace /DeviceGray "
         "/BitsPerComponent 8 /Filter /FlateDecode >>");
     QZ_Free(encoded);
     parsed->dict()
@@ -407,7 +407,53 @@ TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
           << "image " << i << " paint " << paint;
     }
     EXPECT_EQ(cache->CountEntries(), 4);
-    EXPECT_EQ(cache->CountHeldImages(), 2);
+    EXPECT_EQ(cache->CountHeldImages(), 3);
+  }
+}
+
+// A page of one 300-dpi colour A4 scan (26 MB decoded), flate or JPEG (the
+// JPEG drawn small, so decoded at a reduced scale), painted ten times: the
+// scan is decoded once.
+TEST_F(ImageRendering, ScansAreDecodedOnceOverRepaints) {
+  constexpr int kWidth = 2480, kHeight = 3508;
+  std::string rows;
+  rows.reserve(size_t(kWidth) * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) rows.append(x < kWidth / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);
+  CQZ_CodecBitmap bitmap;
+  bitmap.buffer = reinterpret_cast<const uint8_t*>(rows.data());
+  bitmap.width = kWidth;
+  bitmap.height = kHeight;
+  bitmap.pitch = kWidth * 3;
+  bitmap.bitsPerPixel = 24;
+  uint8_t* encoded = nullptr;
+  uint32_t size = 0;
+  CQZ_JpegModule* jpeg_module = CPDF_ModuleManager::Get()->GetJpegModule();
+  ASSERT_TRUE(jpeg_module && jpeg_module->Encode(bitmap, encoded, size));
+  const std::string jpeg(reinterpret_cast<const char*>(encoded), size);
+  QZ_FreeEx(encoded, 0);
+  // The same halves as RGB rows for the flate image.
+  for (size_t i = 0; i < rows.size(); i += 3) std::swap(rows[i], rows[i + 2]);
+  ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()),
+                            encoded, size),
+            0);
+  const std::string flate(reinterpret_cast<const char*>(encoded), size);
+  QZ_Free(encoded);
+  const std::string dict =
+      "/Subtype /Image /Width 2480 /Height 3508 /ColorSpace /DeviceRGB /BitsPerComponent 8 ";
+  const struct {
+    std::string data, filter;
+  } cases[] = {{flate, "/Filter /FlateDecode"}, {jpeg, "/Filter /DCTDecode"}};
+  for (const auto& c : cases) {
+    CachedImagePage cached(ImagePage("q 100 0 0 140 20 20 cm /Im1 Do Q", c.data, dict + c.filter));
+    const int64_t passes = CQZ_ScanlineDecoder::CountDecodePasses();
+    for (int paint = 0; paint < 10; ++paint) {
+      Canvas canvas;
+      render_test::RenderPage(cached.page, canvas);
+      EXPECT_TRUE(Near(canvas.At(25, 100), 0xFF0000, 24)) << c.filter << " paint " << paint;
+      EXPECT_TRUE(Near(canvas.At(115, 100), 0x0000FF, 24)) << c.filter << " paint " << paint;
+    }
+    EXPECT_EQ(CQZ_ScanlineDecoder::CountDecodePasses() - passes, 1) << c.filter;
   }
 }
 
