@@ -12,6 +12,11 @@ int64_t DecodedBytes(const CQZ_BitmapSource* source) {
 
 }  // namespace
 
+CPDF_ImageCacheTotal& PDF_GetImageCacheTotal() {
+  static CPDF_ImageCacheTotal total;
+  return total;
+}
+
 CPDF_ImageCacheEntry::~CPDF_ImageCacheEntry() {
   delete image_;
   delete mask_;
@@ -99,6 +104,8 @@ bool CPDF_ImageCacheEntry::Reset(const CQZ_Bitmap* bitmap) {
   return !bitmap || image_;
 }
 
+CPDF_PageRenderCache::~CPDF_PageRenderCache() { ClearAll(); }
+
 CPDF_ImageCacheEntry* CPDF_PageRenderCache::FindEntry(const CPDF_Stream* stream, bool create) {
   void* value = nullptr;
   if (entries_.Lookup(stream, value)) return static_cast<CPDF_ImageCacheEntry*>(value);
@@ -120,53 +127,40 @@ void CPDF_PageRenderCache::GetCachedBitmap(const CPDF_Stream* stream,
   if (CPDF_ImageCacheEntry* entry = FindEntry(stream, true)) entry->Fetch(image, mask, matte);
 }
 
-bool CPDF_PageRenderCache::Charge(CPDF_ImageCacheEntry* entry, int64_t bytes) {
-  if (bytes >= PDF_IMAGE_CACHE_ENTRY_BYTES || bytes > limit_) return false;
-  const int64_t more = bytes - entry->charged_;
-  for (CPDF_ImageCacheEntry* oldest = oldest_; oldest && used_ + more > limit_;) {
-    CPDF_ImageCacheEntry* newer = oldest->newer_;
-    if (oldest != entry && oldest->users_ == 0) oldest->Forget();
+template <typename Fits>
+void CPDF_PageRenderCache::LetGoOldest(const CPDF_ImageCacheEntry* keep, const Fits& fits) {
+  for (CPDF_ImageCacheEntry* oldest = charged_images_.oldest; oldest && !fits();) {
+    CPDF_ImageCacheEntry* newer = oldest->recency_.newer;
+    if (oldest != keep && oldest->users_ == 0) oldest->Forget();
     oldest = newer;
   }
-  if (used_ + more > limit_) return false;
+}
+
+bool CPDF_PageRenderCache::Charge(CPDF_ImageCacheEntry* entry, int64_t bytes) {
+  if (bytes >= PDF_IMAGE_CACHE_ENTRY_BYTES || bytes > limit_ || bytes > total_.limit) return false;
+  const int64_t more = bytes - entry->charged_;
+  LetGoOldest(entry, [&] { return used_ + more <= limit_; });
+  // The pages drawn least recently give up their images first.
+  const auto fits_total = [&] { return FitsTotal(more); };
+  for (CPDF_PageRenderCache* cache = total_.caches.oldest; cache && !fits_total();) {
+    CPDF_PageRenderCache* newer = cache->recency_.newer;
+    cache->LetGoOldest(entry, fits_total);
+    cache = newer;
+  }
+  if (used_ + more > limit_ || !FitsTotal(more)) return false;
   used_ += more;
+  total_.used += more;
   entry->charged_ = bytes;
-  Unlink(entry);
-  LinkNewest(entry);
+  charged_images_.MoveToNewest(entry);
+  total_.caches.MoveToNewest(this);
   return true;
 }
 
 void CPDF_PageRenderCache::Refund(CPDF_ImageCacheEntry* entry) {
   used_ -= entry->charged_;
+  total_.used -= entry->charged_;
   entry->charged_ = 0;
-  Unlink(entry);
-}
-
-void CPDF_PageRenderCache::Unlink(CPDF_ImageCacheEntry* entry) {
-  if (entry->older_) {
-    entry->older_->newer_ = entry->newer_;
-  } else if (oldest_ == entry) {
-    oldest_ = entry->newer_;
-  } else {
-    return;  // not linked
-  }
-  if (entry->newer_) {
-    entry->newer_->older_ = entry->older_;
-  } else {
-    newest_ = entry->older_;
-  }
-  entry->older_ = entry->newer_ = nullptr;
-}
-
-void CPDF_PageRenderCache::LinkNewest(CPDF_ImageCacheEntry* entry) {
-  entry->older_ = newest_;
-  entry->newer_ = nullptr;
-  if (newest_) {
-    newest_->newer_ = entry;
-  } else {
-    oldest_ = entry;
-  }
-  newest_ = entry;
+  charged_images_.Unlink(entry);
 }
 
 void CPDF_PageRenderCache::ReleaseCachedBitmap(const CPDF_Stream* stream) {
@@ -197,8 +191,10 @@ void CPDF_PageRenderCache::ClearAll() {
   }
   entries_.RemoveAll();
   limit_ = PDF_PAGE_IMAGE_CACHE_MIN_BYTES;
+  total_.used -= used_;
   used_ = 0;
-  oldest_ = newest_ = nullptr;
+  charged_images_ = CPDF_RecencyList<CPDF_ImageCacheEntry>();
+  total_.caches.Unlink(this);
 }
 
 void CPDF_PageRenderCache::FollowOutput(int64_t output_bytes) {

@@ -29,7 +29,53 @@ constexpr int64_t PDF_PAGE_IMAGE_CACHE_MIN_BYTES = int64_t(32) << 20;
 // make and hold than decoding them again.
 constexpr int64_t PDF_PAGE_IMAGE_CACHE_OUTPUT_FACTOR = 2;
 
+// Decoded images the pages of the process keep at most together: a viewer
+// keeps every page it has shown, and a document of scans would otherwise
+// hold every scan looked at.
+constexpr int64_t PDF_IMAGE_CACHES_BYTES = int64_t(512) << 20;
+
 class CPDF_PageRenderCache;
+
+// The links of a node of a recency list.
+template <typename Node>
+struct CPDF_RecencyLinks {
+  Node* older = nullptr;
+  Node* newer = nullptr;
+};
+
+// Nodes (with CPDF_RecencyLinks<Node> recency_) from least to most recently
+// used.
+template <typename Node>
+struct CPDF_RecencyList {
+  Node* oldest = nullptr;
+  Node* newest = nullptr;
+
+  // The node becomes the most recently used, linked or not before.
+  void MoveToNewest(Node* node) {
+    if (newest == node) return;
+    Unlink(node);
+    node->recency_.older = newest;
+    (newest ? newest->recency_.newer : oldest) = node;
+    newest = node;
+  }
+  void Unlink(Node* node) {
+    CPDF_RecencyLinks<Node>& links = node->recency_;
+    if (!links.older && oldest != node) return;  // not linked
+    (links.older ? links.older->recency_.newer : oldest) = links.newer;
+    (links.newer ? links.newer->recency_.older : newest) = links.older;
+    links.older = links.newer = nullptr;
+  }
+};
+
+// What the page caches of the process keep together, and the caches from
+// least to most recently drawn from, to let go of images across pages.
+// The render module draws on one thread.
+struct CPDF_ImageCacheTotal {
+  int64_t limit = PDF_IMAGE_CACHES_BYTES;
+  int64_t used = 0;
+  CPDF_RecencyList<CPDF_PageRenderCache> caches;
+};
+CPDF_ImageCacheTotal& PDF_GetImageCacheTotal();
 
 class CPDF_ImageCacheEntry : public CQZ_Allocated {
  public:
@@ -59,6 +105,7 @@ class CPDF_ImageCacheEntry : public CQZ_Allocated {
 
  private:
   friend class CPDF_PageRenderCache;
+  friend struct CPDF_RecencyList<CPDF_ImageCacheEntry>;
 
   void Load();
   void Forget();
@@ -78,15 +125,14 @@ class CPDF_ImageCacheEntry : public CQZ_Allocated {
   CQZ_Bitmap* mask_ = nullptr;
   int32_t matte_ = -1;
   int32_t users_ = 0;  // fetches not yet released: drawings holding image_
-  // The page's charged images from least to most recently drawn.
-  CPDF_ImageCacheEntry* older_ = nullptr;
-  CPDF_ImageCacheEntry* newer_ = nullptr;
+  CPDF_RecencyLinks<CPDF_ImageCacheEntry> recency_;  // among the page's charged images
 };
 
 class CPDF_PageRenderCache : public CQZ_Allocated {
  public:
-  explicit CPDF_PageRenderCache(CPDF_Page* page) : page_(page) {}
-  ~CPDF_PageRenderCache() { ClearAll(); }
+  // The cache keeps its images within the process's total too.
+  explicit CPDF_PageRenderCache(CPDF_Page* page) : page_(page), total_(PDF_GetImageCacheTotal()) {}
+  ~CPDF_PageRenderCache();
   CPDF_PageRenderCache(const CPDF_PageRenderCache&) = delete;
   CPDF_PageRenderCache& operator=(const CPDF_PageRenderCache&) = delete;
 
@@ -111,6 +157,7 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
 
  private:
   friend class CPDF_ImageCacheEntry;
+  friend struct CPDF_RecencyList<CPDF_PageRenderCache>;
 
   CPDF_ImageCacheEntry* FindEntry(const CPDF_Stream* stream, bool create);
   // Charges the entry bytes in all (replacing its former charge), letting
@@ -118,13 +165,17 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
   // False, with nothing charged, when they do not fit.
   bool Charge(CPDF_ImageCacheEntry* entry, int64_t bytes);
   void Refund(CPDF_ImageCacheEntry* entry);
-  void Unlink(CPDF_ImageCacheEntry* entry);
-  void LinkNewest(CPDF_ImageCacheEntry* entry);
+  bool FitsTotal(int64_t more) const { return total_.used + more <= total_.limit; }
+  // Lets go of this page's least recently drawn images that no drawing
+  // holds, other than keep, until fits() holds or none is left.
+  template <typename Fits>
+  void LetGoOldest(const CPDF_ImageCacheEntry* keep, const Fits& fits);
 
   CPDF_Page* page_;
   CQZ_PtrMap entries_;  // image stream -> CPDF_ImageCacheEntry*
   int64_t limit_ = PDF_PAGE_IMAGE_CACHE_MIN_BYTES;
-  int64_t used_ = 0;  // bytes of the decoded images kept
-  CPDF_ImageCacheEntry* oldest_ = nullptr;  // of the charged images
-  CPDF_ImageCacheEntry* newest_ = nullptr;
+  int64_t used_ = 0;                                       // bytes of the decoded images kept
+  CPDF_RecencyList<CPDF_ImageCacheEntry> charged_images_;  // by last drawing
+  CPDF_ImageCacheTotal& total_;
+  CPDF_RecencyLinks<CPDF_PageRenderCache> recency_;  // among the total's caches
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "codec/cqz_codecbitmap.h"
 #include "codec/cqz_codecregistry.h"
@@ -367,36 +368,46 @@ TEST_F(ImageRendering, RepaintsDrawWhatTheFirstPaintDecoded) {
   }
 }
 
-TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
-  // Four 3000 x 3000 gray images, 9 MB each decoded: three fit the budget of
-  // a small output; drawing the fourth lets the least recently drawn go.
-  constexpr int kSide = 3000;
-  const uint8_t grays[4] = {0x20, 0x60, 0xA0, 0xE0};
+// A side x side gray image of one value, flate-encoded.
+CPDF_Stream* GrayImage(int side, uint8_t gray) {
+  const std::string rows(size_t(side) * side, char(gray));
+  uint8_t* encoded = nullptr;
+  uint32_t encoded_size = 0;
+  if (PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()), encoded,
+                      encoded_size) <= 0)
+    return nullptr;
+  const std::string size = std::to_string(side);
+  CPDF_Stream* image = content_test::NewStream(
+      std::string(reinterpret_cast<const char*>(encoded), encoded_size),
+      "<< /Subtype /Image /Width " + size + " /Height " + size +
+          " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode >>");
+  QZ_Free(encoded);
+  return image;
+}
+
+// A page drawing the gray images /Im0, /Im1... side by side.
+std::unique_ptr<ContentPage> GrayImagesPage(int side, const std::vector<uint8_t>& grays) {
   std::string content;
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < grays.size(); ++i) {
     content +=
         "q 40 0 0 40 " + std::to_string(10 + 45 * i) + " 10 cm /Im" + std::to_string(i) + " Do Q ";
   }
   std::unique_ptr<ContentPage> parsed(new ContentPage(content, "<< /XObject << >> >>"));
-  for (int i = 0; i < 4; ++i) {
-    const std::string rows(size_t(kSide) * kSide, char(grays[i]));
-    uint8_t* encoded = nullptr;
-    uint32_t encoded_size = 0;
-    ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()),
-                              encoded, encoded_size),
-              0);
-    CPDF_Stream* image = content_test::NewStream(
-        std::string(reinterpret_cast<const char*>(encoded), encoded_size),
-        "<< /Subtype /Image /Width 3000 /Height 3000 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /Filter /FlateDecode >>");
-    QZ_Free(encoded);
+  for (size_t i = 0; i < grays.size(); ++i) {
     parsed->dict()
         ->GetDict("Resources")
         ->GetDict("XObject")
-        ->SetAt(("Im" + std::to_string(i)).c_str(), image);
+        ->SetAt(("Im" + std::to_string(i)).c_str(), GrayImage(side, grays[i]));
   }
   parsed->Reparse();
-  CachedImagePage cached(std::move(parsed));
+  return parsed;
+}
+
+TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
+  // Four 3000 x 3000 gray images, 9 MB each decoded: three fit the budget of
+  // a small output; drawing the fourth lets the least recently drawn go.
+  const std::vector<uint8_t> grays = {0x20, 0x60, 0xA0, 0xE0};
+  CachedImagePage cached(GrayImagesPage(3000, grays));
   CPDF_PageRenderCache* cache = cached.page.GetRenderCache();
   for (int paint = 0; paint < 2; ++paint) {
     Canvas canvas;
@@ -411,6 +422,27 @@ TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
   }
 }
 
+TEST_F(ImageRendering, PagesShareTheBudgetOfTheProcess) {
+  // Room for one 9 MB image in all: the page drawn longest ago lets its go.
+  CPDF_ImageCacheTotal& total = PDF_GetImageCacheTotal();
+  const int64_t limit = total.limit;
+  total.limit = int64_t(12) << 20;
+  CachedImagePage first(GrayImagesPage(3000, {0x40}));
+  CachedImagePage second(GrayImagesPage(3000, {0x80}));
+  const struct {
+    CachedImagePage* drawn;
+    int first_held, second_held;
+  } steps[] = {{&first, 1, 0}, {&second, 0, 1}, {&second, 0, 1}, {&first, 1, 0}};
+  for (const auto& step : steps) {
+    Canvas canvas;
+    render_test::RenderPage(step.drawn->page, canvas);
+    EXPECT_EQ(first.page.GetRenderCache()->CountHeldImages(), step.first_held);
+    EXPECT_EQ(second.page.GetRenderCache()->CountHeldImages(), step.second_held);
+    EXPECT_LE(total.used, total.limit);
+  }
+  total.limit = limit;
+}
+
 // A page of one 300-dpi colour A4 scan (26 MB decoded), flate or JPEG (the
 // JPEG drawn small, so decoded at a reduced scale), painted ten times: the
 // scan is decoded once.
@@ -419,7 +451,8 @@ TEST_F(ImageRendering, ScansAreDecodedOnceOverRepaints) {
   std::string rows;
   rows.reserve(size_t(kWidth) * kHeight * 3);
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) rows.append(x < kWidth / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);
+    for (int x = 0; x < kWidth; ++x)
+      rows.append(x < kWidth / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);
   CQZ_CodecBitmap bitmap;
   bitmap.buffer = reinterpret_cast<const uint8_t*>(rows.data());
   bitmap.width = kWidth;
