@@ -315,19 +315,27 @@ TEST_F(ImageRendering, JpegImagesDecodeAtTheSizeTheyAreDrawn) {
     EXPECT_TRUE(Near(canvas.At(8 + c.drawn, 12), 0x0000FF, 24)) << c.drawn;
     EXPECT_EQ(cached.CachedSize(), std::make_pair(c.decoded, c.decoded)) << c.drawn;
   }
-  // One page drawn small, then large: the large drawing has every row.
+  // One page drawn small, then large: the large drawing has every row, and
+  // keeps them for the next drawing (its decoded copy).
   CachedImagePage cached(ImagePage("q 30 0 0 30 10 10 cm /Im1 Do Q", jpeg, dict));
+  const int64_t passes = CQZ_ScanlineDecoder::CountDecodePasses();
   Canvas small;
   render_test::RenderPage(cached.page, small);
   ASSERT_EQ(cached.CachedSize(), std::make_pair(32, 32));
   const CQZ_BitmapSource *image, *mask;
   int32_t matte;
-  cached.page.GetRenderCache()->GetCachedBitmap(cached.Stream(), image, mask, matte);
+  CPDF_PageRenderCache* cache = cached.page.GetRenderCache();
+  cache->GetCachedBitmap(cached.Stream(), image, mask, matte);
   ASSERT_NE(image, nullptr);
   image->SetDownSampleSize(kJpegSide, kJpegSide);
   EXPECT_EQ(image->GetWidth(), kJpegSide);
+  for (int y = 0; y < kJpegSide; ++y) image->GetScanline(y);
   EXPECT_GT(image->GetScanline(kJpegSide - 1)[3 * (kJpegSide - 1)], 0xF0);  // blue, as BGR
-  cached.page.GetRenderCache()->ReleaseCachedBitmap(cached.Stream());
+  cache->ReleaseCachedBitmap(cached.Stream());
+  cache->GetCachedBitmap(cached.Stream(), image, mask, matte);
+  EXPECT_NE(dynamic_cast<const CQZ_Bitmap*>(image), nullptr);
+  cache->ReleaseCachedBitmap(cached.Stream());
+  EXPECT_EQ(CQZ_ScanlineDecoder::CountDecodePasses() - passes, 2);  // small, then whole
 }
 
 TEST_F(ImageRendering, RepaintsDrawWhatTheFirstPaintDecoded) {
