@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "bench/support/generated_pdf.h"
-#include "codec/cqz_codecbitmap.h"
 #include "codec/cqz_scanlinedecoder.h"
-#include "codec/jpeg/cqz_jpegmodule.h"
-#include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
@@ -51,18 +48,8 @@ std::vector<uint8_t> ScanRows() {
 
 bool WritePage() {
   std::vector<uint8_t> rows = ScanRows();
-  CQZ_CodecBitmap bitmap;
-  bitmap.buffer = rows.data();
-  bitmap.width = kScanWidth;
-  bitmap.height = kScanHeight;
-  bitmap.pitch = kScanWidth * 3;
-  bitmap.bitsPerPixel = 24;
-  uint8_t* encoded = nullptr;
-  uint32_t size = 0;
-  CQZ_JpegModule* jpeg = CPDF_ModuleManager::Get()->GetJpegModule();
-  if (!jpeg || !jpeg->Encode(bitmap, encoded, size)) return false;
-  const std::string data(reinterpret_cast<char*>(encoded), size);
-  QZ_FreeEx(encoded, 0);
+  const std::string data = render_harness::EncodeJpeg(rows.data(), kScanWidth, kScanHeight);
+  if (data.empty()) return false;
   const std::string content = "q 612 0 0 792 0 0 cm /Im1 Do Q";
   const std::string text = bench_support::PdfOfObjects(
       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",

@@ -6,10 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "codec/cqz_codecbitmap.h"
 #include "codec/cqz_codecregistry.h"
 #include "codec/cqz_scanlinedecoder.h"
-#include "codec/jpeg/cqz_jpegmodule.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -18,6 +16,7 @@
 #include "render/pdfrender/cpdf_imagesource.h"
 #include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
+#include "tests/render/pdfrender/harness/page_render.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
@@ -249,18 +248,8 @@ std::string HalvesJpeg() {
   for (int y = 0; y < kJpegSide; ++y)
     for (int x = 0; x < kJpegSide; ++x)
       rows.append(x < kJpegSide / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);  // BGR
-  CQZ_CodecBitmap bitmap;
-  bitmap.buffer = reinterpret_cast<const uint8_t*>(rows.data());
-  bitmap.width = bitmap.height = kJpegSide;
-  bitmap.pitch = kJpegSide * 3;
-  bitmap.bitsPerPixel = 24;
-  uint8_t* encoded = nullptr;
-  uint32_t size = 0;
-  CQZ_JpegModule* jpeg = CPDF_ModuleManager::Get()->GetJpegModule();
-  if (!jpeg || !jpeg->Encode(bitmap, encoded, size)) return std::string();
-  std::string data(reinterpret_cast<const char*>(encoded), size);
-  QZ_FreeEx(encoded, 0);
-  return data;
+  return render_harness::EncodeJpeg(reinterpret_cast<const uint8_t*>(rows.data()), kJpegSide,
+                                    kJpegSide);
 }
 
 // A page of the render cache drawing /Im1 with the content.
@@ -461,20 +450,13 @@ TEST_F(ImageRendering, ScansAreDecodedOnceOverRepaints) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
       rows.append(x < kWidth / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);
-  CQZ_CodecBitmap bitmap;
-  bitmap.buffer = reinterpret_cast<const uint8_t*>(rows.data());
-  bitmap.width = kWidth;
-  bitmap.height = kHeight;
-  bitmap.pitch = kWidth * 3;
-  bitmap.bitsPerPixel = 24;
-  uint8_t* encoded = nullptr;
-  uint32_t size = 0;
-  CQZ_JpegModule* jpeg_module = CPDF_ModuleManager::Get()->GetJpegModule();
-  ASSERT_TRUE(jpeg_module && jpeg_module->Encode(bitmap, encoded, size));
-  const std::string jpeg(reinterpret_cast<const char*>(encoded), size);
-  QZ_FreeEx(encoded, 0);
+  const std::string jpeg =
+      render_harness::EncodeJpeg(reinterpret_cast<const uint8_t*>(rows.data()), kWidth, kHeight);
+  ASSERT_FALSE(jpeg.empty());
   // The same halves as RGB rows for the flate image.
   for (size_t i = 0; i < rows.size(); i += 3) std::swap(rows[i], rows[i + 2]);
+  uint8_t* encoded = nullptr;
+  uint32_t size = 0;
   ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()),
                             encoded, size),
             0);
