@@ -136,29 +136,31 @@ void CPDF_PageRenderCache::LetGoOldest(const CPDF_ImageCacheEntry* keep, const F
   }
 }
 
+bool CPDF_PageRenderCache::TakeFromTotal(int64_t more) {
+  int64_t used = total_.used.load(std::memory_order_relaxed);
+  do {
+    if (more > 0 && used + more > total_.limit) return false;
+  } while (!total_.used.compare_exchange_weak(used, used + more, std::memory_order_relaxed));
+  return true;
+}
+
 bool CPDF_PageRenderCache::Charge(CPDF_ImageCacheEntry* entry, int64_t bytes) {
   if (bytes >= PDF_IMAGE_CACHE_ENTRY_BYTES || bytes > limit_ || bytes > total_.limit) return false;
   const int64_t more = bytes - entry->charged_;
-  LetGoOldest(entry, [&] { return used_ + more <= limit_; });
-  // The pages drawn least recently give up their images first.
-  const auto fits_total = [&] { return FitsTotal(more); };
-  for (CPDF_PageRenderCache* cache = total_.caches.oldest; cache && !fits_total();) {
-    CPDF_PageRenderCache* newer = cache->recency_.newer;
-    cache->LetGoOldest(entry, fits_total);
-    cache = newer;
-  }
-  if (used_ + more > limit_ || !FitsTotal(more)) return false;
+  LetGoOldest(entry, [&] {
+    return used_ + more <= limit_ &&
+           total_.used.load(std::memory_order_relaxed) + more <= total_.limit;
+  });
+  if (used_ + more > limit_ || !TakeFromTotal(more)) return false;
   used_ += more;
-  total_.used += more;
   entry->charged_ = bytes;
   charged_images_.MoveToNewest(entry);
-  total_.caches.MoveToNewest(this);
   return true;
 }
 
 void CPDF_PageRenderCache::Refund(CPDF_ImageCacheEntry* entry) {
   used_ -= entry->charged_;
-  total_.used -= entry->charged_;
+  TakeFromTotal(-entry->charged_);
   entry->charged_ = 0;
   charged_images_.Unlink(entry);
 }
@@ -191,10 +193,9 @@ void CPDF_PageRenderCache::ClearAll() {
   }
   entries_.RemoveAll();
   limit_ = PDF_PAGE_IMAGE_CACHE_MIN_BYTES;
-  total_.used -= used_;
+  TakeFromTotal(-used_);
   used_ = 0;
   charged_images_ = CPDF_RecencyList<CPDF_ImageCacheEntry>();
-  total_.caches.Unlink(this);
 }
 
 void CPDF_PageRenderCache::FollowOutput(int64_t output_bytes) {

@@ -3,6 +3,7 @@
 // images again.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/cqz_memorymanager.h"
@@ -67,13 +68,13 @@ struct CPDF_RecencyList {
   }
 };
 
-// What the page caches of the process keep together, and the caches from
-// least to most recently drawn from, to let go of images across pages.
-// The render module draws on one thread.
+// What the page caches of the process keep together. Pages are drawn on
+// more than one thread (printing has its own), so each cache lets go of its
+// own images only and the count is shared atomically: once the total is
+// full, pages keep no more images until others are let go.
 struct CPDF_ImageCacheTotal {
   int64_t limit = PDF_IMAGE_CACHES_BYTES;
-  int64_t used = 0;
-  CPDF_RecencyList<CPDF_PageRenderCache> caches;
+  std::atomic<int64_t> used{0};
 };
 CPDF_ImageCacheTotal& PDF_GetImageCacheTotal();
 
@@ -157,7 +158,6 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
 
  private:
   friend class CPDF_ImageCacheEntry;
-  friend struct CPDF_RecencyList<CPDF_PageRenderCache>;
 
   CPDF_ImageCacheEntry* FindEntry(const CPDF_Stream* stream, bool create);
   // Charges the entry bytes in all (replacing its former charge), letting
@@ -165,7 +165,9 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
   // False, with nothing charged, when they do not fit.
   bool Charge(CPDF_ImageCacheEntry* entry, int64_t bytes);
   void Refund(CPDF_ImageCacheEntry* entry);
-  bool FitsTotal(int64_t more) const { return total_.used + more <= total_.limit; }
+  // Takes more bytes (or gives them back, for a negative count) from the
+  // process's total; false when they do not fit.
+  bool TakeFromTotal(int64_t more);
   // Lets go of this page's least recently drawn images that no drawing
   // holds, other than keep, until fits() holds or none is left.
   template <typename Fits>
@@ -177,5 +179,4 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
   int64_t used_ = 0;                                       // bytes of the decoded images kept
   CPDF_RecencyList<CPDF_ImageCacheEntry> charged_images_;  // by last drawing
   CPDF_ImageCacheTotal& total_;
-  CPDF_RecencyLinks<CPDF_PageRenderCache> recency_;  // among the total's caches
 };

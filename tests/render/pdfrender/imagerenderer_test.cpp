@@ -419,24 +419,27 @@ TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
   }
 }
 
-TEST_F(ImageRendering, PagesShareTheBudgetOfTheProcess) {
-  // Room for one 9 MB image in all: the page drawn longest ago lets its go.
+TEST_F(ImageRendering, PagesKeepTheirImagesWithinOneTotal) {
+  // Room for one 9 MB image in all: a second page keeps its image only once
+  // the first page has let go of its own.
   CPDF_ImageCacheTotal& total = PDF_GetImageCacheTotal();
   const int64_t limit = total.limit;
   total.limit = int64_t(12) << 20;
-  CachedImagePage first(GrayImagesPage(3000, {0x40}));
+  auto first = std::make_unique<CachedImagePage>(GrayImagesPage(3000, {0x40}));
   CachedImagePage second(GrayImagesPage(3000, {0x80}));
-  const struct {
-    CachedImagePage* drawn;
-    int first_held, second_held;
-  } steps[] = {{&first, 1, 0}, {&second, 0, 1}, {&second, 0, 1}, {&first, 1, 0}};
-  for (const auto& step : steps) {
+  // The page painted, and the images it holds afterwards.
+  auto paint = [](CachedImagePage& page, uint32_t gray) {
     Canvas canvas;
-    render_test::RenderPage(step.drawn->page, canvas);
-    EXPECT_EQ(first.page.GetRenderCache()->CountHeldImages(), step.first_held);
-    EXPECT_EQ(second.page.GetRenderCache()->CountHeldImages(), step.second_held);
-    EXPECT_LE(total.used, total.limit);
-  }
+    render_test::RenderPage(page.page, canvas);
+    EXPECT_TRUE(Near(canvas.At(30, 30), gray << 16 | gray << 8 | gray, 8));
+    return page.page.GetRenderCache()->CountHeldImages();
+  };
+  EXPECT_EQ(paint(*first, 0x40), 1);
+  EXPECT_EQ(paint(second, 0x80), 0);
+  EXPECT_EQ(first->page.GetRenderCache()->CountHeldImages(), 1);
+  EXPECT_LE(total.used.load(), total.limit);
+  first.reset();
+  EXPECT_EQ(paint(second, 0x80), 1);
   total.limit = limit;
 }
 
