@@ -1,5 +1,6 @@
 #include "codec/cqz_scanlinedecoder.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -19,7 +20,18 @@ int32_t Magnitude(int32_t value) {
                                                       : -value;
 }
 
+std::atomic<int64_t> g_decode_passes{0};
+
 }  // namespace
+
+int64_t CQZ_ScanlineDecoder::CountDecodePasses() {
+  return g_decode_passes.load(std::memory_order_relaxed);
+}
+
+bool CQZ_ScanlineDecoder::Restart() {
+  g_decode_passes.fetch_add(1, std::memory_order_relaxed);
+  return v_Rewind();
+}
 
 CQZ_ScanlineDecoder::~CQZ_ScanlineDecoder() { ClearImageData(); }
 
@@ -43,7 +55,7 @@ const uint8_t* CQZ_ScanlineDecoder::GetScanline(int32_t line) {
   if (lineCache && line < lineCache->rowsCached) return lineCache->Row(line, pitch);
   if (nextLine == line + 1) return lastRow;
   if (nextLine < 0 || line < nextLine) {
-    if (!v_Rewind()) return nullptr;
+    if (!Restart()) return nullptr;
     nextLine = 0;
   }
   while (nextLine < line) {
@@ -59,7 +71,7 @@ bool CQZ_ScanlineDecoder::SkipToScanline(int32_t line, IQZ_Pause* pause) {
   if (lineCache && line < lineCache->rowsCached) return false;
   if (nextLine == line || nextLine == line + 1) return false;
   if (nextLine < 0 || line < nextLine) {
-    v_Rewind();
+    Restart();
     nextLine = 0;
   }
   while (nextLine < line) {

@@ -48,6 +48,9 @@ class CQZ_ScanlineDecoder : public CQZ_Allocated {
   virtual void ClearImageData();
 
   int32_t GetPitch() const { return pitch; }
+  // Decoding passes (decodes from the first row) of every decoder of the
+  // process so far, for tests and benchmarks of what repaints cost.
+  static int64_t CountDecodePasses();
 
  protected:
   virtual bool v_Rewind() = 0;
@@ -77,6 +80,7 @@ class CQZ_ScanlineDecoder : public CQZ_Allocated {
   };
 
   const uint8_t* ReadNextLine();
+  bool Restart();
 
   LineCache* lineCache = nullptr;
 };

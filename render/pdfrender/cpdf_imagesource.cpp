@@ -571,12 +571,13 @@ void CPDF_ImageSource::SetDownSampleSize(int width, int height) const {
   if (full_width_ >= 2 * dest_width && full_height_ >= 2 * dest_height) {
     decoder_->DownScale(int32_t(dest_width), int32_t(dest_height));
   } else if (!IsFullSize()) {
-    // A fresh decoder: back at full size without a cache of every row.
+    // A fresh decoder: back at full size, keeping its rows only if asked to.
     delete decoder_;
     decoder_ = nullptr;
     self->SetRowSize(full_width_, full_height_);
     // Without a decoder (memory ran out) the rows come out white.
     if (!self->CreateDecoder()) return;
+    if (keeps_rows_) KeepDecodedRows();
   } else {
     return;
   }
@@ -584,6 +585,7 @@ void CPDF_ImageSource::SetDownSampleSize(int width, int height) const {
 }
 
 void CPDF_ImageSource::KeepDecodedRows() const {
+  keeps_rows_ = true;
   if (decoder_ && IsFullSize()) decoder_->DownScale(width_, height_);
 }
 

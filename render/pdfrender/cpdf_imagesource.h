@@ -60,8 +60,9 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   void SetDownSampleSize(int width, int height) const override;
   // Whether rows come at the dictionary's size.
   bool IsFullSize() const { return width_ == full_width_ && height_ == full_height_; }
-  // From now on the row decoder keeps every row it decodes, so that the
-  // image is decoded once however often it is read.
+  // From now on the row decoder keeps every row it decodes, at whatever
+  // size, so that the image is decoded once per size however often it is
+  // read.
   void KeepDecodedRows() const;
 
   CPDF_ColorSpace* GetColorSpace() const { return color_space_; }
@@ -123,6 +124,7 @@ class CPDF_ImageSource : public CQZ_BitmapSource {
   int32_t full_width_ = 0;   // the dictionary's size
   int32_t full_height_ = 0;
   bool jpeg_ = false;       // DCT data: rows can come at a reduced size
+  mutable bool keeps_rows_ = false;  // KeepDecodedRows was called
   bool jpx_ = false;  // JPEG 2000 data: whole-image decode, colours possibly its own
   Component* component_table_ = nullptr;            // owned, components_ records
   int64_t src_pitch_ = 0;                           // bytes of one undecoded row

@@ -13,9 +13,6 @@
 #include <vector>
 
 #include "bench/support/generated_pdf.h"
-#include "codec/cqz_codecbitmap.h"
-#include "codec/jpeg/cqz_jpegmodule.h"
-#include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
@@ -60,8 +57,7 @@ std::string PageFile(const std::string& jpeg) {
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(kPageWidth) + " " +
            std::to_string(kPageHeight) +
            "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
-       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-           "\nendstream",
+       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(kPhotoWidth) + " /Height " +
            std::to_string(kPhotoHeight) +
            " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
@@ -90,18 +86,9 @@ class Fixture {
   Fixture() {
     if (!engine_.IsReady()) return;
     std::vector<uint8_t> rows = PhotoRows();
-    CQZ_CodecBitmap bitmap;
-    bitmap.buffer = rows.data();
-    bitmap.width = kPhotoWidth;
-    bitmap.height = kPhotoHeight;
-    bitmap.pitch = kPhotoWidth * 3;
-    bitmap.bitsPerPixel = 24;
-    uint8_t* encoded = nullptr;
-    uint32_t size = 0;
-    CQZ_JpegModule* jpeg = CPDF_ModuleManager::Get()->GetJpegModule();
-    if (!jpeg || !jpeg->Encode(bitmap, encoded, size)) return;
-    const std::string text = PageFile(std::string(reinterpret_cast<char*>(encoded), size));
-    QZ_FreeEx(encoded, 0);
+    const std::string jpeg = render_harness::EncodeJpeg(rows.data(), kPhotoWidth, kPhotoHeight);
+    if (jpeg.empty()) return;
+    const std::string text = PageFile(jpeg);
     FILE* file = std::fopen(kPath, "wb");
     if (!file) return;
     std::fwrite(text.data(), 1, text.size(), file);

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "codec/cqz_codecbitmap.h"
 #include "codec/cqz_codecregistry.h"
-#include "codec/jpeg/cqz_jpegmodule.h"
+#include "codec/cqz_scanlinedecoder.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -16,6 +16,7 @@
 #include "render/pdfrender/cpdf_imagesource.h"
 #include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_rendermodule.h"
+#include "tests/render/pdfrender/harness/page_render.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
@@ -201,11 +202,11 @@ TEST_F(ImageRendering, PagesKeepDecodedImagesUntilReset) {
 }
 
 TEST_F(ImageRendering, DecodedCopiesFitTheBudgetOfTheLargestOutput) {
-  // 9 MB decoded: above the budget before any output is known.
-  constexpr int kSide = 3000;
+  // 36 MB decoded: above the budget before any output is known.
+  constexpr int kSide = 6000;
   std::unique_ptr<ContentPage> parsed =
       ImagePage("q 100 0 0 100 50 50 cm /Im1 Do Q", std::string(size_t(kSide) * kSide, '\x80'),
-                "/Subtype /Image /Width 3000 /Height 3000 /ColorSpace /DeviceGray "
+                "/Subtype /Image /Width 6000 /Height 6000 /ColorSpace /DeviceGray "
                 "/BitsPerComponent 8");
   CPDF_Page page;
   page.Load(nullptr, parsed->dict(), true, &parsed->loader());
@@ -227,7 +228,7 @@ TEST_F(ImageRendering, DecodedCopiesFitTheBudgetOfTheLargestOutput) {
   EXPECT_FALSE(fetch(true));  // and still: beyond the budget
 
   cache->ClearAll();
-  cache->FollowOutput(int64_t(6) << 20);
+  cache->FollowOutput(int64_t(20) << 20);
   cache->FollowOutput(1000);   // a smaller output later keeps the larger budget
   EXPECT_FALSE(fetch(false));  // drawn once: no copy
   const CQZ_BitmapSource* held = image;
@@ -247,7 +248,8 @@ std::string HalvesJpeg() {
   for (int y = 0; y < kJpegSide; ++y)
     for (int x = 0; x < kJpegSide; ++x)
       rows.append(x < kJpegSide / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);  // BGR
-  return render_test::EncodeJpeg(rows, kJpegSide, kJpegSide, 24);
+  return render_harness::EncodeJpeg(reinterpret_cast<const uint8_t*>(rows.data()), kJpegSide,
+                                    kJpegSide);
 }
 
 // A page of the render cache drawing /Im1 with the content.
@@ -302,19 +304,27 @@ TEST_F(ImageRendering, JpegImagesDecodeAtTheSizeTheyAreDrawn) {
     EXPECT_TRUE(Near(canvas.At(8 + c.drawn, 12), 0x0000FF, 24)) << c.drawn;
     EXPECT_EQ(cached.CachedSize(), std::make_pair(c.decoded, c.decoded)) << c.drawn;
   }
-  // One page drawn small, then large: the large drawing has every row.
+  // One page drawn small, then large: the large drawing has every row, and
+  // keeps them for the next drawing (its decoded copy).
   CachedImagePage cached(ImagePage("q 30 0 0 30 10 10 cm /Im1 Do Q", jpeg, dict));
+  const int64_t passes = CQZ_ScanlineDecoder::CountDecodePasses();
   Canvas small;
   render_test::RenderPage(cached.page, small);
   ASSERT_EQ(cached.CachedSize(), std::make_pair(32, 32));
   const CQZ_BitmapSource *image, *mask;
   int32_t matte;
-  cached.page.GetRenderCache()->GetCachedBitmap(cached.Stream(), image, mask, matte);
+  CPDF_PageRenderCache* cache = cached.page.GetRenderCache();
+  cache->GetCachedBitmap(cached.Stream(), image, mask, matte);
   ASSERT_NE(image, nullptr);
   image->SetDownSampleSize(kJpegSide, kJpegSide);
   EXPECT_EQ(image->GetWidth(), kJpegSide);
+  for (int y = 0; y < kJpegSide; ++y) image->GetScanline(y);
   EXPECT_GT(image->GetScanline(kJpegSide - 1)[3 * (kJpegSide - 1)], 0xF0);  // blue, as BGR
-  cached.page.GetRenderCache()->ReleaseCachedBitmap(cached.Stream());
+  cache->ReleaseCachedBitmap(cached.Stream());
+  cache->GetCachedBitmap(cached.Stream(), image, mask, matte);
+  EXPECT_NE(dynamic_cast<const CQZ_Bitmap*>(image), nullptr);
+  cache->ReleaseCachedBitmap(cached.Stream());
+  EXPECT_EQ(CQZ_ScanlineDecoder::CountDecodePasses() - passes, 2);  // small, then whole
 }
 
 TEST_F(ImageRendering, RepaintsDrawWhatTheFirstPaintDecoded) {
@@ -355,37 +365,46 @@ TEST_F(ImageRendering, RepaintsDrawWhatTheFirstPaintDecoded) {
   }
 }
 
-TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
-  // Four 2000 x 2000 gray images, 4 MB each decoded: two fit the budget of a
-  // small output and keep their rows; the others are decoded on demand and
-  // let go when their drawing ends.
-  constexpr int kSide = 2000;
-  const uint8_t grays[4] = {0x20, 0x60, 0xA0, 0xE0};
+// A side x side gray image of one value, flate-encoded.
+CPDF_Stream* GrayImage(int side, uint8_t gray) {
+  const std::string rows(size_t(side) * side, char(gray));
+  uint8_t* encoded = nullptr;
+  uint32_t encoded_size = 0;
+  if (PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()), encoded,
+                      encoded_size) <= 0)
+    return nullptr;
+  const std::string size = std::to_string(side);
+  CPDF_Stream* image = content_test::NewStream(
+      std::string(reinterpret_cast<const char*>(encoded), encoded_size),
+      "<< /Subtype /Image /Width " + size + " /Height " + size +
+          " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode >>");
+  QZ_Free(encoded);
+  return image;
+}
+
+// A page drawing the gray images /Im0, /Im1... side by side.
+std::unique_ptr<ContentPage> GrayImagesPage(int side, const std::vector<uint8_t>& grays) {
   std::string content;
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < grays.size(); ++i) {
     content +=
         "q 40 0 0 40 " + std::to_string(10 + 45 * i) + " 10 cm /Im" + std::to_string(i) + " Do Q ";
   }
   std::unique_ptr<ContentPage> parsed(new ContentPage(content, "<< /XObject << >> >>"));
-  for (int i = 0; i < 4; ++i) {
-    const std::string rows(size_t(kSide) * kSide, char(grays[i]));
-    uint8_t* encoded = nullptr;
-    uint32_t encoded_size = 0;
-    ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()),
-                              encoded, encoded_size),
-              0);
-    CPDF_Stream* image = content_test::NewStream(
-        std::string(reinterpret_cast<const char*>(encoded), encoded_size),
-        "<< /Subtype /Image /Width 2000 /Height 2000 /ColorSpace /DeviceGray "
-        "/BitsPerComponent 8 /Filter /FlateDecode >>");
-    QZ_Free(encoded);
+  for (size_t i = 0; i < grays.size(); ++i) {
     parsed->dict()
         ->GetDict("Resources")
         ->GetDict("XObject")
-        ->SetAt(("Im" + std::to_string(i)).c_str(), image);
+        ->SetAt(("Im" + std::to_string(i)).c_str(), GrayImage(side, grays[i]));
   }
   parsed->Reparse();
-  CachedImagePage cached(std::move(parsed));
+  return parsed;
+}
+
+TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
+  // Four 3000 x 3000 gray images, 9 MB each decoded: three fit the budget of
+  // a small output; drawing the fourth lets the least recently drawn go.
+  const std::vector<uint8_t> grays = {0x20, 0x60, 0xA0, 0xE0};
+  CachedImagePage cached(GrayImagesPage(3000, grays));
   CPDF_PageRenderCache* cache = cached.page.GetRenderCache();
   for (int paint = 0; paint < 2; ++paint) {
     Canvas canvas;
@@ -396,7 +415,71 @@ TEST_F(ImageRendering, ImagesBeyondTheBudgetAreLetGoOnceDrawn) {
           << "image " << i << " paint " << paint;
     }
     EXPECT_EQ(cache->CountEntries(), 4);
-    EXPECT_EQ(cache->CountHeldImages(), 2);
+    EXPECT_EQ(cache->CountHeldImages(), 3);
+  }
+}
+
+TEST_F(ImageRendering, PagesKeepTheirImagesWithinOneTotal) {
+  // Room for one 9 MB image in all: a second page keeps its image only once
+  // the first page has let go of its own.
+  CPDF_ImageCacheTotal& total = PDF_GetImageCacheTotal();
+  const int64_t limit = total.limit;
+  total.limit = int64_t(12) << 20;
+  auto first = std::make_unique<CachedImagePage>(GrayImagesPage(3000, {0x40}));
+  CachedImagePage second(GrayImagesPage(3000, {0x80}));
+  // The page painted, and the images it holds afterwards.
+  auto paint = [](CachedImagePage& page, uint32_t gray) {
+    Canvas canvas;
+    render_test::RenderPage(page.page, canvas);
+    EXPECT_TRUE(Near(canvas.At(30, 30), gray << 16 | gray << 8 | gray, 8));
+    return page.page.GetRenderCache()->CountHeldImages();
+  };
+  EXPECT_EQ(paint(*first, 0x40), 1);
+  EXPECT_EQ(paint(second, 0x80), 0);
+  EXPECT_EQ(first->page.GetRenderCache()->CountHeldImages(), 1);
+  EXPECT_LE(total.used.load(), total.limit);
+  first.reset();
+  EXPECT_EQ(paint(second, 0x80), 1);
+  total.limit = limit;
+}
+
+// A page of one 300-dpi colour A4 scan (26 MB decoded), flate or JPEG (the
+// JPEG drawn small, so decoded at a reduced scale), painted ten times: the
+// scan is decoded once.
+TEST_F(ImageRendering, ScansAreDecodedOnceOverRepaints) {
+  constexpr int kWidth = 2480, kHeight = 3508;
+  std::string rows;
+  rows.reserve(size_t(kWidth) * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      rows.append(x < kWidth / 2 ? "\x00\x00\xFF" : "\xFF\x00\x00", 3);
+  const std::string jpeg =
+      render_harness::EncodeJpeg(reinterpret_cast<const uint8_t*>(rows.data()), kWidth, kHeight);
+  ASSERT_FALSE(jpeg.empty());
+  // The same halves as RGB rows for the flate image.
+  for (size_t i = 0; i < rows.size(); i += 3) std::swap(rows[i], rows[i + 2]);
+  uint8_t* encoded = nullptr;
+  uint32_t size = 0;
+  ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()), uint32_t(rows.size()),
+                            encoded, size),
+            0);
+  const std::string flate(reinterpret_cast<const char*>(encoded), size);
+  QZ_Free(encoded);
+  const std::string dict =
+      "/Subtype /Image /Width 2480 /Height 3508 /ColorSpace /DeviceRGB /BitsPerComponent 8 ";
+  const struct {
+    std::string data, filter;
+  } cases[] = {{flate, "/Filter /FlateDecode"}, {jpeg, "/Filter /DCTDecode"}};
+  for (const auto& c : cases) {
+    CachedImagePage cached(ImagePage("q 100 0 0 140 20 20 cm /Im1 Do Q", c.data, dict + c.filter));
+    const int64_t passes = CQZ_ScanlineDecoder::CountDecodePasses();
+    for (int paint = 0; paint < 10; ++paint) {
+      Canvas canvas;
+      render_test::RenderPage(cached.page, canvas);
+      EXPECT_TRUE(Near(canvas.At(25, 100), 0xFF0000, 24)) << c.filter << " paint " << paint;
+      EXPECT_TRUE(Near(canvas.At(115, 100), 0x0000FF, 24)) << c.filter << " paint " << paint;
+    }
+    EXPECT_EQ(CQZ_ScanlineDecoder::CountDecodePasses() - passes, 1) << c.filter;
   }
 }
 

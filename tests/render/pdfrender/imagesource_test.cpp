@@ -12,6 +12,7 @@
 #include "render/pdfrender/cpdf_imagesource.h"
 #include "tests/codec/codec_test_support.h"
 #include "tests/pdf/page/content_test_support.h"
+#include "tests/render/pdfrender/harness/page_render.h"
 #include "tests/render/pdfrender/render_test_support.h"
 
 namespace {
@@ -196,7 +197,8 @@ TEST_F(ImageSource, FlateRowsAndDownSampling) {
 std::string GrayJpeg(int width, int height, int split) {
   std::string rows;
   for (int y = 0; y < height; ++y) rows.append(size_t(width), y < split ? '\x00' : '\xFF');
-  return render_test::EncodeJpeg(rows, width, height, 8);
+  return render_harness::EncodeJpeg(reinterpret_cast<const uint8_t*>(rows.data()), width, height,
+                                    8);
 }
 
 // Two white rows of 8 pixels in Group 4.

@@ -10,8 +10,6 @@
 #include <string>
 
 #include "base/cqz_memorymanager.h"
-#include "codec/cqz_codecbitmap.h"
-#include "codec/jpeg/cqz_jpegmodule.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
@@ -22,25 +20,6 @@
 #include "tests/pdf/page/content_test_support.h"
 
 namespace render_test {
-
-// Rows of 8-bit gray or 24-bit BGR pixels as a baseline JPEG through the
-// engine root's module; empty when it cannot be made.
-inline std::string EncodeJpeg(const std::string& rows, int width, int height, int bits_per_pixel) {
-  CQZ_CodecBitmap bitmap;
-  bitmap.buffer = reinterpret_cast<const uint8_t*>(rows.data());
-  bitmap.width = width;
-  bitmap.height = height;
-  bitmap.pitch = width * bits_per_pixel / 8;
-  bitmap.bitsPerPixel = bits_per_pixel;
-  uint8_t* encoded = nullptr;
-  uint32_t size = 0;
-  CPDF_ModuleManager* root = CPDF_ModuleManager::Get();
-  CQZ_JpegModule* jpeg = root ? root->GetJpegModule() : nullptr;
-  if (!jpeg || !jpeg->Encode(bitmap, encoded, size)) return std::string();
-  std::string data(reinterpret_cast<const char*>(encoded), size);
-  QZ_FreeEx(encoded, 0);
-  return data;
-}
 
 constexpr int kPageSize = 200;
 

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "codec/cqz_codecbitmap.h"
+#include "codec/jpeg/cqz_jpegmodule.h"
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_documentresourceloader.h"
@@ -70,6 +72,23 @@ RenderEngine::~RenderEngine() {
   CQZ_CodecRegistry::Destroy(registry_);
   QZ_SetSystemFontLookup(previous_fonts_);
   delete fonts_;
+}
+
+std::string EncodeJpeg(const uint8_t* rows, int width, int height, int bits_per_pixel) {
+  CQZ_CodecBitmap bitmap;
+  bitmap.buffer = rows;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.pitch = width * bits_per_pixel / 8;
+  bitmap.bitsPerPixel = bits_per_pixel;
+  uint8_t* encoded = nullptr;
+  uint32_t size = 0;
+  CQZ_JpegModule* jpeg =
+      CPDF_ModuleManager::Get() ? CPDF_ModuleManager::Get()->GetJpegModule() : nullptr;
+  if (!jpeg || !jpeg->Encode(bitmap, encoded, size)) return std::string();
+  std::string data(reinterpret_cast<const char*>(encoded), size);
+  QZ_FreeEx(encoded, 0);
+  return data;
 }
 
 int PixelsAt(float points, float dpi) {

@@ -39,6 +39,10 @@ class RenderEngine {
   bool ready_ = false;
 };
 
+// Rows of 24-bit BGR (or 8-bit gray) pixels as a baseline JPEG through the
+// engine's JPEG module; empty when it cannot encode them.
+std::string EncodeJpeg(const uint8_t* rows, int width, int height, int bits_per_pixel = 24);
+
 // The page's pixel size at the resolution: its size in points scaled and
 // rounded up, at least 1.
 int PixelsAt(float points, float dpi);
