@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "kwe_treedriver.h"
 
@@ -29,6 +30,20 @@ FileStamp StampOf(const WString& file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   ::GetFileAttributesExW(W(file), GetFileExInfoStandard, &data);
   return FileStamp{data.ftLastWriteTime, data.nFileSizeLow};
+}
+
+BOOL CALLBACK FindOwnedPopup(HWND window, LPARAM search) {
+  auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(search);
+  if (::IsWindowVisible(window) && ::GetWindow(window, GW_OWNER) == found->first)
+    found->second = window;
+  return found->second ? FALSE : TRUE;
+}
+
+// A shown window the owner owns (its question), or null.
+HWND OwnedPopup(HWND owner) {
+  std::pair<HWND, HWND> search{owner, nullptr};
+  ::EnumWindows(FindOwnedPopup, reinterpret_cast<LPARAM>(&search));
+  return search.second;
 }
 
 struct ChildSearch {
@@ -189,6 +204,31 @@ bool NoUntilAllClosed(Editor& kwe) {
 bool SaveAsAndWait(Editor& kwe, const WString& target) {
   kwe.Command(kFileSaveAs);
   return AnswerFileDialog(kwe, target) && WaitFor([&] { return FileExists(target); }, kWindowMs);
+}
+
+bool SaveAsOverAndWait(Editor& kwe, const WString& target) {
+  const FileStamp before = StampOf(target);
+  kwe.Command(kFileSaveAs);
+  HWND dialog = nullptr;
+  if (!WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return false;
+  HWND name = FileNameBox(dialog);
+  if (!name) {
+    ReportDialog(kwe);
+    return false;
+  }
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(target)));
+  PressButton(dialog, IDOK);
+  // The dialog's own question is a pop-up it owns; the program's comes
+  // after the dialog has closed.
+  const bool written = WaitFor(
+      [&] {
+        HWND box = ::IsWindow(dialog) ? OwnedPopup(dialog) : kwe.AnyDialog();
+        if (box && box != dialog && ::GetDlgItem(box, IDYES)) PressButton(box, IDYES);
+        return !::IsWindow(dialog) && !kwe.AnyDialog() && StampOf(target) != before;
+      },
+      kWindowMs);
+  if (!written) ReportDialog(kwe);
+  return written;
 }
 
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question) {

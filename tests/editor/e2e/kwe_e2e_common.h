@@ -88,6 +88,9 @@ enum class OnQuestion { kAnswerYes, kLeave };
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question = OnQuestion::kAnswerYes);
 // File > Save As to target: the file dialog answered, then the file written.
 bool SaveAsAndWait(Editor& kwe, const WString& target);
+// The same over a file that exists: the questions whether to replace it
+// are answered with Yes until the file is written.
+bool SaveAsOverAndWait(Editor& kwe, const WString& target);
 
 // A command that opens no dialog, run before the next message is sent (a
 // posted command would come after messages sent later); to the main frame

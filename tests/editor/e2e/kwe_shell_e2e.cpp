@@ -204,6 +204,26 @@ int SaveAs(Editor& kwe, const WString& program, const WString& file, const WStri
   return 0;
 }
 
+// 3a. Save As over a file that is open in two windows: the first document
+// saved over the second file, whose two windows show the saved document
+// from then on; the second document goes once.
+int SaveAsOverTwoWindows(Editor& kwe, const WString& program, const WString& file,
+                         const WString& other) {
+  if (!OpenDocument(kwe, program, file)) return 1;
+  const HWND saved = kwe.ChildFrames().front();
+  for (int copy = 0; copy < 2; ++copy) {
+    kwe.Command(kFileOpen);
+    if (!Check(AnswerFileDialog(kwe, other), "the open dialog takes the second file")) return 1;
+  }
+  if (!Check(WaitForChildren(kwe, 3, kStartMs), "the second file shows in two windows")) return 1;
+  ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(saved), 0);
+  Check(SaveAsOverAndWait(kwe, other), "Save As writes the first document over the second file");
+  Repaint(kwe);
+  Check(kwe.ChildFrames().size() == 3, "the three windows stay");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 4. File > New with a page size typed into the New Page dialog, then Save As.
 int NewDocument(Editor& kwe, const WString& program, const WString& width, const WString& height,
                 const WString& target) {
@@ -968,6 +988,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"certificate") return Certificate(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"fallback-fonts") return FallbackFonts(kwe, program, arg(0));
   if (scenario == u"saveas") return SaveAs(kwe, program, arg(0), arg(1));
+  if (scenario == u"saveas-two-windows") return SaveAsOverTwoWindows(kwe, program, arg(0), arg(1));
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
   if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));
