@@ -158,6 +158,13 @@ void CKWE_PageEditor::GoToPreviousPage() {
 void CKWE_PageEditor::GoToPage(int pageNumber) {
   if (pageNumber == -1) pageNumber = AskPageNumber();
   if (pageNumber < 1 || pageNumber > PageCount()) return;
+  // The object the path, clip, shading or text editor holds is the page's:
+  // its edit ends before the page is left. When it is not left, the status
+  // bar shows this page again.
+  if (m_pSubEditor && m_pSubEditor->m_nKind != KWE_TOOL_LAYOUT && !CloseSubEditor()) {
+    UpdateStatusBar();
+    return;
+  }
   m_nPageIndex = pageNumber - 1;
   LoadPage(true);
 }

@@ -30,6 +30,11 @@ inline constexpr UINT kEditCopy = 0xE122;
 inline constexpr UINT kEditPaste = 0xE125;
 inline constexpr UINT kEditUndo = 0xE12B;
 inline constexpr UINT kEditRedo = 0xE12C;
+// Edit Object: the selected object opens in the editor of its kind.
+inline constexpr UINT kEditObject = 5032;
+// The find bar's command (Ctrl+F) and its search box.
+inline constexpr UINT kFindCommand = 5268;
+inline constexpr int kFindBox = 5266;
 // The status bar's page and zoom boxes.
 inline constexpr int kPageList = 5023;
 inline constexpr int kZoomList = 5076;

@@ -573,11 +573,9 @@ int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
-// The find bar's search box, next and previous buttons.
-constexpr int kFindBox = 5266;
+// The find bar's next and previous buttons.
 constexpr int kFindNext = 5251;
 constexpr int kFindPrevious = 5252;
-constexpr UINT kFindCommand = 5268;  // Ctrl+F
 constexpr UINT kPageDelete = 5027;
 
 // The screen's pixels in a client rectangle of the canvas, row by row.
