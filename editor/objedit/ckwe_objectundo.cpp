@@ -159,6 +159,7 @@ void CKWE_ObjectUndo::InsertObjects(bool old) {
 
 void CKWE_ObjectUndo::RestoreObjectStates(bool old) {
   const std::vector<CPDF_PageObject*>& sources = old ? m_oldObjects : m_newObjects;
+  m_restored.clear();
   for (size_t i = 0; i < m_oldPositions.size() && i < sources.size(); ++i) {
     CPDF_PageObjectHolder::Position node = KWE_GetListNodeAt(*m_pList, m_oldPositions[i]);
     if (!node) continue;
@@ -167,6 +168,7 @@ void CKWE_ObjectUndo::RestoreObjectStates(bool old) {
     // A shading copy refers to the document's own pattern, so copying the
     // state back needs no new object in the document's store.
     target->CopyFrom(sources[i]);
+    m_restored.push_back(target);
     SelectObject(target, m_oldPositions[i]);
   }
 }
