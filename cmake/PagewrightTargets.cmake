@@ -15,6 +15,26 @@ set(PW_SANITIZER_ENV
   "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 
+# The Windows side under AddressSanitizer checks the heap only: ASan does not
+# know the stacks Wine makes for its threads, and with stack instrumentation a
+# thrown exception leaves false reports behind. winegcc drops the runtime
+# from the link unless it comes last, after every module's own libraries.
+set(PW_WIN_SANITIZE_FLAGS -fsanitize=address -fno-omit-frame-pointer --param=asan-stack=0)
+if(PAGEWRIGHT_SANITIZE_WINDOWS)
+  string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -fsanitize=address -lasan")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE pw_libasan OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so.6
+                  OUTPUT_VARIABLE pw_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # The runtime goes to each program of ours through cmake/wine-session, never
+  # to Wine's own (explorer, wineboot), whose images need the addresses that
+  # ASan's shadow takes. Wine sets up the signal stacks of its threads itself:
+  # ASan's own, unmapped at each thread's end, kill the process.
+  set(PW_WIN_SANITIZER_ENV
+    "PW_SANITIZER_PRELOAD=${pw_libasan}:${pw_libstdcxx}"
+    "ASAN_OPTIONS=use_sigaltstack=0:detect_leaks=0:verify_asan_link_order=0:halt_on_error=1:suppressions='${PW_ROOT}/cmake/wine-asan.supp'")
+endif()
+
 # Adds each listed folder that exists: a folder appears when its code does.
 function(pw_add_subdirectories)
   foreach(dir ${ARGN})
@@ -32,6 +52,8 @@ function(pw_apply_native_flags target)
   elseif(PAGEWRIGHT_FUZZ)
     target_compile_options(${target} PRIVATE ${PW_FUZZ_FLAGS})
     target_link_options(${target} PRIVATE ${PW_FUZZ_FLAGS})
+  elseif(PAGEWRIGHT_SANITIZE_WINDOWS)
+    target_compile_options(${target} PRIVATE ${PW_WIN_SANITIZE_FLAGS})
   endif()
 endfunction()
 
@@ -154,6 +176,9 @@ function(pw_windows_target target)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
   # Wine modules are shared objects, executables included.
   target_compile_options(${target} PRIVATE ${PW_WARNINGS} -fshort-wchar -fPIC)
+  if(PAGEWRIGHT_SANITIZE_WINDOWS)
+    target_compile_options(${target} PRIVATE ${PW_WIN_SANITIZE_FLAGS})
+  endif()
   target_include_directories(${target} PRIVATE ${PW_ROOT})
   get_target_property(kind ${target} TYPE)
   if(kind STREQUAL "EXECUTABLE")
@@ -169,9 +194,11 @@ endfunction()
 # pw_win_test(NAME SOURCES... [DEPS libs...] [LABELS labels...] [TIMEOUT s])
 # A GoogleTest program of the Windows side, run under wine in the project's
 # prefix with one persistent wineserver and an Xvfb display for the run.
+# Windows-side tests run only in the sanitized Windows tree; the optimised
+# tree builds the programs.
 function(pw_win_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
-  if(NOT PAGEWRIGHT_WINDOWS)
+  if(NOT PAGEWRIGHT_SANITIZE_WINDOWS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
@@ -190,7 +217,17 @@ function(pw_win_test name)
     RESOURCE_LOCK wine_desktop
     ENVIRONMENT "PW_CORPUS_DIR=${PW_CORPUS_DIR};PW_SOURCE_DIR=${PW_ROOT}")
   pw_win_test_timeout(${name} ${ARG_TIMEOUT})
+  pw_win_sanitizer_environment(${name})
   pw_wine_session_fixture()
+endfunction()
+
+# pw_win_sanitizer_environment(TEST)
+# In the sanitized Windows tree, the runtime's options and the preload that
+# cmake/wine-session gives the programs the test runs in Wine.
+function(pw_win_sanitizer_environment test)
+  if(PAGEWRIGHT_SANITIZE_WINDOWS)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${PW_WIN_SANITIZER_ENV})
+  endif()
 endfunction()
 
 # pw_win_gtest_program(TARGET)
@@ -231,9 +268,10 @@ endfunction()
 
 # pw_windows_resources(TARGET file.rc...)
 # Compiles resource scripts with wrc (UTF-8 scripts with #pragma code_page(65001))
-# into .res files that winegcc links into the target's module.
+# into .res files that winegcc links into the target's module; nothing for a
+# test program the tree does not build.
 function(pw_windows_resources target)
-  if(NOT PAGEWRIGHT_WINDOWS)
+  if(NOT PAGEWRIGHT_WINDOWS OR NOT TARGET ${target})
     return()
   endif()
   find_program(PW_WRC wrc REQUIRED)
