@@ -125,7 +125,11 @@ HWND FileNameBox(HWND dialog) {
   return name ? name : ::GetDlgItem(dialog, kFileNameEdit);
 }
 
-bool AnswerFileDialog(Editor& kwe, const WString& path, HWND owner) {
+namespace {
+
+// Types the path into the open or save dialog shown over the owner (any
+// dialog when the owner is null) and confirms it; the dialog, or null.
+HWND EnterFileName(Editor& kwe, const WString& path, HWND owner) {
   HWND dialog = nullptr;
   bool shown = WaitFor(
       [&] {
@@ -133,15 +137,22 @@ bool AnswerFileDialog(Editor& kwe, const WString& path, HWND owner) {
         return dialog && dialog != owner;
       },
       kWindowMs);
-  if (!shown) return false;
+  if (!shown) return nullptr;
   HWND name = FileNameBox(dialog);
   if (!name) {
     ReportDialog(kwe);
-    return false;
+    return nullptr;
   }
   ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(path)));
   PressButton(dialog, IDOK);
-  return WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
+  return dialog;
+}
+
+}  // namespace
+
+bool AnswerFileDialog(Editor& kwe, const WString& path, HWND owner) {
+  HWND dialog = EnterFileName(kwe, path, owner);
+  return dialog && WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
 }
 
 bool OpenDocument(Editor& kwe, const WString& program, const WString& file) {
@@ -192,11 +203,13 @@ bool ClosesWithoutQuestion(Editor& kwe) {
   return closed && !asked;
 }
 
-bool NoUntilAllClosed(Editor& kwe) {
+bool NoUntilAllClosed(Editor& kwe) { return NoUntilWindowsLeft(kwe, 0); }
+
+bool NoUntilWindowsLeft(Editor& kwe, size_t count) {
   return WaitFor(
       [&] {
         if (HWND box = kwe.AnyDialog()) PressButton(box, IDNO);
-        return kwe.ChildFrames().empty();
+        return kwe.ChildFrames().size() == count;
       },
       kWindowMs);
 }
@@ -209,15 +222,8 @@ bool SaveAsAndWait(Editor& kwe, const WString& target) {
 bool SaveAsOverAndWait(Editor& kwe, const WString& target) {
   const FileStamp before = StampOf(target);
   kwe.Command(kFileSaveAs);
-  HWND dialog = nullptr;
-  if (!WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return false;
-  HWND name = FileNameBox(dialog);
-  if (!name) {
-    ReportDialog(kwe);
-    return false;
-  }
-  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(target)));
-  PressButton(dialog, IDOK);
+  HWND dialog = EnterFileName(kwe, target, nullptr);
+  if (!dialog) return false;
   // The dialog's own question is a pop-up it owns; the program's comes
   // after the dialog has closed.
   const bool written = WaitFor(

@@ -84,6 +84,8 @@ bool ClosesWithoutQuestion(Editor& kwe);
 // Answers No to every question until no document window is left; true
 // when none is.
 bool NoUntilAllClosed(Editor& kwe);
+// The same until the number of document windows has come down to count.
+bool NoUntilWindowsLeft(Editor& kwe, size_t count);
 
 // What a save does with a question the program asks on the way: answered
 // with Yes, or left, so that the save does not complete in time.

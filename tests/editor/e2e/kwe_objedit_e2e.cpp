@@ -1127,13 +1127,7 @@ int TwoViewsUndoAfterClose(Editor& kwe, const WString& program, const WString& f
         "the square goes from both windows");
   // The window asks whether to save the changed document: No.
   ::PostMessageW(views.frames[0], WM_CLOSE, 0, 0);
-  Check(WaitFor(
-            [&] {
-              if (HWND box = kwe.AnyDialog()) PressButton(box, IDNO);
-              return kwe.ChildFrames().size() == 1;
-            },
-            kWindowMs),
-        "the window it was deleted in closes");
+  Check(NoUntilWindowsLeft(kwe, 1), "the window it was deleted in closes");
   RunCommand(kwe, kEditUndo);
   Check(RepaintUntil(kwe, [&] { return IsRed(kept, views.square); }),
         "Undo in the window left brings the square back");
