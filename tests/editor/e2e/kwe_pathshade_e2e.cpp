@@ -427,8 +427,10 @@ int PageChangeUnderEditor(Editor& kwe, const WString& program, const WString& fi
   if (!Check(g.canvas && pages && box, "the canvas, the page list and the search box are there"))
     return 1;
   const COLORREF marker = kind == u"shading" ? kShadingHandleColour : kOutlineColour;
-  const RECT canvas{0, 0, 4000, 4000};
-  auto editorShows = [&] { return AnyPixelOf(g.canvas, marker, canvas); };
+  auto editorShows = [&] {
+    POINT pixel{};
+    return FindColourPixel(g.canvas, marker, &pixel);
+  };
   const POINT at = g.ToClient(x, y);
   if (kind == u"clip") {
     HWND layer = ClickUntilLayerShows(kwe, g.canvas, at);
