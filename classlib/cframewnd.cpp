@@ -27,6 +27,11 @@ END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
+CSize CFrameWnd::CreationSize(const RECT& rect) {
+  if (rect.left == CW_USEDEFAULT) return CSize(CW_USEDEFAULT, CW_USEDEFAULT);
+  return CSize(rect.right - rect.left, rect.bottom - rect.top);
+}
+
 namespace {
 
 bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
@@ -83,9 +88,9 @@ BOOL CFrameWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DW
     }
   }
   if (pszWindowName) m_strTitle = pszWindowName;
-  if (!CreateEx(dwExStyle, pszClassName, pszWindowName, dwStyle, rect.left, rect.top,
-                rect.right - rect.left, rect.bottom - rect.top, SafeHwnd(pParentWnd), menu,
-                pContext)) {
+  const CSize size = CreationSize(rect);
+  if (!CreateEx(dwExStyle, pszClassName, pszWindowName, dwStyle, rect.left, rect.top, size.cx,
+                size.cy, SafeHwnd(pParentWnd), menu, pContext)) {
     if (menu) ::DestroyMenu(menu);
     return FALSE;
   }

@@ -33,6 +33,9 @@ class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
  public:
   static const CRect rectDefault;  // the system's default position and size
+  // The size a frame made in the rectangle is created with: the system's
+  // default (CW_USEDEFAULT) with rectDefault's place.
+  static CSize CreationSize(const RECT& rect);
 
   CFrameWnd();
   ~CFrameWnd() override;

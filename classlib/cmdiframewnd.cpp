@@ -192,8 +192,9 @@ BOOL CMDIChildWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName,
   cs.style = static_cast<LONG>(dwStyle | WS_CHILD);
   cs.x = rect.left;
   cs.y = rect.top;
-  cs.cx = rect.right - rect.left;
-  cs.cy = rect.bottom - rect.top;
+  const CSize size = CreationSize(rect);
+  cs.cx = size.cx;
+  cs.cy = size.cy;
   cs.hwndParent = pParentWnd->m_hWnd;
   cs.hInstance = AfxInstanceHandle();
   cs.lpCreateParams = pContext;

@@ -17,11 +17,15 @@ set(PW_SANITIZER_ENV
 
 # The Windows side under AddressSanitizer checks the heap only: ASan does not
 # know the stacks Wine makes for its threads, and with stack instrumentation a
-# thrown exception leaves false reports behind. winegcc drops the runtime
-# from the link unless it comes last, after every module's own libraries.
-set(PW_WIN_SANITIZE_FLAGS -fsanitize=address -fno-omit-frame-pointer --param=asan-stack=0)
+# thrown exception leaves false reports behind. UndefinedBehaviorSanitizer
+# checks all but the dynamic types: the class library hands out a temporary
+# wrapper of a window or a GDI object as the control or object class its
+# caller asks for, as the classes add no data. winegcc drops the runtimes
+# from the link unless they come last, after every module's own libraries.
+set(PW_WIN_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize=vptr
+  -fno-sanitize-recover=all -fno-omit-frame-pointer --param=asan-stack=0)
 if(PAGEWRIGHT_SANITIZE_WINDOWS)
-  string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -fsanitize=address -lasan")
+  string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -fsanitize=address,undefined -lasan -lubsan")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
                   OUTPUT_VARIABLE pw_libasan OUTPUT_STRIP_TRAILING_WHITESPACE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so.6
@@ -32,7 +36,8 @@ if(PAGEWRIGHT_SANITIZE_WINDOWS)
   # ASan's own, unmapped at each thread's end, kill the process.
   set(PW_WIN_SANITIZER_ENV
     "PW_SANITIZER_PRELOAD=${pw_libasan}:${pw_libstdcxx}"
-    "ASAN_OPTIONS=use_sigaltstack=0:detect_leaks=0:verify_asan_link_order=0:halt_on_error=1:suppressions='${PW_ROOT}/cmake/wine-asan.supp'")
+    "ASAN_OPTIONS=use_sigaltstack=0:detect_leaks=0:verify_asan_link_order=0:halt_on_error=1:suppressions='${PW_ROOT}/cmake/wine-asan.supp'"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endif()
 
 # Adds each listed folder that exists: a folder appears when its code does.

@@ -185,6 +185,7 @@ void CKWE_ObjectUndo::RestoreObjectStates(bool old) {
   std::vector<CPDF_PageObject*> targets;
   std::vector<CPDF_PageObjectHolder::Position> nodes;
   std::vector<int> at;
+  m_restored.clear();
   for (size_t i = 0; i < m_oldPositions.size() && i < sources.size(); ++i) {
     if (!found[i]) continue;
     CPDF_PageObject* target = CPDF_PageObjectHolder::GetObjectAt(found[i]);
@@ -195,6 +196,7 @@ void CKWE_ObjectUndo::RestoreObjectStates(bool old) {
     targets.push_back(target);
     nodes.push_back(found[i]);
     at.push_back(m_oldPositions[i]);
+    m_restored.push_back(target);
   }
   SelectObjects(targets, nodes, at);
 }

@@ -42,6 +42,16 @@ class CKWE_ObjectUndo : public CKWE_UndoItem {
     objects->insert(objects->end(), m_newObjects.begin(), m_newObjects.end());
   }
 
+  // Before a step of a stack that several views share: the objects put
+  // back join the selection of the view that runs it, and the objects the
+  // record's last step changed in place are forgotten.
+  void PrepareStep(CKWE_Selection* selection) {
+    m_pSelection = selection;
+    m_restored.clear();
+  }
+  // The objects of the list whose state the last step copied back (a form
+  // object then holds a new copy of its form).
+  const std::vector<CPDF_PageObject*>& RestoredObjects() const { return m_restored; }
   int GetKind() const { return m_nKind; }
   const std::vector<CPDF_PageObject*>& OldObjects() const { return m_oldObjects; }
   const std::vector<CPDF_PageObject*>& NewObjects() const { return m_newObjects; }
@@ -63,6 +73,7 @@ class CKWE_ObjectUndo : public CKWE_UndoItem {
   std::vector<CPDF_PageObject*> m_newObjects;
   CPDF_PageObjectHolder* m_pList;
   CKWE_Selection* m_pSelection;
+  std::vector<CPDF_PageObject*> m_restored;
 };
 
 // The memory one page object holds, its path points and text items included.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #include "base/cqz_affinematrix.h"
 #include "base/cqz_string8.h"
@@ -260,6 +262,38 @@ void CKWE_Selection::Clear(bool invalidate, bool release) {
   if (invalidate) Invalidate(true, 1);
   m_bounds = CQZ_RectF();
   m_frame.Hide();
+}
+
+void CKWE_Selection::FollowListChange() {
+  if (m_items.empty()) return;
+  CPDF_PageObjectHolder* holder = m_pOwner ? m_pOwner->GetObjectHolder() : nullptr;
+  std::unordered_map<const CPDF_PageObject*, std::pair<KWE_POSITION, int>> places;
+  int index = 0;
+  for (CQZ_PtrList::Node* node = holder ? holder->GetObjectList().GetHead() : nullptr; node;
+       node = node->next)
+    places[static_cast<const CPDF_PageObject*>(node->data)] = {node, index++};
+  std::vector<CKWE_SelectionItem*> kept;
+  for (CKWE_SelectionItem* item : m_items) {
+    const auto place = places.find(item->m_pObject);
+    if (place != places.end()) {
+      item->Attach(item->m_pObject, place->second.second, place->second.first);
+      kept.push_back(item);
+      continue;
+    }
+    // The object was freed with the list's node: the item lets go of it
+    // unread, and of the window it was open in, whose editor closes itself.
+    item->m_pObject = nullptr;
+    item->m_pEditingWindow = nullptr;
+    ReleaseItem(item);
+  }
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const CKWE_SelectionItem* a, const CKWE_SelectionItem* b) {
+                     return a->m_nIndex < b->m_nIndex;
+                   });
+  InvalidateBounds(true, false);
+  m_items = std::move(kept);
+  RecalcBounds();
+  InvalidateBounds(true, false);
 }
 
 void CKWE_Selection::RecalcBounds() {

@@ -221,6 +221,11 @@ class CKWE_Selection {
   // invalidate repaints the old area; release deletes the items (an item
   // with an editing window goes to the owner instead).
   void Clear(bool invalidate, bool release);
+  // The owner's list was changed from another view of it: items whose
+  // objects have left the list go (their objects are gone, so they are
+  // never read), the others take their objects' present places, in list
+  // order, and the old and the new area are repainted here.
+  void FollowListChange();
   // The bounds anew; the frame follows a single item and hides otherwise.
   void RecalcBounds();
   // Re-places a shown frame around the bounds, keeping its mode.

@@ -315,6 +315,7 @@ LRESULT CKWE_FindDlg::OnSearchDone(WPARAM, LPARAM) {
   if (!canvas || !editor || !canvas->m_hWnd) return 0;
   if (page != editor->GetPageIndex()) {
     editor->GoToPage(page + 1);
+    if (page != editor->GetPageIndex()) return 0;  // an edit open on the page was kept
     ::UpdateWindow(canvas->m_hWnd);
     FocusSearchBox();
   }

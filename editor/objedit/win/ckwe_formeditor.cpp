@@ -125,6 +125,9 @@ int CKWE_FormEditor::CanUndo() { return m_pSubEditor ? m_pSubEditor->CanUndo() :
 int CKWE_FormEditor::CanRedo() { return m_pSubEditor ? m_pSubEditor->CanRedo() : m_undo.CanRedo(); }
 
 int CKWE_FormEditor::QueryClose() {
+  // A window whose form went closes by itself, behind the window the user
+  // works in, whose tool stays.
+  if (!m_pFormObject && m_pMgr && m_pMgr->GetActiveView() != m_pCanvas) return 1;
   if (m_pFormObject && FormAlive()) m_pFormObject->CalcBoundingBox();
   return CKWE_ObjectEditor::QueryClose();
 }

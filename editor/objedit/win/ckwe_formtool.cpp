@@ -72,6 +72,13 @@ void CKWE_FormTool::ClosePageForms(CKWE_Page* page) {
   }
 }
 
+void CKWE_FormTool::CloseFormsOf(const std::vector<CPDF_PageObject*>& objects) {
+  for (CKWE_FormEditor* editor : std::vector<CKWE_FormEditor*>(m_editors)) {
+    const CPDF_PageObject* form = editor->GetFormObject();
+    if (std::find(objects.begin(), objects.end(), form) != objects.end()) editor->Detach();
+  }
+}
+
 void CKWE_FormTool::DocumentClosing(CKWE_PDFDocument* document) {
   for (CKWE_FormEditor* editor : std::vector<CKWE_FormEditor*>(m_editors)) {
     if (editor->GetDocument() == document) editor->Detach();

@@ -10,6 +10,7 @@
 class CKWE_FormEditor;
 class CKWE_PDFDocument;
 class CPDF_FormObject;
+class CPDF_PageObject;
 
 class CKWE_FormTool : public IKWE_Tool {
  public:
@@ -27,6 +28,10 @@ class CKWE_FormTool : public IKWE_Tool {
   // The page's objects changed (an undo step): the form windows
   // whose form object has left the page close before they use it again.
   void CheckForms(CKWE_Page* page);
+  // The state of the objects was copied back (a page undo or redo): the
+  // windows of those that are form objects, whose forms were copied anew,
+  // let go and close.
+  void CloseFormsOf(const std::vector<CPDF_PageObject*>& objects);
   // The document goes: its form windows let go of it and close.
   void DocumentClosing(CKWE_PDFDocument* document);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "classlib/cdc.h"
 #include "editor/objedit/ckwe_objectundo.h"
@@ -18,6 +19,7 @@
 #include "editor/shell/canvas/win/ckwe_pagecanvas.h"
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
+#include "editor/shell/document/ckwe_undomanager.h"
 #include "editor/shell/frame/win/ckwemfcdoc.h"
 #include "editor/shell/frame/win/ckwemfcview.h"
 #include "editor/shell/widgets/win/ckwe_propertygrid.h"
@@ -158,6 +160,13 @@ void CKWE_PageEditor::GoToPreviousPage() {
 void CKWE_PageEditor::GoToPage(int pageNumber) {
   if (pageNumber == -1) pageNumber = AskPageNumber();
   if (pageNumber < 1 || pageNumber > PageCount()) return;
+  // The object the path, clip, shading or text editor holds is the page's:
+  // its edit ends before the page is left. When it is not left, the status
+  // bar shows this page again.
+  if (m_pSubEditor && m_pSubEditor->m_nKind != KWE_TOOL_LAYOUT && !CloseSubEditor()) {
+    UpdateStatusBar();
+    return;
+  }
   m_nPageIndex = pageNumber - 1;
   LoadPage(true);
 }
@@ -353,21 +362,53 @@ void CKWE_PageEditor::AddUndo(CKWE_ObjectUndo* record) {
   }
   const uint32_t limit = m_pMgr ? uint32_t(m_pMgr->m_nUndoLimit) : KWE_DEFAULT_UNDO_LIMIT;
   m_pPage->AddObjectUndo(limit, record);
-  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
+  PageObjectsChanged();
 }
 
 void CKWE_PageEditor::UndoStep() {
   if (!m_pPage || !m_pPage->GetUndoManager()->CanUndo()) return;
-  m_pPage->GetUndoManager()->Undo();
+  RunStep(true);
   if (m_pDocument) m_pDocument->NoteUndo();
-  if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
+  PageObjectsChanged();
 }
 
 void CKWE_PageEditor::RedoStep() {
   if (!m_pPage || !m_pPage->GetUndoManager()->CanRedo()) return;
-  m_pPage->GetUndoManager()->Redo();
+  RunStep(false);
   if (m_pDocument) m_pDocument->NoteRedo();
+  PageObjectsChanged();
+}
+
+// The page's stack is shared by every view of the page, and the view that
+// recorded a step may have closed since: the step restores its objects
+// into the selection of the view that runs it. A form object whose state
+// it copies back gets a new copy of its form, which its form window,
+// holding the old one's objects, cannot follow: that window closes.
+void CKWE_PageEditor::RunStep(bool undo) {
+  CKWE_UndoManager* stack = m_pPage->GetUndoManager();
+  std::vector<CKWE_ObjectUndo*> records;
+  for (int i = 0; i < stack->GetCount(); ++i) {
+    if (auto* record = dynamic_cast<CKWE_ObjectUndo*>(stack->GetAt(i))) {
+      record->PrepareStep(&m_selection);
+      records.push_back(record);
+    }
+  }
+  if (undo)
+    stack->Undo();
+  else
+    stack->Redo();
+  CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr);
+  if (!forms) return;
+  for (const CKWE_ObjectUndo* record : records) forms->CloseFormsOf(record->RestoredObjects());
+}
+
+// The form windows whose form left the page close, and the other views of
+// the page let go of the objects that went.
+void CKWE_PageEditor::PageObjectsChanged() {
   if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
+  ForEachOtherView([&](CKWE_PageEditor* other) {
+    if (other->m_pPage == m_pPage) other->m_selection.FollowListChange();
+  });
 }
 
 // The document's view of the editor.

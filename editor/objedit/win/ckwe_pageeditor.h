@@ -105,6 +105,8 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   // Every other page editor of the document.
   template <class Action>
   void ForEachOtherView(Action action);
+  void RunStep(bool undo);
+  void PageObjectsChanged();
   int PageCount() const;
   // The go-to-page dialog's 1-based answer, 0 on Cancel.
   int AskPageNumber();

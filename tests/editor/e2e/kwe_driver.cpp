@@ -37,6 +37,11 @@ Editor::~Editor() {
 }
 
 bool Editor::Start(const WString& program, const WString& tail) {
+  // Started again: the last run's process is let go of first.
+  if (IsRunning()) Kill();
+  if (process_.hProcess) ::CloseHandle(process_.hProcess);
+  if (process_.hThread) ::CloseHandle(process_.hThread);
+  process_ = {};
   WString line = u"\"" + program + u"\"";
   if (!tail.empty()) line += u" " + tail;
   STARTUPINFOW startup = {};

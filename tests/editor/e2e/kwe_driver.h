@@ -26,7 +26,8 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs);
 class Editor {
  public:
   ~Editor();
-  // Starts the program with the command tail; false when it cannot start.
+  // Starts the program with the command tail (the last run's process, if
+  // any, stopped first); false when it cannot start.
   bool Start(const WString& program, const WString& tail);
   bool IsRunning() const;
   // Waits for the process to end; true when it ended in time.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "kwe_treedriver.h"
 
@@ -29,6 +30,20 @@ FileStamp StampOf(const WString& file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   ::GetFileAttributesExW(W(file), GetFileExInfoStandard, &data);
   return FileStamp{data.ftLastWriteTime, data.nFileSizeLow};
+}
+
+BOOL CALLBACK FindOwnedPopup(HWND window, LPARAM search) {
+  auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(search);
+  if (::IsWindowVisible(window) && ::GetWindow(window, GW_OWNER) == found->first)
+    found->second = window;
+  return found->second ? FALSE : TRUE;
+}
+
+// A shown window the owner owns (its question), or null.
+HWND OwnedPopup(HWND owner) {
+  std::pair<HWND, HWND> search{owner, nullptr};
+  ::EnumWindows(FindOwnedPopup, reinterpret_cast<LPARAM>(&search));
+  return search.second;
 }
 
 struct ChildSearch {
@@ -110,7 +125,11 @@ HWND FileNameBox(HWND dialog) {
   return name ? name : ::GetDlgItem(dialog, kFileNameEdit);
 }
 
-bool AnswerFileDialog(Editor& kwe, const WString& path, HWND owner) {
+namespace {
+
+// Types the path into the open or save dialog shown over the owner (any
+// dialog when the owner is null) and confirms it; the dialog, or null.
+HWND EnterFileName(Editor& kwe, const WString& path, HWND owner) {
   HWND dialog = nullptr;
   bool shown = WaitFor(
       [&] {
@@ -118,15 +137,22 @@ bool AnswerFileDialog(Editor& kwe, const WString& path, HWND owner) {
         return dialog && dialog != owner;
       },
       kWindowMs);
-  if (!shown) return false;
+  if (!shown) return nullptr;
   HWND name = FileNameBox(dialog);
   if (!name) {
     ReportDialog(kwe);
-    return false;
+    return nullptr;
   }
   ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(path)));
   PressButton(dialog, IDOK);
-  return WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
+  return dialog;
+}
+
+}  // namespace
+
+bool AnswerFileDialog(Editor& kwe, const WString& path, HWND owner) {
+  HWND dialog = EnterFileName(kwe, path, owner);
+  return dialog && WaitFor([&] { return !::IsWindow(dialog); }, kWindowMs);
 }
 
 bool OpenDocument(Editor& kwe, const WString& program, const WString& file) {
@@ -177,11 +203,13 @@ bool ClosesWithoutQuestion(Editor& kwe) {
   return closed && !asked;
 }
 
-bool NoUntilAllClosed(Editor& kwe) {
+bool NoUntilAllClosed(Editor& kwe) { return NoUntilWindowsLeft(kwe, 0); }
+
+bool NoUntilWindowsLeft(Editor& kwe, size_t count) {
   return WaitFor(
       [&] {
         if (HWND box = kwe.AnyDialog()) PressButton(box, IDNO);
-        return kwe.ChildFrames().empty();
+        return kwe.ChildFrames().size() == count;
       },
       kWindowMs);
 }
@@ -194,19 +222,19 @@ bool SaveAsAndWait(Editor& kwe, const WString& target) {
 bool SaveAsReplacing(Editor& kwe, const WString& target) {
   const FileStamp before = StampOf(target);
   kwe.Command(kFileSaveAs);
-  HWND dialog = nullptr;
-  if (!WaitFor([&] { return (dialog = kwe.AnyDialog()) != nullptr; }, kWindowMs)) return false;
-  HWND name = FileNameBox(dialog);
-  if (!name) return false;
-  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(target)));
-  PressButton(dialog, IDOK);
-  return WaitFor(
+  HWND dialog = EnterFileName(kwe, target, nullptr);
+  if (!dialog) return false;
+  // The dialog's own question is a pop-up it owns; the program's comes
+  // after the dialog has closed.
+  const bool written = WaitFor(
       [&] {
-        HWND box = kwe.AnyDialog();
-        if (box && box != dialog) PressButton(box, IDYES);
-        return !::IsWindow(dialog) && StampOf(target) != before;
+        HWND box = ::IsWindow(dialog) ? OwnedPopup(dialog) : kwe.AnyDialog();
+        if (box && box != dialog && ::GetDlgItem(box, IDYES)) PressButton(box, IDYES);
+        return !::IsWindow(dialog) && !kwe.AnyDialog() && StampOf(target) != before;
       },
       kWindowMs);
+  if (!written) ReportDialog(kwe);
+  return written;
 }
 
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question) {

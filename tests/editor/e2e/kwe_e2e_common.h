@@ -30,6 +30,11 @@ inline constexpr UINT kEditCopy = 0xE122;
 inline constexpr UINT kEditPaste = 0xE125;
 inline constexpr UINT kEditUndo = 0xE12B;
 inline constexpr UINT kEditRedo = 0xE12C;
+// Edit Object: the selected object opens in the editor of its kind.
+inline constexpr UINT kEditObject = 5032;
+// The find bar's command (Ctrl+F) and its search box.
+inline constexpr UINT kFindCommand = 5268;
+inline constexpr int kFindBox = 5266;
 // The status bar's page and zoom boxes.
 inline constexpr int kPageList = 5023;
 inline constexpr int kZoomList = 5076;
@@ -80,6 +85,8 @@ bool ClosesWithoutQuestion(Editor& kwe);
 // Answers No to every question until no document window is left; true
 // when none is.
 bool NoUntilAllClosed(Editor& kwe);
+// The same until the number of document windows has come down to count.
+bool NoUntilWindowsLeft(Editor& kwe, size_t count);
 
 // What a save does with a question the program asks on the way: answered
 // with Yes, or left, so that the save does not complete in time.
@@ -89,8 +96,8 @@ enum class OnQuestion { kAnswerYes, kLeave };
 bool SaveAndWait(Editor& kwe, const WString& file, OnQuestion question = OnQuestion::kAnswerYes);
 // File > Save As to target: the file dialog answered, then the file written.
 bool SaveAsAndWait(Editor& kwe, const WString& target);
-// File > Save As onto a file that exists, the question whether to replace
-// it answered with Yes; true when the file was written.
+// File > Save As onto a file that exists: the questions whether to replace
+// it are answered with Yes until the file is written.
 bool SaveAsReplacing(Editor& kwe, const WString& target);
 
 // A command that opens no dialog, run before the next message is sent (a

@@ -619,11 +619,9 @@ int PropertiesMixed(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
-// The find bar's search box, next and previous buttons.
-constexpr int kFindBox = 5266;
+// The find bar's next and previous buttons.
 constexpr int kFindNext = 5251;
 constexpr int kFindPrevious = 5252;
-constexpr UINT kFindCommand = 5268;  // Ctrl+F
 constexpr UINT kPageDelete = 5027;
 
 // The screen's pixels in a client rectangle of the canvas, row by row.
@@ -974,6 +972,55 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
   return 0;
 }
 
+// 12a. The form open in its window with a word of it moved there, then
+// the form object moved on the page (the arrow key) and that move undone
+// on the page: the undo gives the form object a copy of its form, so the
+// form window, whose objects were the old form's, closes; the program
+// runs on and the form opens again from the page.
+int FormPageUndo(Editor& kwe, const WString& program, const WString& file, double x, double y,
+                 double left, double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  const HWND pageFrame = kwe.ChildFrames().front();
+  PageGeometry g = Geometry(kwe, 612, 792);
+  const POINT at = g.ToClient(x, y);
+  if (!Check(OpenFormWindow(kwe, g.canvas, at), "the form opens in its window")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  const std::vector<HWND> frames = kwe.ChildFrames();
+  const HWND formFrame = frames[0] == pageFrame ? frames[1] : frames[0];
+  const PageGeometry f = Geometry(kwe, 612, 792);
+  const POINT word = f.ToClient((left + right) / 2, (top + bottom) / 2);
+  TakeSystemMouseMove(kwe);
+  Check(ClickUntilSelected(f.canvas, word, LONG(40 * f.dpi / 72)),
+        "a click selects the form's word in its window");
+  Key(f.canvas, VK_DOWN);
+  ActivateFrame(kwe, pageFrame);
+  Check(WaitFor([&] { return kwe.ChildFrames().front() == pageFrame; }, kWindowMs),
+        "the page's window is the active one");
+  g = Geometry(kwe, 612, 792);
+  Check(ClickUntilSelected(g.canvas, at, 400), "a click selects the form object on the page");
+  Key(g.canvas, VK_RIGHT);
+  RunCommand(kwe, kEditUndo);
+  Check(WaitFor([&] { return !::IsWindow(formFrame); }, kWindowMs),
+        "the page's Undo closes the form window");
+  if (::IsWindow(formFrame)) {
+    // The window is used as it stands: a repaint, a click and its Undo.
+    ActivateFrame(kwe, formFrame);
+    Click(f.canvas, word);
+    RunCommand(kwe, kEditUndo);
+    Repaint(kwe);
+  }
+  Check(kwe.IsRunning(), "the program runs on");
+  Repaint(kwe);
+  if (!Check(OpenFormWindow(kwe, g.canvas, at), "the form opens again from the page")) {
+    ReportDialog(kwe);
+    SaveScreen(file + u".failed.bmp");
+  }
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 12. Form XObject: a double click on the form object of the page (at the
 // point, points from the top left) opens the form in a window of its own;
 // there the word (its box in the form's own space, points from the top
@@ -1073,16 +1120,64 @@ int RubberBandSnap(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// Two tiled windows of one document: their frames and canvases, the active
+// one first, and a client point of the red square (50 to 100 points in from
+// the top left), which both windows show, clear of the mark a selected
+// object's frame has at its centre.
+struct TwoWindows {
+  HWND frames[2] = {};
+  HWND canvases[2] = {};
+  POINT square{};
+  LONG reach = 0;  // from the point to just beyond the square's ants
+};
+
+// The file and its copy open in two windows, the copy's active.
+bool OpenFileAndCopy(Editor& kwe, const WString& program, const WString& file,
+                     const WString& copy) {
+  if (!OpenForEditing(kwe, program, file)) return false;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, copy), "the open dialog takes the copy")) return false;
+  return Check(WaitForChildren(kwe, 2, kStartMs), "a second window shows the copy");
+}
+
+// Save As of the active window's copy onto the file makes both windows show
+// the saved document (opening a file shown already only brings its window
+// up); then they are tiled.
+bool ShowOneDocumentInBoth(Editor& kwe, const WString& file, TwoWindows* views) {
+  if (!Check(SaveAsReplacing(kwe, file), "Save As writes the copy over the first file"))
+    return false;
+  ::SendMessageW(kwe.MdiClient(), WM_MDITILE, MDITILE_VERTICAL, 0);
+  Repaint(kwe);
+  const std::vector<HWND> frames = kwe.ChildFrames();
+  if (!Check(frames.size() == 2, "two windows show the document")) return false;
+  for (int i = 0; i < 2; ++i) {
+    views->frames[i] = frames[size_t(i)];
+    views->canvases[i] = FindCanvas(frames[size_t(i)]);
+  }
+  // The page is wider than a tiled window: it starts at the canvas's corner.
+  const double dpi = Geometry(kwe, 612, 792).dpi;
+  views->square = POINT{LONG(62 * dpi / 72), LONG(62 * dpi / 72)};
+  views->reach = LONG(45 * dpi / 72);
+  const bool shown = RepaintUntil(kwe, [&] {
+    return IsRed(views->canvases[0], views->square) && IsRed(views->canvases[1], views->square);
+  });
+  if (!Check(shown, "both windows show the square")) SaveScreen(file + u".views.bmp");
+  return shown;
+}
+
+bool OpenTwoWindows(Editor& kwe, const WString& program, const WString& file, const WString& copy,
+                    TwoWindows* views) {
+  return OpenFileAndCopy(kwe, program, file, copy) && ShowOneDocumentInBoth(kwe, file, views);
+}
+
+RECT Around(POINT p, LONG reach) { return RECT{p.x - reach, p.y - reach, p.x + reach, p.y + reach}; }
+
 // 13. Two views of one page: File > Open of a file shown already brings
 // its window up; Save As of another file onto it makes both windows show
-// the saved document, tiled; a red square (50 to 100 points in from the top
-// left) deleted in one goes from the other without anything else
-// repainting it.
-int TwoViews(Editor& kwe, const WString& program, const WString& file, const WString& other) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  kwe.Command(kFileOpen);
-  if (!Check(AnswerFileDialog(kwe, other), "the open dialog takes the copy")) return 1;
-  if (!Check(WaitForChildren(kwe, 2, kStartMs), "a second window shows the copy")) return 1;
+// the saved document; the square deleted in one goes from the other
+// without anything else repainting it.
+int TwoViews(Editor& kwe, const WString& program, const WString& file, const WString& copy) {
+  if (!OpenFileAndCopy(kwe, program, file, copy)) return 1;
   kwe.Command(kFileOpen);
   if (!Check(AnswerFileDialog(kwe, file), "the open dialog takes the first file again")) return 1;
   const WString name = FileName(file);
@@ -1097,26 +1192,72 @@ int TwoViews(Editor& kwe, const WString& program, const WString& file, const WSt
   const std::vector<HWND> opened = kwe.ChildFrames();
   if (opened.size() != 2) return 1;
   ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(opened[1]), 0);
-  if (!Check(SaveAsReplacing(kwe, file), "Save As writes the copy over the first file")) return 1;
-  ::SendMessageW(kwe.MdiClient(), WM_MDITILE, MDITILE_VERTICAL, 0);
-  Repaint(kwe);
-  const std::vector<HWND> frames = kwe.ChildFrames();
-  const HWND first = FindCanvas(frames[0]), second = FindCanvas(frames[1]);
-  // The page is wider than a tiled window: it starts at the canvas's corner.
-  const double dpi = Geometry(kwe, 612, 792).dpi;
-  const POINT square{LONG(75 * dpi / 72), LONG(75 * dpi / 72)};
-  if (!Check(RepaintUntil(kwe, [&] { return IsRed(first, square) && IsRed(second, square); }),
-             "both windows show the square")) {
-    SaveScreen(file + u".views.bmp");
-    return 1;
-  }
-  Check(ClickUntilSelected(first, square, LONG(40 * dpi / 72)), "a click selects the square");
+  TwoWindows views;
+  if (!ShowOneDocumentInBoth(kwe, file, &views)) return 1;
+  const HWND first = views.canvases[0], second = views.canvases[1];
+  Check(ClickUntilSelected(first, views.square, views.reach), "a click selects the square");
   Key(first, VK_DELETE);
-  Check(WaitFor([&] { return !IsRed(first, square); }, kWindowMs),
+  Check(WaitFor([&] { return !IsRed(first, views.square); }, kWindowMs),
         "the square goes from the window it was deleted in");
-  Check(WaitFor([&] { return !IsRed(second, square); }, kWindowMs),
+  Check(WaitFor([&] { return !IsRed(second, views.square); }, kWindowMs),
         "and from the other window of the document");
   SaveScreen(file + u".views.bmp");  // for a person to look at
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 13a. The square selected in both windows and deleted in one: the other
+// window's selection lets go of it, so its ants, drawn on its timer every
+// 500 ms, do not come back, and its property layers are filled without it
+// when it is activated. Undo there brings the square back in both.
+int TwoViewsSelected(Editor& kwe, const WString& program, const WString& file,
+                     const WString& copy) {
+  TwoWindows views;
+  if (!OpenTwoWindows(kwe, program, file, copy, &views)) return 1;
+  const HWND active = views.canvases[0], other = views.canvases[1];
+  const RECT around = Around(views.square, views.reach);
+  ActivateFrame(kwe, views.frames[1]);
+  Check(ClickUntilSelected(other, views.square, views.reach), "the square is selected in one window");
+  ActivateFrame(kwe, views.frames[0]);
+  Check(ClickUntilSelected(active, views.square, views.reach), "and in the other");
+  Key(active, VK_DELETE);
+  Check(WaitFor([&] { return !IsRed(active, views.square) && !IsRed(other, views.square); },
+                kWindowMs),
+        "the square goes from both windows");
+  // Three ticks of the other window's timer.
+  Check(!WaitFor([&] { return AnyPixelOf(other, kAntsColour, around); }, 1500),
+        "the other window draws no ants round the deleted square");
+  ActivateFrame(kwe, views.frames[1]);
+  Check(kwe.IsRunning(), "the other window is activated with the square gone from its selection");
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return IsRed(active, views.square) && IsRed(other, views.square); }),
+        "Undo in the other window brings the square back in both");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 13b. The square deleted in one window, that window closed, and Undo
+// pressed in the other: the page's steps are shared, and the step puts the
+// square back selected in the window that undid it.
+int TwoViewsUndoAfterClose(Editor& kwe, const WString& program, const WString& file,
+                           const WString& copy) {
+  TwoWindows views;
+  if (!OpenTwoWindows(kwe, program, file, copy, &views)) return 1;
+  const HWND kept = views.canvases[1];
+  Check(ClickUntilSelected(views.canvases[0], views.square, views.reach),
+        "a click selects the square");
+  Key(views.canvases[0], VK_DELETE);
+  Check(WaitFor([&] { return !IsRed(kept, views.square); }, kWindowMs),
+        "the square goes from both windows");
+  // The window asks whether to save the changed document: No.
+  ::PostMessageW(views.frames[0], WM_CLOSE, 0, 0);
+  Check(NoUntilWindowsLeft(kwe, 1), "the window it was deleted in closes");
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return IsRed(kept, views.square); }),
+        "Undo in the window left brings the square back");
+  Check(WaitFor([&] { return AnyPixelOf(kept, kAntsColour, Around(views.square, views.reach)); },
+                kWindowMs),
+        "selected there");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -1146,6 +1287,9 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"form-close")
     return FormClose(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                      Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"form-page-undo")
+    return FormPageUndo(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                        Number(arg(4)), Number(arg(5)), Number(arg(6)));
   if (scenario == u"layout")
     return Layout(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                   Number(arg(4)));
@@ -1162,6 +1306,8 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"split-text") return SplitText(kwe, program, arg(0), arg(1));
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views") return TwoViews(kwe, program, arg(0), arg(1));
+  if (scenario == u"two-views-selected") return TwoViewsSelected(kwe, program, arg(0), arg(1));
+  if (scenario == u"two-views-undo") return TwoViewsUndoAfterClose(kwe, program, arg(0), arg(1));
   if (scenario == u"turned-page") return TurnedPage(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"rubber-band-snap") return RubberBandSnap(kwe, program, arg(0));
   return -1;

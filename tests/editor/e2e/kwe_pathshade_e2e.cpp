@@ -2,6 +2,8 @@
 // rounded rectangle, a dash pattern, and a clip path edited.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +18,6 @@ namespace {
 // Path editing. The path editor fits the view to the figures, so the
 // driver finds them on the screen by their colours: the magenta outline,
 // the yellow marker of a figure's first point.
-constexpr UINT kEditObject = 5032;
 constexpr UINT kAddGraphics = 5068;
 constexpr UINT kDrawRoundRect = 7004;
 constexpr UINT kPathSaveAndExit = 7027;
@@ -431,6 +432,79 @@ int ClipLayer(Editor& kwe, const WString& program, const WString& file, double x
   return DragFirstClipPoint(kwe, g, file, outline);
 }
 
+// The handles of the shading editor.
+constexpr COLORREF kShadingHandleColour = RGB(255, 0, 0);
+
+// A shown toolbar with the save command of the path, clip and shading
+// editors: their bar, shown while one of them is open.
+BOOL CALLBACK FindEditorBar(HWND window, LPARAM found) {
+  WCHAR name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  DWORD_PTR index = DWORD_PTR(-1);
+  if (::IsWindowVisible(window) && FromW(name) == u"ToolbarWindow32" &&
+      ::SendMessageTimeoutW(window, TB_COMMANDTOINDEX, kPathSaveAndExit, 0, SMTO_NORMAL,
+                            kWindowMs, &index) &&
+      LRESULT(index) >= 0)
+    *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
+bool EditorBarShows(Editor& kwe) {
+  bool found = false;
+  ::EnumChildWindows(kwe.MainWindow(), FindEditorBar, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// 15. Page 1 of two holds the object at (x, y from the top); it opens in
+// the editor of the kind ("path", "clip" or "shading"). The status bar's
+// page list is disabled meanwhile; a search whose only match is on page 2
+// changes the page all the same: the editor ends before page 2 shows, and
+// the program runs on.
+int PageChangeUnderEditor(Editor& kwe, const WString& program, const WString& file,
+                          const WString& kind, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  HWND box = FindDescendant(kwe.MainWindow(), kFindBox);
+  if (!Check(g.canvas && pages && box, "the canvas, the page list and the search box are there"))
+    return 1;
+  const COLORREF marker = kind == u"shading" ? kShadingHandleColour : kOutlineColour;
+  auto editorShows = [&] {
+    POINT pixel{};
+    return FindColourPixel(g.canvas, marker, &pixel);
+  };
+  const POINT at = g.ToClient(x, y);
+  if (kind == u"clip") {
+    HWND layer = ClickUntilLayerShows(kwe, g.canvas, at);
+    const int clippingRow = 16;
+    Check(layer && PressRowButton(layer, clippingRow), "the Clipping row shows its edit button");
+  } else {
+    Check(ClickUntilSelected(g.canvas, at, 200), "a click selects the object");
+    kwe.Command(kEditObject);
+  }
+  if (!Check(RepaintUntil(kwe, editorShows), "the object opens in its editor")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Check(EditorBarShows(kwe), "the editor's bar shows");
+  Check(!::IsWindowEnabled(pages), "the status bar's page list is disabled meanwhile");
+  RunCommand(kwe, kFindCommand);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Elsewhere"), SMTO_NORMAL,
+                        kWindowMs, &result);
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  const bool shown = WaitFor([&] { return ControlText(pages) == u"2 of 2"; }, kWindowMs);
+  if (!Check(shown && RepaintUntil(kwe, [&] { return !editorShows(); }),
+             "the search shows page 2, where it found the word, without the editor's marks")) {
+    std::printf("  the page list shows \"%s\"\n", Narrow(ControlText(pages)).c_str());
+    SaveScreen(file + u".failed.bmp");
+  }
+  Check(WaitFor([&] { return !EditorBarShows(kwe); }, kWindowMs), "the editor has ended: its bar goes");
+  Check(kwe.IsRunning(), "the program runs on");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -449,6 +523,10 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
     return ClipDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"clip-layer")
     return ClipLayer(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"page-change-path" || scenario == u"page-change-clip" ||
+      scenario == u"page-change-shading")
+    return PageChangeUnderEditor(kwe, program, arg(0), scenario.substr(12), Number(arg(1)),
+                                 Number(arg(2)));
   if (scenario == u"path-new")
     return PathNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                    Number(arg(4)));

@@ -25,7 +25,6 @@ constexpr int kExtendTrueFalse = 3;
 constexpr int kGridCombo = 8003;
 // Insert > Shading starts the shading tool with its bars.
 constexpr UINT kAddShading = 7504;
-constexpr UINT kEditObject = 5032;
 constexpr UINT kLinearShading = 7507;
 constexpr UINT kShadingSaveAndExit = 7027;
 // The style dialog's preset list; its cells are 65 pixels, three a row.

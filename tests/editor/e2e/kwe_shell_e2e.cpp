@@ -63,6 +63,102 @@ int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// A visible document window of the program, or null. A file that is
+// refused has a hidden one until its message is answered.
+HWND VisibleChildFrame(Editor& kwe) {
+  for (HWND child : kwe.ChildFrames())
+    if (::IsWindowVisible(child)) return child;
+  return nullptr;
+}
+
+// Answers a message or dialog the way that takes nothing further: Cancel,
+// No or OK, whichever it has.
+void Dismiss(HWND box) {
+  for (int id : {IDCANCEL, IDNO, IDOK}) {
+    if (::GetDlgItem(box, id)) {
+      PressButton(box, id);
+      return;
+    }
+  }
+}
+
+// A message's texts (its buttons' among them) on one line.
+std::string OneLine(const WString& text) {
+  std::string line, piece;
+  for (char c : Narrow(text) + "\n") {
+    if (c != '\n') {
+      piece += c;
+      continue;
+    }
+    if (!piece.empty()) line += (line.empty() ? "" : " / ") + piece;
+    piece.clear();
+  }
+  return line;
+}
+
+// The program started on a damaged file either shows it in a document
+// window or refuses it with messages (each answered, none empty), and ends
+// when closed; it neither ends on its own nor leaves the user with neither.
+// Prints what it did; the failure, if any, is the answer.
+std::string ShowOrRefuse(Editor& kwe, const WString& program, const WString& file) {
+  if (!kwe.Start(program, Quote(file))) return "the program does not start";
+  constexpr size_t kMostMessages = 4;
+  constexpr DWORD kAfterMessageMs = 3000;
+  std::string said;
+  size_t messages = 0;
+  for (;;) {
+    HWND box = nullptr, shown = nullptr;
+    WaitFor(
+        [&] {
+          box = kwe.AnyDialog();
+          shown = VisibleChildFrame(kwe);
+          return box || shown || !kwe.IsRunning();
+        },
+        messages ? kAfterMessageMs : kStartMs);
+    if (!kwe.IsRunning()) return "the program ends on its own";
+    if (box) {
+      const std::string text = OneLine(DialogTexts(box));
+      if (text.empty()) return "a message says nothing";
+      if (++messages > kMostMessages) return "the messages do not end: \"" + text + "\"";
+      said += " \"" + text + "\"";
+      Dismiss(box);
+      if (!WaitFor([&] { return !::IsWindow(box); }, kWindowMs)) return "a message stays";
+      continue;
+    }
+    if (shown) {
+      // The window a refused file was being opened in may show before its
+      // message does.
+      Repaint(kwe);
+      if (WaitFor([&] { return kwe.AnyDialog() != nullptr; }, kAfterMessageMs)) continue;
+      if (!kwe.IsRunning()) return "the program ends on its own";
+    } else if (!messages) {
+      return "neither a window nor a message shows";
+    }
+    std::printf("  %s: %s%s\n", Narrow(FileName(file)).c_str(),
+                shown ? "shown" : "refused with", said.c_str());
+    return CloseProgram(kwe) ? "" : "the program does not end when closed";
+  }
+}
+
+// 1b. Every input the fuzz targets keep, each opened by a program of its
+// own, is shown or refused with a message.
+int OpenKeptInputs(Editor& kwe, const WString& program, const std::vector<WString>& files) {
+  if (!Check(!files.empty(), "there are kept inputs")) return 1;
+  size_t held = 0;
+  for (const WString& file : files) {
+    const std::string failure = ShowOrRefuse(kwe, program, file);
+    if (failure.empty()) {
+      ++held;
+    } else {
+      Check(false, (Narrow(FileName(file)) + ": " + failure).c_str());
+      ReportDialog(kwe);
+    }
+  }
+  std::printf("ok: %zu of %zu kept inputs are shown or refused with a message\n", held,
+              files.size());
+  return 0;
+}
+
 // 2. A file with a user password: the dialog asks, a wrong password asks
 // again, the right one opens the file.
 int Password(Editor& kwe, const WString& program, const WString& file, const WString& password) {
@@ -200,6 +296,30 @@ int SaveAs(Editor& kwe, const WString& program, const WString& file, const WStri
   kwe.Command(kFileSaveAs);
   if (!Check(AnswerFileDialog(kwe, target), "the save dialog takes the new name")) return 1;
   Check(WaitFor([&] { return FileExists(target); }, kWindowMs), "the new file is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 3a. Save As over a file that is open in two windows: the second file and
+// its copy opened, the copy saved over it (opening a file shown already only
+// brings its window up), then the first document saved over the second
+// file, whose two windows show the saved document from then on; the second
+// document goes once.
+int SaveAsOverTwoWindows(Editor& kwe, const WString& program, const WString& file,
+                         const WString& other, const WString& other_copy) {
+  if (!OpenDocument(kwe, program, file)) return 1;
+  const HWND saved = kwe.ChildFrames().front();
+  for (const WString& opened : {other, other_copy}) {
+    kwe.Command(kFileOpen);
+    if (!Check(AnswerFileDialog(kwe, opened), "the open dialog takes the second file or its copy"))
+      return 1;
+  }
+  if (!Check(WaitForChildren(kwe, 3, kStartMs), "three windows are open")) return 1;
+  if (!Check(SaveAsReplacing(kwe, other), "the copy is saved over the second file")) return 1;
+  ::SendMessageW(kwe.MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(saved), 0);
+  Check(SaveAsReplacing(kwe, other), "Save As writes the first document over the second file");
+  Repaint(kwe);
+  Check(kwe.ChildFrames().size() == 3, "the three windows stay");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -1075,10 +1195,13 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
                      const std::vector<WString>& a) {
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
   if (scenario == u"open") return OpenAndClose(kwe, program, arg(0));
+  if (scenario == u"kept-inputs") return OpenKeptInputs(kwe, program, a);
   if (scenario == u"password") return Password(kwe, program, arg(0), arg(1));
   if (scenario == u"certificate") return Certificate(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"fallback-fonts") return FallbackFonts(kwe, program, arg(0));
   if (scenario == u"saveas") return SaveAs(kwe, program, arg(0), arg(1));
+  if (scenario == u"saveas-two-windows")
+    return SaveAsOverTwoWindows(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
   if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));

@@ -182,8 +182,13 @@ BOOL CKWE_App::RebindDocumentPath(const CQZ_String8& path, CKWE_PDFDocument* doc
     if (other && other != doc) {
       doc->AddEditors(&other->m_editors);
       other->m_editors.SetSize(0);
+      // Every window of the other document shows this one before the other
+      // goes, so that a second window of it finds no document to delete again.
+      ForEachDocumentShell([&](CKWEMFCDoc* window) {
+        if (window->m_pPDFDocument == other) window->m_pPDFDocument = doc;
+        return false;
+      });
       if (m_pToolMgr) m_pToolMgr->CloseDocument(other);
-      shell->m_pPDFDocument = doc;
       rebound = TRUE;
     }
     return false;
