@@ -682,6 +682,53 @@ int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// The window that has the keyboard focus in the program, for a failure's
+// report.
+void PrintFocus(Editor& kwe) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  ::GetGUIThreadInfo(::GetWindowThreadProcessId(kwe.MainWindow(), nullptr), &info);
+  char name[64] = {};
+  if (info.hwndFocus) ::GetClassNameA(info.hwndFocus, name, 64);
+  std::printf("  the focus is on a window of class %s, id %d; menu mode flags %lx\n", name,
+              info.hwndFocus ? ::GetDlgCtrlID(info.hwndFocus) : 0, info.flags);
+}
+
+// 8b. Undo and Redo keys reach the page while their menu items are enabled
+// for it: the blue path (75 x 30 points at (100, 402)) is deleted, a click
+// into the (empty) bookmark tree takes the focus from the page, Alt+N and
+// Alt+P show page 2 and page 1 again, then Ctrl+Z brings the path back and
+// Ctrl+Y deletes it again, all with the real mouse and keyboard.
+int PageKeysUndo(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  if (!Check(g.canvas && pages, "the document window has a canvas and a page box")) return 1;
+  const POINT path = g.ToClient(110, 380);  // off the selection's centre mark
+  Click(g.canvas, path);
+  Key(g.canvas, VK_DELETE);
+  Check(RepaintUntil(kwe, [&] { return !IsBlue(g.canvas, path); }), "Delete takes the path away");
+  HWND tree = FindVisibleChild(kwe.MainWindow(), u"SysTreeView32");
+  if (!Check(tree != nullptr, "the bookmark tree is shown")) return 1;
+  RECT inside{};
+  ::GetClientRect(tree, &inside);
+  RealClick(tree, POINT{inside.right / 2, inside.bottom / 2});
+  RealKey('N', {VK_MENU});
+  Check(WaitFor([&] { return ControlText(pages) == u"2 of 2"; }, kWindowMs), "Alt+N shows page 2");
+  RealKey('P', {VK_MENU});
+  Check(WaitFor([&] { return ControlText(pages) == u"1 of 2"; }, kWindowMs), "Alt+P shows page 1");
+  RealKey('Z', {VK_CONTROL});
+  if (!Check(RepaintUntil(kwe, [&] { return IsBlue(g.canvas, path); }),
+             "Ctrl+Z after the page keys brings the path back"))
+    PrintFocus(kwe);
+  RealKey('Y', {VK_CONTROL});
+  Check(RepaintUntil(kwe, [&] { return !IsBlue(g.canvas, path); }), "Ctrl+Y deletes it again");
+  ::PostMessageW(kwe.ChildFrames()[0], WM_CLOSE, 0, 0);
+  Check(NoUntilAllClosed(kwe), "the window closes without saving");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // A file with nested bookmarks: the Bookmark tab shows the outline's
 // titles (printed for the native comparison with the file); clicking the
 // bookmark with the given title shows the given page.
@@ -982,6 +1029,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"zoom-pages") return ZoomAndPages(kwe, program, arg(0), arg(1));
   if (scenario == u"view-controls") return ViewControls(kwe, program, arg(0), arg(1));
   if (scenario == u"rotate-undo") return RotateUndo(kwe, program, arg(0));
+  if (scenario == u"page-keys-undo") return PageKeysUndo(kwe, program, arg(0));
   if (scenario == u"select-drag")
     return SelectAndDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                          Number(arg(4)), Number(arg(5)), Number(arg(6)));
