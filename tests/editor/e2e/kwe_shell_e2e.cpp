@@ -245,6 +245,42 @@ int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WS
   return 0;
 }
 
+// The main window's title names the document: "NAME - Pagewright".
+bool TitleNames(Editor& kwe, const WString& file) {
+  const WString name = FileName(file);
+  return WaitFor([&] { return WindowText(kwe.MainWindow()).rfind(name + u" -", 0) == 0; },
+                 kWindowMs);
+}
+
+// 5a. The main window's title follows the active document: two windows
+// cascaded, a click of the real mouse on the one behind and Ctrl+F6 on the
+// real keyboard each name the document then active.
+int TitleFollows(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  ::SendMessageW(kwe.MdiClient(), WM_MDICASCADE, 0, 0);
+  Check(TitleNames(kwe, second), "cascaded, the title names the second document");
+  // The first window lies behind, its title bar in view above the second.
+  HWND behind = nullptr;
+  for (HWND child : kwe.ChildFrames())
+    if (WindowText(child).find(FileName(first)) != WString::npos) behind = child;
+  if (!Check(behind != nullptr, "the first document's window is found")) return 1;
+  RECT frame{};
+  ::GetWindowRect(behind, &frame);
+  POINT title{frame.left + 60, frame.top + ::GetSystemMetrics(SM_CYFRAME) + 4};
+  ::ScreenToClient(behind, &title);
+  RealClick(behind, title);
+  Check(TitleNames(kwe, first), "a click on the window behind names the first document");
+  RealKey(VK_F6, {VK_CONTROL});
+  Check(TitleNames(kwe, second), "Ctrl+F6 names the second document again");
+  SaveScreen(first + u".title.bmp");  // for a person to look at
+  Check(CloseProgram(kwe), "both windows close and the process ends");
+  return 0;
+}
+
 // 5b. A document window restored from maximised lies within the main
 // window's work area; closing it with a change asks with the document still
 // on screen (its page list, toolbars and Properties pane), Cancel keeps it
@@ -1017,6 +1053,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"saveas") return SaveAs(kwe, program, arg(0), arg(1));
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
+  if (scenario == u"title-follows") return TitleFollows(kwe, program, arg(0), arg(1));
   if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));
   if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"bookmark-edit") return EditBookmarks(kwe, program, arg(0));
