@@ -223,14 +223,19 @@ int NewDocument(Editor& kwe, const WString& program, const WString& width, const
   return 0;
 }
 
+// The program started on the first file, the second opened with File > Open.
+bool OpenTwo(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return false;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return false;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return false;
+  return Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens");
+}
+
 // 5. Closing the main window with two documents open closes both in order,
 // removes the working copies and ends the process.
 int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WString& second) {
-  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
-  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
-  kwe.Command(kFileOpen);
-  if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return 1;
-  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  if (!OpenTwo(kwe, program, first, second)) return 1;
   // It joins the first, maximised window maximised, as the system's windows do.
   auto active_maximized = [&] {
     DWORD_PTR active = 0;
@@ -256,11 +261,7 @@ bool TitleNames(Editor& kwe, const WString& file) {
 // cascaded, a click of the real mouse on the one behind and Ctrl+F6 on the
 // real keyboard each name the document then active.
 int TitleFollows(Editor& kwe, const WString& program, const WString& first, const WString& second) {
-  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
-  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
-  kwe.Command(kFileOpen);
-  if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return 1;
-  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  if (!OpenTwo(kwe, program, first, second)) return 1;
   ::SendMessageW(kwe.MdiClient(), WM_MDICASCADE, 0, 0);
   Check(TitleNames(kwe, second), "cascaded, the title names the second document");
   // The first window lies behind, its title bar in view above the second.
