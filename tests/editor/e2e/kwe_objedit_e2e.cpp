@@ -89,6 +89,36 @@ int CopyPaste(Editor& kwe, const WString& program, const WString& file, const WS
   return 0;
 }
 
+// 10a. Paste keeps the objects' place, except where that lies wholly off
+// the target page: a red path 80 x 40 points whose top left corner stands at
+// (100, 152) from the top of a 612 x 792 page, copied and pasted into a
+// document of 612 x 396, shows at that page's top left corner instead.
+int PasteSmallPage(Editor& kwe, const WString& program, const WString& file,
+                   const WString& target) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Click(g.canvas, g.ToClient(140, 172));
+  Check(WaitFor([&] { return AnyPixelOf(g.canvas, kAntsColour, RECT{0, 0, 2000, 2000}); },
+                kWindowMs),
+        "the path is selected");
+  RunCommand(kwe, kEditCopy);
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, target), "the open dialog takes the second file")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  Repaint(kwe);
+  PageGeometry small = Geometry(kwe, 612, 396);
+  Click(small.canvas, small.ToClient(500, 300));  // the canvas takes the focus
+  RunCommand(kwe, kEditPaste);
+  Check(RepaintUntil(kwe, [&] { return IsRed(small.canvas, small.ToClient(25, 20)); }),
+        "the pasted path shows at the small page's top left corner");
+  SaveScreen(target + u".pasted.bmp");  // for a person to look at
+  for (HWND child : kwe.ChildFrames()) ::PostMessageW(child, WM_CLOSE, 0, 0);
+  Check(NoUntilAllClosed(kwe), "the windows close without saving");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 11. The ellipse tool draws a stroked ellipse in the dragged box; Save.
 int DrawEllipse(Editor& kwe, const WString& program, const WString& file, double left, double top,
                 double right, double bottom) {
@@ -1079,6 +1109,7 @@ int TwoViews(Editor& kwe, const WString& program, const WString& file) {
 int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& program,
                        const std::vector<WString>& a) {
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
+  if (scenario == u"paste-small-page") return PasteSmallPage(kwe, program, arg(0), arg(1));
   if (scenario == u"copy-paste")
     return CopyPaste(kwe, program, arg(0), arg(1), arg(2), Number(arg(3)), Number(arg(4)),
                      Number(arg(5)), Number(arg(6)));
