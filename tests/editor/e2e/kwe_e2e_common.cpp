@@ -358,6 +358,16 @@ void RealKey(UINT key, std::initializer_list<UINT> modifiers) {
   for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) send(*m, KEYEVENTF_KEYUP);
 }
 
+bool TakeForeground(Editor& kwe) {
+  return WaitFor(
+      [&] {
+        ::SetForegroundWindow(kwe.MainWindow());
+        HWND front = ::GetForegroundWindow();
+        return front == kwe.MainWindow() || ::GetAncestor(front, GA_ROOTOWNER) == kwe.MainWindow();
+      },
+      kWindowMs);
+}
+
 void Char(HWND window, WCHAR c) {
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(window, WM_CHAR, c, 1, SMTO_NORMAL, kWindowMs, &result);

@@ -273,6 +273,7 @@ int TitleFollows(Editor& kwe, const WString& program, const WString& first, cons
   ::GetWindowRect(behind, &frame);
   POINT title{frame.left + 60, frame.top + ::GetSystemMetrics(SM_CYFRAME) + 4};
   ::ScreenToClient(behind, &title);
+  Check(TakeForeground(kwe), "the program has the foreground");
   RealClick(behind, title);
   Check(TitleNames(kwe, first), "a click on the window behind names the first document");
   RealKey(VK_F6, {VK_CONTROL});
@@ -749,6 +750,7 @@ int PageKeysUndo(Editor& kwe, const WString& program, const WString& file) {
   if (!Check(tree != nullptr, "the bookmark tree is shown")) return 1;
   RECT inside{};
   ::GetClientRect(tree, &inside);
+  Check(TakeForeground(kwe), "the program has the foreground");
   RealClick(tree, POINT{inside.right / 2, inside.bottom / 2});
   RealKey('N', {VK_MENU});
   Check(WaitFor([&] { return ControlText(pages) == u"2 of 2"; }, kWindowMs), "Alt+N shows page 2");
