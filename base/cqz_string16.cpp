@@ -71,11 +71,46 @@ int32_t CQZ_String16::Find(const char16_t* units, int32_t start) const {
   return -1;
 }
 
+namespace {
+
+// A block of capitals whose small letters lie at a fixed distance: every
+// unit of the block, or (step 2) every other unit from its first.
+struct CaseBlock {
+  char16_t first;
+  char16_t last;
+  uint8_t step;
+  int16_t offset;
+};
+
+// The simple lower-case mappings of the alphabets in the Basic Multilingual
+// Plane that have cases, each a unit to one unit, in order of first unit.
+constexpr CaseBlock kCaseBlocks[] = {
+    {0x0041, 0x005A, 1, 32},   {0x00C0, 0x00D6, 1, 32},   {0x00D8, 0x00DE, 1, 32},
+    {0x0100, 0x012E, 2, 1},    {0x0130, 0x0130, 1, -199}, {0x0132, 0x0136, 2, 1},
+    {0x0139, 0x0147, 2, 1},    {0x014A, 0x0176, 2, 1},    {0x0178, 0x0178, 1, -121},
+    {0x0179, 0x017D, 2, 1},    {0x0386, 0x0386, 1, 38},   {0x0388, 0x038A, 1, 37},
+    {0x038C, 0x038C, 1, 64},   {0x038E, 0x038F, 1, 63},   {0x0391, 0x03A1, 1, 32},
+    {0x03A3, 0x03AB, 1, 32},   {0x03D8, 0x03EE, 2, 1},    {0x0400, 0x040F, 1, 80},
+    {0x0410, 0x042F, 1, 32},   {0x0460, 0x0480, 2, 1},    {0x048A, 0x04BE, 2, 1},
+    {0x04C0, 0x04C0, 1, 15},   {0x04C1, 0x04CD, 2, 1},    {0x04D0, 0x052E, 2, 1},
+    {0x0531, 0x0556, 1, 48},   {0x1E00, 0x1E94, 2, 1},    {0x1EA0, 0x1EFE, 2, 1},
+    {0xFF21, 0xFF3A, 1, 32},
+};
+
+char16_t LowerUnit(char16_t unit) {
+  for (const CaseBlock& block : kCaseBlocks) {
+    if (unit < block.first) break;
+    if (unit <= block.last && (unit - block.first) % block.step == 0)
+      return static_cast<char16_t>(unit + block.offset);
+  }
+  return unit;
+}
+
+}  // namespace
+
 void CQZ_String16::MakeLower() {
   if (IsEmpty() || !CopyBeforeWrite() || !data_) return;
-  for (char16_t* text = MutableChars(); *text; ++text) {
-    if (*text >= u'A' && *text <= u'Z') *text = static_cast<char16_t>(*text - u'A' + u'a');
-  }
+  for (char16_t* text = MutableChars(); *text; ++text) *text = LowerUnit(*text);
 }
 
 void CQZ_String16::ConvertFrom(const CQZ_String8& text, const CQZ_CodePageConverter* converter) {

@@ -44,8 +44,9 @@ class CQZ_String16 : public CQZ_StringBase<char16_t> {
   // Index of units at or after start, searching up to the first zero unit;
   // -1 when absent, empty or start is past the end.
   int32_t Find(const char16_t* units, int32_t start = 0) const;
-  // 'A'-'Z' to 'a'-'z' up to the first zero unit: locale-free, like the
-  // 8-bit kind.
+  // Capitals to small letters up to the first zero unit, by the simple
+  // one-unit mappings of the cased alphabets (Latin, Greek, Cyrillic,
+  // Armenian): locale-free, so a search folds case the same everywhere.
   void MakeLower();
 
   // This string becomes converter->ToWide(text); null means the default

@@ -317,8 +317,15 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   }
   CString current;
   GetWindowText(current);
-  if (current != title) SetWindowText(title);
-  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+  CMDIFrameWnd* frame = GetMDIFrame();
+  if (current != title) {
+    SetWindowText(title);
+    // The Window menu's entry of this window was made with the text it had
+    // then (none, for a window titled after its creation).
+    if (frame && frame->m_hWndMDIClient)
+      ::SendMessageW(frame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+  }
+  if (frame) frame->OnUpdateFrameTitle(TRUE);
 }
 
 BOOL CMDIChildWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

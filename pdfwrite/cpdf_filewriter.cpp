@@ -173,6 +173,9 @@ bool CPDF_FileWriter::WriteDocument(bool incremental, bool no_copy) {
   // A document parsed by something other than the file parser has a source
   // the writer cannot copy from.
   if (document_->GetParser() && !parser_) return false;
+  // A root without a page tree is no catalog: such a file is not written.
+  CPDF_Dictionary* root = document_->GetRoot();
+  if (!root || !root->GetDict("Pages")) return false;
   CPDF_ObjectStore* store = document_->GetStore();
   last_objnum_ = store->GetLastObjNum();
   if (parser_ && parser_->GetXRefSize() > 0 && parser_->GetXRefSize() - 1 > last_objnum_)

@@ -1,5 +1,8 @@
 #include "editor/objedit/ckwe_textfinder.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Units up to this one are gathered into words; every unit above it (CJK
@@ -20,6 +23,13 @@ bool IsLetterLike(char16_t unit) {
 
 bool IsDigit(char16_t unit) { return unit >= '0' && unit <= '9'; }
 
+// Letters of the scripts written from right to left: Hebrew, Arabic and
+// their neighbours, and their presentation forms.
+bool IsRightToLeft(char16_t unit) {
+  return (unit >= 0x0590 && unit <= 0x08FF) || (unit >= 0xFB1D && unit <= 0xFDFF) ||
+         (unit >= 0xFE70 && unit <= 0xFEFE);
+}
+
 CQZ_String16 Reversed(const CQZ_String16& text) {
   CQZ_String16 reversed;
   const int32_t length = text.GetLength();
@@ -37,8 +47,64 @@ IKWE_TextFinder* KWE_CreateTextFinder(IKWE_TextPage* page) {
 }
 
 CKWE_TextFinder::CKWE_TextFinder(IKWE_TextPage* page) : page_(page) {
-  text_ = page_->GetText(0, -1);
   BuildRuns();
+  ReadPageText();
+}
+
+void CKWE_TextFinder::ReadPageText() {
+  text_ = page_->GetText(0, -1);
+  page_positions_.SetSize(0);
+  const int32_t length = text_.GetLength();
+  int32_t first = 0;
+  while (first < length) {
+    if (!IsRightToLeft(text_[first])) {
+      ++first;
+      continue;
+    }
+    int32_t last = first;
+    for (int32_t p = first + 1; p < length; ++p) {
+      if (IsRightToLeft(text_[p])) {
+        last = p;
+      } else if (text_[p] != kSpace) {
+        break;
+      }
+    }
+    if (last > first && DrawnLeftToRight(first, last)) TurnRound(first, last);
+    first = last + 1;
+  }
+}
+
+// The first letter of the stretch stands left of its last one on the page.
+bool CKWE_TextFinder::DrawnLeftToRight(int32_t first, int32_t last) const {
+  const int32_t first_record = CharIndexFromTextIndex(first);
+  const int32_t last_record = CharIndexFromTextIndex(last);
+  if (first_record < 0 || last_record < 0) return false;
+  KWE_CharInfo left, right;
+  page_->GetCharInfo(first_record, left);
+  page_->GetCharInfo(last_record, right);
+  return left.origin_x < right.origin_x;
+}
+
+void CKWE_TextFinder::TurnRound(int32_t first, int32_t last) {
+  const int32_t length = text_.GetLength();
+  if (page_positions_.GetSize() == 0) {
+    page_positions_.SetSize(length);
+    for (int32_t p = 0; p < length; ++p) page_positions_[p] = p;
+  }
+  CQZ_String16 turned;
+  char16_t* units = turned.GetBuffer(length);
+  if (!units) return;
+  for (int32_t p = 0; p < length; ++p) units[p] = text_[p];
+  for (int32_t a = first, b = last; a < b; ++a, --b) {
+    std::swap(units[a], units[b]);
+    std::swap(page_positions_[a], page_positions_[b]);
+  }
+  turned.ReleaseBuffer(length);
+  text_ = turned;
+}
+
+int32_t CKWE_TextFinder::PagePosition(int32_t position) const {
+  return page_positions_.GetSize() == 0 ? position : page_positions_[position];
 }
 
 void CKWE_TextFinder::BuildRuns() {
@@ -74,7 +140,7 @@ int32_t CKWE_TextFinder::CharIndexFromTextIndex(int32_t position) const {
 int CKWE_TextFinder::FindStart(const CQZ_String16& text, int32_t flags, int32_t start) {
   if (!page_) return 0;
   match_case_ = (flags & KWE_FIND_MATCHCASE) != 0;
-  text_ = page_->GetText(0, -1);
+  ReadPageText();
   if (text_.IsEmpty()) {
     ready_ = false;
     return 1;
@@ -173,11 +239,14 @@ bool CKWE_TextFinder::Fail() {
 }
 
 void CKWE_TextFinder::SetMatch(int32_t start, int32_t end) {
-  match_start_ = start;
-  match_end_ = end;
   ready_ = true;
-  const int32_t first = CharIndexFromTextIndex(start);
-  const int32_t last = CharIndexFromTextIndex(end);
+  match_first_unit_ = match_last_unit_ = PagePosition(start);
+  for (int32_t p = start + 1; p <= end; ++p) {
+    match_first_unit_ = std::min(match_first_unit_, PagePosition(p));
+    match_last_unit_ = std::max(match_last_unit_, PagePosition(p));
+  }
+  const int32_t first = CharIndexFromTextIndex(match_first_unit_);
+  const int32_t last = CharIndexFromTextIndex(match_last_unit_);
   if (first >= 0 && last >= first) page_->GetRangeRects(first, last - first + 1, rects_);
   next_start_ = end + 1;
   previous_start_ = start - 1;
@@ -242,8 +311,10 @@ int CKWE_TextFinder::FindPrevious() {
 
 void CKWE_TextFinder::GetResultRects(KWE_RectArray& rects) const { rects.Copy(rects_); }
 
-int32_t CKWE_TextFinder::GetMatchStart() const { return CharIndexFromTextIndex(match_start_); }
+int32_t CKWE_TextFinder::GetMatchStart() const {
+  return CharIndexFromTextIndex(match_first_unit_);
+}
 
 int32_t CKWE_TextFinder::GetMatchLength() const {
-  return CharIndexFromTextIndex(match_end_) - CharIndexFromTextIndex(match_start_) + 1;
+  return CharIndexFromTextIndex(match_last_unit_) - CharIndexFromTextIndex(match_first_unit_) + 1;
 }

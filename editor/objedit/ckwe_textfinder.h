@@ -37,6 +37,12 @@ class CKWE_TextFinder final : public IKWE_TextFinder {
   };
 
   void BuildRuns();
+  // Reads the page text in reading order (see text_).
+  void ReadPageText();
+  bool DrawnLeftToRight(int32_t first, int32_t last) const;
+  void TurnRound(int32_t first, int32_t last);
+  // The page-text position of a position of text_.
+  int32_t PagePosition(int32_t position) const;
   bool SplitWords(const CQZ_String16& text);
   bool WordAt(int32_t word, int32_t position) const;
   // The first position at or after from where the word begins; -1 when none.
@@ -56,7 +62,14 @@ class CKWE_TextFinder final : public IKWE_TextFinder {
 
   CQZ_TypedArray<Run> runs_;
   IKWE_TextPage* page_;
-  CQZ_String16 text_;           // lower-cased for a search that ignores case
+  // The page text in reading order: a stretch of right-to-left letters (and
+  // the spaces between them) that the content drew left to right is turned
+  // round, so a word typed in its reading order is found. Lower-cased for a
+  // search that ignores case.
+  CQZ_String16 text_;
+  // The page-text position of each unit of text_; empty while text_ is the
+  // page text in its own order.
+  CQZ_TypedArray<int32_t> page_positions_;
   CQZ_String16 reversed_text_;  // text_ backwards, for the backward search
   CQZ_String16 words_text_;     // the search text, lower-cased likewise
   CQZ_TypedArray<Word> words_;
@@ -64,8 +77,9 @@ class CKWE_TextFinder final : public IKWE_TextFinder {
   int32_t previous_start_ = 0;
   bool match_case_ = false;
   bool whole_word_ = false;
-  int32_t match_start_ = 0;
-  int32_t match_end_ = 0;
+  // The first and last page-text positions the current match covers.
+  int32_t match_first_unit_ = 0;
+  int32_t match_last_unit_ = 0;
   KWE_RectArray rects_;
   bool ready_ = false;
 };

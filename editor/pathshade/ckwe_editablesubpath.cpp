@@ -11,6 +11,35 @@ constexpr float kTwoThirds = 0.6666667f;
 
 bool HasClose(int type) { return (type & QZ_PT_CLOSEFIGURE) != 0; }
 
+struct CurvePoint {
+  float x, y;
+};
+
+CurvePoint Between(const CurvePoint& a, const CurvePoint& b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+// Samples of a bezier segment searched for the point nearest to a click;
+// the ends are left out, so both halves of a split keep a length.
+constexpr int kCurveSamples = 64;
+
+// The parameter of the segment's sample nearest to (x, y).
+float NearestParameter(const CurvePoint (&c)[4], float x, float y) {
+  float best = 0.5f, bestDistance = -1;
+  for (int i = 1; i < kCurveSamples; ++i) {
+    const float t = float(i) / kCurveSamples;
+    const CurvePoint a = Between(c[0], c[1], t), b = Between(c[1], c[2], t),
+                     d = Between(c[2], c[3], t);
+    const CurvePoint on = Between(Between(a, b, t), Between(b, d, t), t);
+    const float distance = (on.x - x) * (on.x - x) + (on.y - y) * (on.y - y);
+    if (bestDistance < 0 || distance < bestDistance) {
+      bestDistance = distance;
+      best = t;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void KWE_FreeEditPoints(KWE_EditPointArray* points) {
@@ -186,17 +215,18 @@ void CKWE_EditableSubpath::InsertPoint(float x, float y, int kind, int index) {
     AppendPoint(QZ_PT_BEZIERTO | QZ_PT_CLOSEFIGURE, x, y);
     return;
   }
-  // The curve becomes two straight-looking segments meeting at the middle
-  // of its chord; the click itself is not used.
-  const float sx = m_points[index - 1]->x, sy = m_points[index - 1]->y;
-  const float ex = m_points[index + 2]->x, ey = m_points[index + 2]->y;
+  // The curve is split at its point nearest to the click into two segments
+  // that together keep its shape.
+  CurvePoint c[4];
+  for (int i = 0; i < 4; ++i) c[i] = {m_points[index - 1 + i]->x, m_points[index - 1 + i]->y};
+  const float t = NearestParameter(c, x, y);
+  const CurvePoint a = Between(c[0], c[1], t), b = Between(c[1], c[2], t),
+                   d = Between(c[2], c[3], t);
+  const CurvePoint ab = Between(a, b, t), bd = Between(b, d, t);
+  const CurvePoint split[5] = {a, ab, Between(ab, bd, t), bd, d};
   FreeRange(index, 2);
-  const float mx = (sx + ex) / 2, my = (sy + ey) / 2;
-  const float xs[5] = {sx + (mx - sx) / 3, sx + 2 * (mx - sx) / 3, mx, mx + (ex - mx) / 3,
-                       mx + 2 * (ex - mx) / 3};
-  const float ys[5] = {sy + (my - sy) / 3, sy + 2 * (my - sy) / 3, my, my + (ey - my) / 3,
-                       my + 2 * (ey - my) / 3};
-  for (int i = 0; i < 5; ++i) InsertAt(index + i, new KWE_EditPoint(QZ_PT_BEZIERTO, xs[i], ys[i]));
+  for (int i = 0; i < 5; ++i)
+    InsertAt(index + i, new KWE_EditPoint(QZ_PT_BEZIERTO, split[i].x, split[i].y));
 }
 
 bool CKWE_EditableSubpath::IsSegmentIndex(int kind, int index) const {

@@ -202,12 +202,22 @@ int CPDF_Parser::StartParseFile(IPDF_FileRead* file) {
     document_->LoadCatalog();
     if (!document_->GetRoot()) return PDF_PARSE_FORMAT_ERROR;
   }
+  RepairRoot();
   SortOffsets();
   if (security_handler_ && !security_handler_->IsMetadataEncrypted()) {
     uint32_t metadata = ReferencedNumber(document_->GetRoot(), "Metadata");
     if (metadata) lexer_.SetMetadataObjNum(metadata);
   }
   return PDF_PARSE_SUCCESS;
+}
+
+void CPDF_Parser::RepairRoot() {
+  CPDF_Dictionary* root = document_->GetRoot();
+  if (!root || root->GetDict("Pages") || !trailer_) return;
+  const uint32_t catalog = FindCatalogObject();
+  if (!catalog || catalog == GetRootObjNum()) return;
+  trailer_->SetAtReference("Root", nullptr, catalog);
+  document_->LoadCatalog();
 }
 
 int CPDF_Parser::OpenDocument(bool& rebuilt) {

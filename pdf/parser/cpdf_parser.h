@@ -186,6 +186,12 @@ class CPDF_Parser final : public IPDF_Parser, public CQZ_Allocated {
   // Without any trailer (a file cut short), one naming the last catalog
   // among the objects found, a /Type /Catalog dictionary with /Pages.
   void AdoptRebuiltCatalog();
+  // The last catalog (a dictionary of type Catalog with Pages) among the
+  // objects of the cross-reference table; 0 when there is none.
+  uint32_t FindCatalogObject();
+  // A Root that is no catalog (the Info dictionary, say) is replaced by the
+  // catalog the file holds, so the document has its pages.
+  void RepairRoot();
   // Whether the object at the offset names an object stream or a
   // cross-reference stream before the next known offset.
   bool MayBeStreamSection(uint32_t offset);

@@ -62,7 +62,7 @@ bool CPDF_Parser::RebuildCrossRef() {
   return true;
 }
 
-void CPDF_Parser::AdoptRebuiltCatalog() {
+uint32_t CPDF_Parser::FindCatalogObject() {
   CPDF_ReadOptions dict_only = {PDF_READ_DICT_ONLY};
   uint32_t catalog = 0;
   for (uint32_t objnum = 1; objnum < static_cast<uint32_t>(types_.GetSize()); ++objnum) {
@@ -75,6 +75,11 @@ void CPDF_Parser::AdoptRebuiltCatalog() {
     }
     object->Release();
   }
+  return catalog;
+}
+
+void CPDF_Parser::AdoptRebuiltCatalog() {
+  const uint32_t catalog = FindCatalogObject();
   if (!catalog) return;
   trailer_ = new CPDF_Dictionary;
   if (!trailer_) return;

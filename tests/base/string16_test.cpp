@@ -66,8 +66,14 @@ TEST(String16, CompareFindAndSubstrings) {
   CQZ_String16 mixed(u"AbC\u00C0\u05D0Z");
   CQZ_String16 lower = mixed;
   lower.MakeLower();
-  EXPECT_EQ(Units(lower), u"abc\u00C0\u05D0z");
+  EXPECT_EQ(Units(lower), u"abc\u00E0\u05D0z");
   EXPECT_EQ(Units(mixed), u"AbC\u00C0\u05D0Z");
+
+  // Other cased alphabets fold too, unit for unit; the multiplication sign
+  // among the Latin capitals and caseless scripts stay.
+  CQZ_String16 world(u"\u041F\u0420\u041E\u0426\u0415\u0421\u0421 \u0401\u0416 \u0394\u03A3 \u0100\u0139\u00D7\u0178");
+  world.MakeLower();
+  EXPECT_EQ(Units(world), u"\u043F\u0440\u043E\u0446\u0435\u0441\u0441 \u0451\u0436 \u03B4\u03C3 \u0101\u013A\u00D7\u00FF");
 }
 
 TEST(String16, LockedBufferIsCopiedNotShared) {

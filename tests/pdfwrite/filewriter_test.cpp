@@ -131,6 +131,34 @@ TEST(FileWriterFullSave, NewDocumentIsCatalogTreeAndInfo) {
   EXPECT_EQ(again.document()->GetPageCount(), 1);
 }
 
+// A trailer whose Root names the Info dictionary: the document is read with
+// the catalog the file holds, and saved with it as a file every reader opens
+// with its page. Without any catalog nothing is written.
+TEST(FileWriterFullSave, RootThatIsNoCatalogIsNeverWritten) {
+  const std::string info = "<</Producer(Some library)/Title(Root is Info)>>";
+  OpenedPdf pdf(BuildPdf({kCatalog, kOnePageTree, kPage, ContentStream("0 0 10 10 re f"), info},
+                         "/Root 5 0 R /Info 5 0 R"));
+  ASSERT_EQ(pdf.result(), PDF_PARSE_SUCCESS);
+  ASSERT_EQ(pdf.document()->GetPageCount(), 1);
+  EXPECT_TRUE(pdf.document()->GetRoot()->GetString("Type").Equal("Catalog"));
+  const std::string saved = ScratchPath("rootinfo.pdf");
+  {
+    CPDF_FileWriter writer(pdf.document());
+    ASSERT_EQ(writer.WriteToFile(CQZ_String8(saved.c_str()), 0), 1);
+  }
+  EXPECT_TRUE(QpdfChecksClean(saved));
+  OpenedPdf again(ReadFile(saved));
+  ASSERT_EQ(again.result(), PDF_PARSE_SUCCESS);
+  EXPECT_TRUE(again.document()->GetRoot()->GetString("Type").Equal("Catalog"));
+  EXPECT_EQ(again.document()->GetPageCount(), 1);
+  OpenedPdf orphan(BuildPdf({info}, "/Root 1 0 R /Info 1 0 R"));
+  ASSERT_EQ(orphan.result(), PDF_PARSE_SUCCESS);
+  const std::string path = ScratchPath("no-catalog.pdf");
+  CPDF_FileWriter writer(orphan.document());
+  EXPECT_EQ(writer.WriteToFile(CQZ_String8(path.c_str()), 0), 0);
+  EXPECT_FALSE(writer_test::FileExists(path));
+}
+
 TEST(FileWriterFullSave, SectionEntriesAndUnreachedObjectsAreDropped) {
   // Object 5 is a linearization dictionary nothing refers to; the trailer
   // carries entries of a cross-reference stream.

@@ -8,8 +8,10 @@
 namespace test_support {
 
 // A complete file: objects 1 to n in order (the catalog first), with a
-// correct cross-reference table.
-inline std::string WritePdf(const std::vector<std::string>& bodies) {
+// correct cross-reference table; the trailer's entries besides Size and Root
+// are given.
+inline std::string WritePdf(const std::vector<std::string>& bodies,
+                            const std::string& trailer_entries = "") {
   std::string file = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
   std::vector<size_t> offsets;
   for (size_t i = 0; i < bodies.size(); ++i) {
@@ -23,8 +25,8 @@ inline std::string WritePdf(const std::vector<std::string>& bodies) {
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     file += line;
   }
-  file += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) +
-          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  file += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R " +
+          trailer_entries + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return file;
 }
 

@@ -267,6 +267,11 @@ def p_fit(cv, o):
     arrow(cv, o + 9, o + 9, o + 14, o + 13, BLUE, 1, 2)
 
 
+def p_check(cv, o):
+    cv.line(o + 4, o + 9, o + 7, o + 13, BLACK, 2)
+    cv.line(o + 7, o + 13, o + 14, o + 4, BLACK, 2)
+
+
 def p_font(cv, o):
     cv.text(o + 2, o + 3, "A", NAVY, 2)
     cv.text(o + 12, o + 10, "a", RED, 1)
@@ -571,7 +576,7 @@ PATH_PICTURES = {
 PICTURES = {
     57600: p_new, 57601: p_open, 57603: p_save, 57607: p_print, 57634: p_copy,
     57637: p_paste, 57643: p_undo, 57644: p_redo, 57664: p_about, 5025: p_zoomout,
-    5044: p_zoomin, 5207: p_fit, 57635: p_cut, 5102: p_font, 5140: p_text,
+    5044: p_zoomin, 57635: p_cut, 5102: p_font, 5140: p_text,
     5068: p_graphics, 7504: p_shading, 5191: p_newimage, 5192: p_imagefile, 5032: p_editobject,
     5174: p_editobject, 5033: p_delete, 5177: p_first, 5179: p_prev, 5178: p_next,
     5181: p_last, 8130: p_layout, 5026: p_insertpage, 5027: p_deletepage, 5038: p_gotopage,
@@ -586,10 +591,14 @@ PICTURES = {
     5040: p_options, 5268: p_search, 5039: p_selectall,
 }
 PICTURES.update(PATH_PICTURES)
+# The menus' image 11 is the check mark of checked items: its place in the
+# menu image table holds an identifier that no menu item has.
+MENU_CHECK_IMAGE = 5207
+PICTURES[MENU_CHECK_IMAGE] = p_check
 
 # The commands of each strip, in button order (separators left out).
-MENU_IMAGES = [57600, 57601, 57603, 57607, 57634, 57637, 57643, 57644, 57664, 5025, 5044, 5207,
-               57635, 5102, 5140, 5068, 5191, 5192, 5032, 5033, 5177, 5179, 5178, 5181, 8130,
+MENU_IMAGES = [57600, 57601, 57603, 57607, 57634, 57637, 57643, 57644, 57664, 5025, 5044,
+               MENU_CHECK_IMAGE, 57635, 5102, 5140, 5068, 5191, 5192, 5032, 5033, 5177, 5179, 5178, 5181, 8130,
                5026, 5229, 5230, 5231, 5232, 5233, 5234, 7900, 7901, 7906, 7902, 7907]
 TOOLBARS = {
     # normal bitmap, disabled bitmap: commands

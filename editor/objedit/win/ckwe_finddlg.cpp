@@ -323,9 +323,22 @@ LRESULT CKWE_FindDlg::OnSearchDone(WPARAM, LPARAM) {
   HDC dc = ::GetDC(canvas->m_hWnd);
   if (m_hits.GetSize()) InvertHits(canvas, dc);
   m_hits.Copy(m_newHits);
-  InvertHits(canvas, dc);
+  // A match out of view is scrolled into it; the canvas then paints anew,
+  // highlight included.
+  if (m_hits.GetSize() && editor->ScrollIntoView(HitBounds())) {
+    ::InvalidateRect(canvas->m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(canvas->m_hWnd);
+  } else {
+    InvertHits(canvas, dc);
+  }
   ::ReleaseDC(canvas->m_hWnd, dc);
   return 0;
+}
+
+CQZ_RectF CKWE_FindDlg::HitBounds() const {
+  CQZ_RectF bounds = m_hits.GetSize() ? m_hits[0] : CQZ_RectF();
+  for (int32_t i = 1; i < m_hits.GetSize(); ++i) bounds.Union(m_hits[i]);
+  return bounds;
 }
 
 void CKWE_FindDlg::HighlightRects(CKWE_PageCanvas* canvas, HDC dc) {

@@ -95,6 +95,8 @@ class CKWE_FindDlg : public CDialog, private IKWE_SearchOwner {
   int32_t Flags() const;
   CKWE_PageEditor* ActivePageEditor();
   void InvertHits(CKWE_PageCanvas* canvas, HDC dc);
+  // The page rectangle around every current hit.
+  CQZ_RectF HitBounds() const;
   // Waits for the worker to end, answering what it sends meanwhile.
   void WaitForWorker();
 

@@ -216,6 +216,10 @@ class CKWE_ObjectEditor : public IKWE_Editor,
   bool IsAnyItemEdited() const;
   static void CloseItemWindow(CKWE_SelectionItem* item);
   bool PasteExchangeBlock(float x, float y, bool keepPositions);
+  // The page's box in page space, as the canvas shows it.
+  CQZ_RectF PageBox();
+  // The objects' boxes together lie wholly outside the page's box.
+  bool LiesOffPage(const std::vector<CPDF_PageObject*>& objects);
   bool PasteClipboardText(float x, float y);
   bool PasteBitmap(float x, float y);
   void InsertPastedObject(CPDF_PageObject* object);

@@ -204,7 +204,14 @@ bool CKWE_ObjectEditor::PasteExchangeBlock(float x, float y, bool keepPositions)
     return false;
   }
   CQZ_AffineMatrix move;
-  if (!keepPositions) move.Set(1, 0, 0, 1, x - header.left, y - header.top);
+  if (!keepPositions) {
+    move.Set(1, 0, 0, 1, x - header.left, y - header.top);
+  } else if (LiesOffPage(objects)) {
+    // Kept where they stood they would lie wholly outside this (smaller)
+    // page, out of sight: they go to its top left corner instead.
+    const CQZ_RectF page = PageBox();
+    move.Set(1, 0, 0, 1, page.left + kPasteInset - header.left, page.top - kPasteInset - header.top);
+  }
   m_selection.Clear(true, true);
   for (CPDF_PageObject* object : objects) {
     if (object->GetType() == PDF_PAGEOBJ_TEXT && object->text_state)
@@ -218,6 +225,26 @@ bool CKWE_ObjectEditor::PasteExchangeBlock(float x, float y, bool keepPositions)
   m_selection.InvalidateBounds(false, true);
   UpdateView(true, true);
   return true;
+}
+
+CQZ_RectF CKWE_ObjectEditor::PageBox() {
+  SyncScroll();
+  const int left = int(m_layout.originX - m_view.ScrollX());
+  const int top = int(m_layout.originY - m_view.ScrollY());
+  const CQZ_RectI frame{left, top, left + int(m_layout.extentX + 0.5f),
+                        top + int(m_layout.extentY + 0.5f)};
+  CQZ_RectF box = m_view.ClientRectToPage(frame);
+  box.Normalize();
+  return box;
+}
+
+bool CKWE_ObjectEditor::LiesOffPage(const std::vector<CPDF_PageObject*>& objects) {
+  if (objects.empty()) return false;
+  CQZ_RectF group = objects[0]->bbox;
+  for (const CPDF_PageObject* object : objects) group.Union(object->bbox);
+  const CQZ_RectF page = PageBox();
+  return group.right < page.left || group.left > page.right || group.top < page.bottom ||
+         group.bottom > page.top;
 }
 
 bool CKWE_ObjectEditor::PasteClipboardText(float x, float y) {

@@ -240,7 +240,26 @@ void CKWE_PageEditor::SetTemporaryZoom(int percent) {
 void CKWE_PageEditor::ScrollToSelection() {
   if (m_pSubEditor && m_pSubEditor->ScrollToEdit()) return;
   if (!m_selection.GetCount() || !HasWindow()) return;
-  const CQZ_RectI s = PageRectToClientRect(m_selection.GetBounds());
+  CenterClientRect(PageRectToClientRect(m_selection.GetBounds()));
+}
+
+bool CKWE_PageEditor::ScrollIntoView(const CQZ_RectF& pageRect) {
+  if (!HasWindow()) return false;
+  const CQZ_RectI s = PageRectToClientRect(pageRect);
+  RECT c{};
+  ::GetClientRect(m_pCanvas->m_hWnd, &c);
+  if (s.left >= c.left && s.right <= c.right && s.top >= c.top && s.bottom <= c.bottom)
+    return false;
+  const int oldX = m_pCanvas->GetScrollPos(SB_HORZ);
+  const int oldY = m_pCanvas->GetScrollPos(SB_VERT);
+  CenterClientRect(s);
+  return m_pCanvas->GetScrollPos(SB_HORZ) != oldX || m_pCanvas->GetScrollPos(SB_VERT) != oldY;
+}
+
+// Scrolls so that a rectangle in client pixels stands in the middle of the
+// canvas, or at its top left when larger than it. Client pixels lie at the
+// current scroll offset from the scroll origin.
+void CKWE_PageEditor::CenterClientRect(const CQZ_RectI& s) {
   RECT c{};
   ::GetClientRect(m_pCanvas->m_hWnd, &c);
   auto axis = [](int start, int size, int client) {
@@ -248,8 +267,10 @@ void CKWE_PageEditor::ScrollToSelection() {
     const int at = start - (client - size) / 2;
     return at < 0 ? 0 : at;
   };
-  m_pCanvas->ScrollToPosition(axis(s.left, s.right - s.left, c.right - c.left),
-                              axis(s.top, s.bottom - s.top, c.bottom - c.top));
+  const int x = ScrollPos(SB_HORZ) + s.left;
+  const int y = ScrollPos(SB_VERT) + s.top;
+  m_pCanvas->ScrollToPosition(axis(x, s.right - s.left, c.right - c.left),
+                              axis(y, s.bottom - s.top, c.bottom - c.top));
 }
 
 // Painting.

@@ -56,6 +56,9 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   void SetZoomPercent(float percent) override;
   void SetTemporaryZoom(int percent);
   void ScrollToSelection();
+  // Scrolls a page rectangle that is not wholly in view to the middle of the
+  // canvas; true when the view moved.
+  bool ScrollIntoView(const CQZ_RectF& pageRect);
   int GetZoomIndex() const { return m_nZoomIndex; }
 
   // Painting.
@@ -102,6 +105,7 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   void DrawPage(HDC dc);
 
  private:
+  void CenterClientRect(const CQZ_RectI& clientRect);
   // Every other page editor of the document.
   template <class Action>
   void ForEachOtherView(Action action);

@@ -153,8 +153,9 @@ uint32_t CKWE_PageCopier::TargetNumber(uint32_t source_objnum) {
   return objnum;
 }
 
-// An array that holds a reference without counterpart fails as a whole,
-// and so does every reference to a failed indirect array; the entries that
+// An array that holds a reference without counterpart fails as a whole, a
+// GoTo action with its destination, and so does every reference to a failed
+// indirect array or action; the entries that
 // hold failing values are removed, and failed copies deleted, so that no
 // copy keeps a reference that leads nowhere.
 void CKWE_PageCopier::PruneFailedEntries() {
@@ -164,7 +165,9 @@ void CKWE_PageCopier::PruneFailedEntries() {
     for (int32_t i = 0; i < copies_.GetSize(); ++i) {
       if (IsFailed(copies_[i])) continue;
       CPDF_Object* copy = store->GetIndirectObject(copies_[i]);
-      if (copy && copy->GetType() == PDF_OBJECT_ARRAY && ValueFails(copy, 0)) {
+      const bool container =
+          copy && (copy->GetType() == PDF_OBJECT_ARRAY || copy->GetType() == PDF_OBJECT_DICTIONARY);
+      if (container && ValueFails(copy, 0)) {
         failed_.SetAt(QZ_NumberKey(copies_[i]), nullptr);
         changed = true;
       }
@@ -183,6 +186,12 @@ bool CKWE_PageCopier::ValueFails(const CPDF_Object* value, int depth) const {
   if (value->GetType() == PDF_OBJECT_REFERENCE) {
     auto* reference = static_cast<const CPDF_Reference*>(value);
     return !reference->GetStore() || IsFailed(reference->GetRefObjNum());
+  }
+  // A GoTo action fails with its destination: without it the action would
+  // go nowhere.
+  if (value->GetType() == PDF_OBJECT_DICTIONARY) {
+    const CPDF_Dictionary* action = static_cast<const CPDF_Dictionary*>(value);
+    return action->GetString("S").Equal("GoTo") && ValueFails(action->GetElement("D"), depth + 1);
   }
   if (value->GetType() != PDF_OBJECT_ARRAY) return false;
   const CPDF_Array* array = value->AsArray();

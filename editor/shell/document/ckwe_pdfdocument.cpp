@@ -174,17 +174,20 @@ bool CKWE_PDFDocument::InitNewDocument(const KWE_NewPageSettings& settings) {
     if (!info) return false;
     store->AddIndirectObject(info);
   }
+  StampInfo(info);
+  info->SetAtString("CreationDate", info->GetString("ModDate"));
+  if (CPDF_Dictionary* root = m_pPDFDoc->GetRoot()) root->SetAtName("Type", "Catalog");
+  return InsertNewPage(settings.media_box, settings.crop_box, 0) != nullptr;
+}
+
+void CKWE_PDFDocument::StampInfo(CPDF_Dictionary* info) const {
   CQZ_String8 producer("Pagewright ");
   if (m_pToolMgr) producer += m_pToolMgr->GetVersionText();
   producer += " - Zelto Software";
   info->SetAtString("Producer", producer);
   QZ_LocalTime now = {};
   QZ_GetOS()->GetLocalTime(&now);
-  CQZ_String8 date = FormatPdfDate(now);
-  info->SetAtString("CreationDate", date);
-  info->SetAtString("ModDate", date);
-  if (CPDF_Dictionary* root = m_pPDFDoc->GetRoot()) root->SetAtName("Type", "Catalog");
-  return InsertNewPage(settings.media_box, settings.crop_box, 0) != nullptr;
+  info->SetAtString("ModDate", FormatPdfDate(now));
 }
 
 CKWE_Page* CKWE_PDFDocument::InsertNewPage(const CQZ_RectF& mediaBox, const CQZ_RectF& cropBox,

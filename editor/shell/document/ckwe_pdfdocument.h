@@ -22,6 +22,7 @@
 
 class CKWE_ObjectList;
 class CKWE_Page;
+class CPDF_Dictionary;
 class CPDF_Document;
 class CPDF_Font;
 class CPDF_Image;
@@ -99,6 +100,9 @@ class CKWE_PDFDocument : public CQZ_Allocated {
   // Info (Producer, CreationDate, ModDate) and the first page; false for a
   // document read from a file.
   bool InitNewDocument(const KWE_NewPageSettings& settings);
+  // The Info dictionary names this program as the producer and now as the
+  // time of the last change; every save does it.
+  void StampInfo(CPDF_Dictionary* info) const;
   // A new empty page at the index; the loaded pages from there on move up.
   // The new wrapper, or null when the page tree cannot take the page.
   CKWE_Page* InsertNewPage(const CQZ_RectF& mediaBox, const CQZ_RectF& cropBox, int pageIndex);

@@ -10,6 +10,8 @@
 #include "editor/shell/document/kwe_progress.h"
 #include "editor/shell/document/kwe_texttopath.h"
 #include "editor/shell/document/kwe_workingcopy.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_document.h"
 #include "pdfwrite/cpdf_filewriter.h"
 
 namespace {
@@ -50,6 +52,7 @@ bool CKWE_PDFDocument::WriteTo(const CQZ_String8& path) {
   // The parser reads unchanged objects from the working copy while the
   // writer runs: it is never the destination.
   if (!m_strWorkingCopy.IsEmpty() && fs->IsSamePath(full, m_strWorkingCopy)) return false;
+  if (CPDF_Dictionary* info = m_pPDFDoc->GetInfo()) StampInfo(info);
   CPDF_FileWriter writer(m_pPDFDoc);
   writer.SetCompress(true);
   return writer.WriteToFile(full, 0) == 1;

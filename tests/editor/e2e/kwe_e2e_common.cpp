@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "kwe_treedriver.h"
@@ -352,6 +353,13 @@ void RealDrag(POINT from, POINT to, int steps) {
   SendMouseInput(MOUSEEVENTF_LEFTUP, to);
 }
 
+void RealClick(HWND window, POINT p) {
+  ::ClientToScreen(window, &p);
+  SendMouseInput(0, p);
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN, p);
+  SendMouseInput(MOUSEEVENTF_LEFTUP, p);
+}
+
 void RealDoubleClick(HWND window, POINT p) {
   ::ClientToScreen(window, &p);
   SendMouseInput(0, p);
@@ -378,6 +386,32 @@ void Key(HWND window, UINT key) {
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(window, WM_KEYDOWN, key, 1, SMTO_NORMAL, kWindowMs, &result);
   ::SendMessageTimeoutW(window, WM_KEYUP, key, 1, SMTO_NORMAL, kWindowMs, &result);
+}
+
+void RealKey(UINT key, std::initializer_list<UINT> modifiers) {
+  auto send = [](UINT vk, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = WORD(vk);
+    input.ki.wScan = WORD(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    ::SendInput(1, &input, sizeof(input));
+    ::Sleep(40);  // the program takes each event before the next
+  };
+  for (UINT modifier : modifiers) send(modifier, 0);
+  send(key, 0);
+  send(key, KEYEVENTF_KEYUP);
+  for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) send(*m, KEYEVENTF_KEYUP);
+}
+
+bool TakeForeground(Editor& kwe) {
+  return WaitFor(
+      [&] {
+        ::SetForegroundWindow(kwe.MainWindow());
+        HWND front = ::GetForegroundWindow();
+        return front == kwe.MainWindow() || ::GetAncestor(front, GA_ROOTOWNER) == kwe.MainWindow();
+      },
+      kWindowMs);
 }
 
 void Char(HWND window, WCHAR c) {

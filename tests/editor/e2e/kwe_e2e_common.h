@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "kwe_driver.h"
@@ -136,12 +137,21 @@ void Mouse(HWND window, UINT message, WPARAM keys, POINT p);
 // A press, moves and a release of the real mouse between screen points,
 // through the system's input queue (for the program's own tracking loops).
 void RealDrag(POINT from, POINT to, int steps = 8);
+// A click of the real mouse at a client point of the window.
+void RealClick(HWND window, POINT p);
 // A double click of the real mouse at a client point of the window.
 void RealDoubleClick(HWND window, POINT p);
 void Click(HWND window, POINT p);
 // A press, the steps of the move in even parts, and a release at the end.
 void Drag(HWND window, POINT from, POINT to, int steps = 4);
 void Key(HWND window, UINT key);
+// A key pressed and released on the real keyboard, through the system's
+// input queue, with the modifier keys given held down around it.
+void RealKey(UINT key, std::initializer_list<UINT> modifiers = {});
+// Brings the program's main window to the foreground, where real input
+// goes (a window of a Windows-side test running beside may have taken it);
+// false when it is not there in time.
+bool TakeForeground(Editor& kwe);
 void Char(HWND window, WCHAR c);
 
 // The screen's pixel at a client point of the window.

@@ -89,6 +89,36 @@ int CopyPaste(Editor& kwe, const WString& program, const WString& file, const WS
   return 0;
 }
 
+// 10a. Paste keeps the objects' place, except where that lies wholly off
+// the target page: a red path 80 x 40 points whose top left corner stands at
+// (100, 152) from the top of a 612 x 792 page, copied and pasted into a
+// document of 612 x 396, shows at that page's top left corner instead.
+int PasteSmallPage(Editor& kwe, const WString& program, const WString& file,
+                   const WString& target) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Click(g.canvas, g.ToClient(140, 172));
+  Check(WaitFor([&] { return AnyPixelOf(g.canvas, kAntsColour, RECT{0, 0, 2000, 2000}); },
+                kWindowMs),
+        "the path is selected");
+  RunCommand(kwe, kEditCopy);
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, target), "the open dialog takes the second file")) return 1;
+  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  Repaint(kwe);
+  PageGeometry small = Geometry(kwe, 612, 396);
+  Click(small.canvas, small.ToClient(500, 300));  // the canvas takes the focus
+  RunCommand(kwe, kEditPaste);
+  Check(RepaintUntil(kwe, [&] { return IsRed(small.canvas, small.ToClient(25, 20)); }),
+        "the pasted path shows at the small page's top left corner");
+  SaveScreen(target + u".pasted.bmp");  // for a person to look at
+  for (HWND child : kwe.ChildFrames()) ::PostMessageW(child, WM_CLOSE, 0, 0);
+  Check(NoUntilAllClosed(kwe), "the windows close without saving");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 11. The ellipse tool draws a stroked ellipse in the dragged box; Save.
 int DrawEllipse(Editor& kwe, const WString& program, const WString& file, double left, double top,
                 double right, double bottom) {
@@ -759,6 +789,65 @@ int Find(Editor& kwe, const WString& program, const WString& file, const WString
   return 0;
 }
 
+// Pixels of the two grabs that are the bitwise complement of each other.
+int InvertedPixels(const CanvasPixels& a, const CanvasPixels& b) {
+  int count = 0;
+  for (LONG y = 0; y < a.height && y < b.height; ++y) {
+    for (LONG x = 0; x < a.width && x < b.width; ++x)
+      count += (a.At(x, y) & 0xFFFFFF) == (~b.At(x, y) & 0xFFFFFF);
+  }
+  return count;
+}
+
+// 10b. Search in other scripts: a Hebrew phrase typed in its reading order
+// is found on a page that draws it left to right, Russian capitals find the
+// small letters of a word at the page's foot, and that match, out of view
+// at first, is scrolled into it: each time a click into the page turns back
+// at least a word's block of the canvas's pixels.
+int FindScripts(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND box = FindDescendant(kwe.MainWindow(), kFindBox);
+  if (!Check(g.canvas && box, "the canvas and the search box are there")) return 1;
+  HWND dialog = ::GetParent(box);
+  const struct {
+    const char16_t* text;
+    const char* what;
+  } searches[] = {
+      {u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+       "the Hebrew phrase in reading order is found and highlighted"},
+      {u"\u041F\u0420\u041E\u0426\u0415\u0421\u0421",
+       "Russian capitals find the small letters, scrolled into view"},
+  };
+  for (const auto& search : searches) {
+    Repaint(kwe);
+    const CanvasPixels before = GrabCanvas(g.canvas);
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(search.text), SMTO_NORMAL,
+                          kWindowMs, &result);
+    WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, kFindNext)) != 0; }, kWindowMs);
+    ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+    // Done when the canvas shows the match, or a message says there is none.
+    std::vector<WString> texts;
+    AnswerUntil(kwe, &texts, [&] {
+      return !texts.empty() || (::IsWindowVisible(box) && GrabCanvas(g.canvas).bgra != before.bgra);
+    });
+    Check(texts.empty(), "the search shows no message");
+    Repaint(kwe);
+    const CanvasPixels found = GrabCanvas(g.canvas);
+    SaveScreen(file + u".scripts.bmp");  // for a person to look at
+    Click(g.canvas, g.ToClient(450, 400));
+    int inverted = 0;
+    const bool shown = RepaintUntil(kwe, [&] {
+      inverted = InvertedPixels(found, GrabCanvas(g.canvas));
+      return inverted >= 100;  // well below the 24-point word's block
+    });
+    if (!Check(shown, search.what)) std::printf("  %d pixels turned back\n", inverted);
+  }
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // Page layout commands.
 constexpr UINT kPageLayout = 8130;
 constexpr UINT kLayoutClipContent = 8102;
@@ -1267,6 +1356,7 @@ int TwoViewsUndoAfterClose(Editor& kwe, const WString& program, const WString& f
 int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& program,
                        const std::vector<WString>& a) {
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
+  if (scenario == u"paste-small-page") return PasteSmallPage(kwe, program, arg(0), arg(1));
   if (scenario == u"copy-paste")
     return CopyPaste(kwe, program, arg(0), arg(1), arg(2), Number(arg(3)), Number(arg(4)),
                      Number(arg(5)), Number(arg(6)));
@@ -1296,6 +1386,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"find")
     return Find(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)), Number(arg(4)),
                 Number(arg(5)));
+  if (scenario == u"find-scripts") return FindScripts(kwe, program, arg(0));
   if (scenario == u"edit-text")
     return EditText(kwe, program, arg(0), arg(1), a.size() > 2 ? arg(2) : u"X");
   if (scenario == u"empty-text") return EmptyText(kwe, program, arg(0));

@@ -344,14 +344,19 @@ int NewDocument(Editor& kwe, const WString& program, const WString& width, const
   return 0;
 }
 
+// The program started on the first file, the second opened with File > Open.
+bool OpenTwo(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return false;
+  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return false;
+  kwe.Command(kFileOpen);
+  if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return false;
+  return Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens");
+}
+
 // 5. Closing the main window with two documents open closes both in order,
 // removes the working copies and ends the process.
 int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WString& second) {
-  if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
-  if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
-  kwe.Command(kFileOpen);
-  if (!Check(AnswerFileDialog(kwe, second), "the open dialog takes the second file")) return 1;
-  if (!Check(WaitForChildren(kwe, 2, kStartMs), "the second document opens")) return 1;
+  if (!OpenTwo(kwe, program, first, second)) return 1;
   // It joins the first, maximised window maximised, as the system's windows do.
   auto active_maximized = [&] {
     DWORD_PTR active = 0;
@@ -363,6 +368,39 @@ int CloseTwo(Editor& kwe, const WString& program, const WString& first, const WS
   WString folder = first.substr(0, first.find_last_of(u"\\/"));
   Check(CloseProgram(kwe), "both windows close and the process ends");
   Check(WorkingCopiesIn(folder) == 0, "the working copies are gone");
+  return 0;
+}
+
+// The main window's title names the document: "NAME - Pagewright".
+bool TitleNames(Editor& kwe, const WString& file) {
+  const WString name = FileName(file);
+  return WaitFor([&] { return WindowText(kwe.MainWindow()).rfind(name + u" -", 0) == 0; },
+                 kWindowMs);
+}
+
+// 5a. The main window's title follows the active document: two windows
+// cascaded, a click of the real mouse on the one behind and Ctrl+F6 on the
+// real keyboard each name the document then active.
+int TitleFollows(Editor& kwe, const WString& program, const WString& first, const WString& second) {
+  if (!OpenTwo(kwe, program, first, second)) return 1;
+  ::SendMessageW(kwe.MdiClient(), WM_MDICASCADE, 0, 0);
+  Check(TitleNames(kwe, second), "cascaded, the title names the second document");
+  // The first window lies behind, its title bar in view above the second.
+  HWND behind = nullptr;
+  for (HWND child : kwe.ChildFrames())
+    if (WindowText(child).find(FileName(first)) != WString::npos) behind = child;
+  if (!Check(behind != nullptr, "the first document's window is found")) return 1;
+  RECT frame{};
+  ::GetWindowRect(behind, &frame);
+  POINT title{frame.left + 60, frame.top + ::GetSystemMetrics(SM_CYFRAME) + 4};
+  ::ScreenToClient(behind, &title);
+  Check(TakeForeground(kwe), "the program has the foreground");
+  RealClick(behind, title);
+  Check(TitleNames(kwe, first), "a click on the window behind names the first document");
+  RealKey(VK_F6, {VK_CONTROL});
+  Check(TitleNames(kwe, second), "Ctrl+F6 names the second document again");
+  SaveScreen(first + u".title.bmp");  // for a person to look at
+  Check(CloseProgram(kwe), "both windows close and the process ends");
   return 0;
 }
 
@@ -803,6 +841,54 @@ int RotateUndo(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// The window that has the keyboard focus in the program, for a failure's
+// report.
+void PrintFocus(Editor& kwe) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  ::GetGUIThreadInfo(::GetWindowThreadProcessId(kwe.MainWindow(), nullptr), &info);
+  char name[64] = {};
+  if (info.hwndFocus) ::GetClassNameA(info.hwndFocus, name, 64);
+  std::printf("  the focus is on a window of class %s, id %d; menu mode flags %lx\n", name,
+              info.hwndFocus ? ::GetDlgCtrlID(info.hwndFocus) : 0, info.flags);
+}
+
+// 8b. Undo and Redo keys reach the page while their menu items are enabled
+// for it: the blue path (75 x 30 points at (100, 402)) is deleted, a click
+// into the (empty) bookmark tree takes the focus from the page, Alt+N and
+// Alt+P show page 2 and page 1 again, then Ctrl+Z brings the path back and
+// Ctrl+Y deletes it again, all with the real mouse and keyboard.
+int PageKeysUndo(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  HWND pages = FindDescendant(kwe.MainWindow(), kPageList);
+  if (!Check(g.canvas && pages, "the document window has a canvas and a page box")) return 1;
+  const POINT path = g.ToClient(110, 380);  // off the selection's centre mark
+  Click(g.canvas, path);
+  Key(g.canvas, VK_DELETE);
+  Check(RepaintUntil(kwe, [&] { return !IsBlue(g.canvas, path); }), "Delete takes the path away");
+  HWND tree = FindVisibleChild(kwe.MainWindow(), u"SysTreeView32");
+  if (!Check(tree != nullptr, "the bookmark tree is shown")) return 1;
+  RECT inside{};
+  ::GetClientRect(tree, &inside);
+  Check(TakeForeground(kwe), "the program has the foreground");
+  RealClick(tree, POINT{inside.right / 2, inside.bottom / 2});
+  RealKey('N', {VK_MENU});
+  Check(WaitFor([&] { return ControlText(pages) == u"2 of 2"; }, kWindowMs), "Alt+N shows page 2");
+  RealKey('P', {VK_MENU});
+  Check(WaitFor([&] { return ControlText(pages) == u"1 of 2"; }, kWindowMs), "Alt+P shows page 1");
+  RealKey('Z', {VK_CONTROL});
+  if (!Check(RepaintUntil(kwe, [&] { return IsBlue(g.canvas, path); }),
+             "Ctrl+Z after the page keys brings the path back"))
+    PrintFocus(kwe);
+  RealKey('Y', {VK_CONTROL});
+  Check(RepaintUntil(kwe, [&] { return !IsBlue(g.canvas, path); }), "Ctrl+Y deletes it again");
+  ::PostMessageW(kwe.ChildFrames()[0], WM_CLOSE, 0, 0);
+  Check(NoUntilAllClosed(kwe), "the window closes without saving");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // A file with nested bookmarks: the Bookmark tab shows the outline's
 // titles (printed for the native comparison with the file); clicking the
 // bookmark with the given title shows the given page.
@@ -1204,6 +1290,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
     return SaveAsOverTwoWindows(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
+  if (scenario == u"title-follows") return TitleFollows(kwe, program, arg(0), arg(1));
   if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));
   if (scenario == u"bookmarks") return Bookmarks(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"bookmark-edit") return EditBookmarks(kwe, program, arg(0));
@@ -1219,6 +1306,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"zoom-pages") return ZoomAndPages(kwe, program, arg(0), arg(1));
   if (scenario == u"view-controls") return ViewControls(kwe, program, arg(0), arg(1));
   if (scenario == u"rotate-undo") return RotateUndo(kwe, program, arg(0));
+  if (scenario == u"page-keys-undo") return PageKeysUndo(kwe, program, arg(0));
   if (scenario == u"select-drag")
     return SelectAndDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                          Number(arg(4)), Number(arg(5)), Number(arg(6)));

@@ -1,8 +1,10 @@
 // Pages for the text extraction and finder tests: a one-page document made
 // from content text with the fonts F1 (Helvetica), F2 (Courier, every glyph
-// 600 wide) and F3 (Courier whose ToUnicode gives code 1 the two units "fi"
-// and code 2 a CJK character, and whose code 65 has a glyph name without
-// text), opened through the file parser with the document's real fonts.
+// 600 wide) and F3 (Courier whose ToUnicode gives code 1 the two units "fi",
+// code 2 a CJK character, codes A0-BA the Hebrew letters and C0-FF the
+// Russian capitals and small letters, and whose code 65 has a glyph name
+// without text), opened through the file parser with the document's real
+// fonts.
 #pragma once
 
 #include <memory>
@@ -68,6 +70,7 @@ class TestPage {
         "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
         "1 begincodespacerange <00> <FF> endcodespacerange\n"
         "2 beginbfchar <01> <00660069> <02> <4E2D> endbfchar\n"
+        "2 beginbfrange <A0> <BA> <05D0> <C0> <FF> <0410> endbfrange\n"
         "endcmap CMapName currentdict /CMap defineresource pop end end";
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",

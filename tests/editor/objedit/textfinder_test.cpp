@@ -174,6 +174,42 @@ TEST_F(TextFinderTest, WholeWordKeepsSingleCjkCharsAndSplitsAtThem) {
   EXPECT_EQ(finder.GetMatchLength(), 3);
 }
 
+// Hebrew drawn left to right, as most producers write it: the page holds
+// "olam shalom" in visual order, so the text reads backwards; words typed in
+// their reading order are found, and the match maps to its own records.
+TEST_F(TextFinderTest, RightToLeftTextDrawnLeftToRightIsFoundInReadingOrder) {
+  IKWE_TextFinder& finder = Find(Lines({"ab \255\254\245\262 \255\245\254\271"}, "F3"));
+  ASSERT_EQ(finder.FindStart(Wide(u"\u05E9\u05DC\u05D5\u05DD"), 0, 0), 1);  // shalom
+  ASSERT_EQ(finder.FindNext(), 1);
+  EXPECT_EQ(finder.GetMatchStart(), 8);
+  EXPECT_EQ(finder.GetMatchLength(), 4);
+  KWE_RectArray rects;
+  finder.GetResultRects(rects);
+  ASSERT_EQ(rects.GetSize(), 1);
+  EXPECT_NEAR(rects[0].left, 72 + 8 * 7.2, 3);  // within half a char
+  // The phrase in reading order, and backwards from the end.
+  ASSERT_EQ(finder.FindStart(Wide(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), 0, 0), 1);
+  ASSERT_EQ(finder.FindPrevious(), 1);
+  EXPECT_EQ(finder.GetMatchStart(), 3);
+  EXPECT_EQ(finder.GetMatchLength(), 9);
+  // Typed backwards, as the page stores it, the word is no longer found.
+  ASSERT_EQ(finder.FindStart(Wide(u"\u05DD\u05D5\u05DC\u05E9"), 0, 0), 1);
+  EXPECT_EQ(finder.FindNext(), 0);
+}
+
+// Case folding covers Cyrillic: "PROTSESS" in capitals finds the small
+// letters unless the case must match.
+TEST_F(TextFinderTest, CyrillicCapitalsFindSmallLettersUnlessCaseMatters) {
+  IKWE_TextFinder& finder = Find(Lines({"x \357\360\356\366\345\361\361."}, "F3"));
+  const std::u16string capitals = u"\u041F\u0420\u041E\u0426\u0415\u0421\u0421";
+  ASSERT_EQ(finder.FindStart(Wide(capitals), kWhole, 0), 1);
+  ASSERT_EQ(finder.FindNext(), 1);
+  EXPECT_EQ(finder.GetMatchStart(), 2);
+  EXPECT_EQ(finder.GetMatchLength(), 7);
+  ASSERT_EQ(finder.FindStart(Wide(capitals), kCase, 0), 1);
+  EXPECT_EQ(finder.FindNext(), 0);
+}
+
 TEST_F(TextFinderTest, MatchStartIsARecordIndexPastCharsWithoutText) {
   IKWE_TextFinder& finder = Find(Lines({"\\000\\000ab cat"}, "F3"));
   ASSERT_EQ(finder.FindStart(Wide(u"cat"), 0, 0), 1);

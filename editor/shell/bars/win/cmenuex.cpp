@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classlib/afx_globals.h"
+#include "classlib/cmdiframewnd.h"
 #include "classlib/cwinapp.h"
 #include "classlib/cwnd.h"
 #include "editor/shell/bars/kwe_menu_layout.h"
@@ -435,6 +436,17 @@ BOOL CMenuEx::Destroy() {
   return DestroyMenu();
 }
 
+namespace {
+
+// The Window menu's entries of the document windows, which the documents'
+// client keeps itself: it takes them out and puts them back by their texts
+// and check marks on every change, so they stay system-drawn items (made
+// owner-drawn, their old entries stayed in the menu beside the new ones,
+// without their names).
+bool IsWindowListItem(UINT nID) { return nID >= AFX_IDM_FIRST_MDICHILD && nID < 0xFFFF; }
+
+}  // namespace
+
 void CMenuEx::RefreshItems() {
   if (!m_bPopupMode || m_items.empty() || !m_hMenu) return;
   int nCount = ::GetMenuItemCount(m_hMenu);
@@ -454,7 +466,7 @@ void CMenuEx::RefreshItems() {
       fresh->pNormal = m_pNormal;
       fresh->pGrayed = m_pGrayed;
       fresh->pSelected = m_pSelected;
-      if (nID != static_cast<UINT>(KWE_MENU_POPUP_ID)) {
+      if (nID != static_cast<UINT>(KWE_MENU_POPUP_ID) && !IsWindowListItem(nID)) {
         // A separator stays one: owner-drawn as a line, never chosen.
         const UINT kind = fresh->nID == KWE_MENU_SEPARATOR_ID ? MF_SEPARATOR : 0;
         ::ModifyMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_OWNERDRAW | kind | (nState & kKeptStates),
@@ -464,7 +476,7 @@ void CMenuEx::RefreshItems() {
       m_items.insert(m_items.begin() + nPos, fresh);
       continue;
     }
-    if (item->bPopup || item->nID == KWE_MENU_SEPARATOR_ID) continue;
+    if (item->bPopup || item->nID == KWE_MENU_SEPARATOR_ID || IsWindowListItem(nID)) continue;
     if (nState & MF_OWNERDRAW) {
       // The owner may have given the item a new text.
       if (text != item->strText) {

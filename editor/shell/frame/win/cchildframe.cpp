@@ -93,6 +93,9 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
     BOOL switched = mgr->SetActiveView(canvas, TRUE);
     canvas->PostMessage(WM_LBUTTONUP, 0, 0);
     if (!switched) ::PostMessageW(pDeactivateWnd->m_hWnd, WM_CHILDACTIVATE, 0, 0);
+    // The main window's title names the document now active.
+    CMDIFrameWnd* frame = GetMDIFrame();
+    if (switched && bActivate && frame) frame->OnUpdateFrameTitle(TRUE);
     return;
   }
   if (mgr && !pActivateWnd && pDeactivateWnd) {

@@ -109,6 +109,30 @@ TEST(ExportPages, KeepsLinksBetweenExportedPagesAndDropsOthers) {
   }
 }
 
+// A GoTo action whose destination page stays behind goes with it, direct or
+// indirect, so that no link is left with an action that goes nowhere; a URI
+// action stays.
+TEST(ExportPages, DropsGoToActionsWhoseDestinationStaysBehind) {
+  OpenedPdf source(BuildPdf(
+      {"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R 4 0 R]/Count 2>>",
+       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 300]/Resources<<>>/Annots[5 0 R 6 0 R 8 0 R]>>",
+       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 300]>>",
+       "<</Type/Annot/Subtype/Link/Rect[0 0 50 50]/A<</S/GoTo/D[4 0 R/Fit]>>>>",
+       "<</Type/Annot/Subtype/Link/Rect[0 50 50 100]/A 7 0 R>>", "<</S/GoTo/D[4 0 R/Fit]>>",
+       "<</Type/Annot/Subtype/Link/Rect[0 100 50 150]/A<</S/URI/URI(http://a.b/)>>>>",
+       "<</Title(links)>>"},
+      "/Root 1 0 R /Info 9 0 R"));
+  ASSERT_EQ(source.result(), 0);
+  auto exported = Export(source.document(), List({1}));
+  ASSERT_TRUE(exported);
+  CPDF_Array* annots = exported->document()->GetPage(0)->GetArray("Annots");
+  ASSERT_NE(annots, nullptr);
+  ASSERT_EQ(annots->GetCount(), 3);
+  EXPECT_FALSE(annots->GetDict(0)->KeyExist("A"));
+  EXPECT_FALSE(annots->GetDict(1)->KeyExist("A"));
+  EXPECT_TRUE(annots->GetDict(2)->GetDict("A")->GetString("S") == "URI");
+}
+
 TEST(ExportPages, PointsPageTreeReferencesAtTheNewTree) {
   OpenedPdf source(LinkedPages());
   auto exported = Export(source.document(), List({1}));

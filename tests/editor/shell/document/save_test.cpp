@@ -13,10 +13,13 @@
 #include "editor/shell/document/ckwe_undoitem.h"
 #include "editor/shell/document/document_resource.h"
 #include "editor/shell/document/kwe_texttopath.h"
+#include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/page/cpdf_pageobject.h"
 #include "render/pdfrender/cpdf_documentocchecker.h"
 #include "tests/base/test_heap.h"
+#include "tests/support/pdf_builder.h"
 
 namespace {
 
@@ -79,6 +82,32 @@ TEST_F(SaveTest, SaveRegeneratesOnlyEditedPagesAndClearsTheFlags) {
   EXPECT_TRUE(host.ui.messages.empty());
   EXPECT_EQ(ObjectsOnSavedPage(path, 0), 3);
   EXPECT_EQ(ReadFile(doc.GetWorkingCopy().c_str()), original);
+}
+
+// Every save names the program as producer and the time of the save in the
+// document's Info dictionary.
+TEST_F(SaveTest, SaveStampsProducerAndModificationDate) {
+  const std::string dated = folder.File("dated.pdf");
+  ASSERT_TRUE(WriteFile(dated, test_support::WritePdf(
+                                   {"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+                                    "<< /Producer (Other) /ModDate (D:19990101000000) >>"},
+                                   "/Info 4 0 R")));
+  CKWE_PDFDocument source;
+  ASSERT_TRUE(source.OpenFile(dated.c_str(), &host));
+  source.SetModified(true);
+  ASSERT_TRUE(source.Save());
+  FakeHost other;
+  CKWE_PDFDocument reread;
+  ASSERT_TRUE(reread.OpenFile(dated.c_str(), &other));
+  CPDF_Dictionary* info = reread.GetPDFDocument()->GetInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetString("Producer").Left(11), CQZ_String8("Pagewright "));
+  const CQZ_String8 date = info->GetString("ModDate");
+  EXPECT_EQ(date.GetLength(), 16);
+  EXPECT_EQ(date.Left(2), CQZ_String8("D:"));
+  EXPECT_NE(date, CQZ_String8("D:19990101000000"));
 }
 
 // A page of a visible square, a square in a group the configuration turns
