@@ -222,7 +222,8 @@ int LargeImageView(Editor& kwe, HWND canvas, const WString& large) {
   COLORREF line = CLR_INVALID;
   Check(WaitFor([&] { return (line = ScreenPixel(canvas, on)) == pen; }, kWindowMs),
         "the rubber line takes the pen of the pixel under its end");
-  std::printf("  under the end %06lx, on the line %06lx, pen %06lx\n", under, line, pen);
+  std::printf("  under the end %06x, on the line %06x, pen %06x\n", unsigned(under), unsigned(line),
+              unsigned(pen));
   Mouse(canvas, WM_LBUTTONUP, 0, end);
   Check(CloseProgram(kwe), "the program ends, changes left");
   return 0;
