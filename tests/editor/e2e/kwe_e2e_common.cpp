@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -442,17 +443,19 @@ bool AnyDarkPixel(HWND canvas, RECT area, int level) {
   return dark;
 }
 
+// The area's part within the canvas is read in one copy: the screen read a
+// pixel at a time over a whole canvas takes most of a minute under the
+// sanitizer.
 bool AnyPixelOf(HWND canvas, COLORREF colour, RECT area) {
-  POINT origin{0, 0};
-  ::ClientToScreen(canvas, &origin);
-  HDC screen = ::GetDC(nullptr);
-  bool found = false;
-  for (LONG y = area.top; y < area.bottom && !found; ++y) {
-    for (LONG x = area.left; x < area.right && !found; ++x)
-      found = ::GetPixel(screen, origin.x + x, origin.y + y) == colour;
+  const CanvasPixels pixels = GrabCanvas(canvas);
+  const LONG right = std::min<LONG>(area.right, pixels.width);
+  const LONG bottom = std::min<LONG>(area.bottom, pixels.height);
+  for (LONG y = std::max<LONG>(area.top, 0); y < bottom; ++y) {
+    for (LONG x = std::max<LONG>(area.left, 0); x < right; ++x) {
+      if (pixels.At(x, y) == colour) return true;
+    }
   }
-  ::ReleaseDC(nullptr, screen);
-  return found;
+  return false;
 }
 
 CanvasPixels GrabCanvas(HWND canvas) {
