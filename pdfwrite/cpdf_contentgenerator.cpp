@@ -148,12 +148,32 @@ class LaterClipMatcher {
 
 }  // namespace
 
+namespace {
+
+bool HasFont(const CPDF_TextState& state) { return state && state->font; }
+
+bool IsFormWithoutFont(const CPDF_PageObject* object) {
+  return object && object->GetType() == PDF_PAGEOBJ_FORM && !HasFont(object->text_state);
+}
+
+CQZ_PtrList::Node* LastFormWithoutFont(const CQZ_PtrList& objects) {
+  CQZ_PtrList::Node* last = nullptr;
+  for (CQZ_PtrList::Node* node = objects.GetHead(); node; node = node->next)
+    if (IsFormWithoutFont(CPDF_PageObjectHolder::GetObjectAt(node))) last = node;
+  return last;
+}
+
+}  // namespace
+
 void CPDF_ContentGenerator::WriteObjects() {
   const CQZ_PtrList& objects = target_->GetObjectList();
   LaterClipMatcher later_clips;
+  CQZ_PtrList::Node* last_form_without_font = LastFormWithoutFont(objects);
+  fonts_scoped_ = last_form_without_font != nullptr;
   for (CQZ_PtrList::Node* node = objects.GetHead(); node && !failed_; node = node->next) {
     CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
     later_clips.Pass(node);
+    if (node == last_form_without_font) fonts_scoped_ = false;
     // Text that only clips is written by the clip that shows it again; a
     // second copy would read as the text twice. Text that no later clip
     // shows is written as invisible text, so that it stays on the page.
@@ -162,6 +182,7 @@ void CPDF_ContentGenerator::WriteObjects() {
   }
   EndText();
   CloseClip();
+  CloseFontScope();
   CloseContentMarks();
 }
 
@@ -173,9 +194,16 @@ void CPDF_ContentGenerator::WriteObject(CPDF_PageObject* object) {
   if (object->content_mark != last_mark_) {
     EndText();
     CloseClip();
+    CloseFontScope();
     WriteContentMarks(object->content_mark);
   }
+  if (IsFormWithoutFont(object) && HasFont(states_.text)) {
+    EndText();
+    CloseClip();
+    CloseFontScope();
+  }
   WriteClipPath(object->clip_path);
+  ScopeFont(object);
   if (is_text && !in_text_) BeginText();
   if (!is_text) EndText();
   WritePageObject(object);
@@ -205,6 +233,27 @@ void CPDF_ContentGenerator::CloseClip() {
   states_.color = saved_.color;
   states_.text = saved_.text;
   states_.general = saved_.general;
+}
+
+// A font the object sets outside any clip, while a form that needs none is
+// still to come, is set in a scope that closing the scope undoes.
+void CPDF_ContentGenerator::ScopeFont(const CPDF_PageObject* object) {
+  if (!fonts_scoped_ || font_scope_open_ || last_clip_ || in_text_) return;
+  if (!HasFont(object->text_state) || HasFont(states_.text)) return;
+  OpenFontScope();
+}
+
+void CPDF_ContentGenerator::OpenFontScope() {
+  out_ << "q\n";
+  font_scope_open_ = true;
+  scope_saved_ = states_;
+}
+
+void CPDF_ContentGenerator::CloseFontScope() {
+  if (!font_scope_open_) return;
+  out_ << "Q\n";
+  font_scope_open_ = false;
+  states_ = scope_saved_;
 }
 
 void CPDF_ContentGenerator::WriteClipPath(const CPDF_ClipPath& clip) {

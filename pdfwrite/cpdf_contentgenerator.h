@@ -66,6 +66,9 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
   void BeginText();
   void EndText();
   void CloseClip();
+  void ScopeFont(const CPDF_PageObject* object);
+  void OpenFontScope();
+  void CloseFontScope();
   void WriteClipPath(const CPDF_ClipPath& clip);
   void WriteClipTexts(const CPDF_ClipPath& clip);
   void WritePageObject(CPDF_PageObject* object);
@@ -121,5 +124,12 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
   CPDF_ClipPath last_clip_;
   WrittenStates states_;
   WrittenStates saved_;
+  // A form drawn with no font in force inherits whatever font the content
+  // set before it, and "Q" alone unsets a font: while such a form is still
+  // to come, fonts set outside a clip are set inside a "q" of their own,
+  // closed before that form.
+  bool fonts_scoped_ = false;
+  bool font_scope_open_ = false;
+  WrittenStates scope_saved_;
   CPDF_ContentMark last_mark_;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_objectstore.h"
 #include "pdf/object/cpdf_stream.h"
@@ -61,11 +62,10 @@ class GeneratedPage {
     Parse();
   }
 
-  void Parse() {
+  void Parse(CPDF_ParseOptions options = CPDF_ParseOptions()) {
     page_.reset(new CPDF_Page);
     loader_.reset(new CPDF_DocumentResourceLoader(document()));
     page_->Load(document(), document()->GetPage(0), false, loader_.get());
-    CPDF_ParseOptions options;
     page_->ParseContent(&options);
   }
 
@@ -501,6 +501,67 @@ TEST_F(ContentGenerator, ConsecutiveAdjustmentsStayTwoNumbers) {
   ASSERT_TRUE(text->SetSegments(strings, kernings, 3));
   std::string content = page.Generate();
   EXPECT_NE(content.find("[(Hello)-250 10(World)]TJ"), std::string::npos) << content;
+}
+
+// The page's texts with their forms' content drawn in place: each text's
+// font and codes, in order.
+std::string FlattenedTexts(GeneratedPage& page) {
+  CPDF_ParseOptions flatten;
+  flatten.form_objects = 0;
+  page.Parse(flatten);
+  std::string texts;
+  for (CQZ_PtrList::Node* node = page.page().GetObjectList().GetHead(); node; node = node->next) {
+    const CPDF_PageObject* object = CPDF_PageObjectHolder::GetObjectAt(node);
+    if (object->GetType() != PDF_PAGEOBJ_TEXT) continue;
+    auto* text = static_cast<const CPDF_TextObject*>(object);
+    texts += text->text_state->font->GetBaseFont().c_str();
+    texts += ":";
+    for (int i = 0; i < text->CountItems(); ++i) {
+      uint32_t code = 0;
+      float x = 0, y = 0;
+      text->GetItemInfo(i, code, x, y);
+      if (code != PDF_KERNING_CODE) texts += static_cast<char>(code);
+    }
+    texts += " ";
+  }
+  page.Parse();
+  return texts;
+}
+
+// A form that shows text without setting a font draws it in the font in
+// force where it is drawn, or not at all when none is: the regenerated page
+// leaves the form the same font, or none.
+TEST_F(ContentGenerator, FormTextWithoutItsOwnFontKeepsTheFontItInherits) {
+  struct Case {
+    const char* what;
+    const char* content;
+    const char* texts;
+  };
+  const Case cases[] = {
+      {"text set apart by q and Q before the form", "q BT /F1 9 Tf 1 1 Td (a) Tj ET Q /X1 Do",
+       "Helvetica:a "},
+      {"the page's font still in force at the form", "BT /F2 9 Tf 1 1 Td (a) Tj ET /X1 Do",
+       "Courier:a Courier:f "},
+      {"text under a clip, the form, text and the form again",
+       "q 0 0 90 90 re W n BT /F1 9 Tf (a) Tj ET Q /X1 Do BT /F2 9 Tf 1 1 Td (b) Tj ET "
+       "q /X1 Do Q BT /F1 9 Tf 2 2 Td (c) Tj ET",
+       "Helvetica:a Courier:b Courier:f Helvetica:c "},
+      {"text in marked content and after it, each set apart",
+       "/P <</MCID 0>> BDC q BT /F1 9 Tf (a) Tj ET Q EMC q BT /F2 9 Tf (b) Tj ET Q /X1 Do "
+       "/P <</MCID 1>> BDC q 0 0 90 90 re W n /X1 Do Q EMC",
+       "Helvetica:a Courier:b "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GeneratedPage page(c.content, std::string(kFonts) + "/XObject<</X1 6 0 R>>",
+                       {"<</Type/XObject/Subtype/Form/BBox[0 0 50 50]/Length 19>>stream\n"
+                        "BT 5 5 Td (f) Tj ET\nendstream"});
+    ASSERT_EQ(FlattenedTexts(page), c.texts);
+    const std::string content = page.Generate();
+    EXPECT_EQ(NestingFault(content), "") << content;
+    EXPECT_EQ(FlattenedTexts(page), c.texts) << content;
+    EXPECT_EQ(page.Generate(), content);
+  }
 }
 
 }  // namespace
