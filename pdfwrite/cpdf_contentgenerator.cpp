@@ -1,7 +1,11 @@
 #include "pdfwrite/cpdf_contentgenerator.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "pdf/font/cpdf_font.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -22,6 +26,8 @@ constexpr int32_t kReservedOutput = 10240;
 bool IsIdentity(const CQZ_AffineMatrix& m) {
   return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0;
 }
+
+bool IsIdentityLinear(const float* m) { return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1; }
 
 }  // namespace
 
@@ -214,9 +220,8 @@ void CPDF_ContentGenerator::BeginText() {
   in_text_ = true;
   text_matrix_[0] = text_matrix_[3] = 1;
   text_matrix_[1] = text_matrix_[2] = 0;
-  line_x_ = line_y_ = 0;
   line_shown_ = false;
-  has_line_target_ = false;
+  has_line_ = false;
 }
 
 void CPDF_ContentGenerator::EndText() {
@@ -416,9 +421,70 @@ void CPDF_ContentGenerator::WriteTextObject(const CPDF_TextObject* text) {
   out_ << "]TJ\n";
 }
 
-// The text matrix is written when it differs from the one in force; the
-// origin is reached with TD from the line start in that matrix's space.
-// Offsets are tracked as the reader will parse them, so they do not drift.
+namespace {
+
+// Text positions beyond this many decimals, or this far out, are written
+// with six significant digits, as other numbers are.
+constexpr int kMaxPositionDecimals = 9;
+constexpr float kMaxPosition = 2147483648.0f;
+
+int DecimalsOf(const char* text, size_t length) {
+  const char* point = static_cast<const char*>(std::memchr(text, '.', length));
+  return point ? static_cast<int>(text + length - point - 1) : 0;
+}
+
+CPDF_ContentGenerator::PositionNumber ReadPosition(const char* text, size_t length) {
+  return {std::strtod(std::string(text, length).c_str(), nullptr), DecimalsOf(text, length)};
+}
+
+}  // namespace
+
+// The shortest fixed-point text that reads back as the coordinate in single
+// precision, the precision it was read with: six significant digits would
+// move texts by up to half a thousandth of a point, enough for other
+// readers to order lines and blocks differently.
+CPDF_ContentGenerator::PositionNumber CPDF_ContentGenerator::Position(double value) {
+  const float single = static_cast<float>(value);
+  char text[64];
+  if (std::fabs(single) < kMaxPosition) {
+    const auto result = std::to_chars(text, text + sizeof(text), single, std::chars_format::fixed);
+    const size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - text) : 0;
+    if (length && DecimalsOf(text, length) <= kMaxPositionDecimals)
+      return ReadPosition(text, length);
+  }
+  const CQZ_String8 plain = CQZ_String8::FormatFloat(single);
+  return ReadPosition(plain.c_str(), static_cast<size_t>(plain.GetLength()));
+}
+
+// A number of at most so many decimals, written with those and no trailing
+// zeros.
+void CPDF_ContentGenerator::WriteDecimal(double value, int decimals) {
+  char text[96];
+  const auto result =
+      std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
+  size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - text) : 0;
+  if (length == 0) {
+    out_ << value;
+    return;
+  }
+  if (DecimalsOf(text, length) > 0) {
+    while (text[length - 1] == '0') --length;
+    if (text[length - 1] == '.') --length;
+  }
+  const char* start = text;
+  if (length == 2 && text[0] == '-' && text[1] == '0') {  // no "-0"
+    ++start;
+    --length;
+  }
+  out_ << CQZ_String8View(start, static_cast<int32_t>(length));
+}
+
+// The text matrix is written, with the origin, when a text starts a line;
+// the texts after it on that line move along it with TD from its start.
+// Positions keep the precision they were read with and each offset is the
+// exact difference of two written positions, so that other readers find
+// every text where it was: lines and columns stay lines and columns, and
+// are read in the same order.
 void CPDF_ContentGenerator::WriteTextPosition(const CPDF_TextObject* text) {
   const float* m = text->text_state->matrix;  // a, c, b, d
   float wanted[4] = {float(Written(m[0])), float(Written(m[2])), float(Written(m[1])),
@@ -430,43 +496,43 @@ void CPDF_ContentGenerator::WriteTextPosition(const CPDF_TextObject* text) {
     out_ << wanted[0] << " " << wanted[1] << " " << wanted[2] << " " << wanted[3] << " "
          << text->GetPosX() << " " << text->GetPosY() << " Tm\n";
     text_matrix_[0] = NAN;
-    line_x_ = line_y_ = 0;
     line_shown_ = false;
-    has_line_target_ = false;
+    has_line_ = false;
     return;
   }
   bool same = true;
   for (int i = 0; i < 4; ++i) same = same && wanted[i] == text_matrix_[i];
-  if (!same) {
-    out_ << wanted[0] << " " << wanted[1] << " " << wanted[2] << " " << wanted[3] << " 0 0 Tm\n";
+  const double x = text->GetPosX();
+  const double y = text->GetPosY();
+  const double tx = (x * wanted[3] - y * wanted[2]) / det;
+  const double ty = (y * wanted[0] - x * wanted[1]) / det;
+  const PositionNumber along = Position(tx);
+  if (same && has_line_ && ty == line_y_) {
+    // Shown text has moved the position on from the line start: only a
+    // TD, if only "0 0 TD", brings it back.
+    if (along.value == line_x_.value && !line_shown_) return;
+    WriteDecimal(along.value - line_x_.value, std::max(along.decimals, line_x_.decimals));
+    out_ << " 0 TD";
+  } else {
+    const PositionNumber at_x = Position(x);
+    const PositionNumber at_y = Position(y);
+    // From the start of a text block the identity needs no Tm: the offsets
+    // from the origin are the positions themselves.
+    const bool from_origin = !has_line_ && IsIdentityLinear(wanted) && same;
+    if (!from_origin)
+      out_ << wanted[0] << " " << wanted[1] << " " << wanted[2] << " " << wanted[3] << " ";
+    if (!from_origin || at_x.value != 0 || at_y.value != 0) {
+      WriteDecimal(at_x.value, at_x.decimals);
+      out_ << " ";
+      WriteDecimal(at_y.value, at_y.decimals);
+      out_ << (from_origin ? " TD" : " Tm\n");
+    }
     for (int i = 0; i < 4; ++i) text_matrix_[i] = wanted[i];
-    line_x_ = line_y_ = 0;
-    line_shown_ = false;
-    has_line_target_ = false;
+    has_line_ = true;
+    line_y_ = ty;
   }
-  double x = text->GetPosX();
-  double y = text->GetPosY();
-  double tx = (x * wanted[3] - y * wanted[2]) / det;
-  double ty = (y * wanted[0] - x * wanted[1]) / det;
-  // Texts on one line or in one column stay there: each offset aims at the
-  // point's own written coordinates, whatever text came before, and text
-  // on the line or in the column of the text before it moves only along
-  // it. A TD that corrected the rounding of the texts before would set
-  // them apart, and other readers then break the line or the column.
-  const bool same_x = has_line_target_ && tx == line_target_x_;
-  const bool same_y = has_line_target_ && ty == line_target_y_;
-  has_line_target_ = true;
-  line_target_x_ = tx;
-  line_target_y_ = ty;
-  const double dx = same_x ? 0 : Written(Written(tx) - line_x_);
-  const double dy = same_y ? 0 : Written(Written(ty) - line_y_);
-  // Shown text has moved the position on from the line start: only a TD,
-  // if only "0 0 TD", brings it back.
-  if (dx == 0 && dy == 0 && !line_shown_) return;
-  out_ << dx << " " << dy << " TD";
+  line_x_ = along;
   line_shown_ = false;
-  line_x_ += dx;
-  line_y_ += dy;
 }
 
 void CPDF_ContentGenerator::WritePathObject(CPDF_PageObject* object) {

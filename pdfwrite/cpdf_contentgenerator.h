@@ -38,6 +38,12 @@ CQZ_String8 PDF_ColorToString(const CPDF_StateColor& color, bool stroke,
 
 class CPDF_ContentGenerator : public CQZ_Allocated {
  public:
+  // A text position as written: its value and its count of decimals.
+  struct PositionNumber {
+    double value = 0;
+    int decimals = 0;
+  };
+
   explicit CPDF_ContentGenerator(CPDF_Page* page);
   explicit CPDF_ContentGenerator(CPDF_Form* form);
   ~CPDF_ContentGenerator() = default;
@@ -102,6 +108,8 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
   // A number as the written text reads back (in double precision, as
   // readers add up text offsets).
   double Written(double value);
+  static PositionNumber Position(double value);
+  void WriteDecimal(double value, int decimals);
   void Fail() { failed_ = true; }
 
   CPDF_PageObjectHolder* target_;
@@ -111,16 +119,14 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
   bool failed_ = false;
   bool in_text_ = false;
   // The text matrix written in the open text block (a, b, c, d; NaN after a
-  // singular one), the line start its last TD reached, the text-space
-  // point that TD was written for, and whether text was shown since (which
-  // moved the text position away from the line start).
+  // singular one); whether a line was started in it, that line's start along
+  // it and its height in text space, and whether text was shown since
+  // (which moved the text position away from the line start).
   float text_matrix_[4] = {1, 0, 0, 1};
-  double line_x_ = 0;
+  bool has_line_ = false;
+  PositionNumber line_x_;
   double line_y_ = 0;
   bool line_shown_ = false;
-  bool has_line_target_ = false;
-  double line_target_x_ = 0;
-  double line_target_y_ = 0;
   CPDF_ClipPath last_clip_;
   WrittenStates states_;
   WrittenStates saved_;

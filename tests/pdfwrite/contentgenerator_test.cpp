@@ -301,6 +301,43 @@ TEST_F(ContentGenerator, TextsOnOneLineOrInOneColumnStayThere) {
   }
 }
 
+// Texts keep the positions they were read with to the precision they were
+// read in, under any matrix: six significant digits would move them by up
+// to half a thousandth of a point, which other readers' ordering of lines
+// and blocks can turn on.
+TEST_F(ContentGenerator, TextsKeepThePrecisionOfTheirPositions) {
+  // Nearer than this to where the source puts it: one step of single
+  // precision at these coordinates, far below the rounding to six digits.
+  constexpr float kTolerance = 1e-4f;
+  const struct {
+    const char* what;
+    const char* content;
+  } cases[] = {
+      {"two texts on a line and one on the next",
+       "BT /F1 9 Tf 1 0 0 1 123.45649 654.32151 Tm (a) Tj 1 0 0 1 223.45649 654.32151 Tm (b) Tj "
+       "1 0 0 1 123.45649 554.32151 Tm (c) Tj ET"},
+      {"a line under a scale", "BT /F1 1 Tf 9 0 0 9 123.45649 654.32151 Tm (a) Tj "
+                               "9 0 0 9 323.45649 654.32151 Tm (b) Tj ET"},
+      {"text placed by a cm and a Tm together",
+       "q 1 0 0 1 186 761.14 cm BT /F2 8 Tf 1 0 0 1 -62.54351 -106.81849 Tm (a) Tj ET Q"},
+      {"a turned line", "BT /F1 9 Tf 0 1 -1 0 123.45649 654.32151 Tm (a) Tj "
+                        "0 1 -1 0 123.45649 754.32151 Tm (b) Tj ET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GeneratedPage page(c.content, kFonts);
+    const std::vector<std::pair<float, float>> before = TextOrigins(page.page());
+    const std::string content = page.Generate();
+    page.Parse();
+    const std::vector<std::pair<float, float>> after = TextOrigins(page.page());
+    ASSERT_EQ(after.size(), before.size()) << content;
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_NEAR(after[i].first, before[i].first, kTolerance) << i << " in " << content;
+      EXPECT_NEAR(after[i].second, before[i].second, kTolerance) << i << " in " << content;
+    }
+  }
+}
+
 // The line width stroked text draws with: its own under the matrix it was
 // shown with.
 double StrokedWidth(const CPDF_PageObject* object) {
@@ -385,7 +422,7 @@ TEST_F(ContentGenerator, WritesOnlyWhatDiffers) {
        "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 12 Tf 0 0 0 0 30 40 Tm\n[(a)]TJ\nET\n"},
       {"text at one place twice: the second TD goes back to the line start and no further",
        "BT /F1 1 Tf 3 0 0 3 100.0001 0 Tm (a) Tj 3 0 0 3 100.0001 0 Tm (b) Tj ET",
-       "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 1 Tf 3 0 0 3 0 0 Tm\n33.3334 0 TD[(a)]TJ\n"
+       "BT\n/DeviceGray cs 0 scn /DeviceGray CS 0 SCN /F1 1 Tf 3 0 0 3 100.0001 0 Tm\n[(a)]TJ\n"
        "0 0 TD[(b)]TJ\nET\n"},
       {"a font name with a blank and delimiters is written escaped",
        "BT /F#20#28x#29 10 Tf (t) Tj ET",
