@@ -433,11 +433,12 @@ int DecimalsOf(const char* text, size_t length) {
   return point ? static_cast<int>(text + length - point - 1) : 0;
 }
 
-CPDF_ContentGenerator::PositionNumber ReadPosition(const char* text, size_t length) {
+}  // namespace
+
+CPDF_ContentGenerator::PositionNumber CPDF_ContentGenerator::ReadPosition(const char* text,
+                                                                          size_t length) {
   return {std::strtod(std::string(text, length).c_str(), nullptr), DecimalsOf(text, length)};
 }
-
-}  // namespace
 
 // The shortest fixed-point text that reads back as the coordinate in single
 // precision, the precision it was read with: six significant digits would

@@ -4,6 +4,7 @@
 // object; every resource an object needs is named in the holder's Resources.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/cqz_affinematrix.h"
@@ -38,12 +39,6 @@ CQZ_String8 PDF_ColorToString(const CPDF_StateColor& color, bool stroke,
 
 class CPDF_ContentGenerator : public CQZ_Allocated {
  public:
-  // A text position as written: its value and its count of decimals.
-  struct PositionNumber {
-    double value = 0;
-    int decimals = 0;
-  };
-
   explicit CPDF_ContentGenerator(CPDF_Page* page);
   explicit CPDF_ContentGenerator(CPDF_Form* form);
   ~CPDF_ContentGenerator() = default;
@@ -56,6 +51,12 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
   bool GenerateContent();
 
  private:
+  // A text position as written: its value and its count of decimals.
+  struct PositionNumber {
+    double value = 0;
+    int decimals = 0;
+  };
+
   // The graphic state the written content has in force, saved by the "q"
   // of a clip and restored by its "Q".
   struct WrittenStates {
@@ -109,6 +110,7 @@ class CPDF_ContentGenerator : public CQZ_Allocated {
   // readers add up text offsets).
   double Written(double value);
   static PositionNumber Position(double value);
+  static PositionNumber ReadPosition(const char* text, size_t length);
   void WriteDecimal(double value, int decimals);
   void Fail() { failed_ = true; }
 
