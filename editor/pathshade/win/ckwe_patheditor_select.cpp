@@ -7,6 +7,7 @@
 #include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/objedit/win/kwe_framehandles.h"
+#include "editor/pathshade/kwe_figureclient.h"
 #include "editor/pathshade/kwe_figureshapes.h"
 #include "editor/pathshade/win/ckwe_patheditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -76,6 +77,7 @@ bool CKWE_PathEditor::FigureHit(int x, int y, const CKWE_EditableSubpath& figure
   RECT client{};
   ::GetClientRect(window, &client);
   if (x < 0 || y < 0 || x >= client.right || y >= client.bottom) return false;
+  if (!KWE_OutlineMayCover(GetFigureBounds(figure, true), kHitPenWidth, x, y)) return false;
   HDC screen = ::GetDC(window);
   HDC dc = ::CreateCompatibleDC(screen);
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
