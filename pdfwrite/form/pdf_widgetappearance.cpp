@@ -32,6 +32,10 @@ namespace {
 constexpr float kComboButtonWidth = 13;
 // Font size of list box items whose default appearance leaves it to us.
 constexpr float kListBoxFontSize = 12;
+// Options a list box passes over that take it no lower (of no height, or
+// of a font size too small to move it): a file of thousands would have
+// each laid out on every paint.
+constexpr int32_t kMaxFlatListRows = 256;
 constexpr uint16_t kPasswordChar = '*';
 // The font of fields whose default appearance names none.
 constexpr char kDefaultFieldFont[] = "Helvetica";
@@ -489,10 +493,12 @@ void AppendListBox(FieldAppearance& field, IPDF_AppearanceFontMap* map,
   float y = l.top;
   int32_t index = FieldInteger(field.widget, "TI");
   if (index < 0) index = 0;
+  int32_t flat_rows = 0;
   for (; index < options->GetCount() && !Greater(l.bottom, y); ++index) {
     FieldText item(provider, {l.left, l.right, 0, 0}, size);
     item.Layout(OptionText(options->GetElementValue(index), char_map));
     const float h = Height(item.engine().GetContentRect());
+    if (!(y - h < y) && ++flat_rows > kMaxFlatListRows) break;
     if (HoldsInteger(selected, index)) {
       body << "q\n"
            << PDF_GenerateColorOperator(highlight, true) << l.left << " " << y - h << " "
@@ -549,8 +555,8 @@ int32_t PDF_GenerateListBoxAppearance(CPDF_Document* document, CPDF_Dictionary* 
   return PDF_GenerateFieldAppearance(document, widget, PDF_FIELD_LISTBOX);
 }
 
-int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget,
-                                    int32_t kind, CPDF_AppearanceHolders* holders) {
+int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget, int32_t kind,
+                                    CPDF_AppearanceHolders* holders) {
   if (!widget) return 0;
   CPDF_AppearanceHolders own_holders(document);
   FieldAppearance field;
