@@ -1,6 +1,8 @@
 #include "editor/objedit/kwe_layoutmodel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "base/qz_round.h"
@@ -62,6 +64,20 @@ bool Inside(const KWE_PixelRect& r, int x, int y) {
 }
 
 }  // namespace
+
+bool KWE_BoxFromFileNumbers(const double (&values)[4], KWE_LayoutBox* box) {
+  double edges[4];
+  for (int i = 0; i < 4; ++i) {
+    if (std::isnan(values[i])) return false;
+    edges[i] = std::clamp(values[i], -KWE_MAX_BOX_COORD, KWE_MAX_BOX_COORD);
+  }
+  *box = {edges[0], edges[1], edges[2], edges[3]};
+  return true;
+}
+
+bool KWE_IsWholeBoxNumber(double value) {
+  return value == std::floor(value) && value >= INT32_MIN && value <= INT32_MAX;
+}
 
 void KWE_LayoutModel::Init(const KWE_LayoutBox& pageBox, const KWE_LayoutBox& contentBox,
                            int baseQuarterTurns) {

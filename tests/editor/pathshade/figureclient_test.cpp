@@ -48,7 +48,7 @@ TEST(FigureClient, OnlyClicksNearAnOutlinesBoxNeedItDrawn) {
     int x, y;
     bool may_cover;
   } cases[] = {
-      {150, 60, true}, {96, 46, true}, {204, 84, true},
+      {150, 60, true}, {96, 46, true},   {204, 84, true},
       {95, 60, false}, {150, 85, false}, {1000, 1000, false},
   };
   for (const Case& c : cases)
