@@ -14,13 +14,9 @@ constexpr double kZoomSteps[] = {0.1, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5,
                                  2.0, 4.0,  8.0, 16.0, 24.0, 32.0, 64.0};
 constexpr int kZoomStepCount = sizeof(kZoomSteps) / sizeof(kZoomSteps[0]);
 constexpr double kPointsPerInch = 72.0;
-// Preview pixels a length may have: the page sizes come from the file, and
-// sums of a few such lengths with client coordinates must stay integers.
-constexpr double kMaxPreviewPixels = 1 << 28;
-
-int PreviewPixels(double length) {
-  return QZ_Truncate(std::fmax(-kMaxPreviewPixels, std::fmin(length, kMaxPreviewPixels)));
-}
+// Preview pixels of a length: the page sizes come from the file, and sums
+// of a few such lengths with client coordinates must stay integers.
+int PreviewPixels(double length) { return QZ_DeviceCoord(length); }
 
 // The four edges of a box, and which of them each screen side shows at the
 // four rotations.
