@@ -12,3 +12,9 @@ int32_t QZ_Truncate(double value) {
   if (value >= INT32_MAX + 1.0) return INT32_MAX;
   return static_cast<int32_t>(value);
 }
+
+int32_t QZ_DeviceCoord(double value) {
+  const int32_t truncated = QZ_Truncate(value);
+  if (truncated > QZ_MAX_DEVICE_COORD) return QZ_MAX_DEVICE_COORD;
+  return truncated < -QZ_MAX_DEVICE_COORD ? -QZ_MAX_DEVICE_COORD : truncated;
+}

@@ -13,3 +13,11 @@ int32_t QZ_Round(float value);
 // clamped to it.
 int32_t QZ_Truncate(float value);
 int32_t QZ_Truncate(double value);
+
+// Device and client pixel coordinates made from file values and zooms:
+// within this range sums and differences of a few of them stay 32-bit.
+constexpr int32_t QZ_MAX_DEVICE_COORD = 1 << 28;
+
+// value truncated toward zero and clamped to +-QZ_MAX_DEVICE_COORD; NaN
+// gives 0.
+int32_t QZ_DeviceCoord(double value);

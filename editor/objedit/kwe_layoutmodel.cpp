@@ -1,6 +1,8 @@
 #include "editor/objedit/kwe_layoutmodel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "base/qz_round.h"
@@ -12,13 +14,9 @@ constexpr double kZoomSteps[] = {0.1, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5,
                                  2.0, 4.0,  8.0, 16.0, 24.0, 32.0, 64.0};
 constexpr int kZoomStepCount = sizeof(kZoomSteps) / sizeof(kZoomSteps[0]);
 constexpr double kPointsPerInch = 72.0;
-// Preview pixels a length may have: the page sizes come from the file, and
-// sums of a few such lengths with client coordinates must stay integers.
-constexpr double kMaxPreviewPixels = 1 << 28;
-
-int PreviewPixels(double length) {
-  return QZ_Truncate(std::fmax(-kMaxPreviewPixels, std::fmin(length, kMaxPreviewPixels)));
-}
+// Preview pixels of a length: the page sizes come from the file, and sums
+// of a few such lengths with client coordinates must stay integers.
+int PreviewPixels(double length) { return QZ_DeviceCoord(length); }
 
 // The four edges of a box, and which of them each screen side shows at the
 // four rotations.
@@ -62,6 +60,20 @@ bool Inside(const KWE_PixelRect& r, int x, int y) {
 }
 
 }  // namespace
+
+bool KWE_BoxFromFileNumbers(const double (&values)[4], KWE_LayoutBox* box) {
+  double edges[4];
+  for (int i = 0; i < 4; ++i) {
+    if (std::isnan(values[i])) return false;
+    edges[i] = std::clamp(values[i], -KWE_MAX_BOX_COORD, KWE_MAX_BOX_COORD);
+  }
+  *box = {edges[0], edges[1], edges[2], edges[3]};
+  return true;
+}
+
+bool KWE_IsWholeBoxNumber(double value) {
+  return value == std::floor(value) && value >= INT32_MIN && value <= INT32_MAX;
+}
 
 void KWE_LayoutModel::Init(const KWE_LayoutBox& pageBox, const KWE_LayoutBox& contentBox,
                            int baseQuarterTurns) {

@@ -53,6 +53,19 @@ constexpr int KWE_LAYOUT_HANDLE_HALF = 4;
 // The smallest preview scale: below it a page would vanish from the preview.
 constexpr double KWE_LAYOUT_MIN_SCALE = 0.01;
 
+// Page units a box edge may lie from the origin: far beyond any real page.
+// A file's larger numbers are brought to it, so that the boxes' arithmetic
+// and the integers written back for them stay in range.
+constexpr double KWE_MAX_BOX_COORD = 1 << 24;
+
+// The box of the file's four numbers (llx, lly, urx, ury), each brought
+// into +-KWE_MAX_BOX_COORD; false, with the box untouched, when one is not
+// a number.
+bool KWE_BoxFromFileNumbers(const double (&values)[4], KWE_LayoutBox* box);
+
+// Whether a box number is written back as an integer: whole and in range.
+bool KWE_IsWholeBoxNumber(double value);
+
 class KWE_LayoutModel {
  public:
   // Both boxes become the starting ones; the content box of a page without

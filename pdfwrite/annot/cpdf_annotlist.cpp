@@ -6,6 +6,7 @@
 #include "pdf/page/cpdf_document.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdfwrite/annot/cpdf_annot.h"
+#include "pdfwrite/form/cpdf_appearanceholders.h"
 #include "pdfwrite/form/pdf_widgetappearance.h"
 #include "render/ge/cqz_outputdevice.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
@@ -52,6 +53,7 @@ CPDF_AnnotList::CPDF_AnnotList(CPDF_Page* page) {
   CPDF_Array* annots = page_dict_ ? page_dict_->GetArray("Annots") : nullptr;
   if (!annots) return;
   const bool generate = NeedsAppearances(document_) && PDF_IsWidgetAppearanceEnabled();
+  CPDF_AppearanceHolders holders(document_);
   const int32_t count =
       annots->GetCount() < PDF_MAX_PAGE_ANNOTS ? annots->GetCount() : PDF_MAX_PAGE_ANNOTS;
   for (int32_t i = 0; i < count; ++i) {
@@ -65,7 +67,7 @@ CPDF_AnnotList::CPDF_AnnotList(CPDF_Page* page) {
       delete annot;
       return;
     }
-    if (generate && IsWidget(annot)) PDF_GenerateWidgetAppearance(document_, dict);
+    if (generate && IsWidget(annot)) PDF_GenerateWidgetAppearance(document_, dict, &holders);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "pdf/parser/cpdf_wordparser.h"
 #include "pdf/parser/pdf_syntax.h"
 #include "pdfwrite/cpdf_appearancefontmap.h"
+#include "pdfwrite/form/cpdf_appearanceholders.h"
 #include "pdfwrite/form/pdf_appearancepieces.h"
 #include "pdfwrite/pdf_formfonts.h"
 #include "pdfwrite/vt/cpdf_variabletext.h"
@@ -31,6 +32,10 @@ namespace {
 constexpr float kComboButtonWidth = 13;
 // Font size of list box items whose default appearance leaves it to us.
 constexpr float kListBoxFontSize = 12;
+// Options a list box passes over that take it no lower (of no height, or
+// of a font size too small to move it): a file of thousands would have
+// each laid out on every paint.
+constexpr int32_t kMaxFlatListRows = 256;
 constexpr uint16_t kPasswordChar = '*';
 // The font of fields whose default appearance names none.
 constexpr char kDefaultFieldFont[] = "Helvetica";
@@ -127,6 +132,7 @@ bool ParseDAFont(CQZ_String8View da, CQZ_String8& alias, float& size) {
 // Everything one generation works with.
 struct FieldAppearance {
   CPDF_Document* document = nullptr;
+  CPDF_AppearanceHolders* holders = nullptr;
   CPDF_Dictionary* widget = nullptr;
   CPDF_Dictionary* acroform = nullptr;
   CPDF_Dictionary* font_dict = nullptr;  // the DR entry of the alias
@@ -273,24 +279,6 @@ void AppendFrame(FieldAppearance& field, CQZ_TextBuilder& out) {
   field.content.Normalize();
 }
 
-// Whether an annotation of the document's pages other than the widget
-// holds the appearance dictionary, or the stream as its normal appearance.
-// Only indirect objects can be shared: callers ask about no others.
-bool IsSharedAppearance(CPDF_Document* document, const CPDF_Dictionary* widget,
-                        const CPDF_Dictionary* ap, const CPDF_Stream* stream) {
-  for (int page_index = 0; page_index < document->GetPageCount(); ++page_index) {
-    const CPDF_Dictionary* page = document->GetPage(page_index);
-    const CPDF_Array* annots = page ? page->GetArray("Annots") : nullptr;
-    for (int i = 0; annots && i < annots->GetCount(); ++i) {
-      const CPDF_Dictionary* other = annots->GetDict(i);
-      const CPDF_Dictionary* other_ap = other && other != widget ? other->GetDict("AP") : nullptr;
-      if (!other_ap) continue;
-      if (other_ap == ap || (stream && other_ap->GetStream("N") == stream)) return true;
-    }
-  }
-  return false;
-}
-
 // A new indirect object of the document under the key of the dictionary.
 void SetIndirect(CPDF_Document* document, CPDF_Dictionary* dict, CQZ_String8View key,
                  CPDF_Object* object) {
@@ -305,10 +293,10 @@ CPDF_Dictionary* OwnAppearanceDict(FieldAppearance& field) {
   CPDF_Dictionary* ap = entry && entry->GetType() == PDF_OBJECT_DICTIONARY
                             ? static_cast<CPDF_Dictionary*>(entry)
                             : nullptr;
-  if (ap && !(ap->GetObjNum() && IsSharedAppearance(field.document, field.widget, ap, nullptr)))
-    return ap;
+  if (ap && !(ap->GetObjNum() && field.holders->IsHeldByOthers(ap, field.widget))) return ap;
   CPDF_Object* own = ap ? ap->Clone() : new CPDF_Dictionary;
   if (!own) return nullptr;
+  if (ap) field.holders->Release(ap, field.widget);
   field.widget->SetAt("AP", own);
   return static_cast<CPDF_Dictionary*>(own);
 }
@@ -320,9 +308,11 @@ CPDF_Stream* NormalAppearance(FieldAppearance& field) {
   CPDF_Dictionary* ap = OwnAppearanceDict(field);
   if (!ap) return nullptr;
   if (CPDF_Stream* stream = ap->GetStream("N")) {
-    if (stream->GetObjNum() && IsSharedAppearance(field.document, field.widget, nullptr, stream)) {
+    if (stream->GetObjNum() && field.holders->IsHeldByOthers(stream, field.widget)) {
+      const CPDF_Stream* shared = stream;
       stream = static_cast<CPDF_Stream*>(stream->Clone());
       if (!stream) return nullptr;
+      field.holders->Release(shared, field.widget);
       SetIndirect(field.document, ap, "N", stream);
     }
     if (!stream->GetStreamDict()) stream->SetData(nullptr, 0, false, false);  // makes one
@@ -503,10 +493,12 @@ void AppendListBox(FieldAppearance& field, IPDF_AppearanceFontMap* map,
   float y = l.top;
   int32_t index = FieldInteger(field.widget, "TI");
   if (index < 0) index = 0;
+  int32_t flat_rows = 0;
   for (; index < options->GetCount() && !Greater(l.bottom, y); ++index) {
     FieldText item(provider, {l.left, l.right, 0, 0}, size);
     item.Layout(OptionText(options->GetElementValue(index), char_map));
     const float h = Height(item.engine().GetContentRect());
+    if (!(y - h < y) && ++flat_rows > kMaxFlatListRows) break;
     if (HoldsInteger(selected, index)) {
       body << "q\n"
            << PDF_GenerateColorOperator(highlight, true) << l.left << " " << y - h << " "
@@ -536,14 +528,16 @@ void RepairButtonState(CPDF_Dictionary* widget) {
 
 }  // namespace
 
-int32_t PDF_GenerateWidgetAppearance(CPDF_Document* document, CPDF_Dictionary* widget) {
+int32_t PDF_GenerateWidgetAppearance(CPDF_Document* document, CPDF_Dictionary* widget,
+                                     CPDF_AppearanceHolders* holders) {
   if (!widget || !widget->GetString("Subtype").Equal("Widget")) return 0;
   const CQZ_String8 field_type = FieldString(widget, "FT");
   const uint32_t flags = static_cast<uint32_t>(FieldInteger(widget, "Ff"));
-  if (field_type.Equal("Tx")) return PDF_GenerateTextFieldAppearance(document, widget);
+  if (field_type.Equal("Tx"))
+    return PDF_GenerateFieldAppearance(document, widget, PDF_FIELD_TEXT, holders);
   if (field_type.Equal("Ch")) {
-    return flags & PDF_FIELD_FLAG_COMBO ? PDF_GenerateComboBoxAppearance(document, widget)
-                                        : PDF_GenerateListBoxAppearance(document, widget);
+    const int32_t kind = flags & PDF_FIELD_FLAG_COMBO ? PDF_FIELD_COMBOBOX : PDF_FIELD_LISTBOX;
+    return PDF_GenerateFieldAppearance(document, widget, kind, holders);
   }
   if (field_type.Equal("Btn") && !(flags & PDF_FIELD_FLAG_PUSHBUTTON)) RepairButtonState(widget);
   return 0;
@@ -561,11 +555,13 @@ int32_t PDF_GenerateListBoxAppearance(CPDF_Document* document, CPDF_Dictionary* 
   return PDF_GenerateFieldAppearance(document, widget, PDF_FIELD_LISTBOX);
 }
 
-int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget,
-                                    int32_t kind) {
+int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget, int32_t kind,
+                                    CPDF_AppearanceHolders* holders) {
   if (!widget) return 0;
+  CPDF_AppearanceHolders own_holders(document);
   FieldAppearance field;
   field.document = document;
+  field.holders = holders ? holders : &own_holders;
   field.widget = widget;
   if (!ReadFieldFont(field)) return 0;
   CQZ_RectF rect = widget->GetRect("Rect");

@@ -7,6 +7,7 @@
 
 #include "base/cqz_string8view.h"
 
+class CPDF_AppearanceHolders;
 class CPDF_Dictionary;
 class CPDF_Document;
 class CPDF_Object;
@@ -36,14 +37,18 @@ constexpr int32_t PDF_MAX_FIELD_DEPTH = 64;
 CPDF_Object* PDF_GetInheritedFieldAttr(const CPDF_Dictionary* widget, CQZ_String8View key);
 
 // Regenerates the widget's appearance by its field type; the result of the
-// field generation, else 0.
-int32_t PDF_GenerateWidgetAppearance(CPDF_Document* document, CPDF_Dictionary* widget);
+// field generation, else 0. Holders, kept across the widgets of a pass,
+// tell which appearances other annotations share; without them the
+// generation finds out alone.
+int32_t PDF_GenerateWidgetAppearance(CPDF_Document* document, CPDF_Dictionary* widget,
+                                     CPDF_AppearanceHolders* holders = nullptr);
 int32_t PDF_GenerateTextFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget);
 int32_t PDF_GenerateComboBoxAppearance(CPDF_Document* document, CPDF_Dictionary* widget);
 int32_t PDF_GenerateListBoxAppearance(CPDF_Document* document, CPDF_Dictionary* widget);
 // 1 when the normal appearance stream was written; 0, with the widget
 // untouched, without a form, a usable default appearance or its font.
-int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget, int32_t kind);
+int32_t PDF_GenerateFieldAppearance(CPDF_Document* document, CPDF_Dictionary* widget, int32_t kind,
+                                    CPDF_AppearanceHolders* holders = nullptr);
 
 // The module-wide switch the annotation list consults: on from start-up.
 int32_t PDF_IsWidgetAppearanceEnabled();

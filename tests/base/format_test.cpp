@@ -202,4 +202,19 @@ TEST(Format, TruncateDouble) {
   for (const Case& c : cases) EXPECT_EQ(QZ_Truncate(c.value), c.expected) << c.value;
 }
 
+TEST(Format, DeviceCoordinatesStayWhereTheirSumsAreIntegers) {
+  struct Case {
+    double value;
+    int32_t expected;
+  } cases[] = {
+      {-2.9, -2},
+      {268435455.5, 268435455},
+      {268435457.0, QZ_MAX_DEVICE_COORD},
+      {-1e300, -QZ_MAX_DEVICE_COORD},
+      {INFINITY, QZ_MAX_DEVICE_COORD},
+      {NAN, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QZ_DeviceCoord(c.value), c.expected) << c.value;
+}
+
 }  // namespace

@@ -37,16 +37,18 @@ constexpr int kLabelFontHeight = 14;
 constexpr int kMarkHalf = 7;  // the rotation mark is 15 x 15
 const char kRowTip[] = "If the visible area is too small, an anamorphic preview will be displayed.";
 
-// A box of the page dictionary or its nearest ancestor, fractions kept;
-// false when there is none or it is not four numbers.
+// A box of the page dictionary or its nearest ancestor, fractions kept and
+// far edges brought into range; false when there is none, it is not four
+// numbers or it is all zero.
 bool ReadBox(CKWE_Page* page, const char* key, KWE_LayoutBox* box) {
   CPDF_Page* pdf = page ? page->GetPDFPage() : nullptr;
   CPDF_Object* value = pdf ? pdf->GetPageAttr(key) : nullptr;
   if (!value || value->GetType() != PDF_OBJECT_ARRAY) return false;
   auto* array = static_cast<CPDF_Array*>(value);
   if (array->GetCount() < 4) return false;
-  *box = {array->GetNumber(0), array->GetNumber(1), array->GetNumber(2), array->GetNumber(3)};
-  return !(*box == KWE_LayoutBox());
+  const double numbers[4] = {array->GetNumber(0), array->GetNumber(1), array->GetNumber(2),
+                             array->GetNumber(3)};
+  return KWE_BoxFromFileNumbers(numbers, box) && !(*box == KWE_LayoutBox());
 }
 
 void WriteBox(CKWE_Page* page, const char* key, const KWE_LayoutBox& box) {
@@ -57,7 +59,7 @@ void WriteBox(CKWE_Page* page, const char* key, const KWE_LayoutBox& box) {
     return;
   }
   for (double value : {box.llx, box.lly, box.urx, box.ury}) {
-    if (value == std::floor(value)) {
+    if (KWE_IsWholeBoxNumber(value)) {
       array->AddInteger(int(value));
     } else {
       array->AddNumber(float(value));

@@ -10,6 +10,7 @@
 #include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/kwe_editorutils.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
+#include "editor/pathshade/kwe_figureclient.h"
 #include "editor/pathshade/kwe_figureshapes.h"
 #include "editor/pathshade/kwe_pathwriteback.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -288,31 +289,15 @@ void CKWE_PathEditor::ClientToPathPoint(float x, float y, float* fx, float* fy) 
   inverse.Transform(x + float(ScrollX()), y + float(ScrollY()), *fx, *fy);
 }
 
-void CKWE_PathEditor::PathPointToClient(float fx, float fy, float* x, float* y) const {
-  FigureToDevice().Transform(fx, fy, *x, *y);
-  *x -= float(ScrollX());
-  *y -= float(ScrollY());
-}
-
 POINT CKWE_PathEditor::ClientPoint(const KWE_EditPoint* point) const {
-  float x = 0, y = 0;
-  PathPointToClient(point->x, point->y, &x, &y);
-  return POINT{LONG(x), LONG(y)};
+  int x = 0, y = 0;
+  KWE_FigurePointToClient(*point, FigureToDevice(), ScrollX(), ScrollY(), &x, &y);
+  return POINT{x, y};
 }
 
 CQZ_RectI CKWE_PathEditor::GetFigureBounds(const CKWE_EditableSubpath& figure, bool client) const {
-  const CQZ_AffineMatrix d = FigureToDevice();
-  float minX = 0, minY = 0, maxX = 0, maxY = 0;
-  for (int i = 0; i < figure.GetCount(); ++i) {
-    float x = 0, y = 0;
-    d.Transform(figure.GetPoint(i)->x, figure.GetPoint(i)->y, x, y);
-    if (i == 0 || x < minX) minX = x;
-    if (i == 0 || x > maxX) maxX = x;
-    if (i == 0 || y < minY) minY = y;
-    if (i == 0 || y > maxY) maxY = y;
-  }
-  const int sx = client ? ScrollX() : 0, sy = client ? ScrollY() : 0;
-  return CQZ_RectI{int(minX) - sx, int(minY) - sy, int(maxX) - sx, int(maxY) - sy};
+  return KWE_FigureClientBounds(figure, FigureToDevice(), client ? ScrollX() : 0,
+                                client ? ScrollY() : 0);
 }
 
 bool CKWE_PathEditor::GetAllFiguresBounds(CQZ_RectI* bounds, bool client) const {

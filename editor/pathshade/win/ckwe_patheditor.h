@@ -150,7 +150,6 @@ class CKWE_PathEditor : public CKWE_SubEditor {
   CQZ_AffineMatrix FigureToDevice() const;
   CQZ_AffineMatrix FigureToPage() const;
   void ClientToPathPoint(float x, float y, float* fx, float* fy) const;
-  void PathPointToClient(float fx, float fy, float* x, float* y) const;
   POINT ClientPoint(const KWE_EditPoint* point) const;
   CQZ_RectI GetFigureBounds(const CKWE_EditableSubpath& figure, bool client) const;
   bool GetAllFiguresBounds(CQZ_RectI* bounds, bool client) const;

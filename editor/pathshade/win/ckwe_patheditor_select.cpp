@@ -7,6 +7,7 @@
 #include "editor/objedit/win/ckwe_finddlg.h"
 #include "editor/objedit/win/ckwe_pageeditor.h"
 #include "editor/objedit/win/kwe_framehandles.h"
+#include "editor/pathshade/kwe_figureclient.h"
 #include "editor/pathshade/kwe_figureshapes.h"
 #include "editor/pathshade/win/ckwe_patheditor.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
@@ -33,6 +34,8 @@ constexpr COLORREF kHitColour = RGB(255, 0, 0);
 constexpr uint32_t kVeilArgb = 0x5023FFFF;
 // Hit tolerances in client pixels: the hit pen's width and the point square.
 constexpr int kHitPenWidth = 6;
+// The pixels around a click that its outline test draws into.
+constexpr int kHitAreaSide = 2 * kHitPenWidth + 1;
 constexpr int kPointHalf = 4;
 // A scale handle must stay this far from the anchoring edges.
 constexpr float kScaleGuard = 2;
@@ -76,12 +79,17 @@ bool CKWE_PathEditor::FigureHit(int x, int y, const CKWE_EditableSubpath& figure
   RECT client{};
   ::GetClientRect(window, &client);
   if (x < 0 || y < 0 || x >= client.right || y >= client.bottom) return false;
+  if (!KWE_OutlineMayCover(GetFigureBounds(figure, true), kHitPenWidth, x, y)) return false;
+  // The outline is drawn into a few pixels around the click: the viewport
+  // origin puts the clicked pixel at their centre.
   HDC screen = ::GetDC(window);
   HDC dc = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, kHitAreaSide, kHitAreaSide);
   ::ReleaseDC(window, screen);
   HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
-  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  const RECT area{0, 0, kHitAreaSide, kHitAreaSide};
+  ::FillRect(dc, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SetViewportOrgEx(dc, kHitAreaSide / 2 - x, kHitAreaSide / 2 - y, nullptr);
   HPEN pen = ::CreatePen(PS_SOLID, kHitPenWidth, kHitColour);
   HGDIOBJ oldPen = ::SelectObject(dc, pen);
   auto hit = [&] { return ::GetPixel(dc, x, y) == kHitColour; };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/qz_round.h"
 #include "classlib/cdc.h"
 #include "editor/objedit/ckwe_objectundo.h"
 #include "editor/objedit/ckwe_selection.h"
@@ -55,7 +56,8 @@ void DrawHandlePath(CQZ_HdcDevice* device, const std::vector<QZ_PathPoint>& poin
 void XorCircle(HDC dc, float cx, float cy, float radius) {
   const std::vector<QZ_PathPoint> points = KWE_HandleCirclePoints(cx, cy, radius);
   std::vector<POINT> gdi;
-  for (const QZ_PathPoint& p : points) gdi.push_back(POINT{LONG(p.x), LONG(p.y)});
+  for (const QZ_PathPoint& p : points)
+    gdi.push_back(POINT{QZ_DeviceCoord(p.x), QZ_DeviceCoord(p.y)});
   ::PolyBezier(dc, gdi.data(), DWORD(gdi.size()));
 }
 
@@ -259,8 +261,8 @@ void CKWE_ShadingEditor::XorHandles() {
   }
   HPEN wide = ::CreatePen(PS_SOLID, kAxisOutlinePen, RGB(0, 0, 0));
   ::SelectObject(dc, wide);
-  ::MoveToEx(dc, int(h.sx), int(h.sy), nullptr);
-  ::LineTo(dc, int(h.ex), int(h.ey));
+  ::MoveToEx(dc, QZ_DeviceCoord(h.sx), QZ_DeviceCoord(h.sy), nullptr);
+  ::LineTo(dc, QZ_DeviceCoord(h.ex), QZ_DeviceCoord(h.ey));
   ::SelectObject(dc, oldPen);
   ::SelectObject(dc, oldBrush);
   ::DeleteObject(thin);

@@ -28,8 +28,7 @@ int32_t KWE_PointsToDevice(float points, int32_t dpi) {
       static_cast<long double>(dpi) * points * static_cast<long double>(one_72th) + 0.5L;
   // Page sizes come from the file: kept within a range whose sums with
   // paper sizes and gaps stay integers.
-  const double limit = KWE_MAX_DEVICE_PIXELS;
-  return QZ_Truncate(std::clamp(static_cast<double>(value), -limit, limit));
+  return QZ_DeviceCoord(static_cast<double>(value));
 }
 
 double KWE_FitRectScale(const CQZ_RectI& a, const CQZ_RectI& b) {

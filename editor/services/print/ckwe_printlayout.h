@@ -11,6 +11,7 @@
 
 #include "base/cqz_rect.h"
 #include "base/cqz_string8.h"
+#include "base/qz_round.h"
 #include "editor/services/print/ckwe_printsettings.h"
 
 class CKWE_PrintSource;
@@ -61,7 +62,7 @@ class IKWE_PrintHost {
 // a single-precision float as the preview and the printer both use it.
 // Device pixels a page side may have: far beyond any paper, and small
 // enough that layout sums of a few of them stay in range.
-constexpr int32_t KWE_MAX_DEVICE_PIXELS = 1 << 28;
+constexpr int32_t KWE_MAX_DEVICE_PIXELS = QZ_MAX_DEVICE_COORD;
 int32_t KWE_PointsToDevice(float points, int32_t dpi);
 // The smaller of the width and height ratios of a to b.
 double KWE_FitRectScale(const CQZ_RectI& a, const CQZ_RectI& b);

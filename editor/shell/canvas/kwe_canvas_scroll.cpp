@@ -50,9 +50,9 @@ int32_t KWE_ScrollUnitsForPixels(double pixels, float factor, int32_t range_min,
   return std::max(range_min, std::min(position, range_max));
 }
 
-int32_t KWE_WheelDeltaForEditor(int32_t delta, float factor) {
-  if (factor > 1.0f) return QZ_Truncate(static_cast<double>(delta) * factor);
-  return delta;
+int16_t KWE_WheelDeltaForEditor(int32_t delta, float factor) {
+  const double scaled = factor > 1.0f ? static_cast<double>(delta) * factor : delta;
+  return static_cast<int16_t>(std::clamp<int32_t>(QZ_Truncate(scaled), INT16_MIN, INT16_MAX));
 }
 
 bool KWE_WheelScroll(int32_t delta, int32_t pos, int32_t range_min, int32_t range_max,

@@ -46,8 +46,9 @@ bool KWE_ScrollStep(uint32_t code, int32_t pos, int32_t thumb, int32_t step, flo
 int32_t KWE_ScrollUnitsForPixels(double pixels, float factor, int32_t range_min,
                                  int32_t range_max);
 
-// The delta the editor is offered for a wheel message.
-int32_t KWE_WheelDeltaForEditor(int32_t delta, float factor);
+// The delta the editor is offered for a wheel message: scaled by a factor
+// above 1 and held in the 16 bits the editors take.
+int16_t KWE_WheelDeltaForEditor(int32_t delta, float factor);
 
 // The canvas's own wheel scroll when the editor declined: only a delta of
 // one notch (+-120) scrolls, by 120 units, within min..|max - page|. False

@@ -1,6 +1,7 @@
 #include "editor/shell/dialogs/kwe_glyphrow.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_textobject.h"
@@ -21,6 +22,11 @@ constexpr int64_t kMaxRowWidth = int64_t(1) << 28;
 }  // namespace
 
 int32_t KWE_GlyphWidth(int32_t advance) { return static_cast<int32_t>(advance * 0.02 + 1); }
+
+int32_t KWE_GlyphWidthOfBox(const CQZ_RectI& box) {
+  const int64_t span = std::llabs(int64_t(box.right) - box.left);
+  return KWE_GlyphWidth(static_cast<int32_t>(std::min<int64_t>(span, INT32_MAX)));
+}
 
 void KWE_GlyphRow::SetCaret(int caret) { m_nCaret = std::max(0, std::min(caret, Count())); }
 

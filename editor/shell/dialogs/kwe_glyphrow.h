@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/cqz_rect.h"
 #include "base/cqz_string8.h"
 
 class CPDF_Font;
@@ -38,6 +39,9 @@ constexpr int32_t KWE_CHAR_CELL = 30;
 
 // The width of a character from its advance (thousandths of an em).
 int32_t KWE_GlyphWidth(int32_t advance);
+// The width of a typed character from its box in the font (thousandths of
+// an em, as the font gives it, however far apart its edges lie).
+int32_t KWE_GlyphWidthOfBox(const CQZ_RectI& box);
 
 class KWE_GlyphRow {
  public:

@@ -146,6 +146,32 @@ TEST(LayoutModelTest, AHugePageKeepsThePreviewInRange) {
   EXPECT_LE(box.left, box.right);
 }
 
+TEST(LayoutModelTest, BoxesFromTheFileStayInRangeAndWriteBackAsNumbers) {
+  struct Case {
+    const char* what;
+    double numbers[4];
+    bool taken;
+    KWE_LayoutBox box;
+  } cases[] = {
+      {"fractions kept", {0.5, 0, 612.25, 792}, true, {0.5, 0, 612.25, 792}},
+      {"far edges",
+       {-3e38, 0, 1e30, INFINITY},
+       true,
+       {-KWE_MAX_BOX_COORD, 0, KWE_MAX_BOX_COORD, KWE_MAX_BOX_COORD}},
+      {"not a number", {0, NAN, 612, 792}, false, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    KWE_LayoutBox box{1, 2, 3, 4};
+    EXPECT_EQ(KWE_BoxFromFileNumbers(c.numbers, &box), c.taken) << c.what;
+    EXPECT_TRUE(box == c.box) << c.what;
+  }
+  // Whole numbers within an int are written as integers, others as reals.
+  EXPECT_TRUE(KWE_IsWholeBoxNumber(KWE_MAX_BOX_COORD));
+  EXPECT_TRUE(KWE_IsWholeBoxNumber(-792));
+  EXPECT_FALSE(KWE_IsWholeBoxNumber(0.5));
+  EXPECT_FALSE(KWE_IsWholeBoxNumber(1e30));
+}
+
 // The scroll bars' positions follow the preview: centred at first, 0 with
 // its top at the client's, and a thumb moved to a position scrolls there.
 TEST(LayoutModelTest, ScrollPositionsFollowThePreview) {

@@ -255,3 +255,43 @@ TEST(AnnotList, ANeededAppearanceRegeneratesTextWidgetsOnly) {
 }
 
 }  // namespace
+
+TEST(AnnotList, AStreamSharedByWidgetsIsCopiedUntilOneHolderIsLeft) {
+  // Widgets 7 and 8 show stream 9; so does widget 10 on page 2 when the
+  // case says so. A repaint of page 1 copies the stream for each widget of
+  // it that others still share, and the last holder keeps it.
+  struct Case {
+    const char* what;
+    const char* page2_annots;
+    bool first_copies, second_copies;
+  } cases[] = {
+      {"only page 1 shows it", "[]", true, false},
+      {"page 2 shows it too", "[10 0 R]", true, true},
+  };
+  const std::string widget =
+      "<< /Subtype /Widget /FT /Tx /V (Hi) /Rect [0 0 20 10] /AP << /N 9 0 R >> >>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [7 0 R 8 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots " +
+            std::string(c.page2_annots) + " >>",
+        "<< /DR << /Font << /Helv 6 0 R >> >> /DA (/Helv 0 Tf 0 g) /NeedAppearances true >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        widget,
+        widget,
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 20 10]", "(Old) Tj"),
+        widget};
+    LoadedPage loaded(writer_test::BuildPdf(objects, "/Root 1 0 R"));
+    CPDF_AnnotList list(&loaded.page());
+    ASSERT_EQ(list.Count(), 2);
+    auto shown = [&](int index) {
+      return list.GetAt(index)->GetAnnotDict()->GetDict("AP")->GetStream("N")->GetObjNum();
+    };
+    EXPECT_EQ(shown(0) != 9, c.first_copies);
+    EXPECT_EQ(shown(1) != 9, c.second_copies);
+    EXPECT_NE(shown(0), shown(1));
+  }
+}

@@ -8,6 +8,7 @@
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdfwrite/form/pdf_widgetappearance.h"
+#include "tests/base/memory_fixture.h"
 #include "tests/pdf/pdf_test_support.h"
 #include "tests/pdfwrite/annot/annot_test_support.h"
 
@@ -378,6 +379,26 @@ TEST(WidgetAppearance, ListBoxesShowTheirOptionsFromTheTopIndex) {
     for (const char* part : c.shown) EXPECT_TRUE(Has(content, part)) << part << "\n" << content;
     for (const char* part : c.hidden) EXPECT_FALSE(Has(content, part)) << part << "\n" << content;
   }
+}
+
+TEST(WidgetAppearance, RowsOfNoHeightAreLaidOutUpToABound) {
+  // A font of no ascent and a descent above the baseline gives rows of no
+  // height: of 20,000 options, those passed over are bounded, not each laid
+  // out on every paint.
+  std::string options;
+  for (int i = 0; i < 20000; ++i) options += "(x) ";
+  const std::string form =
+      "<< /DR << /Font << /Flat 7 0 R >> >> /DA (/Flat 10 Tf 0 g) /NeedAppearances true >>";
+  const std::string flat_font =
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Flat /FirstChar 120 /LastChar 120 /Widths [500] "
+      "/FontDescriptor << /Type /FontDescriptor /FontName /Flat /Flags 32 /Ascent 0 /Descent 5 "
+      "/FontBBox [0 0 500 5] /ItalicAngle 0 /StemV 80 >> >>";
+  WidgetPage page("/FT /Ch /Rect [0 0 100 40] /Opt [" + options + "]", form, {flat_font});
+  ASSERT_NE(page.widget(), nullptr);  // parsed before the count
+  ScopedAllocationCount count;
+  ASSERT_EQ(page.Generate(), 1);
+  EXPECT_LT(count.allocations(), 20000);
+  EXPECT_TRUE(Has(page.Content(), "(x) Tj"));
 }
 
 TEST(WidgetAppearance, DamagedFieldsGiveAResultNeverACrash) {

@@ -55,8 +55,9 @@ void EnableWithoutPainting(HWND control, BOOL enable) {
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-// Posted to the bar: the page box's remaining entries.
-constexpr UINT kFillPageListMessage = WM_APP + 0x61;
+// Entries a closed page box holds past the current page: the arrow keys
+// and the wheel step through them with the list closed.
+constexpr int kPageEntriesAhead = 64;
 
 std::u16string WindowText(const CWnd* pWnd) {
   CString text;
@@ -72,6 +73,7 @@ IMPLEMENT_DYNAMIC(CKWE_StatusCombo, CComboBox)
 
 BEGIN_MESSAGE_MAP(CKWE_StatusCombo, CComboBox)
 ON_CONTROL_REFLECT_EX(CBN_SELCHANGE, OnSelChange)
+ON_CONTROL_REFLECT_EX(CBN_DROPDOWN, OnDropDown)
 END_MESSAGE_MAP()
 
 BOOL CKWE_StatusCombo::PreTranslateMessage(MSG* pMsg) {
@@ -88,13 +90,17 @@ BOOL CKWE_StatusCombo::OnSelChange() {
   return TRUE;
 }
 
+BOOL CKWE_StatusCombo::OnDropDown() {
+  m_pBar->OnComboDropDown(static_cast<UINT>(GetDlgCtrlID()));
+  return TRUE;
+}
+
 // The bar.
 
 IMPLEMENT_DYNAMIC(CKWE_StatusBar, CStatusBar)
 
 BEGIN_MESSAGE_MAP(CKWE_StatusBar, CStatusBar)
 ON_WM_SIZE()
-ON_MESSAGE(kFillPageListMessage, OnFillPageList)
 ON_COMMAND_RANGE(IDC_KWE_FIRST_PAGE, IDC_KWE_LAST_PAGE, OnNavButton)
 ON_UPDATE_COMMAND_UI_RANGE(IDC_KWE_FIRST_PAGE, IDC_KWE_LAST_PAGE, OnUpdateNavButton)
 ON_COMMAND(IDC_KWE_SHOW_COMMENTS, OnShowComments)
@@ -301,7 +307,6 @@ void CKWE_StatusBar::CreatePaneControls() {
 
 BOOL CKWE_StatusBar::ResetPageControls() {
   if (m_pPageList) m_pPageList->ResetContent();
-  m_bPageEntriesToCome = false;
   EnableShowComments(FALSE);
   EnableNavigation(FALSE);
   EnableZoomCombo(FALSE);
@@ -325,10 +330,9 @@ void CKWE_StatusBar::SetPageInfo(int nPageIndex, int nPageCount, int nZoomIndex,
   SelectZoom(nZoomIndex, dZoomPercent);
   if (m_pPageList) {
     // A move to another page of the same document keeps the entries.
-    const bool kept = nPageCount == m_nPageCount &&
-                      (m_bPageEntriesToCome || m_pPageList->GetCount() == nPageCount);
+    const bool kept = nPageCount == m_nPageCount && m_pPageList->GetCount() > 0;
     if (kept) {
-      AppendPageEntries(nPageIndex + 1);
+      AppendPageEntries(ClosedPageEntries(nPageIndex));
     } else {
       FillPageList(nPageIndex, nPageCount);
     }
@@ -344,13 +348,15 @@ void CKWE_StatusBar::SetPageInfo(int nPageIndex, int nPageCount, int nZoomIndex,
 void CKWE_StatusBar::FillPageList(int nPageIndex, int nPageCount) {
   m_pPageList->SetRedraw(FALSE);
   m_pPageList->ResetContent();
-  m_pPageList->SendMessage(CB_INITSTORAGE, WPARAM(std::max(nPageCount, 0)), LPARAM(nPageCount) * 32);
   m_nPageCount = nPageCount;
-  AddPageEntries(std::min(nPageIndex + 1, nPageCount));
+  AddPageEntries(ClosedPageEntries(nPageIndex));
   m_pPageList->SetRedraw(TRUE);
   m_pPageList->Invalidate();
-  if (m_pPageList->GetCount() < nPageCount && !m_bPageEntriesToCome)
-    m_bPageEntriesToCome = PostMessage(kFillPageListMessage) != FALSE;
+}
+
+int CKWE_StatusBar::ClosedPageEntries(int nPageIndex) const {
+  const int64_t wanted = int64_t(std::max(nPageIndex, 0)) + 1 + kPageEntriesAhead;
+  return int(std::min<int64_t>(wanted, m_nPageCount));
 }
 
 void CKWE_StatusBar::AddPageEntries(int last) {
@@ -366,11 +372,8 @@ void CKWE_StatusBar::AppendPageEntries(int last) {
   m_pPageList->Invalidate();
 }
 
-LRESULT CKWE_StatusBar::OnFillPageList(WPARAM, LPARAM) {
-  if (!m_bPageEntriesToCome) return 0;
-  m_bPageEntriesToCome = false;
-  if (m_pPageList) AppendPageEntries(m_nPageCount);
-  return 0;
+void CKWE_StatusBar::OnComboDropDown(UINT nID) {
+  if (nID == IDC_KWE_PAGE_LIST && m_pPageList) AppendPageEntries(m_nPageCount);
 }
 
 void CKWE_StatusBar::SetZoom(int nZoomIndex, double dZoomPercent) {

@@ -25,6 +25,7 @@ class CKWE_StatusCombo : public CComboBox {
 
  protected:
   afx_msg BOOL OnSelChange();
+  afx_msg BOOL OnDropDown();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -77,6 +78,8 @@ class CKWE_StatusBar : public CStatusBar {
   // From the lists.
   void OnComboEnter(UINT nID);
   void OnComboSelChange(UINT nID);
+  // A list about to drop down: the page box gets all its entries.
+  void OnComboDropDown(UINT nID);
 
   CKWE_StatusCombo* GetPageList() const { return m_pPageList; }
   CKWE_StatusCombo* GetZoomList() const { return m_pZoomList; }
@@ -98,15 +101,16 @@ class CKWE_StatusBar : public CStatusBar {
   BOOL AddControlPane(int nIndex, UINT nID, CWnd* pControl, int cxWidth);
   CWnd* ControlOf(UINT nID) const;
   void SelectZoom(int nZoomIndex, double dZoomPercent);
-  // The page box's entries "1 of N" up to the current page now, the rest
-  // once the messages waiting are handled (a document's first paint among
-  // them): a long document's list does not hold up its page.
+  // The page box's entries "1 of N" as far as a closed box shows them (the
+  // current page and those the arrow keys and the wheel step to); the rest
+  // when the list drops down: a long document's list costs only what is
+  // seen of it.
   void FillPageList(int nPageIndex, int nPageCount);
+  int ClosedPageEntries(int nPageIndex) const;
   // Appends the entries up to "last of N"; Add leaves the repainting to
   // its caller.
   void AppendPageEntries(int last);
   void AddPageEntries(int last);
-  afx_msg LRESULT OnFillPageList(WPARAM, LPARAM);
   void OnPageEnter();
   void OnZoomEnter();
 
@@ -125,7 +129,6 @@ class CKWE_StatusBar : public CStatusBar {
   CButton* m_pShowComments = nullptr;
   int m_nCurrentPage = 0;
   int m_nPageCount = 0;
-  bool m_bPageEntriesToCome = false;  // the rest of the list is posted
   int m_nZoomIndex = -1;
   CFont m_font;
   IKWE_StatusBarClient* m_pClient = nullptr;

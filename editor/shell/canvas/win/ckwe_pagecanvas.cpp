@@ -225,8 +225,8 @@ void CKWE_PageCanvas::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 
 BOOL CKWE_PageCanvas::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
   if (m_pEditor) {
-    int nDelta = KWE_WheelDeltaForEditor(zDelta, m_fVScale);
-    if (m_pEditor->OnMouseWheel(nFlags, static_cast<short>(nDelta), pt)) return TRUE;
+    const short nDelta = KWE_WheelDeltaForEditor(zDelta, m_fVScale);
+    if (m_pEditor->OnMouseWheel(nFlags, nDelta, pt)) return TRUE;
   }
   if (!(GetStyle() & WS_VSCROLL)) return FALSE;
   SCROLLINFO info = {};

@@ -67,7 +67,7 @@ void CKWE_GlyphStringWnd::InsertChar(uint32_t code) {
   item.code = code;
   CQZ_RectI box;
   if (m_pFont) m_pFont->GetCharBBox(code, box);
-  item.width = KWE_GlyphWidth(std::abs(box.right - box.left));
+  item.width = KWE_GlyphWidthOfBox(box);
   m_row.Insert(item);
   UpdateScrollRange();
   PlaceCaret();

@@ -1,6 +1,19 @@
 #include "editor/shell/dialogs/win/kwe_tint.h"
 
-void KWE_TintRect(HDC dc, const RECT& rect) {
+namespace {
+
+// The part of the rectangle the DC can show: a selection of a long text
+// reaches far beyond the window, and its tint needs only what is drawn.
+RECT VisiblePart(HDC dc, const RECT& rect) {
+  RECT clip{}, part{};
+  if (::GetClipBox(dc, &clip) == ERROR || !::IntersectRect(&part, &rect, &clip)) return RECT{};
+  return part;
+}
+
+}  // namespace
+
+void KWE_TintRect(HDC dc, const RECT& wanted) {
+  const RECT rect = VisiblePart(dc, wanted);
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return;
   BITMAPINFO info{};

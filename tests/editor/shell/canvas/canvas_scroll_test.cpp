@@ -63,6 +63,9 @@ TEST(CanvasScroll, WheelDeltaOfferedToTheEditorFollowsTheFactor) {
   EXPECT_EQ(KWE_WheelDeltaForEditor(120, 1.0f), 120);
   EXPECT_EQ(KWE_WheelDeltaForEditor(-120, 2.0f), -240);
   EXPECT_EQ(KWE_WheelDeltaForEditor(120, 0.5f), 120);  // factors below 1 never apply
+  // A foreign message's delta at a large factor stays on its side of zero.
+  EXPECT_EQ(KWE_WheelDeltaForEditor(30000, 2.0f), INT16_MAX);
+  EXPECT_EQ(KWE_WheelDeltaForEditor(-32768, 400.0f), INT16_MIN);
 }
 
 TEST(CanvasScroll, OnlyOneNotchScrollsTheCanvas) {

@@ -59,6 +59,19 @@ TEST(GlyphRowTest, WidthsFromTheFontStayInRange) {
   EXPECT_TRUE(far > 0 && far <= row.Count());
 }
 
+TEST(GlyphRowTest, TypedCharactersTakeTheWidthOfTheirBox) {
+  struct Case {
+    CQZ_RectI box;
+    int32_t width;
+  } cases[] = {
+      {{0, 0, 500, 700}, 11},
+      {{500, 0, 0, 700}, 11},  // edges either way round
+      {{INT32_MIN, 0, INT32_MAX, 0}, KWE_GlyphWidth(INT32_MAX)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KWE_GlyphWidthOfBox(c.box), c.width) << c.box.left << ".." << c.box.right;
+}
+
 TEST(GlyphRowTest, CutMarksOnlyBetweenTwoItems) {
   KWE_GlyphRow row = Row({10, 10, 10});
   for (int gap : {0, 1, 2, 3}) row.ToggleMark(gap);

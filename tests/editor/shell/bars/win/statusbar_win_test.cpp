@@ -142,30 +142,34 @@ TEST_F(StatusBarTest, APageMoveKeepsTheEntriesAndANewCountRemakesThem) {
   EXPECT_EQ(Text(pages), CString(L"2 of 5"));
 }
 
-// A new count makes the entries up to the current page at once and the
-// rest once the messages waiting are handled; a page beyond those made
-// gets its entry at once.
-TEST_F(StatusBarTest, ALongPageListIsMadeUpToThePageFirstAndWholeAfterwards) {
+// A closed page box holds the entries up to the current page and the 64
+// after it, however long the document, also once the messages waiting are
+// handled; a page further on extends them, and the list is whole when it
+// drops down.
+TEST_F(StatusBarTest, ALongPageListHoldsWhatItShowsAndIsWholeWhenItDropsDown) {
   bar.SetPageInfo(0, 10000, 4, -1);
   CKWE_StatusCombo* pages = bar.GetPageList();
-  EXPECT_EQ(pages->GetCount(), 1);
+  EXPECT_EQ(pages->GetCount(), 65);
   EXPECT_EQ(Text(pages), CString(L"1 of 10000"));
   bar.SetPageInfo(41, 10000, 4, -1);
-  EXPECT_EQ(pages->GetCount(), 42);
+  PumpPending();
+  EXPECT_EQ(pages->GetCount(), 106);
   EXPECT_EQ(pages->GetCurSel(), 41);
   EXPECT_EQ(Text(pages), CString(L"42 of 10000"));
-  PumpPending();
+  pages->ShowDropDown(TRUE);
   ASSERT_EQ(pages->GetCount(), 10000);
+  pages->ShowDropDown(FALSE);
   EXPECT_EQ(pages->GetCurSel(), 41);
   CString last;
   pages->GetLBText(9999, last);
   EXPECT_EQ(last, CString(L"10000 of 10000"));
   // Emptied by leaving the tool, the list is made again for the same count.
   bar.ResetPageControls();
-  bar.SetPageInfo(2, 10000, 4, -1);
-  EXPECT_EQ(pages->GetCount(), 3);
-  PumpPending();
+  bar.SetPageInfo(9990, 10000, 4, -1);
   EXPECT_EQ(pages->GetCount(), 10000);
+  bar.ResetPageControls();
+  bar.SetPageInfo(2, 10000, 4, -1);
+  EXPECT_EQ(pages->GetCount(), 67);
 }
 
 TEST_F(StatusBarTest, TypedPagesGoToTheNearestPageOrAreRefused) {
