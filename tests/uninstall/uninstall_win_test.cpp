@@ -265,7 +265,8 @@ TEST(Uninstaller, TheCopyStartedWithoutAFolderTakesSetupPath) {
 
 namespace {
 
-const WCHAR kFontSubstitutes[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes";
+const WCHAR kFontSubstitutes[] =
+    L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes";
 const WCHAR kDialogFace[] = L"MS Shell Dlg";
 const DWORD kProbeLimitMs = 60000;
 
@@ -332,8 +333,8 @@ TEST(UninstallerMessageBoxes, ButtonsDrawHebrewWhereTheDialogFaceIsMappedToTahom
   WriteSubstitute(L"Tahoma");
   const int code = RunThisProgramWith(L"UninstallerMessageBoxes.DISABLED_MessageFontDrawsHebrew");
   WriteSubstitute(kept);
-  EXPECT_EQ(code, 0) << "the message font of a program started now lacks Hebrew (exit code "
-                     << code << ", -1: it did not end within " << kProbeLimitMs << " ms)";
+  EXPECT_EQ(code, 0) << "the message font of a program started now lacks Hebrew (exit code " << code
+                     << ", -1: it did not end within " << kProbeLimitMs << " ms)";
 }
 
 }  // namespace
