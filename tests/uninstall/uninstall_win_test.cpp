@@ -284,7 +284,7 @@ void WriteSubstitute(const CString& face) {
 }
 
 // The exit code of this test program run again with only the test named, or
-// -1 when it did not end in time.
+// -1 when it did not start or did not end in time.
 int RunThisProgramWith(const WCHAR* test) {
   CString line;
   line.Format(L"\"%s\" --gtest_also_run_disabled_tests --gtest_filter=%s",
@@ -334,7 +334,7 @@ TEST(UninstallerMessageBoxes, ButtonsDrawHebrewWhereTheDialogFaceIsMappedToTahom
   const int code = RunThisProgramWith(L"UninstallerMessageBoxes.DISABLED_MessageFontDrawsHebrew");
   WriteSubstitute(kept);
   EXPECT_EQ(code, 0) << "the message font of a program started now lacks Hebrew (exit code " << code
-                     << ", -1: it did not end within " << kProbeLimitMs << " ms)";
+                     << ", -1: it did not start or end within " << kProbeLimitMs << " ms)";
 }
 
 }  // namespace
