@@ -30,25 +30,62 @@ HINSTANCE AfxInstanceHandle() {
   return app && app->m_hInstance ? app->m_hInstance : ::GetModuleHandleW(nullptr);
 }
 
-HINSTANCE AfxResourceHandle() {
-  return g_resourceHandle ? g_resourceHandle : AfxInstanceHandle();
-}
+HINSTANCE AfxResourceHandle() { return g_resourceHandle ? g_resourceHandle : AfxInstanceHandle(); }
 
 void AfxSetResourceHandle(HINSTANCE hInstResource) { g_resourceHandle = hInstResource; }
 
-UINT AfxReadingOrderStyle(const WCHAR* pszText) {
-  for (const WCHAR* c = pszText; c && *c; ++c) {
-    const bool rtl = (*c >= 0x0590 && *c <= 0x08FF) || (*c >= 0xFB1D && *c <= 0xFDFF) ||
-                     (*c >= 0xFE70 && *c <= 0xFEFF);
-    if (rtl) return MB_RTLREADING | MB_RIGHT;
+namespace {
+
+const WCHAR kRightToLeftMark = 0x200F;
+
+bool IsRightToLeft(WCHAR c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+bool HoldsRightToLeft(const WCHAR* text) {
+  for (const WCHAR* c = text; c && *c; ++c) {
+    if (IsRightToLeft(*c)) return true;
   }
-  return 0;
+  return false;
+}
+
+bool BeginsRightToLeft(const WCHAR* text) {
+  while (text && (*text == L' ' || *text == L'\t' || *text == L'\r' || *text == L'\n')) ++text;
+  return text && IsRightToLeft(*text);
+}
+
+// Each line of the text closed by a right-to-left mark, so that the signs at
+// its end belong to the Hebrew before them.
+CString MarkedRightToLeft(const WCHAR* text) {
+  CString out;
+  WCHAR previous = L'\n';
+  for (const WCHAR* c = text;; ++c) {
+    const bool lineEnd = !*c || *c == L'\r' || *c == L'\n';
+    if (lineEnd && previous != L'\r' && previous != L'\n') out += kRightToLeftMark;
+    if (!*c) return out;
+    out += *c;
+    previous = *c;
+  }
+}
+
+}  // namespace
+
+AfxMessageLayout AfxReadingOrder(const WCHAR* pszText) {
+  if (!HoldsRightToLeft(pszText)) return {CString(pszText ? pszText : L""), 0};
+  if (!BeginsRightToLeft(pszText)) return {CString(pszText), MB_RIGHT};
+  return {MarkedRightToLeft(pszText), MB_RTLREADING | MB_RIGHT};
+}
+
+int AfxShowMessage(HWND hOwner, const WCHAR* pszText, const WCHAR* pszCaption, UINT nType) {
+  AfxMessageLayout layout = AfxReadingOrder(pszText);
+  return ::MessageBoxW(hOwner, layout.text, pszCaption, nType | layout.style);
 }
 
 int AfxMessageBox(const WCHAR* pszText, UINT nType, UINT nIDHelp) {
   CWinApp* app = AfxApp();
   if (app) return app->DoMessageBox(pszText, nType, nIDHelp);
-  return ::MessageBoxW(nullptr, pszText, nullptr, nType | AfxReadingOrderStyle(pszText));
+  return AfxShowMessage(nullptr, pszText, nullptr, nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {

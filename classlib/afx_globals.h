@@ -4,6 +4,7 @@
 #pragma once
 
 #include "classlib/classlib_base.h"
+#include "classlib/cstring.h"
 
 CWinApp* AfxApp();
 CWinThread* AfxThread();  // the calling thread's object; the application on the main thread
@@ -13,11 +14,21 @@ HINSTANCE AfxInstanceHandle();
 HINSTANCE AfxResourceHandle();  // where strings, menus, bitmaps and dialogs load from
 void AfxSetResourceHandle(HINSTANCE hInstResource);
 
+// A message text as a message box shows it, with its style bits. A text that
+// begins with a Hebrew or Arabic letter reads right to left: the box gets
+// MB_RTLREADING and each line ends with a right-to-left mark, so that its end
+// punctuation stands on the reader's side even where the system lays the
+// text out left to right (Wine's boxes do). Every text holding such letters
+// is right-aligned; one that begins otherwise ("? ...", "pdf ...") was
+// written for left-to-right layout and keeps it.
+struct AfxMessageLayout {
+  CString text;
+  UINT style;
+};
+AfxMessageLayout AfxReadingOrder(const WCHAR* pszText);
+// ::MessageBoxW with the text in its reading order.
+int AfxShowMessage(HWND hOwner, const WCHAR* pszText, const WCHAR* pszCaption, UINT nType);
 // A message box owned by the main window with the application's name as caption.
-// The message-box style bits of a text's reading order: right to left
-// (MB_RTLREADING, right-aligned) when it holds a Hebrew or Arabic letter,
-// so that its punctuation and embedded names stand where a reader expects.
-UINT AfxReadingOrderStyle(const WCHAR* pszText);
 int AfxMessageBox(const WCHAR* pszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 

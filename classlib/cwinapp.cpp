@@ -199,7 +199,7 @@ int CWinApp::DoMessageBox(const WCHAR* pszPrompt, UINT nType, UINT) {
   HWND owner = main ? ::GetLastActivePopup(main->m_hWnd) : nullptr;
   if (owner && !::IsWindowEnabled(owner)) owner = nullptr;
   if (m_strAppName.IsEmpty()) SetNames();
-  return ::MessageBoxW(owner, pszPrompt, m_pszAppName, nType | AfxReadingOrderStyle(pszPrompt));
+  return AfxShowMessage(owner, pszPrompt, m_pszAppName, nType);
 }
 
 void CWinApp::DoWaitCursor(int nCode) {

@@ -277,12 +277,33 @@ TEST_F(Dialogs, InMemoryTemplatesModalAndAsAChildInsideAFrame) {
   frame->DestroyWindow();
 }
 
+// A Hebrew sentence keeps its end punctuation on the reader's side: each
+// line ends with a right-to-left mark (U+200F), as the system's boxes lay
+// text out left to right. Texts written for left-to-right layout ("? ...",
+// "pdf ...") stay as they are, right-aligned.
 TEST(MessageBoxStyle, AHebrewTextReadsRightToLeft) {
   const UINT rtl = MB_RTLREADING | MB_RIGHT;
-  EXPECT_EQ(AfxReadingOrderStyle(L"pdf \x05E9\x05D2\x05D9\x05D0\x05D4: a.pdf"), rtl);
-  EXPECT_EQ(AfxReadingOrderStyle(L"Couldn't delete the last page."), 0u);
-  EXPECT_EQ(AfxReadingOrderStyle(L""), 0u);
-  EXPECT_EQ(AfxReadingOrderStyle(nullptr), 0u);
+  struct Case {
+    const WCHAR* text;
+    const WCHAR* shown;
+    UINT style;
+  } cases[] = {
+      {L"\x05E1\x05D9\x05DE\x05DF?", L"\x05E1\x05D9\x05DE\x05DF?\x200F", rtl},
+      {L"\x05E2\x05DE\x05D5\x05D3 'a.pdf'.\n\x05E9\x05D5\x05E8\x05D4...",
+       L"\x05E2\x05DE\x05D5\x05D3 'a.pdf'.\x200F\n\x05E9\x05D5\x05E8\x05D4...\x200F", rtl},
+      {L"\x05D0\r\n\r\n\x05D1", L"\x05D0\x200F\r\n\r\n\x05D1\x200F", rtl},
+      {L"? '%1' \x05D0\x05EA\x05D4", L"? '%1' \x05D0\x05EA\x05D4", MB_RIGHT},
+      {L"pdf \x05E9\x05D2\x05D9\x05D0\x05D4: a.pdf", L"pdf \x05E9\x05D2\x05D9\x05D0\x05D4: a.pdf",
+       MB_RIGHT},
+      {L"Couldn't delete the last page.", L"Couldn't delete the last page.", 0},
+      {L"", L"", 0},
+      {nullptr, L"", 0},
+  };
+  for (const Case& c : cases) {
+    AfxMessageLayout layout = AfxReadingOrder(c.text);
+    EXPECT_EQ(layout.text, CString(c.shown)) << (c.text ? c.text : L"(null)");
+    EXPECT_EQ(layout.style, c.style) << (c.text ? c.text : L"(null)");
+  }
 }
 
 }  // namespace

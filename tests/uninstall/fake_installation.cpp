@@ -31,9 +31,11 @@ void MakeFolders(const CString& folder) { ::SHCreateDirectoryExW(nullptr, folder
 
 }  // namespace
 
-CString UninstallerProgram() {
+CString UninstallerProgram() { return ProgramOfEnvironment(L"PW_UNINSTALL_PROGRAM"); }
+
+CString ProgramOfEnvironment(const WCHAR* variable) {
   WCHAR unixPath[MAX_PATH] = {};
-  ::GetEnvironmentVariableW(L"PW_UNINSTALL_PROGRAM", unixPath, MAX_PATH);
+  ::GetEnvironmentVariableW(variable, unixPath, MAX_PATH);
   CString path = CString(L"Z:") + unixPath;  // Wine's Z: is the Unix root
   path.Replace(L'/', L'\\');
   return path;

@@ -10,6 +10,8 @@
 
 // Where the uninstaller's build put it, as a Windows path.
 CString UninstallerProgram();
+// The Windows path of the program whose Unix path the variable holds.
+CString ProgramOfEnvironment(const WCHAR* variable);
 
 bool PathExists(const CString& path);
 bool KeyExists(HKEY root, const WCHAR* path);

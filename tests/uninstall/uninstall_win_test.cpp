@@ -262,3 +262,79 @@ TEST(Uninstaller, TheCopyStartedWithoutAFolderTakesSetupPath) {
 }
 
 }  // namespace
+
+namespace {
+
+const WCHAR kFontSubstitutes[] =
+    L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes";
+const WCHAR kDialogFace[] = L"MS Shell Dlg";
+const DWORD kProbeLimitMs = 60000;
+
+CString ReadSubstitute() {
+  return CKWE_UninstallApp::ReadRegString(HKEY_LOCAL_MACHINE, kFontSubstitutes, kDialogFace, L"");
+}
+
+void WriteSubstitute(const CString& face) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFontSubstitutes, 0, KEY_SET_VALUE, &key),
+            ERROR_SUCCESS);
+  ::RegSetValueExW(key, kDialogFace, 0, REG_SZ, reinterpret_cast<const BYTE*>(face.GetString()),
+                   (face.GetLength() + 1) * sizeof(WCHAR));
+  ::RegCloseKey(key);
+}
+
+// The exit code of this test program run again with only the test named, or
+// -1 when it did not start or did not end in time.
+int RunThisProgramWith(const WCHAR* test) {
+  CString line;
+  line.Format(L"\"%s\" --gtest_also_run_disabled_tests --gtest_filter=%s",
+              ProgramOfEnvironment(L"PW_UNINSTALL_TEST_PROGRAM").GetString(), test);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!::CreateProcessW(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    return -1;
+  }
+  DWORD code = static_cast<DWORD>(-1);
+  if (::WaitForSingleObject(process.hProcess, kProbeLimitMs) == WAIT_OBJECT_0) {
+    ::GetExitCodeProcess(process.hProcess, &code);
+  } else {
+    ::TerminateProcess(process.hProcess, 1);
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+// Run by the test below in a program of its own, started after the mapping
+// changed: the face of message boxes draws the Hebrew of their buttons.
+TEST(UninstallerMessageBoxes, DISABLED_MessageFontDrawsHebrew) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = ::SelectObject(dc, font);
+  const WCHAR yesNo[] = L"\x05DB\x05DF\x05DC\x05D0";  // "כן", "לא"
+  WORD glyphs[4] = {};
+  ::GetGlyphIndicesW(dc, yesNo, 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+  ::SelectObject(dc, previous);
+  ::DeleteDC(dc);
+  ::DeleteObject(font);
+  for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF) << "a Yes or No letter is drawn as a box";
+}
+
+// Wine maps "MS Shell Dlg" to Tahoma again whenever a program starts under a
+// locale of another code page than the last (the uninstaller is started
+// straight with wine, without the project's launcher that sets it back).
+TEST(UninstallerMessageBoxes, ButtonsDrawHebrewWhereTheDialogFaceIsMappedToTahoma) {
+  const CString kept = ReadSubstitute();
+  WriteSubstitute(L"Tahoma");
+  const int code = RunThisProgramWith(L"UninstallerMessageBoxes.DISABLED_MessageFontDrawsHebrew");
+  WriteSubstitute(kept);
+  EXPECT_EQ(code, 0) << "the message font of a program started now lacks Hebrew (exit code " << code
+                     << ", -1: it did not start or end within " << kProbeLimitMs << " ms)";
+}
+
+}  // namespace

@@ -27,6 +27,7 @@ namespace {
 // Controls of the dialogs.
 constexpr int kNewPageWidth = 1345;
 constexpr int kNewPageHeight = 1122;
+constexpr int kNewPageLeft = 1117;
 constexpr int kPasswordEdit = 1000;
 // The zoom box's entries.
 constexpr int kZoom100 = 4;
@@ -340,6 +341,48 @@ int NewDocument(Editor& kwe, const WString& program, const WString& width, const
   kwe.Command(kFileSaveAs);
   if (!Check(AnswerFileDialog(kwe, target), "the save dialog takes the name")) return 1;
   Check(WaitFor([&] { return FileExists(target); }, kWindowMs), "the new file is written");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The first line of a numeric edit: its number.
+std::string FirstLine(HWND edit) {
+  const std::string text = Narrow(ControlText(edit));
+  return text.substr(0, text.find('\r'));
+}
+
+// Digits typed with the keyboard, one key each.
+void RealDigits(const char* digits) {
+  for (const char* c = digits; *c; ++c) RealKey(UINT(*c));
+}
+
+// 4a. The New Page dialog's fields with real keys: typing at the end of a
+// field takes a number as long as its range allows, and Ctrl+A selects the
+// field's number so that typing replaces it.
+int NewPageKeys(Editor& kwe, const WString& program, const WString& screen) {
+  if (!Check(kwe.Start(program, u""), "the program starts")) return 1;
+  if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
+  kwe.Command(kFileNew);
+  HWND dialog = WaitForDialogWith(kwe, kNewPageLeft);
+  if (!Check(dialog != nullptr, "the New Page dialog appears")) return 1;
+  Check(TakeForeground(kwe), "the program has the foreground");
+  HWND left = ::GetDlgItem(dialog, kNewPageLeft), width = ::GetDlgItem(dialog, kNewPageWidth);
+  RECT box{};
+  ::GetClientRect(left, &box);
+  // A click right of the "0" puts the caret after it.
+  RealClick(left, POINT{box.right - 4, box.bottom / 2});
+  RealDigits("14399");
+  const bool long_number = WaitFor([&] { return FirstLine(left) == "14399"; }, kWindowMs);
+  if (!Check(long_number, "five digits typed after the left margin's 0 are all taken"))
+    std::printf("  the field shows \"%s\"\n", FirstLine(left).c_str());
+  RealClick(width, POINT{4, box.bottom / 2});
+  RealKey('A', {VK_CONTROL});
+  RealDigits("14400");
+  const bool replaced = WaitFor([&] { return FirstLine(width) == "14400"; }, kWindowMs);
+  if (!Check(replaced, "Ctrl+A and typing replace the width"))
+    std::printf("  the field shows \"%s\"\n", FirstLine(width).c_str());
+  SaveScreen(screen);  // for a person to look at
+  PressButton(dialog, IDCANCEL);
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -1308,6 +1351,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
   if (scenario == u"saveas-two-windows")
     return SaveAsOverTwoWindows(kwe, program, arg(0), arg(1), arg(2));
   if (scenario == u"new") return NewDocument(kwe, program, arg(0), arg(1), arg(2));
+  if (scenario == u"new-page-keys") return NewPageKeys(kwe, program, arg(0));
   if (scenario == u"close-two") return CloseTwo(kwe, program, arg(0), arg(1));
   if (scenario == u"title-follows") return TitleFollows(kwe, program, arg(0), arg(1));
   if (scenario == u"restore-close") return RestoreAndAskToClose(kwe, program, arg(0));

@@ -313,7 +313,12 @@ void CKWE_OptionsDlg::StoreGeneralPage() {
 void CKWE_OptionsDlg::StoreColorPage() {
   if (m_pageColor.m_hWnd) m_pageColor.UpdateData(TRUE);
   m_pageColor.StoreColors(&m_pToolMgr->m_colorState);
-  m_pToolMgr->m_generalState.GetWritable();
+  CPDF_GeneralStateData* general = m_pToolMgr->m_generalState.GetWritable();
+  // New objects are drawn with the alphas typed beside the colours.
+  if (general && m_pageColor.m_hWnd) {
+    general->fill_alpha = m_pageColor.m_fFillAlpha;
+    general->stroke_alpha = m_pageColor.m_fStrokeAlpha;
+  }
 }
 
 void CKWE_OptionsDlg::StorePagePage() {

@@ -24,7 +24,7 @@ int Show(const CString& text, const CString& caption, uint32_t style, bool owned
   // Without a caption of its own the box is the program's (the class
   // library's message box, with the program title).
   if (caption.IsEmpty()) return AfxMessageBox(text, style);
-  return ::MessageBoxW(MessageOwner(owned), text, caption, style | AfxReadingOrderStyle(text));
+  return AfxShowMessage(MessageOwner(owned), text, caption, style);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ class Options : public ::testing::Test {
 
   // Runs the dialog with the steps; its result.
   INT_PTR Run(std::deque<pw_test::TimerStep> steps) {
+    delete dialog_;  // a test may run the dialog more than once
     dialog_ = new CKWE_OptionsDlg;
     dialog_->SetToolMgr(mgr_, FALSE);
     dialog_->SetSettingsSink(&sink_);
@@ -303,26 +304,53 @@ TEST_F(Options, CmykColourSpaceConvertsTheDefaultColours) {
   EXPECT_EQ(mgr_->m_colorState->stroke.space->GetFamily(), 3);
 }
 
+// A value typed into an edit of the Color page's fill pane. Its multi-line
+// edit tells no change of a text set from outside, so the change is told as
+// typing would.
+std::function<void()> TypeIntoFillPane(CKWE_OptionsDlg*& d, int id, const WCHAR* text) {
+  return [&d, id, text] {
+    CKWE_ColorPane* pane = d->m_pageColor.m_panelFill.GetCurrentPane();
+    ASSERT_NE(pane, nullptr);
+    HWND edit = ::GetDlgItem(pane->m_hWnd, id);
+    ::SetWindowTextW(edit, text);
+    ::SendMessageW(pane->m_hWnd, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                   reinterpret_cast<LPARAM>(edit));
+  };
+}
+
 TEST_F(Options, ColourPageStoresTheTypedFill) {
   CKWE_OptionsDlg*& d = dialog_;
-  ASSERT_EQ(Run({Pick(2),
-                 [&] {
-                   // The panel's RGB pane; its multi-line edit tells no change of
-                   // a text set from outside, so the change is told as typing would.
-                   CKWE_ColorPane* pane = d->m_pageColor.m_panelFill.GetCurrentPane();
-                   ASSERT_NE(pane, nullptr);
-                   HWND edit = ::GetDlgItem(pane->m_hWnd, IDC_PANE_R_EDIT);
-                   ::SetWindowTextW(edit, L"100");
-                   ::SendMessageW(pane->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_PANE_R_EDIT, EN_CHANGE),
-                                  reinterpret_cast<LPARAM>(edit));
-                 },
-                 Press(IDOK)}),
-            IDOK);
+  ASSERT_EQ(Run({Pick(2), TypeIntoFillPane(d, IDC_PANE_R_EDIT, L"100"), Press(IDOK)}), IDOK);
   const CPDF_ColorStateData* colors = mgr_->m_colorState.GetObject();
   ASSERT_TRUE(colors);
   EXPECT_EQ(colors->fill.space->GetFamily(), 2);
   EXPECT_FLOAT_EQ(colors->fill.values[0], 1.0f);
   EXPECT_FLOAT_EQ(colors->stroke.values[0], 0.0f);
+}
+
+// New objects are drawn with the alphas typed on the Color page, as with its
+// colours; Cancel keeps the alphas there were.
+TEST_F(Options, ColourPageStoresTheTypedAlphas) {
+  CKWE_OptionsDlg*& d = dialog_;
+  ASSERT_EQ(Run({Pick(2), TypeIntoFillPane(d, IDC_PANE_ALPHA_EDIT, L"50"), Press(IDCANCEL)}),
+            IDCANCEL);
+  ASSERT_TRUE(mgr_->m_generalState.GetObject());
+  EXPECT_FLOAT_EQ(mgr_->m_generalState->fill_alpha, 1.0f);
+  ASSERT_EQ(Run({Pick(2), TypeIntoFillPane(d, IDC_PANE_ALPHA_EDIT, L"50"), Press(IDOK)}), IDOK);
+  EXPECT_FLOAT_EQ(mgr_->m_generalState->fill_alpha, 0.5f);
+  EXPECT_FLOAT_EQ(mgr_->m_generalState->stroke_alpha, 1.0f);
+  // Shown again as stored when the dialog opens next.
+  int shown = -1;
+  ASSERT_EQ(Run({Pick(2),
+                 [&] {
+                   CKWE_ColorPane* pane = d->m_pageColor.m_panelFill.GetCurrentPane();
+                   ASSERT_NE(pane, nullptr);
+                   shown = static_cast<int>(::GetDlgItemInt(pane->m_hWnd, IDC_PANE_ALPHA_EDIT,
+                                                            nullptr, FALSE));
+                 },
+                 Press(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_EQ(shown, 50);
 }
 
 TEST_F(Options, Screenshot) {
