@@ -96,6 +96,17 @@ void CBMTreeCtrl::ItemReplaced(HTREEITEM old, HTREEITEM now) {
   }
 }
 
+void CBMTreeCtrl::ItemRemoved(HTREEITEM item) {
+  auto removed = [&](HTREEITEM state) {
+    return state && (state == item || view_->IsAncestor(item, state));
+  };
+  if (removed(pressItem_) || removed(dragItem_)) pressed_ = dragging_ = clickPending_ = false;
+  for (HTREEITEM* state : {&hoverItem_, &currentItem_, &cutItem_, &renameItem_, &pressItem_,
+                           &dragItem_, &dropTarget_, &autoExpandItem_}) {
+    if (removed(*state)) *state = nullptr;
+  }
+}
+
 HFONT CBMTreeCtrl::FontFor(int flags, bool underline) {
   int index = (flags & 3) | (underline ? 4 : 0);
   if (!fonts_[index]) {
@@ -798,7 +809,7 @@ int CBMTreeView::DeleteSelectedItem() {
     }
   }
   RemoveRecords(item);
-  tree_.ClearPointerState();
+  tree_.ItemRemoved(item);
   TreeView_DeleteItem(tree_.m_hWnd, item);
   if (parent && !TreeView_GetChild(tree_.m_hWnd, parent))
     SetChildrenButton(tree_.m_hWnd, parent, false);
