@@ -615,6 +615,8 @@ void CBMTreeView::MakeCurrent(HTREEITEM item) {
   tree_.currentItem_ = item;
   tree_.UpdateImage(old);
   tree_.UpdateImage(item);
+  // A cut item stands for the current one only while there is none.
+  if (tree_.cutItem_ != item) tree_.UpdateImage(tree_.cutItem_);
   RECT rect;
   if (old && TreeView_GetItemRect(tree_.m_hWnd, old, &rect, FALSE))
     ::InvalidateRect(tree_.m_hWnd, &rect, FALSE);

@@ -369,6 +369,57 @@ TEST_P(EditedTree, SelectingByPageLooksInClosedBranchesAndKeepsAMatchingCurrentM
   EXPECT_NE(Image(Top(2)), kCurrent);
 }
 
+// The tree control's marks: 1 cut, 2 a bookmark, 3 current, 4 current and cut.
+enum { kCut = 1, kPlain = 2, kCurrentMark = 3, kCurrentCut = 4 };
+
+TEST_P(EditedTree, ACutBookmarkCarriesTheCurrentMarkOnlyWhileNoOtherDoes) {
+  CBMTreeCtrl& tree = static_cast<CBMDocView*>(view_)->GetTreeView()->Tree();
+  ASSERT_EQ(tree.currentItem_, nullptr);
+  TreeView_SelectItem(tree_, Top(1));
+  Panel()->OnCommand(host_.document, BM_CMD_CUT, nullptr);
+  EXPECT_EQ(Image(Top(1)), kCurrentCut) << "selected and cut while none is current";
+  TreeView_SelectItem(tree_, Top(2));
+  Key(VK_RETURN);
+  EXPECT_EQ(Image(Top(2)), kCurrentMark);
+  EXPECT_EQ(Image(Top(1)), kCut) << "another bookmark is current now";
+}
+
+TEST_P(EditedTree, ADragTakesTheHoverUnderlineAway) {
+  CBMTreeCtrl& tree = static_cast<CBMDocView*>(view_)->GetTreeView()->Tree();
+  TreeView_SelectItem(tree_, Top(1));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, 0, Centre(Top(2)));
+  ASSERT_EQ(tree.hoverItem_, Top(2));
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(1)));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(2)));
+  EXPECT_EQ(tree.hoverItem_, nullptr) << "the bookmark under a drag shows no underline";
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(1)));
+  Pump();
+}
+
+TEST_P(EditedTree, ClosingTheBranchOfTheSelectedBookmarkMakesItCurrent) {
+  CBMTreeCtrl& tree = static_cast<CBMDocView*>(view_)->GetTreeView()->Tree();
+  TreeView_SelectItem(tree_, Top(1));
+  Key(VK_RETURN);
+  ASSERT_EQ(Image(Top(1)), kCurrentMark);
+  TreeView_Expand(tree_, Top(0), TVE_EXPAND);
+  HTREEITEM a1 = Next(Top(0), TVGN_CHILD);
+  TreeView_SelectItem(tree_, a1);
+  // A click on the button of "A", left of its picture.
+  RECT row = {};
+  HTREEITEM a = Top(0);
+  std::memcpy(&row, &a, sizeof(a));
+  ::SendMessageW(tree_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row));
+  const int indent = static_cast<int>(::SendMessageW(tree_, TVM_GETINDENT, 0, 0));
+  const LPARAM button = MAKELPARAM(indent / 2, (row.top + row.bottom) / 2);
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, button);
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, button);
+  Pump();
+  ASSERT_FALSE(Expanded(Top(0))) << "the click on the button closes \"A\"";
+  EXPECT_EQ(tree.currentItem_, a1);
+  EXPECT_EQ(Image(a1), kCurrentMark);
+  EXPECT_EQ(Image(Top(1)), kPlain);
+}
+
 TEST_P(BookmarkPanel, TheViewsWindowIsMovedColouredReparentedAndReloadedWithAMark) {
   auto* view = static_cast<CBMDocView*>(view_);
   HWND window = view->GetWindow();
