@@ -420,6 +420,66 @@ TEST_P(EditedTree, ClosingTheBranchOfTheSelectedBookmarkMakesItCurrent) {
   EXPECT_EQ(Image(Top(1)), kPlain);
 }
 
+COLORREF PixelOf(HWND window, int x, int y) {
+  HDC dc = ::GetDC(window);
+  const COLORREF color = ::GetPixel(dc, x, y);
+  ::ReleaseDC(window, dc);
+  return color;
+}
+
+RECT TitleRect(HWND tree, HTREEITEM item) {
+  RECT rect = {};
+  std::memcpy(&rect, &item, sizeof(item));
+  ::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+  return rect;
+}
+
+// The arrowhead of the drop marker points at the title's left end, on its
+// bottom line; a move to another target erases it there.
+TEST_P(EditedTree, ADragMarksWhereTheDropWouldGoAndErasesTheMarkAsItMoves) {
+  const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT), back = TreeView_GetBkColor(tree_);
+  auto arrowAt = [&](HTREEITEM item) {
+    const RECT title = TitleRect(tree_, item);
+    return PixelOf(tree_, title.left - 2, title.bottom - 1);
+  };
+  Pump();
+  ::UpdateWindow(tree_);
+  ASSERT_EQ(arrowAt(Top(1)), back);
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(2)));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(1)));
+  EXPECT_EQ(arrowAt(Top(1)), text) << "over \"B\"";
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(0)));
+  EXPECT_EQ(arrowAt(Top(0)), text) << "over \"A\"";
+  EXPECT_EQ(arrowAt(Top(1)), back) << "the mark over \"B\" is gone";
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(2)));
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(2)));
+  Pump();
+}
+
+// Without the focus the selected bookmark shows on the button face in its
+// own colour ("B" is red); the view frames the tree in the shadow colour.
+TEST_P(BookmarkPanel, TheSelectedBookmarkKeepsItsColourWithoutTheFocusAndTheTreeIsFramed) {
+  TreeView_SelectItem(tree_, Top(1));
+  ::SetFocus(parent_);
+  Pump();
+  ::RedrawWindow(view_->GetWindow(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const RECT title = TitleRect(tree_, Top(1));
+  EXPECT_EQ(PixelOf(tree_, title.left + 1, title.top + 1), ::GetSysColor(COLOR_BTNFACE));
+  bool red = false;
+  for (int y = title.top; y < title.bottom && !red; ++y)
+    for (int x = title.left; x < title.right && !red; ++x)
+      red = PixelOf(tree_, x, y) == RGB(255, 0, 0);
+  EXPECT_TRUE(red) << "the title is drawn in the bookmark's red";
+  RECT frame;
+  ::GetWindowRect(tree_, &frame);
+  ::MapWindowPoints(nullptr, view_->GetWindow(), reinterpret_cast<POINT*>(&frame), 2);
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  const int middle = (frame.top + frame.bottom) / 2;
+  EXPECT_EQ(PixelOf(view_->GetWindow(), frame.left - 1, middle), shadow);
+  EXPECT_EQ(PixelOf(view_->GetWindow(), frame.right, middle), shadow);
+}
+
 TEST_P(BookmarkPanel, TheViewsWindowIsMovedColouredReparentedAndReloadedWithAMark) {
   auto* view = static_cast<CBMDocView*>(view_);
   HWND window = view->GetWindow();
