@@ -285,11 +285,12 @@ void CBMTreeCtrl::OnLButtonUp(POINT point) {
   if (!pressed_) return;
   RECT widened;
   HTREEITEM item = ItemAt(point, &widened);
+  // Every press switched the tool tips off, a click as well as a drag.
+  ShowToolTips(m_hWnd, true);
   if (dragging_) {
     DrawDropMarker(true);
     marker_.shown = false;
     TreeView_SelectDropTarget(m_hWnd, nullptr);
-    ShowToolTips(m_hWnd, true);
   }
   if (dragging_ && dropTarget_) {
     Drop(point);

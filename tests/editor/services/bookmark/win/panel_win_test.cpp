@@ -396,6 +396,34 @@ TEST_P(EditedTree, ADragTakesTheHoverUnderlineAway) {
   Pump();
 }
 
+// What the tree's tool tips were last told: on (1), off (0), nothing (-1).
+int g_tipsActive = -1;
+WNDPROC g_tipsProc = nullptr;
+LRESULT CALLBACK RecordTipsActivation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == TTM_ACTIVATE) g_tipsActive = wParam ? 1 : 0;
+  return ::CallWindowProcW(g_tipsProc, window, message, wParam, lParam);
+}
+
+TEST_P(EditedTree, ToolTipsAreOffWhileTheButtonIsDown) {
+  HWND tips = TreeView_GetToolTips(tree_);
+  ASSERT_NE(tips, nullptr);
+  g_tipsActive = -1;
+  g_tipsProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+      tips, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordTipsActivation)));
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(2)));
+  EXPECT_EQ(g_tipsActive, 0) << "a press switches them off";
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(2)));
+  EXPECT_EQ(g_tipsActive, 1) << "the release of a click switches them on again";
+  g_tipsActive = -1;
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(1)));
+  EXPECT_EQ(g_tipsActive, 0) << "a press switches them off";
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(0)));
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(0)));
+  EXPECT_EQ(g_tipsActive, 1) << "the release of a drag switches them on again";
+  ::SetWindowLongPtrW(tips, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_tipsProc));
+  Pump();
+}
+
 TEST_P(EditedTree, ClosingTheBranchOfTheSelectedBookmarkMakesItCurrent) {
   CBMTreeCtrl& tree = static_cast<CBMDocView*>(view_)->GetTreeView()->Tree();
   TreeView_SelectItem(tree_, Top(1));
