@@ -26,6 +26,9 @@ constexpr UINT kFilterOpposite = 6512;
 constexpr int kZoomButton = 6017;
 constexpr int kLassoButton = 6016;
 constexpr int kPolygonButton = 6186;
+constexpr int kEyedropperButton = 6010;
+// The Color panel's numbers of the colour it edits.
+constexpr int kColorNumbers[3] = {6086, 6087, 6088};
 
 // The cursor shown now, whichever process set it.
 HCURSOR ShownCursor() {
@@ -356,6 +359,39 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     Click(canvas, centre);
     Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, beyond) == RGB(192, 192, 192); }),
           "a second click returns to 1:1");
+    // An Alt press of the eyedropper picks into the swatch that is not
+    // active, whose numbers the Color panel then shows; the release ends
+    // the pick and the panel shows the active swatch, black, again.
+    HWND eyedropper = FindProcessControl(kEyedropperButton);
+    HWND numbers[3] = {};
+    for (int i = 0; i < 3; ++i) numbers[i] = FindProcessControl(kColorNumbers[i]);
+    if (!Check(eyedropper && numbers[0] && numbers[1] && numbers[2],
+               "the tool box has the eyedropper, the Color panel its numbers"))
+      return 1;
+    ::SendMessageW(eyedropper, BM_CLICK, 0, 0);
+    auto shown = [&] {
+      WString all;
+      for (HWND number : numbers) {
+        const WString text = ControlText(number);
+        all += (all.empty() ? u"" : u" ") + text.substr(0, text.find_first_of(u"\r\n"));
+      }
+      return all;
+    };
+    const WString black = u"0 0 0";
+    Check(shown() == black, "the Color panel shows the black foreground");
+    POINT sample = centre;
+    for (int iy = 4; iy < imageHeight && ScreenPixel(canvas, sample) == RGB(0, 0, 0); iy += 8)
+      sample = win(imageWidth / 2, iy);
+    // Posted in order: the program reads Alt from its message loop.
+    ::PostMessageW(canvas, WM_SYSKEYDOWN, VK_MENU, 1 << 29);
+    ::PostMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sample.x, sample.y));
+    Check(WaitFor([&] { return shown() != black; }, kWindowMs),
+          "an Alt press picks the pixel's colour into the background swatch");
+    ::PostMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(sample.x, sample.y));
+    ::PostMessageW(canvas, WM_SYSKEYUP, VK_MENU, 1 << 29 | 3u << 30);
+    if (!Check(WaitFor([&] { return shown() == black; }, kWindowMs),
+               "the release ends the pick: the panel shows the foreground again"))
+      std::printf("  the panel shows %s\n", Narrow(shown()).c_str());
     // The polygon lasso's first point may lie in the grey beside the image,
     // within the window: its rubber line follows the pointer from there, in
     // the pen of the grey under its end.
