@@ -12,6 +12,7 @@
 
 #include "kwe_e2e_common.h"
 #include "kwe_e2e_scenarios.h"
+#include "kwe_treedriver.h"
 
 namespace e2e {
 namespace {
@@ -27,6 +28,7 @@ constexpr int kZoomButton = 6017;
 constexpr int kLassoButton = 6016;
 constexpr int kPolygonButton = 6186;
 constexpr int kEyedropperButton = 6010;
+constexpr int kStatusBar = 59393;
 // The Color panel's numbers of the colour it edits.
 constexpr int kColorNumbers[3] = {6086, 6087, 6088};
 
@@ -336,6 +338,30 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, win(40, 40)) == before; }),
           "Undo brings the cut pixels back");
   } else if (mode == u"zoom") {
+    // The tool's hint in the status bar gives way to a tool bar button's
+    // prompt under the pointer and to the idle text after it; the canvas's
+    // next WM_SIZE shows it again.
+    HWND status = FindDescendant(kwe.MainWindow(), kStatusBar);
+    HWND bar = FindVisibleChild(kwe.MainWindow(), u"ToolbarWindow32");
+    if (!Check(status && bar, "the main window has a status bar and a tool bar")) return 1;
+    const WString hint = ControlText(status);
+    Check(!hint.empty(), "the status bar shows the tool's hint");
+    RECT barRect{};
+    ::GetWindowRect(bar, &barRect);
+    ::SetCursorPos(barRect.left + 12, (barRect.top + barRect.bottom) / 2);
+    Check(WaitFor([&] { return ControlText(status) != hint; }, kWindowMs),
+          "a tool bar button's prompt replaces the tool's hint");
+    POINT inCanvas{client.right / 2, client.bottom / 2};
+    ::ClientToScreen(canvas, &inCanvas);
+    ::SetCursorPos(inCanvas.x, inCanvas.y);
+    TakeSystemMouseMove(kwe);
+    DWORD_PTR sized = 0;
+    ::SendMessageTimeoutW(canvas, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom),
+                          SMTO_NORMAL, kWindowMs, &sized);
+    if (!Check(WaitFor([&] { return ControlText(status) == hint; }, kWindowMs),
+               "the canvas's new size shows the tool's hint again"))
+      std::printf("  the status bar shows \"%s\", the hint is \"%s\"\n",
+                  Narrow(ControlText(status)).c_str(), Narrow(hint).c_str());
     HWND zoom = FindProcessControl(kZoomButton);
     if (!Check(zoom != nullptr, "the tool box has the zoom button")) return 1;
     ::SendMessageW(zoom, BM_CLICK, 0, 0);
