@@ -28,6 +28,7 @@ constexpr int kZoomButton = 6017;
 constexpr int kLassoButton = 6016;
 constexpr int kPolygonButton = 6186;
 constexpr int kEyedropperButton = 6010;
+constexpr int kWandButton = 6013;
 constexpr int kStatusBar = 59393;
 // The Color panel's numbers of the colour it edits.
 constexpr int kColorNumbers[3] = {6086, 6087, 6088};
@@ -429,6 +430,36 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     Check(WaitFor([&] { return ScreenPixel(canvas, POINT{beyond.x, beyond.y + 20}) == RGB(63, 63, 63); },
                   kWindowMs),
           "a polygon started beside the image draws its rubber line");
+  } else if (mode == u"wand") {
+    // The wand selects the red square (image pixels 40 to 60); held Ctrl,
+    // two drags move it 30 pixels right and then 30 down. Undo takes back
+    // the second move only: the press in the selection that floats already
+    // records its own step.
+    HWND wand = FindProcessControl(kWandButton);
+    if (!Check(wand != nullptr, "the tool box has the magic wand button")) return 1;
+    ::SendMessageW(wand, BM_CLICK, 0, 0);
+    Click(canvas, win(50, 50));
+    Check(TakeForeground(kwe), "the program has the foreground");
+    auto screen = [&](int ix, int iy) {
+      POINT p = win(ix, iy);
+      ::ClientToScreen(canvas, &p);
+      return p;
+    };
+    RealKeyHeld(VK_CONTROL, true);
+    RealDrag(screen(50, 50), screen(80, 50));
+    Check(RepaintUntil(kwe, [&] { return IsRed(ScreenPixel(canvas, win(80, 50))); }),
+          "the first drag moves the square right");
+    RealDrag(screen(80, 50), screen(80, 80));
+    Check(RepaintUntil(kwe, [&] { return IsRed(ScreenPixel(canvas, win(80, 80))); }),
+          "the second drag moves it down");
+    RealKeyHeld(VK_CONTROL, false);
+    RunCommand(canvas, kEditUndo);
+    Check(RepaintUntil(kwe,
+                       [&] {
+                         return IsRed(ScreenPixel(canvas, win(80, 50))) &&
+                                !IsRed(ScreenPixel(canvas, win(80, 80)));
+                       }),
+          "Undo puts the square back where the first drag left it");
   } else if (mode == u"paste") {
     if (!Check(PutOnClipboard(CF_DIB, RedBitmap(30, 20)), "a bitmap is put on the clipboard"))
       return 1;
