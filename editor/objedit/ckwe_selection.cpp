@@ -513,13 +513,9 @@ void CKWE_Selection::ApplyFrameTransform(int result) {
     Move(cx - sx, cy - sy, clipAction, 0);
   }
   switch (result) {
-    case KWE_FRAME_SCALED: {
-      float fx = 1, fy = 1;
-      m_frame.GetScaleFactors(&fx, &fy);
-      if (quarter) std::swap(fx, fy);
-      ScalePercent(fx * 100, fy * 100, false, 0);
+    case KWE_FRAME_SCALED:
+      ScaleHoldingCorner(quarter, clipAction);
       break;
-    }
     case KWE_FRAME_ROTATED:
       RotateRadians(m_frame.GetRotationAngle(), true, 0);
       break;
@@ -537,11 +533,32 @@ void CKWE_Selection::ApplyFrameTransform(int result) {
     default:
       return;
   }
-  if (result != KWE_FRAME_MOVED)
+  if (result == KWE_FRAME_ROTATED || result == KWE_FRAME_SHEARED)
     Move(cx - (m_bounds.left + m_bounds.right) / 2, cy - (m_bounds.bottom + m_bounds.top) / 2,
          clipAction, 0);
   const CQZ_RectI r = m_pOwner->PageRectToClientRect(m_bounds);
   m_frame.SetRect(m_pOwner->GetFrameSurface(), r.left, r.top, r.right, r.bottom, false);
+}
+
+// The corner opposite the dragged handle stays exactly where it was: placing
+// the objects by the outline's whole-pixel centre moved it by up to a pixel.
+// The page corner is the one of the bounds nearest the frame's held corner,
+// which finds it for every page rotation.
+void CKWE_Selection::ScaleHoldingCorner(bool quarter, int clipAction) {
+  int heldX = 0, heldY = 0;
+  m_frame.GetHeldCorner(&heldX, &heldY);
+  float px = 0, py = 0;
+  m_pOwner->ClientToPagePoint(heldX, heldY, &px, &py);
+  float fx = 1, fy = 1;
+  m_frame.GetScaleFactors(&fx, &fy);
+  if (quarter) std::swap(fx, fy);
+  const CQZ_RectF before = m_bounds;
+  const bool right = std::fabs(px - before.right) < std::fabs(px - before.left);
+  const bool top = std::fabs(py - before.top) < std::fabs(py - before.bottom);
+  ScalePercent(fx * 100, fy * 100, false, 0);
+  const float dx = right ? before.right - m_bounds.right : before.left - m_bounds.left;
+  const float dy = top ? before.top - m_bounds.top : before.bottom - m_bounds.bottom;
+  Move(dx, dy, clipAction, 0);
 }
 
 void CKWE_Selection::BeginDrag(int x, int y) {

@@ -296,8 +296,8 @@ class CKWE_Selection {
   // character that has one, so no character is lost. The caller removes
   // the source object. The number of new objects.
   int SplitText(CKWE_SelectionItem* item, const int64_t* splits, int count);
-  // Applies a finished frame drag and re-centres the objects where the
-  // outline was left.
+  // Applies a finished frame drag: a scale keeps the corner opposite the
+  // handle, a rotation or shear is re-centred where the outline was left.
   void ApplyFrameTransform(int result);
 
   IKWE_SelectionOwner* GetOwner() const { return m_pOwner; }
@@ -350,6 +350,8 @@ class CKWE_Selection {
   // Hides the five object layers; the Page layer stays.
   static void HideObjectLayers(IKWE_PropertyLayers* layers);
   void Repaint(const CQZ_RectF& before);
+  // Scales by the frame's factors about the page corner its drag held still.
+  void ScaleHoldingCorner(bool quarter, int clipAction);
   void TransformItems(const CQZ_AffineMatrix& matrix, int clipAction, int filter);
   int OwnerClipAction() const;
   IPDF_ResourceLoader* Loader() const;

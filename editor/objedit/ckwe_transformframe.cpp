@@ -31,6 +31,11 @@ bool InArea(int x, int y, int left, int top, int right, int bottom) {
 // A zero extent leaves the factor neutral.
 float Ratio(float part, float whole, float neutral) { return whole != 0 ? part / whole : neutral; }
 
+// Whether a scale handle holds the right edge and the bottom edge still (the
+// ones opposite it); the others hold the left and the top edge.
+bool HoldsRight(int handle) { return handle == 1 || handle == 4 || handle == 6; }
+bool HoldsBottom(int handle) { return handle >= 1 && handle <= 4; }
+
 }  // namespace
 
 void CKWE_TransformFrame::ResetState() {
@@ -209,33 +214,25 @@ int CKWE_TransformFrame::MoveScaleHandle(int x, int y) {
   const float left = Ratio(x1 - px, w, 1), right = Ratio(px - x0, w, 1);
   const float up = Ratio(y1 - py, h, 1), down = Ratio(py - y0, h, 1);
   const bool xLeft = px<x1 - 2, xRight = px> x0 + 2, yUp = py<y1 - 2, yDown = py> y0 + 2;
-  float fx = 1, fy = 1, fixX = x0, fixY = y0;
+  float fx = 1, fy = 1;
   bool accepted = false;
   switch (m_nHandle) {
     case 1:
       fx = left;
       fy = up;
-      fixX = x1;
-      fixY = y1;
       accepted = xLeft && yUp;
       break;
     case 2:
       fy = up;
-      fixX = x0;
-      fixY = y1;
       accepted = yUp;
       break;
     case 3:
       fx = right;
       fy = up;
-      fixX = x0;
-      fixY = y1;
       accepted = xRight && yUp;
       break;
     case 4:
       fx = left;
-      fixX = x1;
-      fixY = y1;
       accepted = xLeft;
       break;
     case 5:
@@ -245,8 +242,6 @@ int CKWE_TransformFrame::MoveScaleHandle(int x, int y) {
     case 6:
       fx = left;
       fy = down;
-      fixX = x1;
-      fixY = y0;
       accepted = xLeft && yDown;
       break;
     case 7:
@@ -261,6 +256,7 @@ int CKWE_TransformFrame::MoveScaleHandle(int x, int y) {
     default:
       break;
   }
+  const float fixX = HoldsRight(m_nHandle) ? x1 : x0, fixY = HoldsBottom(m_nHandle) ? y1 : y0;
   if (!accepted) return 0;
   if (m_bDrawn) {
     Draw();
@@ -360,6 +356,11 @@ void CKWE_TransformFrame::OffsetPoints(int dx, int dy) {
     p[0] += float(dx);
     p[1] += float(dy);
   }
+}
+
+void CKWE_TransformFrame::GetHeldCorner(int* x, int* y) const {
+  *x = HoldsRight(m_nHandle) ? m_saved.right : m_saved.left;
+  *y = HoldsBottom(m_nHandle) ? m_saved.bottom : m_saved.top;
 }
 
 void CKWE_TransformFrame::GetScaleFactors(float* fx, float* fy) {

@@ -98,6 +98,9 @@ class CKWE_TransformFrame {
   void ShearAbout(float a, float b, float x, float y);
   void OffsetPoints(int dx, int dy);
 
+  // The saved rectangle's corner that a scale drag holds still, the one
+  // opposite its handle; read before GetScaleFactors re-saves the rectangle.
+  void GetHeldCorner(int* x, int* y) const;
   // The change after a drag; each re-saves the outline's bounds.
   void GetScaleFactors(float* fx, float* fy);
   float GetRotationAngle();

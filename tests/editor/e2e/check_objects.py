@@ -13,6 +13,10 @@ content with an independent parser (pikepdf).
     check_objects.py picture SAVED W H X Y       one image drawn W x H points
                                                 with its lower-left corner at
                                                 (X, Y)
+    check_objects.py held-corner SAVED X TOP W H one image, grown from W x H
+                                                points, whose top-left corner
+                                                is still (X, TOP) to a
+                                                hundredth of a point
     check_objects.py new-image SAVED W H X Y     as picture, and the image is
                                                 W x H pixels, all white
     check_objects.py aligned SAVED X1 Y1 ...    after the first (background)
@@ -187,6 +191,20 @@ def picture(saved, width, height, x, y):
     check(ok, f"drawn with {drawn[0] if drawn else None}, expected {want}")
 
 
+def held_corner(saved, x, top, width, height):
+    qpdf_clean(saved)
+    drawn = images_drawn(saved)
+    check(len(drawn) == 1, f"one image drawn ({len(drawn)})")
+    if len(drawn) != 1:
+        return
+    a, b, c, d, e, f = drawn[0]
+    check(b == 0 and c == 0 and a > float(width) and d > float(height),
+          f"the image is drawn upright and larger: {a:.3f} x {d:.3f} points")
+    left, upper = e, f + d
+    check(abs(left - float(x)) <= 0.01 and abs(upper - float(top)) <= 0.01,
+          f"its top-left corner stays: ({left:.3f}, {upper:.3f}), expected ({x}, {top})")
+
+
 def new_image(saved, width, height, x, y):
     picture(saved, width, height, x, y)
     with pikepdf.open(saved) as pdf:
@@ -208,6 +226,8 @@ def main():
         ellipse(*sys.argv[2:7])
     elif mode == "picture":
         picture(*sys.argv[2:7])
+    elif mode == "held-corner":
+        held_corner(*sys.argv[2:7])
     elif mode == "new-image":
         new_image(*sys.argv[2:7])
     elif mode == "lines":

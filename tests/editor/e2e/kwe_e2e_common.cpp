@@ -389,20 +389,21 @@ void Key(HWND window, UINT key) {
   ::SendMessageTimeoutW(window, WM_KEYUP, key, 1, SMTO_NORMAL, kWindowMs, &result);
 }
 
+void RealKeyHeld(UINT key, bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = WORD(key);
+  input.ki.wScan = WORD(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  ::SendInput(1, &input, sizeof(input));
+  ::Sleep(40);  // the program takes each event before the next
+}
+
 void RealKey(UINT key, std::initializer_list<UINT> modifiers) {
-  auto send = [](UINT vk, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = WORD(vk);
-    input.ki.wScan = WORD(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = flags;
-    ::SendInput(1, &input, sizeof(input));
-    ::Sleep(40);  // the program takes each event before the next
-  };
-  for (UINT modifier : modifiers) send(modifier, 0);
-  send(key, 0);
-  send(key, KEYEVENTF_KEYUP);
-  for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) send(*m, KEYEVENTF_KEYUP);
+  for (UINT modifier : modifiers) RealKeyHeld(modifier, true);
+  RealKeyHeld(key, true);
+  RealKeyHeld(key, false);
+  for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) RealKeyHeld(*m, false);
 }
 
 bool TakeForeground(Editor& kwe) {

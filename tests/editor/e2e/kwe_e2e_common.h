@@ -148,6 +148,9 @@ void Key(HWND window, UINT key);
 // A key pressed and released on the real keyboard, through the system's
 // input queue, with the modifier keys given held down around it.
 void RealKey(UINT key, std::initializer_list<UINT> modifiers = {});
+// A key pressed (down) or released on the real keyboard, left so until the
+// next call for it.
+void RealKeyHeld(UINT key, bool down);
 // Brings the program's main window to the foreground, where real input
 // goes (a window of a Windows-side test running beside may have taken it);
 // false when it is not there in time.

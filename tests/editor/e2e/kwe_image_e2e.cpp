@@ -12,6 +12,7 @@
 
 #include "kwe_e2e_common.h"
 #include "kwe_e2e_scenarios.h"
+#include "kwe_treedriver.h"
 
 namespace e2e {
 namespace {
@@ -26,6 +27,11 @@ constexpr UINT kFilterOpposite = 6512;
 constexpr int kZoomButton = 6017;
 constexpr int kLassoButton = 6016;
 constexpr int kPolygonButton = 6186;
+constexpr int kEyedropperButton = 6010;
+constexpr int kWandButton = 6013;
+constexpr int kStatusBar = 59393;
+// The Color panel's numbers of the colour it edits.
+constexpr int kColorNumbers[3] = {6086, 6087, 6088};
 
 // The cursor shown now, whichever process set it.
 HCURSOR ShownCursor() {
@@ -333,6 +339,30 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, win(40, 40)) == before; }),
           "Undo brings the cut pixels back");
   } else if (mode == u"zoom") {
+    // The tool's hint in the status bar gives way to a tool bar button's
+    // prompt under the pointer and to the idle text after it; the canvas's
+    // next WM_SIZE shows it again.
+    HWND status = FindDescendant(kwe.MainWindow(), kStatusBar);
+    HWND bar = FindVisibleChild(kwe.MainWindow(), u"ToolbarWindow32");
+    if (!Check(status && bar, "the main window has a status bar and a tool bar")) return 1;
+    const WString hint = ControlText(status);
+    Check(!hint.empty(), "the status bar shows the tool's hint");
+    RECT barRect{};
+    ::GetWindowRect(bar, &barRect);
+    ::SetCursorPos(barRect.left + 12, (barRect.top + barRect.bottom) / 2);
+    Check(WaitFor([&] { return ControlText(status) != hint; }, kWindowMs),
+          "a tool bar button's prompt replaces the tool's hint");
+    POINT inCanvas{client.right / 2, client.bottom / 2};
+    ::ClientToScreen(canvas, &inCanvas);
+    ::SetCursorPos(inCanvas.x, inCanvas.y);
+    TakeSystemMouseMove(kwe);
+    DWORD_PTR sized = 0;
+    ::SendMessageTimeoutW(canvas, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom),
+                          SMTO_NORMAL, kWindowMs, &sized);
+    if (!Check(WaitFor([&] { return ControlText(status) == hint; }, kWindowMs),
+               "the canvas's new size shows the tool's hint again"))
+      std::printf("  the status bar shows \"%s\", the hint is \"%s\"\n",
+                  Narrow(ControlText(status)).c_str(), Narrow(hint).c_str());
     HWND zoom = FindProcessControl(kZoomButton);
     if (!Check(zoom != nullptr, "the tool box has the zoom button")) return 1;
     ::SendMessageW(zoom, BM_CLICK, 0, 0);
@@ -356,6 +386,39 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     Click(canvas, centre);
     Check(RepaintUntil(kwe, [&] { return ScreenPixel(canvas, beyond) == RGB(192, 192, 192); }),
           "a second click returns to 1:1");
+    // An Alt press of the eyedropper picks into the swatch that is not
+    // active, whose numbers the Color panel then shows; the release ends
+    // the pick and the panel shows the active swatch, black, again.
+    HWND eyedropper = FindProcessControl(kEyedropperButton);
+    HWND numbers[3] = {};
+    for (int i = 0; i < 3; ++i) numbers[i] = FindProcessControl(kColorNumbers[i]);
+    if (!Check(eyedropper && numbers[0] && numbers[1] && numbers[2],
+               "the tool box has the eyedropper, the Color panel its numbers"))
+      return 1;
+    ::SendMessageW(eyedropper, BM_CLICK, 0, 0);
+    auto shown = [&] {
+      WString all;
+      for (HWND number : numbers) {
+        const WString text = ControlText(number);
+        all += (all.empty() ? u"" : u" ") + text.substr(0, text.find_first_of(u"\r\n"));
+      }
+      return all;
+    };
+    const WString black = u"0 0 0";
+    Check(shown() == black, "the Color panel shows the black foreground");
+    POINT sample = centre;
+    for (int iy = 4; iy < imageHeight && ScreenPixel(canvas, sample) == RGB(0, 0, 0); iy += 8)
+      sample = win(imageWidth / 2, iy);
+    // Posted in order: the program reads Alt from its message loop.
+    ::PostMessageW(canvas, WM_SYSKEYDOWN, VK_MENU, 1 << 29);
+    ::PostMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sample.x, sample.y));
+    Check(WaitFor([&] { return shown() != black; }, kWindowMs),
+          "an Alt press picks the pixel's colour into the background swatch");
+    ::PostMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(sample.x, sample.y));
+    ::PostMessageW(canvas, WM_SYSKEYUP, VK_MENU, 1 << 29 | 3u << 30);
+    if (!Check(WaitFor([&] { return shown() == black; }, kWindowMs),
+               "the release ends the pick: the panel shows the foreground again"))
+      std::printf("  the panel shows %s\n", Narrow(shown()).c_str());
     // The polygon lasso's first point may lie in the grey beside the image,
     // within the window: its rubber line follows the pointer from there, in
     // the pen of the grey under its end.
@@ -367,6 +430,36 @@ int EditImage(Editor& kwe, const WString& program, const WString& file, const WS
     Check(WaitFor([&] { return ScreenPixel(canvas, POINT{beyond.x, beyond.y + 20}) == RGB(63, 63, 63); },
                   kWindowMs),
           "a polygon started beside the image draws its rubber line");
+  } else if (mode == u"wand") {
+    // The wand selects the red square (image pixels 40 to 60); held Ctrl,
+    // two drags move it 30 pixels right and then 30 down. Undo takes back
+    // the second move only: the press in the selection that floats already
+    // records its own step.
+    HWND wand = FindProcessControl(kWandButton);
+    if (!Check(wand != nullptr, "the tool box has the magic wand button")) return 1;
+    ::SendMessageW(wand, BM_CLICK, 0, 0);
+    Click(canvas, win(50, 50));
+    Check(TakeForeground(kwe), "the program has the foreground");
+    auto screen = [&](int ix, int iy) {
+      POINT p = win(ix, iy);
+      ::ClientToScreen(canvas, &p);
+      return p;
+    };
+    RealKeyHeld(VK_CONTROL, true);
+    RealDrag(screen(50, 50), screen(80, 50));
+    Check(RepaintUntil(kwe, [&] { return IsRed(ScreenPixel(canvas, win(80, 50))); }),
+          "the first drag moves the square right");
+    RealDrag(screen(80, 50), screen(80, 80));
+    Check(RepaintUntil(kwe, [&] { return IsRed(ScreenPixel(canvas, win(80, 80))); }),
+          "the second drag moves it down");
+    RealKeyHeld(VK_CONTROL, false);
+    RunCommand(canvas, kEditUndo);
+    Check(RepaintUntil(kwe,
+                       [&] {
+                         return IsRed(ScreenPixel(canvas, win(80, 50))) &&
+                                !IsRed(ScreenPixel(canvas, win(80, 80)));
+                       }),
+          "Undo puts the square back where the first drag left it");
   } else if (mode == u"paste") {
     if (!Check(PutOnClipboard(CF_DIB, RedBitmap(30, 20)), "a bitmap is put on the clipboard"))
       return 1;

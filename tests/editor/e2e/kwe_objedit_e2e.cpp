@@ -865,6 +865,29 @@ HWND FindVisibleTitled(HWND parent, const WString& title) {
   return nullptr;
 }
 
+// The image (its box from the page's left and top, in points) selected
+// and its bottom-right handle, 6 pixels out of the frame's corner, dragged
+// 40 pixels right and 30 down; Save. The native check finds its top-left
+// corner where it was.
+int ScaleImageByCorner(Editor& kwe, const WString& program, const WString& file, double left,
+                       double top, double right, double bottom) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT middle = g.ToClient((left + right) / 2, (top + bottom) / 2);
+  if (!Check(ClickUntilSelected(g.canvas, middle, LONG((right - left) * g.dpi / 72)),
+             "a click selects the image"))
+    return 1;
+  const POINT corner = g.ToClient(right, bottom);
+  const POINT handle{corner.x + 6, corner.y + 6};
+  Drag(g.canvas, handle, POINT{handle.x + 40, handle.y + 30}, 4);
+  Repaint(kwe);
+  SaveScreen(file + u".scaled.bmp");  // for a person to look at
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // A page turned by a negative Rotate: its square (its middle at (x, y)
 // points from the top of the page as shown) nudged ten times to the right
 // moves to the right as shown; the layout tool then turns the page a
@@ -1399,6 +1422,9 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"two-views") return TwoViews(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views-selected") return TwoViewsSelected(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views-undo") return TwoViewsUndoAfterClose(kwe, program, arg(0), arg(1));
+  if (scenario == u"image-corner")
+    return ScaleImageByCorner(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
+                              Number(arg(4)));
   if (scenario == u"turned-page") return TurnedPage(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"rubber-band-snap") return RubberBandSnap(kwe, program, arg(0));
   return -1;

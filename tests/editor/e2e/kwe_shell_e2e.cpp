@@ -1175,6 +1175,52 @@ int BookmarkTreeInput(Editor& kwe, const WString& program, const WString& file) 
           return first && remote.Text(first) == u"T7";
         }, kWindowMs),
         "dropped on \"A\", the bookmark becomes its first child");
+
+  // With the real mouse and keys: "T10" is gone to, a bookmark added after
+  // it with the tool strip's button and deleted with the Delete key, "T13"
+  // gone to. Only "T13" carries the current mark.
+  auto shownCount = [&] {
+    size_t count = 0;
+    for (HTREEITEM item = next(nullptr, TVGN_ROOT); item; item = next(item, TVGN_NEXTVISIBLE))
+      ++count;
+    return count;
+  };
+  auto currentTitles = [&] {
+    WString titles;
+    for (HTREEITEM item = next(nullptr, TVGN_ROOT); item; item = next(item, TVGN_NEXTVISIBLE))
+      if (remote.Image(item) == kCurrentImage) titles += remote.Text(item) + u" ";
+    return titles;
+  };
+  auto realClick = [&](const WString& title) {
+    RealClick(tree, centre(remote.FindShown(title)));
+    return WaitFor([&] { return remote.Image(remote.FindShown(title)) == kCurrentImage; },
+                   kWindowMs);
+  };
+  constexpr int kAddButton = 19662;
+  HWND add = FindDescendant(kwe.MainWindow(), kAddButton);
+  Check(TakeForeground(kwe), "the program has the foreground");
+  Check(realClick(u"T10"), "a click makes \"T10\" current");
+  const size_t shown = shownCount();
+  RECT button{};
+  if (add) ::GetClientRect(add, &button);
+  if (!Check(add && ::IsWindowEnabled(add), "the tool strip's add button is on")) return 1;
+  RealClick(add, Centre(button));
+  HWND edit = nullptr;
+  Check(WaitFor([&] {
+          edit = reinterpret_cast<HWND>(::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
+          return edit != nullptr;
+        }, kWindowMs),
+        "the added bookmark's title opens for typing");
+  RealKey(VK_RETURN);
+  Check(WaitFor([&] { return ::SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0) == 0; }, kWindowMs),
+        "Enter ends the typing");
+  RealKey(VK_DELETE);
+  Check(WaitFor([&] { return shownCount() == shown; }, kWindowMs),
+        "Delete takes the added bookmark away");
+  Check(realClick(u"T13"), "a click makes \"T13\" current");
+  const WString current = currentTitles();
+  if (!Check(current == u"T13 ", "one bookmark carries the current mark"))
+    std::printf("  current: %s\n", Narrow(current).c_str());
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }

@@ -111,6 +111,60 @@ TEST(Selection, MovesAndFrameResultsChangeTheObjectsWhereTheOutlineWasLeft) {
   EXPECT_NEAR(box.bottom, 0, 0.01);
 }
 
+TEST(Selection, AScaleDragKeepsTheCornerOppositeItsHandleExactly) {
+  // 96 pixels per inch, a box at fractions of a pixel; for a quarter turn
+  // the page's top lies to the right of the screen.
+  CQZ_AffineMatrix upright, turned;
+  upright.Set(4.0f / 3, 0, 0, -4.0f / 3, 0, kPageHeight * 4 / 3);
+  turned.Set(0, 4.0f / 3, 4.0f / 3, 0, 0, 0);
+  struct Case {
+    int rotation, handle, dx, dy;
+    bool keepsRight, keepsTop;  // the page corner that must not move
+  };
+  const Case cases[] = {
+      {0, 8, 37, 23, false, true},   // bottom-right: the top-left stays
+      {0, 1, -29, -17, true, false},
+      {0, 3, 31, -19, false, false},
+      {0, 6, -33, 21, true, true},
+      {0, 5, 41, 0, false, true},    // right edge
+      {0, 2, 0, -27, false, false},  // top edge
+      {1, 8, 37, 23, false, false},  // the screen's top-left is the page's bottom-left
+      {1, 1, -29, -17, true, true},
+  };
+  for (const Case& c : cases) {
+    SquaresFixture f(0);
+    f.owner.view.SetPageToDevice(c.rotation ? turned : upright);
+    f.owner.rotation = c.rotation;
+    f.owner.Add(MakeRect(119.25f, 600.3f, 170.8f, 640.1f));
+    f.owner.Select(f.selection, 0);
+    const CQZ_RectF before = f.owner.At(0)->bbox;
+    CKWE_TransformFrame& frame = f.selection.Frame();
+    const CQZ_RectI r = frame.GetDeviceRect();
+    // The handles lie 6 pixels out of the outline.
+    const int xs[3] = {r.left - 6, (r.left + r.right) / 2, r.right + 6};
+    const int ys[3] = {r.top - 6, (r.top + r.bottom) / 2, r.bottom + 6};
+    const int column[9] = {0, 0, 1, 2, 0, 2, 0, 1, 2}, row[9] = {0, 0, 0, 0, 1, 1, 2, 2, 2};
+    const int x = xs[column[c.handle]], y = ys[row[c.handle]];
+    ASSERT_EQ(frame.HitTest(x, y), c.handle);
+    ASSERT_EQ(frame.OnButtonDown(x, y), 1);
+    for (int step = 0; step <= 4; ++step) frame.OnMouseMove(x + c.dx * step / 4, y + c.dy * step / 4);
+    ASSERT_EQ(frame.OnButtonUp(x + c.dx, y + c.dy), KWE_FRAME_SCALED);
+    f.selection.ApplyFrameTransform(KWE_FRAME_SCALED);
+    const CQZ_RectF after = f.owner.At(0)->bbox;
+    const std::string name =
+        "rotation " + std::to_string(c.rotation) + ", handle " + std::to_string(c.handle);
+    EXPECT_NEAR(c.keepsRight ? after.right : after.left, c.keepsRight ? before.right : before.left,
+                1e-3)
+        << name;
+    EXPECT_NEAR(c.keepsTop ? after.top : after.bottom, c.keepsTop ? before.top : before.bottom, 1e-3)
+        << name;
+    EXPECT_GT(std::fabs(after.right - after.left - (before.right - before.left)) +
+                  std::fabs(after.top - after.bottom - (before.top - before.bottom)),
+              10)
+        << name << ": the drag changes the size";
+  }
+}
+
 TEST(Selection, AFrameMoveIsExactlyThePointersMovementAtAnyZoom) {
   SquaresFixture f(0);
   CQZ_AffineMatrix zoomed;  // 96 pixels per inch

@@ -96,6 +96,17 @@ void CBMTreeCtrl::ItemReplaced(HTREEITEM old, HTREEITEM now) {
   }
 }
 
+void CBMTreeCtrl::ItemRemoved(HTREEITEM item) {
+  auto removed = [&](HTREEITEM state) {
+    return state && (state == item || view_->IsAncestor(item, state));
+  };
+  if (removed(pressItem_) || removed(dragItem_)) pressed_ = dragging_ = clickPending_ = false;
+  for (HTREEITEM* state : {&hoverItem_, &currentItem_, &cutItem_, &renameItem_, &pressItem_,
+                           &dragItem_, &dropTarget_, &autoExpandItem_}) {
+    if (removed(*state)) *state = nullptr;
+  }
+}
+
 HFONT CBMTreeCtrl::FontFor(int flags, bool underline) {
   int index = (flags & 3) | (underline ? 4 : 0);
   if (!fonts_[index]) {
@@ -274,11 +285,12 @@ void CBMTreeCtrl::OnLButtonUp(POINT point) {
   if (!pressed_) return;
   RECT widened;
   HTREEITEM item = ItemAt(point, &widened);
+  // Every press switched the tool tips off, a click as well as a drag.
+  ShowToolTips(m_hWnd, true);
   if (dragging_) {
     DrawDropMarker(true);
     marker_.shown = false;
     TreeView_SelectDropTarget(m_hWnd, nullptr);
-    ShowToolTips(m_hWnd, true);
   }
   if (dragging_ && dropTarget_) {
     Drop(point);
@@ -604,6 +616,8 @@ void CBMTreeView::MakeCurrent(HTREEITEM item) {
   tree_.currentItem_ = item;
   tree_.UpdateImage(old);
   tree_.UpdateImage(item);
+  // A cut item stands for the current one only while there is none.
+  if (tree_.cutItem_ != item) tree_.UpdateImage(tree_.cutItem_);
   RECT rect;
   if (old && TreeView_GetItemRect(tree_.m_hWnd, old, &rect, FALSE))
     ::InvalidateRect(tree_.m_hWnd, &rect, FALSE);
@@ -798,7 +812,7 @@ int CBMTreeView::DeleteSelectedItem() {
     }
   }
   RemoveRecords(item);
-  tree_.ClearPointerState();
+  tree_.ItemRemoved(item);
   TreeView_DeleteItem(tree_.m_hWnd, item);
   if (parent && !TreeView_GetChild(tree_.m_hWnd, parent))
     SetChildrenButton(tree_.m_hWnd, parent, false);

@@ -39,6 +39,9 @@ class CBMTreeCtrl : public CWnd {
   void UpdateImage(HTREEITEM item);
   // The pointer, drag and mark state follows an item copied to a new place.
   void ItemReplaced(HTREEITEM old, HTREEITEM now);
+  // The pointer, drag and mark state lets go of the item and its subtree,
+  // about to be deleted; the marks of other items stay.
+  void ItemRemoved(HTREEITEM item);
   HCURSOR dragCursor_ = nullptr;  // the module's cursor 19152, owned
 
   int contextMenuEnabled_ = 1;

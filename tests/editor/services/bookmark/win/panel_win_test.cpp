@@ -369,6 +369,145 @@ TEST_P(EditedTree, SelectingByPageLooksInClosedBranchesAndKeepsAMatchingCurrentM
   EXPECT_NE(Image(Top(2)), kCurrent);
 }
 
+// The tree control's marks: 1 cut, 2 a bookmark, 3 current, 4 current and cut.
+enum { kCut = 1, kPlain = 2, kCurrentMark = 3, kCurrentCut = 4 };
+
+TEST_P(EditedTree, ACutBookmarkCarriesTheCurrentMarkOnlyWhileNoOtherDoes) {
+  CBMTreeCtrl& tree = static_cast<CBMDocView*>(view_)->GetTreeView()->Tree();
+  ASSERT_EQ(tree.currentItem_, nullptr);
+  TreeView_SelectItem(tree_, Top(1));
+  Panel()->OnCommand(host_.document, BM_CMD_CUT, nullptr);
+  EXPECT_EQ(Image(Top(1)), kCurrentCut) << "selected and cut while none is current";
+  TreeView_SelectItem(tree_, Top(2));
+  Key(VK_RETURN);
+  EXPECT_EQ(Image(Top(2)), kCurrentMark);
+  EXPECT_EQ(Image(Top(1)), kCut) << "another bookmark is current now";
+}
+
+TEST_P(EditedTree, ADragTakesTheHoverUnderlineAway) {
+  CBMTreeCtrl& tree = static_cast<CBMDocView*>(view_)->GetTreeView()->Tree();
+  TreeView_SelectItem(tree_, Top(1));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, 0, Centre(Top(2)));
+  ASSERT_EQ(tree.hoverItem_, Top(2));
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(1)));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(2)));
+  EXPECT_EQ(tree.hoverItem_, nullptr) << "the bookmark under a drag shows no underline";
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(1)));
+  Pump();
+}
+
+// What the tree's tool tips were last told: on (1), off (0), nothing (-1).
+int g_tipsActive = -1;
+WNDPROC g_tipsProc = nullptr;
+LRESULT CALLBACK RecordTipsActivation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == TTM_ACTIVATE) g_tipsActive = wParam ? 1 : 0;
+  return ::CallWindowProcW(g_tipsProc, window, message, wParam, lParam);
+}
+
+TEST_P(EditedTree, ToolTipsAreOffWhileTheButtonIsDown) {
+  HWND tips = TreeView_GetToolTips(tree_);
+  ASSERT_NE(tips, nullptr);
+  g_tipsActive = -1;
+  g_tipsProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+      tips, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordTipsActivation)));
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(2)));
+  EXPECT_EQ(g_tipsActive, 0) << "a press switches them off";
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(2)));
+  EXPECT_EQ(g_tipsActive, 1) << "the release of a click switches them on again";
+  g_tipsActive = -1;
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(1)));
+  EXPECT_EQ(g_tipsActive, 0) << "a press switches them off";
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(0)));
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(0)));
+  EXPECT_EQ(g_tipsActive, 1) << "the release of a drag switches them on again";
+  ::SetWindowLongPtrW(tips, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_tipsProc));
+  Pump();
+}
+
+TEST_P(EditedTree, ClosingTheBranchOfTheSelectedBookmarkMakesItCurrent) {
+  CBMTreeCtrl& tree = static_cast<CBMDocView*>(view_)->GetTreeView()->Tree();
+  TreeView_SelectItem(tree_, Top(1));
+  Key(VK_RETURN);
+  ASSERT_EQ(Image(Top(1)), kCurrentMark);
+  TreeView_Expand(tree_, Top(0), TVE_EXPAND);
+  HTREEITEM a1 = Next(Top(0), TVGN_CHILD);
+  TreeView_SelectItem(tree_, a1);
+  // A click on the button of "A", left of its picture.
+  RECT row = {};
+  HTREEITEM a = Top(0);
+  std::memcpy(&row, &a, sizeof(a));
+  ::SendMessageW(tree_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row));
+  const int indent = static_cast<int>(::SendMessageW(tree_, TVM_GETINDENT, 0, 0));
+  const LPARAM button = MAKELPARAM(indent / 2, (row.top + row.bottom) / 2);
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, button);
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, button);
+  Pump();
+  ASSERT_FALSE(Expanded(Top(0))) << "the click on the button closes \"A\"";
+  EXPECT_EQ(tree.currentItem_, a1);
+  EXPECT_EQ(Image(a1), kCurrentMark);
+  EXPECT_EQ(Image(Top(1)), kPlain);
+}
+
+COLORREF PixelOf(HWND window, int x, int y) {
+  HDC dc = ::GetDC(window);
+  const COLORREF color = ::GetPixel(dc, x, y);
+  ::ReleaseDC(window, dc);
+  return color;
+}
+
+RECT TitleRect(HWND tree, HTREEITEM item) {
+  RECT rect = {};
+  std::memcpy(&rect, &item, sizeof(item));
+  ::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+  return rect;
+}
+
+// The arrowhead of the drop marker points at the title's left end, on its
+// bottom line; a move to another target erases it there.
+TEST_P(EditedTree, ADragMarksWhereTheDropWouldGoAndErasesTheMarkAsItMoves) {
+  const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT), back = TreeView_GetBkColor(tree_);
+  auto arrowAt = [&](HTREEITEM item) {
+    const RECT title = TitleRect(tree_, item);
+    return PixelOf(tree_, title.left - 2, title.bottom - 1);
+  };
+  Pump();
+  ::UpdateWindow(tree_);
+  ASSERT_EQ(arrowAt(Top(1)), back);
+  ::SendMessageW(tree_, WM_LBUTTONDOWN, MK_LBUTTON, Centre(Top(2)));
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(1)));
+  EXPECT_EQ(arrowAt(Top(1)), text) << "over \"B\"";
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(0)));
+  EXPECT_EQ(arrowAt(Top(0)), text) << "over \"A\"";
+  EXPECT_EQ(arrowAt(Top(1)), back) << "the mark over \"B\" is gone";
+  ::SendMessageW(tree_, WM_MOUSEMOVE, MK_LBUTTON, Centre(Top(2)));
+  ::SendMessageW(tree_, WM_LBUTTONUP, 0, Centre(Top(2)));
+  Pump();
+}
+
+// Without the focus the selected bookmark shows on the button face in its
+// own colour ("B" is red); the view frames the tree in the shadow colour.
+TEST_P(BookmarkPanel, TheSelectedBookmarkKeepsItsColourWithoutTheFocusAndTheTreeIsFramed) {
+  TreeView_SelectItem(tree_, Top(1));
+  ::SetFocus(parent_);
+  Pump();
+  ::RedrawWindow(view_->GetWindow(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const RECT title = TitleRect(tree_, Top(1));
+  EXPECT_EQ(PixelOf(tree_, title.left + 1, title.top + 1), ::GetSysColor(COLOR_BTNFACE));
+  bool red = false;
+  for (int y = title.top; y < title.bottom && !red; ++y)
+    for (int x = title.left; x < title.right && !red; ++x)
+      red = PixelOf(tree_, x, y) == RGB(255, 0, 0);
+  EXPECT_TRUE(red) << "the title is drawn in the bookmark's red";
+  RECT frame;
+  ::GetWindowRect(tree_, &frame);
+  ::MapWindowPoints(nullptr, view_->GetWindow(), reinterpret_cast<POINT*>(&frame), 2);
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  const int middle = (frame.top + frame.bottom) / 2;
+  EXPECT_EQ(PixelOf(view_->GetWindow(), frame.left - 1, middle), shadow);
+  EXPECT_EQ(PixelOf(view_->GetWindow(), frame.right, middle), shadow);
+}
+
 TEST_P(BookmarkPanel, TheViewsWindowIsMovedColouredReparentedAndReloadedWithAMark) {
   auto* view = static_cast<CBMDocView*>(view_);
   HWND window = view->GetWindow();
