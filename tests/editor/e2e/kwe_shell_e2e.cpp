@@ -422,8 +422,8 @@ void PrintFocus(Editor& kwe) {
   ::GetGUIThreadInfo(::GetWindowThreadProcessId(kwe.MainWindow(), nullptr), &info);
   char name[64] = {};
   if (info.hwndFocus) ::GetClassNameA(info.hwndFocus, name, 64);
-  std::printf("  the focus is on a window of class %s, id %d; menu mode flags %lx\n", name,
-              info.hwndFocus ? ::GetDlgCtrlID(info.hwndFocus) : 0, info.flags);
+  std::printf("  the focus is on a window of class %s, id %d; menu mode flags %x\n", name,
+              info.hwndFocus ? ::GetDlgCtrlID(info.hwndFocus) : 0, unsigned(info.flags));
 }
 
 // The main window's title names the document: "NAME - Pagewright".
