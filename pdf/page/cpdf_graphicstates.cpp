@@ -13,6 +13,8 @@
 
 namespace {
 
+// Room a clip's last chunk grows by at first.
+constexpr int32_t kClipPathStep = 8;
 // Entries of a shared clip up to which merging a contained rectangle may
 // copy the clip; real clips are far shorter.
 constexpr int32_t kMergeCopyLimit = 64;
@@ -58,7 +60,36 @@ int32_t ChunksFor(int32_t paths) {
   return (paths + PDF_CLIP_CHUNK_PATHS - 1) / PDF_CLIP_CHUNK_PATHS;
 }
 
+// The room of chunk index among chunks holding paths in all: whole chunks
+// but for the last, whose room is rounded up to a step.
+int32_t ChunkRoom(int32_t index, int32_t paths) {
+  const int32_t left = paths - index * PDF_CLIP_CHUNK_PATHS;
+  return std::min(PDF_CLIP_CHUNK_PATHS, (left + kClipPathStep - 1) / kClipPathStep * kClipPathStep);
+}
+
 }  // namespace
+
+CPDF_ClipChunk* CPDF_ClipChunk::Create(int32_t capacity) {
+  std::unique_ptr<CPDF_ClipChunk> chunk(new CPDF_ClipChunk);
+  if (!chunk) return nullptr;
+  void* memory = QZ_AllocEx(sizeof(CPDF_Path) * size_t(capacity), QZ_ALLOC_MAYFAIL);
+  chunk->fill_types = static_cast<uint8_t*>(QZ_AllocEx(size_t(capacity), QZ_ALLOC_MAYFAIL));
+  if (!memory || !chunk->fill_types) {
+    QZ_Free(memory);
+    return nullptr;
+  }
+  chunk->paths = static_cast<CPDF_Path*>(memory);
+  for (int32_t i = 0; i < capacity; ++i) new (&chunk->paths[i]) CPDF_Path();
+  std::memset(chunk->fill_types, 0, size_t(capacity));
+  chunk->capacity = capacity;
+  return chunk.release();
+}
+
+CPDF_ClipChunk::~CPDF_ClipChunk() {
+  for (int32_t i = 0; i < capacity; ++i) paths[i].~CPDF_Path();
+  QZ_Free(paths);
+  QZ_Free(fill_types);
+}
 
 CPDF_ClipEntries::~CPDF_ClipEntries() {
   for (int32_t i = 0; i < chunk_count; ++i) ReleaseChunk(chunks[i]);
@@ -68,6 +99,7 @@ CPDF_ClipEntries::~CPDF_ClipEntries() {
 }
 
 bool CPDF_ClipEntries::AddChunk(CPDF_ClipChunk* chunk) {
+  if (!chunk) return false;
   if (chunk_count == chunk_slots) {
     const int32_t slots = std::max(4, chunk_slots * 2);
     void* grown = QZ_ReallocEx(chunks, sizeof(CPDF_ClipChunk*) * size_t(slots), QZ_ALLOC_MAYFAIL);
@@ -75,10 +107,31 @@ bool CPDF_ClipEntries::AddChunk(CPDF_ClipChunk* chunk) {
     chunks = static_cast<CPDF_ClipChunk**>(grown);
     chunk_slots = slots;
   }
-  if (!chunk) chunk = new CPDF_ClipChunk;
-  if (!chunk) return false;
   ++chunk->ref_count;
   chunks[chunk_count++] = chunk;
+  return true;
+}
+
+// The last chunk is never shared: entries share only full chunks, and a
+// full chunk takes no more paths.
+bool CPDF_ClipEntries::GrowTo(int32_t index) {
+  const int32_t offset = index % PDF_CLIP_CHUNK_PATHS;
+  if (offset == 0) {
+    CPDF_ClipChunk* chunk = CPDF_ClipChunk::Create(kClipPathStep);
+    if (chunk && AddChunk(chunk)) return true;
+    delete chunk;
+    return false;
+  }
+  CPDF_ClipChunk* last = chunks[chunk_count - 1];
+  CPDF_ClipChunk* grown = CPDF_ClipChunk::Create(std::min(PDF_CLIP_CHUNK_PATHS, last->capacity * 2));
+  if (!grown) return false;
+  for (int32_t i = 0; i < offset; ++i) {
+    grown->paths[i] = last->paths[i];
+    grown->fill_types[i] = last->fill_types[i];
+  }
+  ++grown->ref_count;
+  chunks[chunk_count - 1] = grown;
+  ReleaseChunk(last);
   return true;
 }
 
@@ -103,9 +156,13 @@ bool CPDF_ClipPathData::MoveTo(int32_t path_capacity, int32_t text_capacity, boo
   std::unique_ptr<CPDF_ClipEntries> moved(new CPDF_ClipEntries);
   if (!moved) return false;
   const int32_t shared = own_chunks ? 0 : path_count / PDF_CLIP_CHUNK_PATHS;
-  const int32_t chunks = ChunksFor(std::max(path_capacity, path_count));
-  for (int32_t i = 0; i < chunks; ++i) {
-    if (!moved->AddChunk(i < shared ? entries->chunks[i] : nullptr)) return false;
+  const int32_t room = std::max(path_capacity, path_count);
+  for (int32_t i = 0; i < ChunksFor(room); ++i) {
+    CPDF_ClipChunk* chunk =
+        i < shared ? entries->chunks[i] : CPDF_ClipChunk::Create(ChunkRoom(i, room));
+    if (chunk && moved->AddChunk(chunk)) continue;
+    if (i >= shared) delete chunk;
+    return false;
   }
   for (int32_t i = shared * PDF_CLIP_CHUNK_PATHS; i < path_count; ++i) {
     moved->PathAt(i) = PathAt(i);
@@ -162,7 +219,7 @@ bool CPDF_ClipPathData::ReservePath() {
   // of its own, sharing its full chunks, so a branch costs at most a chunk.
   if (!entries || entries->path_used != path_count)
     return MoveTo(path_count + 1, entries ? entries->text_capacity : 0, false);
-  return path_count < entries->PathCapacity() || entries->AddChunk();
+  return path_count < entries->PathCapacity() || entries->GrowTo(path_count);
 }
 
 bool CPDF_ClipPathData::ReserveTexts(int32_t n) {

@@ -52,14 +52,22 @@ class CPDF_Path : public CPDF_CountedRef<CPDF_PathData> {
   }
 };
 
-// Clip paths are held in chunks of this many. Entries that branch from one
-// another share the full chunks of their common prefix: a branch copies at
-// most the one chunk its prefix ends in.
+// Clip paths are held in chunks of up to this many. Entries that branch
+// from one another share the full chunks of their common prefix: a branch
+// copies at most the one chunk its prefix ends in.
 constexpr int32_t PDF_CLIP_CHUNK_PATHS = 64;
 
 struct CPDF_ClipChunk : CQZ_Allocated {
-  CPDF_Path paths[PDF_CLIP_CHUNK_PATHS];
-  uint8_t fill_types[PDF_CLIP_CHUNK_PATHS] = {};
+  // Null when memory runs out.
+  static CPDF_ClipChunk* Create(int32_t capacity);
+  CPDF_ClipChunk() = default;
+  CPDF_ClipChunk(const CPDF_ClipChunk&) = delete;
+  CPDF_ClipChunk& operator=(const CPDF_ClipChunk&) = delete;
+  ~CPDF_ClipChunk();
+
+  CPDF_Path* paths = nullptr;     // capacity references
+  uint8_t* fill_types = nullptr;  // capacity bytes
+  int32_t capacity = 0;           // grows to PDF_CLIP_CHUNK_PATHS
   CPDF_RefCount ref_count{0};
 };
 
@@ -81,15 +89,21 @@ struct CPDF_ClipEntries : CQZ_Allocated {
   CPDF_ClipEntries& operator=(const CPDF_ClipEntries&) = delete;
   ~CPDF_ClipEntries();
 
-  int32_t PathCapacity() const { return chunk_count * PDF_CLIP_CHUNK_PATHS; }
+  int32_t PathCapacity() const {
+    return chunk_count ? (chunk_count - 1) * PDF_CLIP_CHUNK_PATHS + chunks[chunk_count - 1]->capacity
+                       : 0;
+  }
   CPDF_Path& PathAt(int32_t index) const {
     return chunks[index / PDF_CLIP_CHUNK_PATHS]->paths[index % PDF_CLIP_CHUNK_PATHS];
   }
   uint8_t& FillTypeAt(int32_t index) const {
     return chunks[index / PDF_CLIP_CHUNK_PATHS]->fill_types[index % PDF_CLIP_CHUNK_PATHS];
   }
-  // Holds the chunk (a new empty one when null); false when memory runs out.
-  bool AddChunk(CPDF_ClipChunk* chunk = nullptr);
+  // Holds the chunk; false, holding nothing, when memory runs out.
+  bool AddChunk(CPDF_ClipChunk* chunk);
+  // Room for the path at the index, the end of the paths held: the last
+  // chunk grows or a new one follows. False when memory runs out.
+  bool GrowTo(int32_t index);
   // True when no other entries share the chunks of the first count paths.
   bool OwnsChunks(int32_t count) const;
 };

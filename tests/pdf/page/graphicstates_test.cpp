@@ -79,7 +79,7 @@ TEST(GraphicStates, ClipPathGrowsAndDeletesInOrder) {
     clip.AppendPath(RectPath(0, 0, 10.0f + i, 10), i % 2 ? PDF_FILL_ALTERNATE : PDF_FILL_WINDING,
                     false);
   EXPECT_EQ(clip.GetPathCount(), 9);
-  EXPECT_EQ(clip.GetObject()->entries->PathCapacity(), PDF_CLIP_CHUNK_PATHS);
+  EXPECT_EQ(clip.GetObject()->entries->PathCapacity(), 16);
   clip.DeletePath(0);
   EXPECT_EQ(clip.GetPathCount(), 8);
   EXPECT_EQ(clip.GetPath(0).GetPath()->GetBoundingBox().right, 11);
