@@ -257,16 +257,12 @@ std::string NamedLinks() {
       "/Root 1 0 R");
 }
 
-// Imported links to named destinations of the source lead to the copies of
-// their pages, whatever names the target has; links to a page left behind
-// or to a name that nothing defines lose their destination, as they would
-// lead nowhere; the saved document reads cleanly.
-TEST(ImportPages, NamedDestinationsLeadToTheImportedPagesOrGo) {
-  OpenedPdf target(Target());
-  OpenedPdf source(NamedLinks());
-  ASSERT_EQ(source.result(), 0);
-  ASSERT_TRUE(KWE_ImportPages(source.document(), Pages({1, 3}), target.document(), 0));
-  CPDF_Document* document = target.document();
+// The links of NamedLinks' page 1, copied with its page 3 as the first two
+// pages of the document: named destinations of the source lead to the
+// copies of their pages, whatever names the document has; links to a page
+// left behind or to a name that nothing defines lose their destination, as
+// they would lead nowhere.
+void ExpectNamedLinksResolved(CPDF_Document* document) {
   CPDF_Array* annots = document->GetPage(0)->GetArray("Annots");
   ASSERT_NE(annots, nullptr);
   ASSERT_EQ(annots->GetCount(), 4);
@@ -280,6 +276,16 @@ TEST(ImportPages, NamedDestinationsLeadToTheImportedPagesOrGo) {
   EXPECT_EQ(first->GetArray("D")->GetNumber(3), 300);
   EXPECT_FALSE(annots->GetDict(2)->KeyExist("Dest"));
   EXPECT_FALSE(annots->GetDict(3)->KeyExist("A"));
+}
+
+// Imported, and the saved document reads cleanly.
+TEST(ImportPages, NamedDestinationsLeadToTheImportedPagesOrGo) {
+  OpenedPdf target(Target());
+  OpenedPdf source(NamedLinks());
+  ASSERT_EQ(source.result(), 0);
+  ASSERT_TRUE(KWE_ImportPages(source.document(), Pages({1, 3}), target.document(), 0));
+  CPDF_Document* document = target.document();
+  ExpectNamedLinksResolved(document);
 
   if (!writer_test::HaveTool("qpdf")) GTEST_SKIP();
   std::string path = writer_test::ScratchPath("imported.pdf");
@@ -287,6 +293,14 @@ TEST(ImportPages, NamedDestinationsLeadToTheImportedPagesOrGo) {
   ASSERT_TRUE(writer.WriteToFile(CQZ_String8(path.c_str()), 0));
   std::string output;
   EXPECT_EQ(writer_test::Run("qpdf --check " + writer_test::Quote(path), &output), 0) << output;
+}
+
+// Exported pages share the copy and so the rule.
+TEST(ExportPages, NamedDestinationsLeadToTheExportedPagesOrGo) {
+  OpenedPdf source(NamedLinks());
+  auto exported = Export(source.document(), List({1, 3}));
+  ASSERT_TRUE(exported);
+  ExpectNamedLinksResolved(exported->document());
 }
 
 TEST(ImportSource, IsCheckedForPagesPasswordsAndPermissions) {
