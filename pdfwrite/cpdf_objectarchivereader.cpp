@@ -382,8 +382,8 @@ bool CPDF_ObjectArchiveReader::ReadClip(CPDF_PageObjectHolder* holder, CPDF_Clip
                            return Fail();
                          for (int32_t i = 0; i < paths; ++i) {
                            int32_t fill;
-                           if (!ReadPath(data.paths[i]) || !ReadInt(fill)) return false;
-                           data.fill_types[i] =
+                           if (!ReadPath(data.PathAt(i)) || !ReadInt(fill)) return false;
+                           data.FillTypeAt(i) =
                                fill == PDF_FILL_WINDING ? PDF_FILL_WINDING : PDF_FILL_ALTERNATE;
                          }
                          for (int32_t i = 0; i < texts; ++i) {

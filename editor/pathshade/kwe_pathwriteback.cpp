@@ -29,7 +29,7 @@ int PointsTagged(const KWE_FigureList& figures, int tag) {
 // clip data cannot be made writable.
 bool WriteClipPath(CPDF_ClipPath* clip, int index, const KWE_FigureList& figures, int tag) {
   CPDF_ClipPathData* data = clip->GetWritable();
-  CQZ_VectorPath* path = data ? data->paths[index].GetWritablePath() : nullptr;
+  CQZ_VectorPath* path = data ? data->PathAt(index).GetWritablePath() : nullptr;
   return path && KWE_WriteTaggedFigures(figures, tag, path);
 }
 

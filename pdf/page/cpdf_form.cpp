@@ -47,3 +47,10 @@ CPDF_Form* CPDF_Form::Clone() const {
   }
   return copy;
 }
+
+bool CPDF_Form::GetVisibleBox(CQZ_RectF& box) const {
+  if (!dict_ || !dict_->KeyExist("BBox")) return false;
+  box = dict_->GetRect("BBox");
+  box.Transform(dict_->GetMatrix("Matrix"));
+  return true;
+}

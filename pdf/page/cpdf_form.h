@@ -23,4 +23,7 @@ class CPDF_Form : public CPDF_PageObjectHolder {
   // A new unparsed form over the same stream holding clones of the objects;
   // null when memory runs out.
   CPDF_Form* Clone() const;
+  // The form's BBox through its Matrix: all of its objects that can show lie
+  // there. False for a form without a BBox.
+  bool GetVisibleBox(CQZ_RectF& box) const;
 };

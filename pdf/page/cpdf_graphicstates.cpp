@@ -13,6 +13,7 @@
 
 namespace {
 
+// Room a clip's last chunk grows by at first.
 constexpr int32_t kClipPathStep = 8;
 // Entries of a shared clip up to which merging a contained rectangle may
 // copy the clip; real clips are far shorter.
@@ -34,19 +35,6 @@ uint32_t Pack4(CQZ_String8View name) {
   return value;
 }
 
-CPDF_Path* NewPathArray(int32_t capacity) {
-  void* memory = QZ_AllocEx(sizeof(CPDF_Path) * static_cast<size_t>(capacity), QZ_ALLOC_MAYFAIL);
-  if (!memory) return nullptr;
-  CPDF_Path* paths = static_cast<CPDF_Path*>(memory);
-  for (int32_t i = 0; i < capacity; ++i) new (&paths[i]) CPDF_Path();
-  return paths;
-}
-
-void FreePathArray(CPDF_Path* paths, int32_t capacity) {
-  if (!paths) return;
-  for (int32_t i = 0; i < capacity; ++i) paths[i].~CPDF_Path();
-  QZ_Free(paths);
-}
 
 // The rectangle of a path that IsRect accepts: its first and third points.
 CQZ_RectF RectOfPath(const CQZ_VectorPath& path) {
@@ -62,38 +50,125 @@ CQZ_RectF RectOfPath(const CQZ_VectorPath& path) {
 
 }  // namespace
 
-CPDF_ClipEntries::~CPDF_ClipEntries() {
-  FreePathArray(paths, path_capacity);
+namespace {
+
+void ReleaseChunk(CPDF_ClipChunk* chunk) {
+  if (chunk && --chunk->ref_count <= 0) delete chunk;
+}
+
+int32_t ChunksFor(int32_t paths) {
+  return (paths + PDF_CLIP_CHUNK_PATHS - 1) / PDF_CLIP_CHUNK_PATHS;
+}
+
+// The room of chunk index among chunks holding paths in all: whole chunks
+// but for the last, whose room is rounded up to a step.
+int32_t ChunkRoom(int32_t index, int32_t paths) {
+  const int32_t left = paths - index * PDF_CLIP_CHUNK_PATHS;
+  return std::min(PDF_CLIP_CHUNK_PATHS, (left + kClipPathStep - 1) / kClipPathStep * kClipPathStep);
+}
+
+}  // namespace
+
+CPDF_ClipChunk* CPDF_ClipChunk::Create(int32_t capacity) {
+  std::unique_ptr<CPDF_ClipChunk> chunk(new CPDF_ClipChunk);
+  if (!chunk) return nullptr;
+  void* memory = QZ_AllocEx(sizeof(CPDF_Path) * size_t(capacity), QZ_ALLOC_MAYFAIL);
+  chunk->fill_types = static_cast<uint8_t*>(QZ_AllocEx(size_t(capacity), QZ_ALLOC_MAYFAIL));
+  if (!memory || !chunk->fill_types) {
+    QZ_Free(memory);
+    return nullptr;
+  }
+  chunk->paths = static_cast<CPDF_Path*>(memory);
+  for (int32_t i = 0; i < capacity; ++i) new (&chunk->paths[i]) CPDF_Path();
+  std::memset(chunk->fill_types, 0, size_t(capacity));
+  chunk->capacity = capacity;
+  return chunk.release();
+}
+
+CPDF_ClipChunk::~CPDF_ClipChunk() {
+  for (int32_t i = 0; i < capacity; ++i) paths[i].~CPDF_Path();
+  QZ_Free(paths);
   QZ_Free(fill_types);
+}
+
+CPDF_ClipEntries::~CPDF_ClipEntries() {
+  for (int32_t i = 0; i < chunk_count; ++i) ReleaseChunk(chunks[i]);
+  QZ_Free(chunks);
   for (int32_t i = 0; i < text_used; ++i) CPDF_PageObject::Destroy(texts[i]);
   QZ_Free(texts);
+}
+
+bool CPDF_ClipEntries::AddChunk(CPDF_ClipChunk* chunk) {
+  if (!chunk) return false;
+  if (chunk_count == chunk_slots) {
+    const int32_t slots = std::max(4, chunk_slots * 2);
+    void* grown = QZ_ReallocEx(chunks, sizeof(CPDF_ClipChunk*) * size_t(slots), QZ_ALLOC_MAYFAIL);
+    if (!grown) return false;
+    chunks = static_cast<CPDF_ClipChunk**>(grown);
+    chunk_slots = slots;
+  }
+  ++chunk->ref_count;
+  chunks[chunk_count++] = chunk;
+  return true;
+}
+
+// The last chunk is never shared: entries share only full chunks, and a
+// full chunk takes no more paths.
+bool CPDF_ClipEntries::GrowTo(int32_t index) {
+  const int32_t offset = index % PDF_CLIP_CHUNK_PATHS;
+  if (offset == 0) {
+    CPDF_ClipChunk* chunk = CPDF_ClipChunk::Create(kClipPathStep);
+    if (chunk && AddChunk(chunk)) return true;
+    delete chunk;
+    return false;
+  }
+  CPDF_ClipChunk* last = chunks[chunk_count - 1];
+  CPDF_ClipChunk* grown = CPDF_ClipChunk::Create(std::min(PDF_CLIP_CHUNK_PATHS, last->capacity * 2));
+  if (!grown) return false;
+  for (int32_t i = 0; i < offset; ++i) {
+    grown->paths[i] = last->paths[i];
+    grown->fill_types[i] = last->fill_types[i];
+  }
+  ++grown->ref_count;
+  chunks[chunk_count - 1] = grown;
+  ReleaseChunk(last);
+  return true;
+}
+
+bool CPDF_ClipEntries::OwnsChunks(int32_t count) const {
+  for (int32_t i = 0; i < ChunksFor(count); ++i) {
+    if (chunks[i]->ref_count > 1) return false;
+  }
+  return true;
 }
 
 void CPDF_ClipPathData::Bind(CPDF_ClipEntries* new_entries) {
   if (new_entries) ++new_entries->ref_count;
   if (entries && --entries->ref_count <= 0) delete entries;
   entries = new_entries;
-  paths = entries ? entries->paths : nullptr;
-  fill_types = entries ? entries->fill_types : nullptr;
   texts = entries ? entries->texts : nullptr;
 }
 
 // New entries of the given capacities holding this record's prefix: the
-// paths shared, the texts cloned.
-bool CPDF_ClipPathData::MoveTo(int32_t path_capacity, int32_t text_capacity) {
+// full chunks of the prefix shared unless own_chunks, the rest of its paths
+// copied into chunks of their own, the texts cloned.
+bool CPDF_ClipPathData::MoveTo(int32_t path_capacity, int32_t text_capacity, bool own_chunks) {
   std::unique_ptr<CPDF_ClipEntries> moved(new CPDF_ClipEntries);
   if (!moved) return false;
-  if (path_capacity) {
-    moved->paths = NewPathArray(path_capacity);
-    moved->fill_types = static_cast<uint8_t*>(QZ_AllocEx(path_capacity, QZ_ALLOC_MAYFAIL));
-    if (!moved->paths || !moved->fill_types) {
-      FreePathArray(moved->paths, path_capacity);
-      moved->paths = nullptr;
-      return false;
-    }
-    moved->path_capacity = path_capacity;
-    std::memset(moved->fill_types, 0, path_capacity);
+  const int32_t shared = own_chunks ? 0 : path_count / PDF_CLIP_CHUNK_PATHS;
+  const int32_t room = std::max(path_capacity, path_count);
+  for (int32_t i = 0; i < ChunksFor(room); ++i) {
+    CPDF_ClipChunk* chunk =
+        i < shared ? entries->chunks[i] : CPDF_ClipChunk::Create(ChunkRoom(i, room));
+    if (chunk && moved->AddChunk(chunk)) continue;
+    if (i >= shared) delete chunk;
+    return false;
   }
+  for (int32_t i = shared * PDF_CLIP_CHUNK_PATHS; i < path_count; ++i) {
+    moved->PathAt(i) = PathAt(i);
+    moved->FillTypeAt(i) = FillTypeAt(i);
+  }
+  moved->path_used = path_count;
   if (text_capacity) {
     const size_t bytes = sizeof(CPDF_TextObject*) * static_cast<size_t>(text_capacity);
     moved->texts = static_cast<CPDF_TextObject**>(QZ_AllocEx(bytes, QZ_ALLOC_MAYFAIL));
@@ -101,11 +176,6 @@ bool CPDF_ClipPathData::MoveTo(int32_t path_capacity, int32_t text_capacity) {
     std::memset(moved->texts, 0, bytes);
     moved->text_capacity = text_capacity;
   }
-  for (int32_t i = 0; i < path_count; ++i) {
-    moved->paths[i] = paths[i];
-    moved->fill_types[i] = fill_types[i];
-  }
-  moved->path_used = path_count;
   for (int32_t i = 0; i < text_count; ++i, ++moved->text_used) {
     if (!texts[i]) continue;
     moved->texts[i] = static_cast<CPDF_TextObject*>(texts[i]->Clone());
@@ -120,8 +190,7 @@ bool CPDF_ClipPathData::SetCount(int32_t path_total, int32_t text_entries) {
   if (path_total < 0 || text_entries < 0 || path_total > PDF_MAX_CLIP_ENTRIES ||
       text_entries > PDF_MAX_CLIP_ENTRIES)
     return false;
-  int32_t capacity = (path_total + kClipPathStep - 1) / kClipPathStep * kClipPathStep;
-  if (!MoveTo(capacity, text_entries)) return false;
+  if (!MoveTo(path_total, text_entries, true)) return false;
   path_count = entries->path_used = path_total;
   text_count = entries->text_used = text_entries;
   return true;
@@ -140,18 +209,17 @@ void CPDF_ClipPathData::Destroy() {
 }
 
 bool CPDF_ClipPathData::OwnEntries() {
-  if (!entries || entries->ref_count <= 1) return true;
-  return MoveTo(entries->path_capacity, entries->text_capacity);
+  if (!entries || (entries->ref_count <= 1 && entries->OwnsChunks(path_count))) return true;
+  return MoveTo(entries->PathCapacity(), entries->text_capacity, true);
 }
 
 bool CPDF_ClipPathData::ReservePath() {
   if (path_count >= PDF_MAX_CLIP_ENTRIES) return false;
-  if (entries && entries->path_used == path_count && path_count < entries->path_capacity)
-    return true;
-  // Other records hold entries past this one's, or there is no room: the
-  // prefix moves to entries of twice the room, so appending stays linear.
-  const int32_t capacity = std::min(std::max(kClipPathStep, path_count * 2), PDF_MAX_CLIP_ENTRIES);
-  return MoveTo(capacity, entries ? entries->text_capacity : 0);
+  // Other records hold entries past this one's: the prefix moves to entries
+  // of its own, sharing its full chunks, so a branch costs at most a chunk.
+  if (!entries || entries->path_used != path_count)
+    return MoveTo(path_count + 1, entries ? entries->text_capacity : 0, false);
+  return path_count < entries->PathCapacity() || entries->GrowTo(path_count);
 }
 
 bool CPDF_ClipPathData::ReserveTexts(int32_t n) {
@@ -159,7 +227,7 @@ bool CPDF_ClipPathData::ReserveTexts(int32_t n) {
   if (n < 0 || total > PDF_MAX_CLIP_ENTRIES) return false;
   if (entries && entries->text_used == text_count && total <= entries->text_capacity) return true;
   const int32_t capacity = std::min(std::max(total, text_count * 2), PDF_MAX_CLIP_ENTRIES);
-  return MoveTo(entries ? entries->path_capacity : 0, capacity);
+  return MoveTo(entries ? entries->PathCapacity() : 0, capacity, false);
 }
 
 bool CPDF_ClipPath::AppendPath(const CPDF_Path& path, uint8_t fill_type, bool merge) {
@@ -169,18 +237,18 @@ bool CPDF_ClipPath::AppendPath(const CPDF_Path& path, uint8_t fill_type, bool me
   // it is dropped where that costs no copy of a long clip.
   if (merge && data->path_count > 0 &&
       (data->path_count + data->text_count <= kMergeCopyLimit ||
-       data->entries->ref_count <= 1)) {
-    const CPDF_Path& last = data->paths[data->path_count - 1];
+       (data->entries->ref_count <= 1 && data->entries->OwnsChunks(data->path_count)))) {
+    const CPDF_Path& last = data->PathAt(data->path_count - 1);
     if (last.GetPath()->IsRect() &&
         RectOfPath(*last.GetPath()).Contains(path.GetPath()->GetBoundingBox())) {
       if (!data->OwnEntries()) return false;
-      data->paths[--data->path_count].Release();
+      data->PathAt(--data->path_count).Release();
       data->entries->path_used = data->path_count;
     }
   }
   if (!data->ReservePath()) return false;
-  data->paths[data->path_count] = path;
-  data->fill_types[data->path_count] = fill_type;
+  data->PathAt(data->path_count) = path;
+  data->FillTypeAt(data->path_count) = fill_type;
   data->entries->path_used = ++data->path_count;
   return true;
 }
@@ -189,11 +257,11 @@ void CPDF_ClipPath::DeletePath(int32_t index) {
   CPDF_ClipPathData* data = GetWritable();
   if (!data || index < 0 || index >= data->path_count) return;
   for (int32_t i = index; i + 1 < data->path_count; ++i) {
-    data->paths[i] = data->paths[i + 1];
-    data->fill_types[i] = data->fill_types[i + 1];
+    data->PathAt(i) = data->PathAt(i + 1);
+    data->FillTypeAt(i) = data->FillTypeAt(i + 1);
   }
   --data->path_count;
-  data->paths[data->path_count].Release();
+  data->PathAt(data->path_count).Release();
   data->entries->path_used = data->path_count;
 }
 
@@ -214,7 +282,7 @@ void CPDF_ClipPath::Transform(const CQZ_AffineMatrix& matrix) {
   CPDF_ClipPathData* data = GetWritable();
   if (!data) return;
   for (int32_t i = 0; i < data->path_count; ++i) {
-    if (CQZ_VectorPath* path = data->paths[i].GetWritablePath()) path->Transform(&matrix);
+    if (CQZ_VectorPath* path = data->PathAt(i).GetWritablePath()) path->Transform(&matrix);
   }
   for (int32_t i = 0; i < data->text_count; ++i) {
     if (data->texts[i]) data->texts[i]->Transform(matrix);
@@ -226,9 +294,9 @@ CQZ_RectF CPDF_ClipPath::GetClipBox() const {
   if (!data_) return box;
   bool has_box = data_->path_count > 0;
   if (has_box) {
-    box = data_->paths[0].GetPath()->GetBoundingBox();
+    box = data_->PathAt(0).GetPath()->GetBoundingBox();
     for (int32_t i = 1; i < data_->path_count; ++i)
-      box.Intersect(data_->paths[i].GetPath()->GetBoundingBox());
+      box.Intersect(data_->PathAt(i).GetPath()->GetBoundingBox());
   }
   CQZ_RectF group;
   bool group_open = false;

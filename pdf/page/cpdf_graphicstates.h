@@ -52,13 +52,32 @@ class CPDF_Path : public CPDF_CountedRef<CPDF_PathData> {
   }
 };
 
+// Clip paths are held in chunks of up to this many. Entries that branch
+// from one another share the full chunks of their common prefix: a branch
+// copies at most the one chunk its prefix ends in.
+constexpr int32_t PDF_CLIP_CHUNK_PATHS = 64;
+
+struct CPDF_ClipChunk : CQZ_Allocated {
+  // Null when memory runs out.
+  static CPDF_ClipChunk* Create(int32_t capacity);
+  CPDF_ClipChunk() = default;
+  CPDF_ClipChunk(const CPDF_ClipChunk&) = delete;
+  CPDF_ClipChunk& operator=(const CPDF_ClipChunk&) = delete;
+  ~CPDF_ClipChunk();
+
+  CPDF_Path* paths = nullptr;     // capacity references
+  uint8_t* fill_types = nullptr;  // capacity bytes
+  int32_t capacity = 0;           // grows to PDF_CLIP_CHUNK_PATHS
+  CPDF_RefCount ref_count{0};
+};
+
 // The entries behind clip records. A record made from a shared one by
 // appending shares the entries of its prefix, so a stream that clips and
 // draws over and over holds each entry once instead of a copy per object.
 struct CPDF_ClipEntries : CQZ_Allocated {
-  CPDF_Path* paths = nullptr;     // path_capacity references
-  uint8_t* fill_types = nullptr;  // path_capacity bytes
-  int32_t path_capacity = 0;
+  CPDF_ClipChunk** chunks = nullptr;  // chunk_slots slots, chunk_count held
+  int32_t chunk_slots = 0;
+  int32_t chunk_count = 0;
   int32_t path_used = 0;  // the longest prefix a record holds
   CPDF_TextObject** texts = nullptr;  // owned, text_capacity entries
   int32_t text_capacity = 0;
@@ -69,12 +88,28 @@ struct CPDF_ClipEntries : CQZ_Allocated {
   CPDF_ClipEntries(const CPDF_ClipEntries&) = delete;
   CPDF_ClipEntries& operator=(const CPDF_ClipEntries&) = delete;
   ~CPDF_ClipEntries();
+
+  int32_t PathCapacity() const {
+    return chunk_count ? (chunk_count - 1) * PDF_CLIP_CHUNK_PATHS + chunks[chunk_count - 1]->capacity
+                       : 0;
+  }
+  CPDF_Path& PathAt(int32_t index) const {
+    return chunks[index / PDF_CLIP_CHUNK_PATHS]->paths[index % PDF_CLIP_CHUNK_PATHS];
+  }
+  uint8_t& FillTypeAt(int32_t index) const {
+    return chunks[index / PDF_CLIP_CHUNK_PATHS]->fill_types[index % PDF_CLIP_CHUNK_PATHS];
+  }
+  // Holds the chunk; false, holding nothing, when memory runs out.
+  bool AddChunk(CPDF_ClipChunk* chunk);
+  // Room for the path at the index, the end of the paths held: the last
+  // chunk grows or a new one follows. False when memory runs out.
+  bool GrowTo(int32_t index);
+  // True when no other entries share the chunks of the first count paths.
+  bool OwnsChunks(int32_t count) const;
 };
 
 struct CPDF_ClipPathData : CQZ_Allocated {
   int32_t path_count = 0;
-  CPDF_Path* paths = nullptr;     // the entries' paths, path_count of them
-  uint8_t* fill_types = nullptr;  // path_count bytes
   int32_t text_count = 0;
   // Owned text objects; a null entry ends one group (the clip texts of one
   // BT ... ET).
@@ -87,6 +122,9 @@ struct CPDF_ClipPathData : CQZ_Allocated {
   CPDF_ClipPathData& operator=(const CPDF_ClipPathData&) = delete;
   ~CPDF_ClipPathData() { Destroy(); }
 
+  // No range checks: callers stay below path_count.
+  CPDF_Path& PathAt(int32_t index) const { return entries->PathAt(index); }
+  uint8_t& FillTypeAt(int32_t index) const { return entries->FillTypeAt(index); }
   // Shares the other's entries.
   bool CopyFrom(const CPDF_ClipPathData& other);
   // Room for the given numbers of null entries, for readers that fill them.
@@ -102,7 +140,7 @@ struct CPDF_ClipPathData : CQZ_Allocated {
   bool ReserveTexts(int32_t n);
 
  private:
-  bool MoveTo(int32_t path_capacity, int32_t text_capacity);
+  bool MoveTo(int32_t path_capacity, int32_t text_capacity, bool own_chunks);
   void Bind(CPDF_ClipEntries* new_entries);
 };
 
@@ -116,8 +154,8 @@ class CPDF_ClipPath : public CPDF_CountedRef<CPDF_ClipPathData> {
   }
   int32_t GetPathCount() const { return data_ ? data_->path_count : 0; }
   // No range checks: callers stay below the counts.
-  CPDF_Path GetPath(int32_t index) const { return data_->paths[index]; }
-  uint8_t GetFillType(int32_t index) const { return data_->fill_types[index]; }
+  CPDF_Path GetPath(int32_t index) const { return data_->PathAt(index); }
+  uint8_t GetFillType(int32_t index) const { return data_->FillTypeAt(index); }
   int32_t GetTextCount() const { return data_ ? data_->text_count : 0; }
   CPDF_TextObject* GetText(int32_t index) const { return data_->texts[index]; }
 

@@ -151,6 +151,8 @@ void CPDF_FormObject::CopyData(const CPDF_PageObject* other) {
 void CPDF_FormObject::CalcBoundingBox() {
   if (!form) return;
   CQZ_RectF box = form->CalcBoundingBox();
+  CQZ_RectF visible;
+  if (form->GetVisibleBox(visible)) box.Intersect(visible);
   box.Transform(matrix);
   bbox = box;
 }

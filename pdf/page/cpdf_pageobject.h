@@ -112,7 +112,8 @@ class CPDF_FormObject : public CPDF_PageObject {
 
   void Transform(const CQZ_AffineMatrix& matrix) override;
   void CopyData(const CPDF_PageObject* other) override;
-  // The form's objects' box through the matrix.
+  // The form's objects' box, cut to the form's visible box, through the
+  // matrix.
   void CalcBoundingBox();
 
   CPDF_Form* form = nullptr;  // owned

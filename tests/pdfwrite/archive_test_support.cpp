@@ -118,7 +118,7 @@ std::string DescribeStates(const CPDF_PageObject* object) {
   if (const CPDF_ClipPathData* clip = object->clip_path.GetObject()) {
     text += "clip{";
     for (int i = 0; i < clip->path_count; ++i)
-      text += DescribePath(clip->paths[i]) + "/" + std::to_string(clip->fill_types[i]) + ";";
+      text += DescribePath(clip->PathAt(i)) + "/" + std::to_string(clip->FillTypeAt(i)) + ";";
     for (int i = 0; i < clip->text_count; ++i)
       text += clip->texts[i] ? Describe(clip->texts[i]) : std::string("end;");
     text += "}";

@@ -31,7 +31,7 @@ CPDF_Object* InheritedAttribute(CPDF_Document* document, CPDF_Dictionary* page,
 
 CKWE_PageCopier::CKWE_PageCopier(CPDF_Document* source, CPDF_Document* target,
                                  KWE_PageCopyMode mode)
-    : source_(source), target_(target), mode_(mode) {
+    : source_(source), target_(target), mode_(mode), source_dests_(source, "Dests") {
   number_map_.InitHashTable(KWE_PAGECOPY_MAP_BUCKETS);
 }
 
@@ -112,6 +112,8 @@ bool CKWE_PageCopier::CopyReachedObjects() {
 void CKWE_PageCopier::RemapReferences(CPDF_Object* object, int depth) {
   if (!object || depth > PDF_MAX_OBJECT_DEPTH || out_of_memory_) return;
   if (object->GetType() != PDF_OBJECT_REFERENCE) {
+    if (object->GetType() == PDF_OBJECT_DICTIONARY)
+      ResolveNamedDestination(static_cast<CPDF_Dictionary*>(object));
     KWE_ForEachChild(object, [&](const CPDF_Object* child) {
       RemapReferences(const_cast<CPDF_Object*>(child), depth + 1);
     });
@@ -123,6 +125,26 @@ void CKWE_PageCopier::RemapReferences(CPDF_Object* object, int depth) {
   // A reference without counterpart never resolves, in either store; the
   // prune step removes the entry that holds it.
   reference->SetReference(objnum ? target_->GetStore() : nullptr, objnum);
+}
+
+// A name means nothing in the target, whose own names may even lead
+// elsewhere: a link's Dest or a GoTo action's D that names a destination of
+// the source becomes the source's destination array, whose page then leads
+// to its copy or fails as any reference does. A name the source does not
+// resolve is removed, and the action with it.
+void CKWE_PageCopier::ResolveNamedDestination(CPDF_Dictionary* dict) {
+  const char* key = dict->GetString("S").Equal("GoTo")        ? "D"
+                    : dict->GetString("Subtype").Equal("Link") ? "Dest"
+                                                               : nullptr;
+  CPDF_Object* name = key ? dict->GetElementValue(key) : nullptr;
+  if (!name || (name->GetType() != PDF_OBJECT_NAME && name->GetType() != PDF_OBJECT_STRING)) return;
+  CPDF_Array* dest = source_dests_.LookupNamedDest(source_, name->GetString());
+  CPDF_Object* copy = dest ? dest->Clone(false) : nullptr;
+  if (dest && !copy) out_of_memory_ = true;
+  if (copy)
+    dict->SetAt(key, copy);
+  else
+    dict->RemoveAt(key);
 }
 
 uint32_t CKWE_PageCopier::TargetNumber(uint32_t source_objnum) {
@@ -187,11 +209,12 @@ bool CKWE_PageCopier::ValueFails(const CPDF_Object* value, int depth) const {
     auto* reference = static_cast<const CPDF_Reference*>(value);
     return !reference->GetStore() || IsFailed(reference->GetRefObjNum());
   }
-  // A GoTo action fails with its destination: without it the action would
-  // go nowhere.
+  // A GoTo action fails with its destination, or without one: it would go
+  // nowhere.
   if (value->GetType() == PDF_OBJECT_DICTIONARY) {
     const CPDF_Dictionary* action = static_cast<const CPDF_Dictionary*>(value);
-    return action->GetString("S").Equal("GoTo") && ValueFails(action->GetElement("D"), depth + 1);
+    const CPDF_Object* dest = action->GetElement("D");
+    return action->GetString("S").Equal("GoTo") && (!dest || ValueFails(dest, depth + 1));
   }
   if (value->GetType() != PDF_OBJECT_ARRAY) return false;
   const CPDF_Array* array = value->AsArray();

@@ -8,6 +8,7 @@
 #include "base/cqz_growarray.h"
 #include "base/cqz_memorymanager.h"
 #include "base/cqz_ptrmap.h"
+#include "pdfwrite/cpdf_nametree.h"
 
 class CPDF_Document;
 class CPDF_Dictionary;
@@ -38,7 +39,9 @@ class CKWE_PageCopier : public CQZ_Allocated {
   // in the target (a page that is not copied, a page-tree node of the
   // source, an object that cannot be read) is removed with its key; an
   // array holding such a reference is removed as a whole. References
-  // between the copied pages lead to the copies. False when a page cannot be
+  // between the copied pages lead to the copies, named destinations
+  // included: a link or GoTo action naming one of the source's takes its
+  // destination array, and leads nowhere without it. False when a page cannot be
   // copied (a page without MediaBox or Resources, out of memory, the tree
   // refusing the page); the target is then as it was before the call.
   bool CopyPages(const CQZ_TypedArray<int32_t>& source_indices, int32_t target_index);
@@ -48,6 +51,7 @@ class CKWE_PageCopier : public CQZ_Allocated {
   bool FillPage(CPDF_Dictionary* source_page, CPDF_Dictionary* target_page);
   bool CopyReachedObjects();
   void RemapReferences(CPDF_Object* object, int depth);
+  void ResolveNamedDestination(CPDF_Dictionary* dict);
   // The target number of a source object; 0 when it has no counterpart,
   // failed set when the copy cannot be made at all.
   uint32_t TargetNumber(uint32_t source_objnum);
@@ -60,6 +64,7 @@ class CKWE_PageCopier : public CQZ_Allocated {
   CPDF_Document* source_;
   CPDF_Document* target_;
   KWE_PageCopyMode mode_;
+  CPDF_NameTree source_dests_;            // the source's named destinations
   CQZ_PtrMap number_map_;                 // source number -> target number
   CQZ_PtrMap failed_;                     // target numbers whose copy fails
   CQZ_TypedArray<uint32_t> copies_;       // target numbers made by this copy

@@ -1206,6 +1206,36 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
+// Two pages a library embedded side by side as forms at half size, each
+// with a background far beyond its BBox and a square at (100, 92) to
+// (300, 292) of its own space, points from the top: red on the left page,
+// blue on the right. A click on the red square takes the left form, whose
+// ants run along its BBox (18 to 288 points across); a double click opens
+// it, and its window shows the red square where the form has it.
+int FormEmbeddedPages(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  const PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT redSquare = g.ToClient(100, 292);
+  Click(g.canvas, redSquare);
+  const POINT edgeTop = g.ToClient(288 - 4, 300), edgeBottom = g.ToClient(288 + 4, 500);
+  const RECT rightEdge{edgeTop.x, edgeTop.y, edgeBottom.x, edgeBottom.y};
+  Check(RepaintUntil(kwe, [&] { return AnyPixelOf(g.canvas, kAntsColour, rightEdge); }),
+        "the ants of the clicked form run along its BBox's right edge");
+  if (!Check(OpenFormWindow(kwe, g.canvas, redSquare), "the form opens in a second window")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  const PageGeometry f = Geometry(kwe, 612, 792);
+  Check(f.canvas != g.canvas, "the form window has a canvas of its own");
+  const POINT middle = f.ToClient(200, 192);
+  Check(RepaintUntil(kwe, [&] { return IsRed(f.canvas, middle); }),
+        "the form window shows the left page's red square");
+  SaveScreen(file + u".form.bmp");  // for a person to look at
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // A rubber band from (104, 258) to (144, 298), points from the top, round
 // a 20-point square at (102, 272): as drawn it misses the square's left
 // edge and selects nothing; with the grid (every 10 points) and its snap
@@ -1397,6 +1427,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"form")
     return FormEdit(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                     Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"form-embedded-pages") return FormEmbeddedPages(kwe, program, arg(0));
   if (scenario == u"form-close")
     return FormClose(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                      Number(arg(4)), Number(arg(5)), Number(arg(6)));

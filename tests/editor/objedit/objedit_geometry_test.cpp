@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/objedit/ckwe_transformframe.h"
 #include "editor/objedit/kwe_hittest.h"
@@ -161,6 +164,32 @@ TEST(HitTest, RubberBandTakesOnlyObjectsWhollyInside) {
   EXPECT_TRUE(KWE_CollectObjectsInRect(owner.holder, owner.view, band, KWE_SELECT_TEXT).empty());
 }
 
+namespace {
+
+// Page 1 of a document made of the given objects, parsed.
+class ParsedPage {
+ public:
+  explicit ParsedPage(const std::vector<std::string>& objects)
+      : pdf_(writer_test::BuildPdf(objects, "/Root 1 0 R")) {
+    if (!pdf_.document()) return;
+    loader_ = std::make_unique<CPDF_DocumentResourceLoader>(pdf_.document());
+    page_.Load(pdf_.document(), pdf_.document()->GetPage(0), false, loader_.get());
+    page_.ParseContent(nullptr);
+  }
+  CPDF_Page& page() { return page_; }
+
+ private:
+  struct PageModule {  // the document's image records
+    PageModule() { CPDF_ModuleManager::Create()->InitPageModule(); }
+    ~PageModule() { CPDF_ModuleManager::Destroy(); }
+  } module_;
+  writer_test::OpenedPdf pdf_;
+  std::unique_ptr<CPDF_DocumentResourceLoader> loader_;
+  CPDF_Page page_;
+};
+
+}  // namespace
+
 // Five squares stacked at (100..200): a visible one at the bottom, then
 // squares in a group the configuration turns off, in a membership that
 // hides, in an off form and in an off image; clicks and bands take only the
@@ -184,16 +213,8 @@ TEST(HitTest, ObjectsHiddenByOptionalContentAreNotTaken) {
       "100 100 100 100 re f\nendstream",
       "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray"
       " /BitsPerComponent 8 /OC 6 0 R /Length 1 >>\nstream\nA\nendstream"};
-  struct PageModule {  // the document's image records
-    PageModule() { CPDF_ModuleManager::Create()->InitPageModule(); }
-    ~PageModule() { CPDF_ModuleManager::Destroy(); }
-  } module;
-  writer_test::OpenedPdf pdf(writer_test::BuildPdf(objects, "/Root 1 0 R"));
-  ASSERT_NE(pdf.document(), nullptr);
-  CPDF_DocumentResourceLoader loader(pdf.document());
-  CPDF_Page page;
-  page.Load(pdf.document(), pdf.document()->GetPage(0), false, &loader);
-  page.ParseContent(nullptr);
+  ParsedPage parsed(objects);
+  const CPDF_Page& page = parsed.page();
   ASSERT_EQ(page.CountObjects(), 5);
   KWE_ViewMapping view;
   view.SetPageToDevice(FlipMatrix());
@@ -201,6 +222,57 @@ TEST(HitTest, ObjectsHiddenByOptionalContentAreNotTaken) {
   view.PageToClient(150, 150, &x, &y);
   EXPECT_EQ(KWE_CollectObjectsAtPoint(page, view, x, y, KWE_SELECT_ALL), (std::vector<int>{0}));
   const CQZ_RectI band = view.PageRectToClient(CQZ_RectF{90, 210, 90, 210});
+  EXPECT_EQ(KWE_CollectObjectsInRect(page, view, band, KWE_SELECT_ALL), (std::vector<int>{0}));
+}
+
+// Two source pages embedded side by side as forms, each at half size: a
+// background far beyond its BBox and a 200-point square. The forms take
+// clicks and bands only within their BBox (through the second form's own
+// Matrix) and the placing cm, not over the whole page their background
+// would cover.
+TEST(HitTest, EmbeddedPageFormsAreTakenWithinTheirBBox) {
+  const std::string content =
+      "q 0.5 0 0 0.5 0 200 cm /Fx0 Do Q q 0.5 0 0 0.5 306 200 cm /Fx1 Do Q";
+  const std::string source = "-612 -792 1836 2376 re f 100 500 200 200 re f";
+  auto form = [&](const std::string& matrix) {
+    return "<< /Type /XObject /Subtype /Form /BBox [36 36 576 756] /Matrix [" + matrix +
+           "] /Length " + std::to_string(source.size()) + " >>\nstream\n" + source +
+           "\nendstream";
+  };
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+      " /Resources << /XObject << /Fx0 5 0 R /Fx1 6 0 R >> >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      form("1 0 0 1 0 0"), form("1 0 0 1 -36 -36")};
+  ParsedPage parsed(objects);
+  const CPDF_Page& page = parsed.page();
+  ASSERT_EQ(page.CountObjects(), 2);
+  const CQZ_RectF left = page.GetObjectAt(page.GetObjectList().GetHead())->bbox;
+  const CQZ_RectF right = page.GetObjectAt(page.GetObjectList().GetTail())->bbox;
+  EXPECT_EQ((std::vector<float>{left.left, left.bottom, left.right, left.top}),
+            (std::vector<float>{18, 218, 288, 578}));
+  EXPECT_EQ((std::vector<float>{right.left, right.bottom, right.right, right.top}),
+            (std::vector<float>{306, 200, 576, 560}));
+  KWE_ViewMapping view;
+  view.SetPageToDevice(FlipMatrix());
+  struct Click {
+    float px, py;
+    std::vector<int> hits;
+  } clicks[] = {
+      {100, 500, {0}},  // the left page's square
+      {400, 500, {1}},  // the right page's square
+      {297, 400, {}},   // between the two pages
+      {300, 700, {}},   // above both
+  };
+  for (const Click& c : clicks) {
+    int x = 0, y = 0;
+    view.PageToClient(c.px, c.py, &x, &y);
+    EXPECT_EQ(KWE_CollectObjectsAtPoint(page, view, x, y, KWE_SELECT_ALL), c.hits)
+        << c.px << "," << c.py;
+  }
+  const CQZ_RectI band = view.PageRectToClient(CQZ_RectF{10, 296, 210, 590});
   EXPECT_EQ(KWE_CollectObjectsInRect(page, view, band, KWE_SELECT_ALL), (std::vector<int>{0}));
 }
 

@@ -79,7 +79,7 @@ TEST(GraphicStates, ClipPathGrowsAndDeletesInOrder) {
     clip.AppendPath(RectPath(0, 0, 10.0f + i, 10), i % 2 ? PDF_FILL_ALTERNATE : PDF_FILL_WINDING,
                     false);
   EXPECT_EQ(clip.GetPathCount(), 9);
-  EXPECT_EQ(clip.GetObject()->entries->path_capacity, 16);
+  EXPECT_EQ(clip.GetObject()->entries->PathCapacity(), 16);
   clip.DeletePath(0);
   EXPECT_EQ(clip.GetPathCount(), 8);
   EXPECT_EQ(clip.GetPath(0).GetPath()->GetBoundingBox().right, 11);
@@ -106,6 +106,25 @@ TEST(GraphicStates, ClipsAppendedBetweenObjectsAreHeldOnce) {
   const CPDF_PageObject* first =
       CPDF_PageObjectHolder::GetObjectAt(page.page().GetObjectList().GetHead());
   EXPECT_EQ(first->clip_path.GetPathCount(), 1);
+  EXPECT_LT(peak.peak(), size_t(32) << 20);
+}
+
+TEST(GraphicStates, ClipsBranchingFromALongClipShareItsPrefix) {
+  // A clip of 4000 triangles, then 2000 times a square clip and a fill
+  // inside q ... Q: each branch appends to the same long clip.
+  std::string content;
+  for (int i = 0; i < 4000; ++i) content += "0 0 m 100 0 l 0 100 l h W n\n";
+  for (int i = 0; i < 2000; ++i) content += "q 0 0 " + std::to_string(i + 1) + " 10 re W n 0 0 1 1 re f Q\n";
+  ScopedPeakMemory peak;
+  content_test::ContentPage page(content);
+  ASSERT_EQ(page.page().CountObjects(), 2000);
+  int width = 0;
+  for (auto* node = page.page().GetObjectList().GetHead(); node; node = node->next) {
+    const CPDF_ClipPath& clip = CPDF_PageObjectHolder::GetObjectAt(node)->clip_path;
+    ASSERT_EQ(clip.GetPathCount(), 4001);
+    EXPECT_EQ(clip.GetPath(4000).GetPath()->GetBoundingBox().right, ++width);
+    EXPECT_EQ(clip.GetPath(3999).GetPath()->GetBoundingBox().right, 100);
+  }
   EXPECT_LT(peak.peak(), size_t(32) << 20);
 }
 

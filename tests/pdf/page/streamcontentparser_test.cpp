@@ -404,7 +404,7 @@ TEST(ContentInterpreter, FormsAsObjectsOrFlattened) {
   page.Reparse();
   ASSERT_EQ(page.page().CountObjects(), 1);
   CPDF_PageObject* object = page.object(0);
-  EXPECT_EQ(Describe(object), "form 2 [100 100 200 200]");
+  EXPECT_EQ(Describe(object), "form 2 [100 100 150 150]");
   EXPECT_EQ(Describe(*static_cast<CPDF_FormObject*>(object)->form),
             "path fill 2 stroke 0 points 5 [100 100 110 110]; "
             "path fill 2 stroke 0 points 5 [100 100 200 200] clip 1");

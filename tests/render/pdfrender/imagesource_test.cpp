@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "base/cqz_memorymanager.h"
 #include "codec/cqz_codecregistry.h"
 #include "codec/fax/cqz_faxmodule.h"
+#include "codec/icc/cqz_iccmodule.h"
 #include "pdf/cpdf_modulemanager.h"
+#include "pdf/object/cpdf_array.h"
+#include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
 #include "pdf/object/pdf_streamfilters.h"
+#include "render/ge/cqz_bitmap.h"
 #include "render/pdfrender/cpdf_imagesource.h"
 #include "tests/codec/codec_test_support.h"
 #include "tests/pdf/page/content_test_support.h"
@@ -44,8 +53,6 @@ class ImageSource : public ::testing::Test {
   }
 
   pdf_test::ObjectPtr stream_;
-
- private:
   CQZ_CodecRegistry* registry_ = nullptr;
 };
 
@@ -264,6 +271,66 @@ TEST_F(ImageSource, DownSamplingAWideRowConvertsThePixelsItDraws) {
   uint8_t out[16 * 3] = {};
   source->DownSampleScanline(0, out, 24, 16, false, 0, 16);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(out[i * 3], 32) << i;  // blue 0x40 under half range
+}
+
+// The ICC module counting the colours it converts.
+class CountingIccModule : public CQZ_IccModule {
+ public:
+  void TranslateColor(CQZ_IccTransform* transform, const float* src, float* dest) override {
+    ++converted;
+    CQZ_IccModule::TranslateColor(transform, src, dest);
+  }
+  void TranslateScanline(CQZ_IccTransform* transform, uint8_t* dest, const uint8_t* src,
+                         int32_t pixels) override {
+    converted += pixels;
+    CQZ_IccModule::TranslateScanline(transform, dest, src, pixels);
+  }
+  int64_t converted = 0;
+};
+
+// A profiled CMYK image of 20,000 x 700 pixels with a Decode array, over the
+// size the renderer draws through the source's own down-sampled rows, drawn
+// 20 x 7 pixels large on a page: the colour of each source pixel drawn is
+// converted once, never the 20,000 of a row for its 20.
+TEST_F(ImageSource, AnImageDrawnSmallConvertsOnlyThePixelsItDraws) {
+  auto* counting = new CountingIccModule;
+  delete registry_->iccModule;
+  registry_->iccModule = counting;
+  std::ifstream file(PW_CMYK_PROFILE, std::ios::binary);
+  const std::string profile((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(profile.empty()) << PW_CMYK_PROFILE;
+  const int width = 20000, height = 700;
+  std::string data;
+  {
+    const std::string rows(size_t(width) * height * 4, '\x40');
+    uint8_t* encoded = nullptr;
+    uint32_t encoded_size = 0;
+    ASSERT_GT(PDF_FlateEncode(reinterpret_cast<const uint8_t*>(rows.data()),
+                              uint32_t(rows.size()), encoded, encoded_size),
+              0);
+    data.assign(reinterpret_cast<const char*>(encoded), encoded_size);
+    QZ_Free(encoded);
+  }
+  CPDF_Stream* image = content_test::NewStream(
+      data, "<< /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                std::to_string(height) +
+                " /BitsPerComponent 8 /Filter /FlateDecode /Decode [0 1 0 1 0 1 0 0.5] >>");
+  CPDF_Array* space = new CPDF_Array;
+  space->AddName("ICCBased");
+  space->Add(content_test::NewStream(profile, "<< /N 4 >>"));
+  image->GetStreamDict()->SetAt("ColorSpace", space);
+  pdf_test::ObjectPtr dict(pdf_test::Parse("<< /MediaBox [0 0 20 7] /Resources << /XObject << >> >> >>"));
+  dict->GetDict()->GetDict("Resources")->GetDict("XObject")->SetAt("Im", image);
+  dict->GetDict()->SetAt("Contents", content_test::NewStream("q 20 0 0 7 0 0 cm /Im Do Q"));
+  CPDF_Document document(nullptr);  // the profile's and the image's records
+  CPDF_DocumentResourceLoader loader(&document);
+  CPDF_Page page;
+  page.Load(&document, dict->GetDict(), false, &loader);
+  page.ParseContent(nullptr);
+  CQZ_Bitmap bitmap;
+  ASSERT_TRUE(render_harness::RenderPage(page, 72, &bitmap));
+  EXPECT_GT(counting->converted, 0);
+  EXPECT_LE(counting->converted, 20 * 7) << "colours converted for 140 pixels drawn";
 }
 
 TEST_F(ImageSource, DownSamplingAppliesTheRealDecode) {

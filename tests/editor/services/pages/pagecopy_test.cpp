@@ -9,6 +9,7 @@
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
+#include "pdfwrite/cpdf_filewriter.h"
 #include "tests/editor/services/services_test_support.h"
 
 namespace {
@@ -237,6 +238,69 @@ TEST(ImportPages, AFailingPageLeavesTheTargetAsItWas) {
   CPDF_ObjectStore* store = target.document()->GetStore();
   for (uint32_t objnum = last_before + 1; objnum <= store->GetLastObjNum(); ++objnum)
     EXPECT_EQ(store->GetIndirectObject(objnum), nullptr) << objnum;
+}
+
+// Three pages whose first links by name to the others and to itself: a
+// name of the catalog's Dests dictionary (an array, and a dictionary with
+// D), one of the Names tree, and one that nothing defines.
+std::string NamedLinks() {
+  return BuildPdf(
+      {"<</Type/Catalog/Pages 2 0 R/Dests<</third[5 0 R/Fit]/second<</D[4 0 R/Fit]>>>>"
+       "/Names<</Dests<</Names[(first)[3 0 R/XYZ 0 300 0]]>>>>>>",
+       "<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3/MediaBox[0 0 200 300]/Resources<<>>>>",
+       "<</Type/Page/Parent 2 0 R/Annots[6 0 R 7 0 R 8 0 R 9 0 R]>>",
+       "<</Type/Page/Parent 2 0 R>>", "<</Type/Page/Parent 2 0 R>>",
+       "<</Type/Annot/Subtype/Link/Rect[0 0 50 50]/Dest/third>>",
+       "<</Type/Annot/Subtype/Link/Rect[0 50 50 100]/A<</S/GoTo/D(first)>>>>",
+       "<</Type/Annot/Subtype/Link/Rect[0 100 50 150]/Dest(nowhere)>>",
+       "<</Type/Annot/Subtype/Link/Rect[0 150 50 200]/A<</S/GoTo/D/second>>>>"},
+      "/Root 1 0 R");
+}
+
+// The links of NamedLinks' page 1, copied with its page 3 as the first two
+// pages of the document: named destinations of the source lead to the
+// copies of their pages, whatever names the document has; links to a page
+// left behind or to a name that nothing defines lose their destination, as
+// they would lead nowhere.
+void ExpectNamedLinksResolved(CPDF_Document* document) {
+  CPDF_Array* annots = document->GetPage(0)->GetArray("Annots");
+  ASSERT_NE(annots, nullptr);
+  ASSERT_EQ(annots->GetCount(), 4);
+  CPDF_Array* third = annots->GetDict(0)->GetArray("Dest");
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->GetDict(0), document->GetPage(1));
+  CPDF_Dictionary* first = annots->GetDict(1)->GetDict("A");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->GetArray("D"), nullptr);
+  EXPECT_EQ(first->GetArray("D")->GetDict(0), document->GetPage(0));
+  EXPECT_EQ(first->GetArray("D")->GetNumber(3), 300);
+  EXPECT_FALSE(annots->GetDict(2)->KeyExist("Dest"));
+  EXPECT_FALSE(annots->GetDict(3)->KeyExist("A"));
+}
+
+// Imported, and the saved document reads cleanly.
+TEST(ImportPages, NamedDestinationsLeadToTheImportedPagesOrGo) {
+  OpenedPdf target(Target());
+  OpenedPdf source(NamedLinks());
+  ASSERT_EQ(source.result(), 0);
+  ASSERT_TRUE(KWE_ImportPages(source.document(), Pages({1, 3}), target.document(), 0));
+  CPDF_Document* document = target.document();
+  ExpectNamedLinksResolved(document);
+
+  if (!writer_test::HaveTool("qpdf")) GTEST_SKIP();
+  std::string path = writer_test::ScratchPath("imported.pdf");
+  CPDF_FileWriter writer(document);
+  ASSERT_TRUE(writer.WriteToFile(CQZ_String8(path.c_str()), 0));
+  std::string output;
+  EXPECT_EQ(writer_test::Run("qpdf --check " + writer_test::Quote(path), &output), 0) << output;
+}
+
+// Exported pages share the copy and so the rule.
+TEST(ExportPages, NamedDestinationsLeadToTheExportedPagesOrGo) {
+  OpenedPdf source(NamedLinks());
+  auto exported = Export(source.document(), List({1, 3}));
+  ASSERT_TRUE(exported);
+  ExpectNamedLinksResolved(exported->document());
 }
 
 TEST(ImportSource, IsCheckedForPagesPasswordsAndPermissions) {
