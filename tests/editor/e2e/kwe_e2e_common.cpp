@@ -405,6 +405,13 @@ void RealKey(UINT key, std::initializer_list<UINT> modifiers) {
   for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) send(*m, KEYEVENTF_KEYUP);
 }
 
+HWND FocusedWindow(Editor& kwe) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  ::GetGUIThreadInfo(::GetWindowThreadProcessId(kwe.MainWindow(), nullptr), &info);
+  return info.hwndFocus;
+}
+
 bool TakeForeground(Editor& kwe) {
   return WaitFor(
       [&] {

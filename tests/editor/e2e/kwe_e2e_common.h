@@ -152,6 +152,8 @@ void RealKey(UINT key, std::initializer_list<UINT> modifiers = {});
 // goes (a window of a Windows-side test running beside may have taken it);
 // false when it is not there in time.
 bool TakeForeground(Editor& kwe);
+// The window that has the program's keyboard focus (another thread's).
+HWND FocusedWindow(Editor& kwe);
 void Char(HWND window, WCHAR c);
 
 // The screen's pixel at a client point of the window.

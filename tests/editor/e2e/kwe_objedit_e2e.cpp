@@ -624,6 +624,71 @@ int Properties(Editor& kwe, const WString& program, const WString& file, const W
   return 0;
 }
 
+// 9b. The colour pop-up takes real input. A click on the red path's "Fill
+// Color" row opens its edit read-only, as the row is: a typed key leaves it
+// as it was. The row's Edit button shows the panel; a double click in its R
+// edit keeps the panel open, Ctrl+A there selects the edit's number (not
+// every page object, which would refill the layers and close the panel),
+// and the number typed over it is applied to the path.
+int ColorPopupInput(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND grid = nullptr;
+  Check(WaitFor(
+            [&] {
+              Click(g.canvas, g.ToClient(137.5, 375));
+              return (grid = VisibleGrid(kwe)) != nullptr;
+            },
+            kWindowMs),
+        "a click on the path shows its layer");
+  if (!grid || !Check(TakeForeground(kwe), "the program takes the keyboard")) return 1;
+  const int fillColor = 14;
+  const WString red100 = u"R :100%, G :0%, B :0%, a:100%";
+  RealClick(grid, POINT{kGridNameWidth + 40, (fillColor + 1) * kGridRowHeight + kGridRowHeight / 2});
+  HWND edit = ::GetDlgItem(grid, kGridEdit);
+  Check(WaitFor([&] { return ::IsWindowVisible(edit) && FocusedWindow(kwe) == edit; }, kWindowMs),
+        "a click on the row opens its edit");
+  Check((::GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0, "the colour row's edit is read-only");
+  RealKey('7');
+  Check(ControlText(edit) == red100, "a key typed into the colour row leaves its text");
+  RealClick(::GetDlgItem(grid, kGridEditButton), POINT{8, 8});
+  HWND pane = nullptr;
+  Check(WaitFor([&] { return (pane = FindVisibleParentOf(kwe, kPaneRedEdit)) != nullptr; },
+                kWindowMs),
+        "the Edit button shows the RGB pane");
+  if (!pane) return 1;
+  HWND red = ::GetDlgItem(pane, kPaneRedEdit);
+  RealDoubleClick(red, POINT{6, 6});
+  Check(WaitFor([&] { return FocusedWindow(kwe) == red; }, kWindowMs),
+        "a double click puts the focus into the R edit");
+  Check(::IsWindowVisible(pane) != FALSE, "the panel stays open after the double click");
+  RealKey('A', {VK_CONTROL});
+  DWORD start = 1, end = 0;
+  DWORD_PTR result = 0;
+  const bool selected = WaitFor(
+      [&] {
+        ::SendMessageTimeoutW(red, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                              reinterpret_cast<LPARAM>(&end), SMTO_NORMAL, kWindowMs, &result);
+        return start == 0 && end >= 3;
+      },
+      kWindowMs);
+  std::printf("  after Ctrl+A the R edit's selection is %lu..%lu\n", start, end);
+  Check(selected && ::IsWindowVisible(pane), "Ctrl+A selects the R edit's number; the panel stays");
+  RealKey('5');
+  RealKey('0');
+  Check(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(pane, kPaneApply)) != FALSE; }, kWindowMs),
+        "the typed number enables the apply button");
+  RealClick(::GetDlgItem(pane, kPaneApply), POINT{4, 4});
+  const WString applied = u"R :50%, G :0%, B :0%, a:100%";
+  WString shown;
+  Check(WaitFor([&] { return (shown = RowText(grid, fillColor)) == applied; }, kWindowMs),
+        "the apply writes R 50 into the colour row");
+  std::printf("  Fill Color reads \"%s\"\n", Narrow(shown).c_str());
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 10. A band selects a text and the blue path: "General" shows "Mixed" for
 // their fill colours, and "Position X(points)" moves both by the same
 // amount (their bounds' left edge, the path's at 300, goes to 350).
@@ -1368,6 +1433,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"paste-text") return PasteClipboard(kwe, program, arg(0), CF_UNICODETEXT);
   if (scenario == u"paste-picture") return PasteClipboard(kwe, program, arg(0), CF_DIB);
   if (scenario == u"properties") return Properties(kwe, program, arg(0), arg(1));
+  if (scenario == u"color-popup-input") return ColorPopupInput(kwe, program, arg(0));
   if (scenario == u"properties-mixed") return PropertiesMixed(kwe, program, arg(0));
   if (scenario == u"properties-sort")
     return PropertiesSort(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));

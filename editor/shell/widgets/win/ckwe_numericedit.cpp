@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "editor/shell/widgets/win/ckwe_inplaceedit.h"
+
 IMPLEMENT_DYNAMIC(CKWE_NumericEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CKWE_NumericEdit, CEdit)
@@ -94,6 +96,7 @@ void CKWE_NumericEdit::TakeTypedValue() {
 }
 
 BOOL CKWE_NumericEdit::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->hwnd == m_hWnd && KWE_SelectAllOnCtrlA(pMsg, this)) return TRUE;
   if (pMsg->hwnd == m_hWnd && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP)) {
     switch (pMsg->wParam) {
       case VK_UP:

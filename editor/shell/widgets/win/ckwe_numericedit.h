@@ -1,8 +1,9 @@
 // An integer entry field: a multi-line, numbers-only edit whose own vertical
 // scroll bar's arrows step the value within a range. The text is the value
 // followed by two empty lines (they keep the arrows active); text out of the
-// range reverts at once. Every change of the text is told to the parent
-// with a message of the parent's choosing.
+// range reverts at once. Ctrl+A selects the text, not every page object.
+// Every change of the text is told to the parent with a message of the
+// parent's choosing.
 #pragma once
 
 #include <cstdint>
