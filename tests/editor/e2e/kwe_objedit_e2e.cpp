@@ -210,7 +210,7 @@ constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
 // side panels; End, the typed characters ("X" unless given) and Escape keep
 // the edit and the property window comes back; Save writes it.
 int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen,
-             const WString& typed) {
+             const WString& typed, bool undoRedo = false) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
@@ -250,6 +250,13 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
                 kWindowMs),
         "the property window shows again after the edit");
+  // The page's Undo and Redo take the typed letter back from the word it
+  // was typed into and give it again, though the edit had lifted the word
+  // to the top of the list while the step was taken.
+  if (undoRedo) {
+    RunCommand(kwe, kEditUndo);
+    RunCommand(kwe, kEditRedo);
+  }
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
@@ -1126,6 +1133,65 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
   return 0;
 }
 
+// The word "FX1" of a form edited in place in the form's window, where a
+// blue square of the form lies over its "1" (the square's part over the
+// "1", points from the top left of the form's space). While edited the
+// word is drawn above the square; Escape keeps the typed "Z", returns the
+// word beneath the square and the window to the form tool, in which a
+// click selects the square; Save.
+int FormText(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  PageGeometry f = Geometry(kwe, 612, 792);
+  const POINT coveredTopLeft = f.ToClient(43, 327), coveredBottomRight = f.ToClient(53, 340);
+  RECT covered{coveredTopLeft.x, coveredTopLeft.y, coveredBottomRight.x, coveredBottomRight.y};
+  const POINT letterF = f.ToClient(17, 334);
+  TakeSystemMouseMove(kwe);
+  Click(f.canvas, letterF);
+  Mouse(f.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, letterF);
+  Mouse(f.canvas, WM_LBUTTONUP, 0, letterF);
+  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr; },
+                kWindowMs),
+        "a double click on the form's word edits it in place");
+  // The side panels went: the form's space moved in the window.
+  Repaint(kwe);
+  f = Geometry(kwe, 612, 792);
+  const POINT a = f.ToClient(43, 327), b = f.ToClient(53, 340);
+  covered = RECT{a.x, a.y, b.x, b.y};
+  // In the tinted box the square is (86, 127, 254), the "1" over it (86,
+  // 127, 127): darker than 400 in sum only where the word is on top.
+  Check(RepaintUntil(kwe, [&] { return AnyDarkPixel(f.canvas, covered, 400); }),
+        "the edited word is drawn above the form's square");
+  SaveScreen(file + u".editing.bmp");  // for a person to look at
+  Key(f.canvas, VK_END);
+  Char(f.canvas, L'Z');
+  Key(f.canvas, VK_ESCAPE);
+  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
+                kWindowMs),
+        "Escape ends the edit: the property window shows again");
+  Repaint(kwe);
+  f = Geometry(kwe, 612, 792);
+  const POINT c = f.ToClient(43, 327), d = f.ToClient(53, 340);
+  covered = RECT{c.x, c.y, d.x, d.y};
+  // Untinted, the square's blue shows pure, and no black of the "1".
+  Check(RepaintUntil(kwe,
+                     [&] {
+                       return AnyPixelOf(f.canvas, RGB(0, 0, 255), covered) &&
+                              !AnyDarkPixel(f.canvas, covered, 100);
+                     }),
+        "the word is back beneath the square");
+  SaveScreen(file + u".escaped.bmp");  // for a person to look at
+  Check(ClickUntilSelected(f.canvas, f.ToClient(58, 325), LONG(30 * f.dpi / 72)),
+        "back in the form tool a click selects the square");
+  Check(SaveAndWait(kwe, file), "Save writes the file while the form window is open");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 12a. The form open in its window with a word of it moved there, then
 // the form object moved on the page (the arrow key) and that move undone
 // on the page: the undo gives the form object a copy of its form, so the
@@ -1455,6 +1521,9 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"find-scripts") return FindScripts(kwe, program, arg(0));
   if (scenario == u"edit-text")
     return EditText(kwe, program, arg(0), arg(1), a.size() > 2 ? arg(2) : u"X");
+  if (scenario == u"edit-text-undo-redo") return EditText(kwe, program, arg(0), arg(1), u"X", true);
+  if (scenario == u"form-text")
+    return FormText(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"empty-text") return EmptyText(kwe, program, arg(0));
   if (scenario == u"double-click-text") return DoubleClickText(kwe, program, arg(0));
   if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));
