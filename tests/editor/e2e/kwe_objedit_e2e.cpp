@@ -1137,8 +1137,9 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
 // blue square of the form lies over its "1" (the square's part over the
 // "1", points from the top left of the form's space). While edited the
 // word is drawn above the square; Escape keeps the typed "Z", returns the
-// word beneath the square and the window to the form tool, in which a
-// click selects the square; Save.
+// word beneath the square and the window to the form tool (not the page's
+// object tool, whose find bar would show), in which a click selects the
+// square; Save.
 int FormText(Editor& kwe, const WString& program, const WString& file, double x, double y) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
@@ -1173,6 +1174,9 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
   Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
                 kWindowMs),
         "Escape ends the edit: the property window shows again");
+  // The page's tool would bring its find bar; the form tool has none.
+  HWND findNext = FindDescendant(kwe.MainWindow(), kFindNext);
+  Check(!findNext || !::IsWindowVisible(findNext), "Escape returns the form window to the form tool");
   Repaint(kwe);
   f = Geometry(kwe, 612, 792);
   const POINT c = f.ToClient(43, 327), d = f.ToClient(53, 340);
