@@ -362,6 +362,22 @@ void CKWE_TextEditor::DiscardPageSteps() {
   m_nUndoAdded = 0;
 }
 
+// A page drops the steps typed during the edit. A form's content was
+// written with each of them: the restored text is one more step of the
+// form, which writes it again.
+void CKWE_TextEditor::RestoreStartText(CPDF_TextObject* text) {
+  if (ListPage()) {
+    text->CopyFrom(m_pStartCopy);
+    DiscardPageSteps();
+    return;
+  }
+  std::vector<int> positions;
+  std::vector<CPDF_PageObject*> copies;
+  m_pEditor->CollectSelection(&positions, &copies);
+  text->CopyFrom(m_pStartCopy);
+  m_pEditor->RecordModifyUndo(std::move(positions), std::move(copies));
+}
+
 void CKWE_TextEditor::FinishEdit() {
   if (!m_pStartCopy || !m_pItem || !m_pEditor) return;
   if (m_pEditor->Selection().GetCount() > 0) MoveObjectTo(m_nListPosition);
@@ -370,8 +386,7 @@ void CKWE_TextEditor::FinishEdit() {
       m_pStartCopy->GetType() == PDF_PAGEOBJ_TEXT &&
       static_cast<CPDF_TextObject*>(m_pStartCopy)->CountChars() > 0;
   if (m_nSaveDecision == KWE_EDIT_DISCARD && startHadChars && text) {
-    text->CopyFrom(m_pStartCopy);
-    DiscardPageSteps();
+    RestoreStartText(text);
     m_pEditor->Selection().RecalcBounds();
   } else if (m_buffer && m_buffer->IsEmptyText()) {
     m_pEditor->DeleteSelection();

@@ -1140,7 +1140,8 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
 // word beneath the square and the window to the form tool (not the page's
 // object tool, whose find bar would show), in which a click selects the
 // square; Save.
-int FormText(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+int FormText(Editor& kwe, const WString& program, const WString& file, double x, double y,
+             bool discard) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
@@ -1170,13 +1171,19 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
   SaveScreen(file + u".editing.bmp");  // for a person to look at
   Key(f.canvas, VK_END);
   Char(f.canvas, L'Z');
-  Key(f.canvas, VK_ESCAPE);
+  // The Text Tool bar's discard button ends the edit as the text was.
+  constexpr UINT kTextEditDiscard = 398;
+  if (discard) {
+    kwe.Command(kTextEditDiscard);
+  } else {
+    Key(f.canvas, VK_ESCAPE);
+  }
   Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
                 kWindowMs),
-        "Escape ends the edit: the property window shows again");
+        "the edit ends: the property window shows again");
   // The page's tool would bring its find bar; the form tool has none.
   HWND findNext = FindDescendant(kwe.MainWindow(), kFindNext);
-  Check(!findNext || !::IsWindowVisible(findNext), "Escape returns the form window to the form tool");
+  Check(!findNext || !::IsWindowVisible(findNext), "the form window is back in the form tool");
   Repaint(kwe);
   f = Geometry(kwe, 612, 792);
   const POINT c = f.ToClient(43, 327), d = f.ToClient(53, 340);
@@ -1526,8 +1533,9 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"edit-text")
     return EditText(kwe, program, arg(0), arg(1), a.size() > 2 ? arg(2) : u"X");
   if (scenario == u"edit-text-undo-redo") return EditText(kwe, program, arg(0), arg(1), u"X", true);
-  if (scenario == u"form-text")
-    return FormText(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"form-text" || scenario == u"form-text-discard")
+    return FormText(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
+                    scenario == u"form-text-discard");
   if (scenario == u"empty-text") return EmptyText(kwe, program, arg(0));
   if (scenario == u"double-click-text") return DoubleClickText(kwe, program, arg(0));
   if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));
