@@ -1069,6 +1069,17 @@ void ActivateFrame(Editor& kwe, HWND frame) {
   Repaint(kwe);
 }
 
+// A click and a double click on a word at the client point edit it in
+// place: true when the property window goes, as the text tool hides it.
+bool EditInPlace(Editor& kwe, HWND canvas, POINT at) {
+  TakeSystemMouseMove(kwe);
+  Click(canvas, at);
+  Mouse(canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(canvas, WM_LBUTTONUP, 0, at);
+  return WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr; },
+                 kWindowMs);
+}
+
 // The page's window closed (its frame sent WM_CLOSE) while the form, no
 // longer selected on the page, is open in its window with a word typed in
 // place there: the form window asks about its text first; Cancel keeps
@@ -1088,13 +1099,7 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
   Check(DeselectBesideForm(kwe, Geometry(kwe, 612, 792)), "a click beside the form deselects it");
   ActivateFrame(kwe, formFrame);
   const PageGeometry f = Geometry(kwe, 612, 792);
-  const POINT word = f.ToClient((left + right) / 2, (top + bottom) / 2);
-  TakeSystemMouseMove(kwe);
-  Click(f.canvas, word);
-  Mouse(f.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, word);
-  Mouse(f.canvas, WM_LBUTTONUP, 0, word);
-  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr; },
-                kWindowMs),
+  Check(EditInPlace(kwe, f.canvas, f.ToClient((left + right) / 2, (top + bottom) / 2)),
         "a double click on the form's word edits it in place");
   Key(f.canvas, VK_END);
   Char(f.canvas, L'Z');
@@ -1149,21 +1154,13 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
     return 1;
   }
   PageGeometry f = Geometry(kwe, 612, 792);
-  const POINT coveredTopLeft = f.ToClient(43, 327), coveredBottomRight = f.ToClient(53, 340);
-  RECT covered{coveredTopLeft.x, coveredTopLeft.y, coveredBottomRight.x, coveredBottomRight.y};
-  const POINT letterF = f.ToClient(17, 334);
-  TakeSystemMouseMove(kwe);
-  Click(f.canvas, letterF);
-  Mouse(f.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, letterF);
-  Mouse(f.canvas, WM_LBUTTONUP, 0, letterF);
-  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr; },
-                kWindowMs),
-        "a double click on the form's word edits it in place");
+  Check(EditInPlace(kwe, f.canvas, f.ToClient(17, 334)),
+        "a double click on the form's \"F\" edits the word in place");
   // The side panels went: the form's space moved in the window.
   Repaint(kwe);
   f = Geometry(kwe, 612, 792);
   const POINT a = f.ToClient(43, 327), b = f.ToClient(53, 340);
-  covered = RECT{a.x, a.y, b.x, b.y};
+  RECT covered{a.x, a.y, b.x, b.y};
   // In the tinted box the square is (86, 127, 254), the "1" over it (86,
   // 127, 127): darker than 400 in sum only where the word is on top.
   Check(RepaintUntil(kwe, [&] { return AnyDarkPixel(f.canvas, covered, 400); }),
