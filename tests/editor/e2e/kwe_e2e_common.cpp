@@ -614,6 +614,17 @@ HWND FindTitled(HWND parent, const WString& title) {
 
 HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
 
+HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at) {
+  HWND layer = nullptr;
+  WaitFor(
+      [&] {
+        Click(canvas, at);
+        return (layer = VisibleGrid(kwe)) != nullptr;
+      },
+      kWindowMs);
+  return layer;
+}
+
 void ClickRow(HWND grid, int row, bool header) {
   const int top = (header ? row + 1 : row) * kGridRowHeight;
   Click(grid, POINT{kGridNameWidth + 40, top + kGridRowHeight / 2});

@@ -205,6 +205,9 @@ bool ClickUntilSelected(HWND canvas, POINT at, LONG reach);
 double ShownZoom(Editor& kwe);
 // The grid of the property layer that shows, or null.
 HWND VisibleGrid(Editor& kwe);
+// Clicks the point of the canvas until the property window shows a layer;
+// the layer's grid, or null when none shows in time.
+HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at);
 // The grid of a property layer has a header row above the rows; the dash
 // dialog's grid has none (header false).
 void ClickRow(HWND grid, int row, bool header = true);

@@ -294,14 +294,8 @@ int EmptyText(Editor& kwe, const WString& program, const WString& file) {
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   const POINT hello = g.ToClient(kHelloX, kHelloY);
-  HWND grid = nullptr;
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, hello);
-              return (grid = VisibleGrid(kwe)) != nullptr;
-            },
-            kWindowMs),
-        "a click on the text shows its layer");
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, hello);
+  Check(grid != nullptr, "a click on the text shows its layer");
   if (!grid) return 1;
   const int textRow = 0, textMode = 1;
   const WString shown = RowText(grid, textRow);
@@ -480,14 +474,8 @@ int PropertiesSort(Editor& kwe, const WString& program, const WString& file, dou
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  HWND grid = nullptr;
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, g.ToClient(x, y));
-              return (grid = VisibleGrid(kwe)) != nullptr;
-            },
-            kWindowMs),
-        "a click on the path shows its layer");
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(x, y));
+  Check(grid != nullptr, "a click on the path shows its layer");
   if (!grid) return 1;
   const WString unsorted = FirstRows(grid);
   const POINT nameHeader{kGridNameWidth / 3, kGridRowHeight / 2};
@@ -574,14 +562,8 @@ int Properties(Editor& kwe, const WString& program, const WString& file, const W
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   const POINT red = g.ToClient(137.5, 375);
-  HWND grid = nullptr;
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, red);
-              return (grid = VisibleGrid(kwe)) != nullptr;
-            },
-            kWindowMs),
-        "a click on the path shows its layer");
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, red);
+  Check(grid != nullptr, "a click on the path shows its layer");
   if (!grid) return 1;
   // The "Path" layer: the path's own rows, the transform rows, Transform
   // Path, then the shared colour rows.
@@ -641,14 +623,8 @@ int ColorPopupInput(Editor& kwe, const WString& program, const WString& file) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  HWND grid = nullptr;
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, g.ToClient(137.5, 375));
-              return (grid = VisibleGrid(kwe)) != nullptr;
-            },
-            kWindowMs),
-        "a click on the path shows its layer");
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(137.5, 375));
+  Check(grid != nullptr, "a click on the path shows its layer");
   if (!grid || !Check(TakeForeground(kwe), "the program takes the keyboard")) return 1;
   const int fillColor = 14;
   const WString red100 = u"R :100%, G :0%, B :0%, a:100%";
@@ -680,7 +656,7 @@ int ColorPopupInput(Editor& kwe, const WString& program, const WString& file) {
         return start == 0 && end >= 3;
       },
       kWindowMs);
-  std::printf("  after Ctrl+A the R edit's selection is %lu..%lu\n", start, end);
+  std::printf("  after Ctrl+A the R edit's selection is %u..%u\n", unsigned(start), unsigned(end));
   Check(selected && ::IsWindowVisible(pane), "Ctrl+A selects the R edit's number; the panel stays");
   RealKey('5');
   RealKey('0');
