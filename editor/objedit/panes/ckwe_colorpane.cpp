@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "classlib/afx_globals.h"
 #include "editor/objedit/ckwe_selection.h"
 #include "editor/objedit/kwe_colorpanes.h"
@@ -42,10 +44,21 @@ int Family(const CPDF_StateColor& color) { return color.space ? color.space->Get
 
 const int CKWE_ColorPane::kAlphaEdit = IDC_PANE_ALPHA_EDIT;
 
+BEGIN_MESSAGE_MAP(CKWE_ColorSwatch, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CKWE_ColorSwatch::OnPaint() {
+  PAINTSTRUCT paint;
+  HDC dc = ::BeginPaint(m_hWnd, &paint);
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  if (m_pPane) m_pPane->PaintSwatch(dc, client);
+  ::EndPaint(m_hWnd, &paint);
+}
+
 BEGIN_MESSAGE_MAP(CKWE_ColorPane, CKWE_PaneDlg)
 ON_WM_HSCROLL()
-ON_WM_CTLCOLOR()
-ON_WM_DESTROY()
 ON_MESSAGE(kEditChanged, OnEditChanged)
 ON_BN_CLICKED(IDC_PANE_APPLY, OnApply)
 END_MESSAGE_MAP()
@@ -63,17 +76,13 @@ BOOL CKWE_ColorPane::OnInitDialog() {
     SetEditRange(controls[i].edit, 0, high, 0);
     SetSliderRange(controls[i].slider, 0, kPercentMax, 0);
   }
+  m_swatch.m_pPane = this;
+  m_swatch.SubclassDlgItem(m_nSwatchId, this);
   m_apply.SubclassDlgItem(IDC_PANE_APPLY, this);
   m_apply.SetIconRes(IDI_KWE_PANE_APPLY);
   m_apply.SetShowText(FALSE);
   m_apply.Disable();
   return TRUE;
-}
-
-void CKWE_ColorPane::OnDestroy() {
-  if (m_hSwatch) ::DeleteObject(m_hSwatch);
-  m_hSwatch = nullptr;
-  CKWE_PaneDlg::OnDestroy();
 }
 
 void CKWE_ColorPane::SetEditRange(int edit, int low, int high, int value) {
@@ -120,7 +129,7 @@ void CKWE_ColorPane::ShowApply() {
 void CKWE_ColorPane::MarkModified() {
   m_bModified = TRUE;
   m_apply.Enable();
-  if (CWnd* swatch = GetDlgItem(m_nSwatchId)) swatch->Invalidate(FALSE);
+  if (m_swatch.m_hWnd) m_swatch.Invalidate(FALSE);
 }
 
 void CKWE_ColorPane::OnHScroll(UINT, UINT, CScrollBar* pScrollBar) {
@@ -134,7 +143,7 @@ void CKWE_ColorPane::OnHScroll(UINT, UINT, CScrollBar* pScrollBar) {
       if (edit.m_hWnd && edit.GetDlgCtrlID() == control.edit) edit.SetValue(value);
     }
     m_bLoading = false;
-    if (control.component >= 0) ComponentChanged(control.component, value);
+    if (control.component >= 0) ComponentChanged(control.component, value, true);
     MarkModified();
   }
 }
@@ -151,7 +160,7 @@ LRESULT CKWE_ColorPane::OnEditChanged(WPARAM wParam, LPARAM) {
       SetEditRange(edit, 0, kIndexedAlphaLimit, 0);
     }
     ::SendDlgItemMessageW(m_hWnd, control.slider, TBM_SETPOS, TRUE, value);
-    if (control.component >= 0) ComponentChanged(control.component, value);
+    if (control.component >= 0) ComponentChanged(control.component, value, false);
     MarkModified();
   }
   return 0;
@@ -163,9 +172,7 @@ COLORREF CKWE_ColorPane::SwatchColor() const {
   return RGB(r, g, b);
 }
 
-HBRUSH CKWE_ColorPane::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  if (!pWnd || pWnd->GetDlgCtrlID() != m_nSwatchId)
-    return CKWE_PaneDlg::OnCtlColor(pDC, pWnd, nCtlColor);
+void CKWE_ColorPane::PaintSwatch(HDC dc, const RECT& client) {
   const COLORREF color = SwatchColor();
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
   const int alpha = AlphaPercent();
@@ -174,10 +181,13 @@ HBRUSH CKWE_ColorPane::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
       RGB(KWE_BlendSwatchChannel(GetRValue(color), GetRValue(face), alpha, round),
           KWE_BlendSwatchChannel(GetGValue(color), GetGValue(face), alpha, round),
           KWE_BlendSwatchChannel(GetBValue(color), GetBValue(face), alpha, round));
-  if (m_hSwatch) ::DeleteObject(m_hSwatch);
-  m_hSwatch = ::CreateSolidBrush(blended);
-  if (pDC) ::SetBkColor(pDC->m_hDC, blended);
-  return m_hSwatch;
+  ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  RECT inside = client;
+  ::InflateRect(&inside, -SwatchInset(), -SwatchInset());
+  HBRUSH brush = ::CreateSolidBrush(blended);
+  ::FillRect(dc, &inside, brush);
+  ::DeleteObject(brush);
+  ::SetBkColor(dc, SwatchBackground(blended));
 }
 
 void CKWE_ColorPane::OnApply() {
@@ -272,7 +282,7 @@ void CKWE_RGBPane::SetColor(const CPDF_StateColor& color, float alpha, BOOL bFil
   Invalidate(FALSE);
 }
 
-void CKWE_RGBPane::ComponentChanged(int component, int value) {
+void CKWE_RGBPane::ComponentChanged(int component, int value, bool) {
   m_color.values[component] = IsLab() ? static_cast<float>(value) : value * kPercent;
 }
 
@@ -325,7 +335,9 @@ void CKWE_GrayPane::SetColor(const CPDF_StateColor& color, float alpha, BOOL bFi
   Invalidate(FALSE);
 }
 
-void CKWE_GrayPane::ComponentChanged(int, int value) { m_color.values[0] = value * kPercent; }
+void CKWE_GrayPane::ComponentChanged(int, int value, bool) {
+  m_color.values[0] = value * kPercent;
+}
 
 void CKWE_GrayPane::GetColor(std::vector<float>* components, float* alpha) {
   components->assign(1, EditValue(IDC_PANE_G_EDIT) * kPercent);
@@ -442,12 +454,20 @@ void CKWE_CMYKPane::SetColor(const CPDF_StateColor& color, float alpha, BOOL bFi
   Invalidate(FALSE);
 }
 
-void CKWE_CMYKPane::ComponentChanged(int, int) {
+void CKWE_CMYKPane::ComponentChanged(int component, int value, bool fromSlider) {
   if (!m_color.space) return;
-  m_color.space->SetCMYK(m_color.values, EditValue(IDC_PANE_CMYK_C_EDIT) * kPercent,
+  if (fromSlider) {
+    m_color.values[component] = value * kPercent;
+    return;
+  }
+  const float cmyk[4] = {EditValue(IDC_PANE_CMYK_C_EDIT) * kPercent,
                          EditValue(IDC_PANE_CMYK_M_EDIT) * kPercent,
                          EditValue(IDC_PANE_CMYK_Y_EDIT) * kPercent,
-                         EditValue(IDC_PANE_CMYK_K_EDIT) * kPercent);
+                         EditValue(IDC_PANE_CMYK_K_EDIT) * kPercent};
+  // A space without a CMYK setter (a four-component ICC profile) would
+  // drop the typed value: its components are the four values as typed.
+  if (!m_color.space->SetCMYK(m_color.values, cmyk[0], cmyk[1], cmyk[2], cmyk[3]))
+    std::copy(cmyk, cmyk + 4, m_color.values);
 }
 
 void CKWE_CMYKPane::GetColor(std::vector<float>* components, float* alpha) {

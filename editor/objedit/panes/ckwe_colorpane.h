@@ -12,8 +12,19 @@
 #include "editor/shell/widgets/win/ckwe_panedlg.h"
 #include "pdf/page/cpdf_graphicstates.h"
 
+class CKWE_ColorPane;
 class CKWE_PaletteGrid;
 class CKWE_Selection;
+
+// The swatch static of a pane, painted by its pane.
+class CKWE_ColorSwatch : public CWnd {
+ public:
+  CKWE_ColorPane* m_pPane = nullptr;
+
+ protected:
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+};
 
 class CKWE_ColorPane : public CKWE_PaneDlg {
  public:
@@ -31,6 +42,9 @@ class CKWE_ColorPane : public CKWE_PaneDlg {
   CKWE_Selection* GetSelection() const { return static_cast<CKWE_Selection*>(GetOwner()); }
   // Refills the selection's object layers.
   void RefreshLayers();
+  // The swatch: the colour blended over the button face by the alpha edit,
+  // inside the swatch's inset.
+  void PaintSwatch(HDC dc, const RECT& client);
 
  protected:
   // A slider and its edit; component -1 for the alpha.
@@ -45,10 +59,14 @@ class CKWE_ColorPane : public CKWE_PaneDlg {
   virtual std::vector<Control> Controls() const = 0;
   // The colour shown in the swatch, channels 0 to 255.
   virtual COLORREF SwatchColor() const;
-  // Whether the swatch's blend rounds (the RGB pane truncates).
+  // Whether the swatch's blend rounds and how far its colour stands in
+  // from its edge, in pixels (the RGB pane truncates and fills it whole).
   virtual bool RoundsSwatch() const { return true; }
-  // A component edit or slider moved to the value.
-  virtual void ComponentChanged(int component, int value) = 0;
+  virtual int SwatchInset() const { return 1; }
+  // The swatch DC's background colour for the blended colour.
+  virtual COLORREF SwatchBackground(COLORREF blended) const { return blended; }
+  // A component's slider (or its edit) moved to the value.
+  virtual void ComponentChanged(int component, int value, bool fromSlider) = 0;
   // The change on the selected objects of the type, and the row's new text.
   virtual void ApplyToSelection(CKWE_Selection* selection, int type, float alpha) = 0;
   virtual CQZ_String8 RowText(float alpha) = 0;
@@ -64,9 +82,7 @@ class CKWE_ColorPane : public CKWE_PaneDlg {
 
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg LRESULT OnEditChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg void OnApply();
-  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
   static const int kAlphaEdit;
@@ -78,7 +94,7 @@ class CKWE_ColorPane : public CKWE_PaneDlg {
   CPDF_StateColor m_color;  // the pane colour
   CKWE_NumericEdit m_edits[5];
   CKWE_FlatButton m_apply;
-  HBRUSH m_hSwatch = nullptr;
+  CKWE_ColorSwatch m_swatch;
   int m_nSwatchId;
 };
 
@@ -93,7 +109,8 @@ class CKWE_RGBPane : public CKWE_ColorPane {
  protected:
   std::vector<Control> Controls() const override;
   bool RoundsSwatch() const override { return false; }
-  void ComponentChanged(int component, int value) override;
+  int SwatchInset() const override { return 0; }
+  void ComponentChanged(int component, int value, bool fromSlider) override;
   void ApplyToSelection(CKWE_Selection* selection, int type, float alpha) override;
   CQZ_String8 RowText(float alpha) override;
   bool IsLab() const;
@@ -111,7 +128,7 @@ class CKWE_GrayPane : public CKWE_ColorPane {
 
  protected:
   std::vector<Control> Controls() const override;
-  void ComponentChanged(int component, int value) override;
+  void ComponentChanged(int component, int value, bool fromSlider) override;
   void ApplyToSelection(CKWE_Selection* selection, int type, float alpha) override;
   CQZ_String8 RowText(float alpha) override;
 };
@@ -132,7 +149,9 @@ class CKWE_IndexedPane : public CKWE_ColorPane {
   BOOL OnInitDialog() override;
   std::vector<Control> Controls() const override;
   COLORREF SwatchColor() const override;
-  void ComponentChanged(int, int) override {}
+  // The entry's own colour, unblended.
+  COLORREF SwatchBackground(COLORREF) const override { return SwatchColor(); }
+  void ComponentChanged(int, int, bool) override {}
   void ApplyToSelection(CKWE_Selection* selection, int type, float alpha) override;
   CQZ_String8 RowText(float alpha) override;
   bool ChecksAlphaRange() const override { return true; }
@@ -152,7 +171,9 @@ class CKWE_CMYKPane : public CKWE_ColorPane {
 
  protected:
   std::vector<Control> Controls() const override;
-  void ComponentChanged(int component, int value) override;
+  // A slider writes its component; the edits set all four through the
+  // colour space's CMYK setter.
+  void ComponentChanged(int component, int value, bool fromSlider) override;
   void ApplyToSelection(CKWE_Selection* selection, int type, float alpha) override;
   CQZ_String8 RowText(float alpha) override;
 };

@@ -13,6 +13,7 @@
 #include "editor/shell/dialogs/win/kwe_tint.h"
 #include "editor/shell/document/ckwe_undomanager.h"
 #include "editor/shell/frame/ikwe_tool.h"
+#include "pdf/page/cpdf_pageobjectholder.h"
 #include "pdf/font/cpdf_font.h"
 #include "pdf/page/cpdf_textobject.h"
 
@@ -60,39 +61,37 @@ bool CKWE_TextEditor::PrepareCharLayout() {
   if (!m_buffer->Prepare()) return false;
   m_nPendingLead = -1;
   m_nListPosition = m_pItem->m_nIndex;
-  if (CKWE_Page* page = ListPage()) {
-    m_nUndoStart = page->GetUndoManager()->GetCount();
-    // Drawn above everything while it is edited.
-    MoveObjectTo(-1);
-  }
+  if (CKWE_Page* page = ListPage()) m_nUndoStart = page->GetUndoManager()->GetCount();
+  // Drawn above everything of the page (or the form) while it is edited.
+  MoveObjectTo(-1);
   m_pEditor->Selection().RecalcBounds();
   return true;
 }
 
-// The page whose list and undo steps hold the edited object; none in a
-// form's window, whose objects are the form's.
+// The page whose undo steps the edit adds; none in a form's window, whose
+// steps are the form's own.
 CKWE_Page* CKWE_TextEditor::ListPage() const {
   return m_pEditor && m_pEditor->m_nKind == KWE_EDITOR_PAGE ? m_pEditor->GetPage() : nullptr;
 }
 
 void CKWE_TextEditor::MoveObjectTo(int position) {
-  CKWE_Page* page = ListPage();
-  if (!page || !m_pItem || !m_pItem->m_pos) return;
-  KWE_POSITION after = page->GetTailPosition();
-  int index = page->GetCount() - 1;
+  CPDF_PageObjectHolder* list = m_pEditor ? m_pEditor->GetObjectHolder() : nullptr;
+  if (!list || !m_pItem || !m_pItem->m_pos) return;
+  KWE_POSITION after = list->GetObjectList().GetTail();
+  int index = list->CountObjects() - 1;
   if (position >= 0) {
     // Behind the object that stands before the old place; the edited object
     // itself is at the tail, past it.
     after = nullptr;
-    KWE_POSITION walk = page->GetHeadPosition();
+    KWE_POSITION walk = list->GetObjectList().GetHead();
     for (int i = 0; i < position && walk; ++i) {
       after = walk;
-      page->GetNext(walk);
+      walk = walk->next;
     }
     index = position;
   }
   if (after == m_pItem->m_pos) return;
-  m_pItem->m_pos = page->MoveObject(m_pItem->m_pos, after);
+  m_pItem->m_pos = list->MoveObject(m_pItem->m_pos, after);
   m_pItem->m_nIndex = index;
 }
 
@@ -228,11 +227,19 @@ void CKWE_TextEditor::OnChar(UINT c, UINT, UINT flags) {
   TypeCode(static_cast<uint32_t>(code));
 }
 
+// The step is taken with the object back at its own place in the list: it
+// names the object where an undo finds it once the edit is over (at the
+// top it would name whatever object stands there then), and a form's
+// content, written with each step, keeps the form's order.
 void CKWE_TextEditor::RecordPageStep(std::vector<int> positions,
                                      std::vector<CPDF_PageObject*> copies) {
   CKWE_Page* page = ListPage();
   const int before = page ? page->GetUndoManager()->GetCount() : 0;
+  const int lifted = m_pItem->m_nIndex;
+  MoveObjectTo(m_nListPosition);
+  std::replace(positions.begin(), positions.end(), lifted, m_nListPosition);
   m_pEditor->RecordModifyUndo(std::move(positions), std::move(copies));
+  MoveObjectTo(-1);
   if (page) m_nUndoAdded += page->GetUndoManager()->GetCount() - before;
 }
 
@@ -355,6 +362,22 @@ void CKWE_TextEditor::DiscardPageSteps() {
   m_nUndoAdded = 0;
 }
 
+// A page drops the steps typed during the edit. A form's content was
+// written with each of them: the restored text is one more step of the
+// form, which writes it again.
+void CKWE_TextEditor::RestoreStartText(CPDF_TextObject* text) {
+  if (ListPage()) {
+    text->CopyFrom(m_pStartCopy);
+    DiscardPageSteps();
+    return;
+  }
+  std::vector<int> positions;
+  std::vector<CPDF_PageObject*> copies;
+  m_pEditor->CollectSelection(&positions, &copies);
+  text->CopyFrom(m_pStartCopy);
+  m_pEditor->RecordModifyUndo(std::move(positions), std::move(copies));
+}
+
 void CKWE_TextEditor::FinishEdit() {
   if (!m_pStartCopy || !m_pItem || !m_pEditor) return;
   if (m_pEditor->Selection().GetCount() > 0) MoveObjectTo(m_nListPosition);
@@ -363,8 +386,7 @@ void CKWE_TextEditor::FinishEdit() {
       m_pStartCopy->GetType() == PDF_PAGEOBJ_TEXT &&
       static_cast<CPDF_TextObject*>(m_pStartCopy)->CountChars() > 0;
   if (m_nSaveDecision == KWE_EDIT_DISCARD && startHadChars && text) {
-    text->CopyFrom(m_pStartCopy);
-    DiscardPageSteps();
+    RestoreStartText(text);
     m_pEditor->Selection().RecalcBounds();
   } else if (m_buffer && m_buffer->IsEmptyText()) {
     m_pEditor->DeleteSelection();

@@ -19,6 +19,7 @@ class CKWE_Page;
 class CKWE_PageCanvas;
 class CKWE_SelectionItem;
 class CPDF_PageObject;
+class CPDF_TextObject;
 
 // Save decisions of an in-place edit.
 enum : int {
@@ -77,6 +78,7 @@ class CKWE_TextEditor : public CKWE_SubEditor {
   void RecordPageStep(std::vector<int> positions, std::vector<CPDF_PageObject*> copies);
   void MoveObjectTo(int position);
   void DiscardPageSteps();
+  void RestoreStartText(CPDF_TextObject* text);
   // The text direction in whole degrees.
   int TextAngle() const;
 

@@ -406,6 +406,13 @@ void RealKey(UINT key, std::initializer_list<UINT> modifiers) {
   for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) RealKeyHeld(*m, false);
 }
 
+HWND FocusedWindow(Editor& kwe) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  ::GetGUIThreadInfo(::GetWindowThreadProcessId(kwe.MainWindow(), nullptr), &info);
+  return info.hwndFocus;
+}
+
 bool TakeForeground(Editor& kwe) {
   return WaitFor(
       [&] {
@@ -607,6 +614,17 @@ HWND FindTitled(HWND parent, const WString& title) {
 }
 
 HWND VisibleGrid(Editor& kwe) { return FindVisibleParentOf(kwe, kGridEdit); }
+
+HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at) {
+  HWND layer = nullptr;
+  WaitFor(
+      [&] {
+        Click(canvas, at);
+        return (layer = VisibleGrid(kwe)) != nullptr;
+      },
+      kWindowMs);
+  return layer;
+}
 
 void ClickRow(HWND grid, int row, bool header) {
   const int top = (header ? row + 1 : row) * kGridRowHeight;

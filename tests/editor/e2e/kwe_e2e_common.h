@@ -155,6 +155,8 @@ void RealKeyHeld(UINT key, bool down);
 // goes (a window of a Windows-side test running beside may have taken it);
 // false when it is not there in time.
 bool TakeForeground(Editor& kwe);
+// The window that has the program's keyboard focus (another thread's).
+HWND FocusedWindow(Editor& kwe);
 void Char(HWND window, WCHAR c);
 
 // The screen's pixel at a client point of the window.
@@ -206,6 +208,9 @@ bool ClickUntilSelected(HWND canvas, POINT at, LONG reach);
 double ShownZoom(Editor& kwe);
 // The grid of the property layer that shows, or null.
 HWND VisibleGrid(Editor& kwe);
+// Clicks the point of the canvas until the property window shows a layer;
+// the layer's grid, or null when none shows in time.
+HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at);
 // The grid of a property layer has a header row above the rows; the dash
 // dialog's grid has none (header false).
 void ClickRow(HWND grid, int row, bool header = true);

@@ -210,7 +210,7 @@ constexpr double kHelloX = 128, kHelloY = 792 - 600 - 8;
 // side panels; End, the typed characters ("X" unless given) and Escape keep
 // the edit and the property window comes back; Save writes it.
 int EditText(Editor& kwe, const WString& program, const WString& file, const WString& screen,
-             const WString& typed) {
+             const WString& typed, bool undoRedo = false) {
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
@@ -250,6 +250,13 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
                 kWindowMs),
         "the property window shows again after the edit");
+  // The page's Undo and Redo take the typed letter back from the word it
+  // was typed into and give it again, though the edit had lifted the word
+  // to the top of the list while the step was taken.
+  if (undoRedo) {
+    RunCommand(kwe, kEditUndo);
+    RunCommand(kwe, kEditRedo);
+  }
   Check(SaveAndWait(kwe, file), "Save writes the file");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
@@ -287,14 +294,8 @@ int EmptyText(Editor& kwe, const WString& program, const WString& file) {
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   const POINT hello = g.ToClient(kHelloX, kHelloY);
-  HWND grid = nullptr;
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, hello);
-              return (grid = VisibleGrid(kwe)) != nullptr;
-            },
-            kWindowMs),
-        "a click on the text shows its layer");
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, hello);
+  Check(grid != nullptr, "a click on the text shows its layer");
   if (!grid) return 1;
   const int textRow = 0, textMode = 1;
   const WString shown = RowText(grid, textRow);
@@ -473,14 +474,8 @@ int PropertiesSort(Editor& kwe, const WString& program, const WString& file, dou
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  HWND grid = nullptr;
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, g.ToClient(x, y));
-              return (grid = VisibleGrid(kwe)) != nullptr;
-            },
-            kWindowMs),
-        "a click on the path shows its layer");
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(x, y));
+  Check(grid != nullptr, "a click on the path shows its layer");
   if (!grid) return 1;
   const WString unsorted = FirstRows(grid);
   const POINT nameHeader{kGridNameWidth / 3, kGridRowHeight / 2};
@@ -567,14 +562,8 @@ int Properties(Editor& kwe, const WString& program, const WString& file, const W
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   const POINT red = g.ToClient(137.5, 375);
-  HWND grid = nullptr;
-  Check(WaitFor(
-            [&] {
-              Click(g.canvas, red);
-              return (grid = VisibleGrid(kwe)) != nullptr;
-            },
-            kWindowMs),
-        "a click on the path shows its layer");
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, red);
+  Check(grid != nullptr, "a click on the path shows its layer");
   if (!grid) return 1;
   // The "Path" layer: the path's own rows, the transform rows, Transform
   // Path, then the shared colour rows.
@@ -620,6 +609,65 @@ int Properties(Editor& kwe, const WString& program, const WString& file, const W
   kwe.Command(kFileSaveAs);
   Check(AnswerFileDialog(kwe, undone), "Save As takes the second name");
   Check(WaitFor([&] { return FileExists(undone); }, kWindowMs), "Save As writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// 9b. The colour pop-up takes real input. A click on the red path's "Fill
+// Color" row opens its edit read-only, as the row is: a typed key leaves it
+// as it was. The row's Edit button shows the panel; a double click in its R
+// edit keeps the panel open, Ctrl+A there selects the edit's number (not
+// every page object, which would refill the layers and close the panel),
+// and the number typed over it is applied to the path.
+int ColorPopupInput(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(137.5, 375));
+  Check(grid != nullptr, "a click on the path shows its layer");
+  if (!grid || !Check(TakeForeground(kwe), "the program takes the keyboard")) return 1;
+  const int fillColor = 14;
+  const WString red100 = u"R :100%, G :0%, B :0%, a:100%";
+  RealClick(grid, POINT{kGridNameWidth + 40, (fillColor + 1) * kGridRowHeight + kGridRowHeight / 2});
+  HWND edit = ::GetDlgItem(grid, kGridEdit);
+  Check(WaitFor([&] { return ::IsWindowVisible(edit) && FocusedWindow(kwe) == edit; }, kWindowMs),
+        "a click on the row opens its edit");
+  Check((::GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0, "the colour row's edit is read-only");
+  RealKey('7');
+  Check(ControlText(edit) == red100, "a key typed into the colour row leaves its text");
+  RealClick(::GetDlgItem(grid, kGridEditButton), POINT{8, 8});
+  HWND pane = nullptr;
+  Check(WaitFor([&] { return (pane = FindVisibleParentOf(kwe, kPaneRedEdit)) != nullptr; },
+                kWindowMs),
+        "the Edit button shows the RGB pane");
+  if (!pane) return 1;
+  HWND red = ::GetDlgItem(pane, kPaneRedEdit);
+  RealDoubleClick(red, POINT{6, 6});
+  Check(WaitFor([&] { return FocusedWindow(kwe) == red; }, kWindowMs),
+        "a double click puts the focus into the R edit");
+  Check(::IsWindowVisible(pane) != FALSE, "the panel stays open after the double click");
+  RealKey('A', {VK_CONTROL});
+  DWORD start = 1, end = 0;
+  DWORD_PTR result = 0;
+  const bool selected = WaitFor(
+      [&] {
+        ::SendMessageTimeoutW(red, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                              reinterpret_cast<LPARAM>(&end), SMTO_NORMAL, kWindowMs, &result);
+        return start == 0 && end >= 3;
+      },
+      kWindowMs);
+  std::printf("  after Ctrl+A the R edit's selection is %u..%u\n", unsigned(start), unsigned(end));
+  Check(selected && ::IsWindowVisible(pane), "Ctrl+A selects the R edit's number; the panel stays");
+  RealKey('5');
+  RealKey('0');
+  Check(WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(pane, kPaneApply)) != FALSE; }, kWindowMs),
+        "the typed number enables the apply button");
+  RealClick(::GetDlgItem(pane, kPaneApply), POINT{4, 4});
+  const WString applied = u"R :50%, G :0%, B :0%, a:100%";
+  WString shown;
+  Check(WaitFor([&] { return (shown = RowText(grid, fillColor)) == applied; }, kWindowMs),
+        "the apply writes R 50 into the colour row");
+  std::printf("  Fill Color reads \"%s\"\n", Narrow(shown).c_str());
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -1020,6 +1068,17 @@ void ActivateFrame(Editor& kwe, HWND frame) {
   Repaint(kwe);
 }
 
+// A click and a double click on a word at the client point edit it in
+// place: true when the property window goes, as the text tool hides it.
+bool EditInPlace(Editor& kwe, HWND canvas, POINT at) {
+  TakeSystemMouseMove(kwe);
+  Click(canvas, at);
+  Mouse(canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Mouse(canvas, WM_LBUTTONUP, 0, at);
+  return WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr; },
+                 kWindowMs);
+}
+
 // The page's window closed (its frame sent WM_CLOSE) while the form, no
 // longer selected on the page, is open in its window with a word typed in
 // place there: the form window asks about its text first; Cancel keeps
@@ -1039,13 +1098,7 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
   Check(DeselectBesideForm(kwe, Geometry(kwe, 612, 792)), "a click beside the form deselects it");
   ActivateFrame(kwe, formFrame);
   const PageGeometry f = Geometry(kwe, 612, 792);
-  const POINT word = f.ToClient((left + right) / 2, (top + bottom) / 2);
-  TakeSystemMouseMove(kwe);
-  Click(f.canvas, word);
-  Mouse(f.canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, word);
-  Mouse(f.canvas, WM_LBUTTONUP, 0, word);
-  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr; },
-                kWindowMs),
+  Check(EditInPlace(kwe, f.canvas, f.ToClient((left + right) / 2, (top + bottom) / 2)),
         "a double click on the form's word edits it in place");
   Key(f.canvas, VK_END);
   Char(f.canvas, L'Z');
@@ -1080,6 +1133,68 @@ int FormClose(Editor& kwe, const WString& program, const WString& file, double x
   Check(!closePageAndAnswer(IDYES).empty(), "closing it again asks again");
   // The document's own save question, if it comes, is answered No.
   Check(NoUntilAllClosed(kwe), "Yes closes the page's window and the form's");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The word "FX1" of a form edited in place in the form's window, where a
+// blue square of the form lies over its "1" (the square's part over the
+// "1", points from the top left of the form's space). While edited the
+// word is drawn above the square; Escape keeps the typed "Z", returns the
+// word beneath the square and the window to the form tool (not the page's
+// object tool, whose find bar would show), in which a click selects the
+// square; Save.
+int FormText(Editor& kwe, const WString& program, const WString& file, double x, double y,
+             bool discard) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
+    ReportDialog(kwe);
+    return 1;
+  }
+  PageGeometry f = Geometry(kwe, 612, 792);
+  Check(EditInPlace(kwe, f.canvas, f.ToClient(17, 334)),
+        "a double click on the form's \"F\" edits the word in place");
+  // The side panels went: the form's space moved in the window.
+  Repaint(kwe);
+  f = Geometry(kwe, 612, 792);
+  const POINT a = f.ToClient(43, 327), b = f.ToClient(53, 340);
+  RECT covered{a.x, a.y, b.x, b.y};
+  // In the tinted box the square is (86, 127, 254), the "1" over it (86,
+  // 127, 127): darker than 400 in sum only where the word is on top.
+  Check(RepaintUntil(kwe, [&] { return AnyDarkPixel(f.canvas, covered, 400); }),
+        "the edited word is drawn above the form's square");
+  SaveScreen(file + u".editing.bmp");  // for a person to look at
+  Key(f.canvas, VK_END);
+  Char(f.canvas, L'Z');
+  // The Text Tool bar's discard button ends the edit as the text was.
+  constexpr UINT kTextEditDiscard = 398;
+  if (discard) {
+    kwe.Command(kTextEditDiscard);
+  } else {
+    Key(f.canvas, VK_ESCAPE);
+  }
+  Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
+                kWindowMs),
+        "the edit ends: the property window shows again");
+  // The page's tool would bring its find bar; the form tool has none.
+  HWND findNext = FindDescendant(kwe.MainWindow(), kFindNext);
+  Check(!findNext || !::IsWindowVisible(findNext), "the form window is back in the form tool");
+  Repaint(kwe);
+  f = Geometry(kwe, 612, 792);
+  const POINT c = f.ToClient(43, 327), d = f.ToClient(53, 340);
+  covered = RECT{c.x, c.y, d.x, d.y};
+  // Untinted, the square's blue shows pure, and no black of the "1".
+  Check(RepaintUntil(kwe,
+                     [&] {
+                       return AnyPixelOf(f.canvas, RGB(0, 0, 255), covered) &&
+                              !AnyDarkPixel(f.canvas, covered, 100);
+                     }),
+        "the word is back beneath the square");
+  SaveScreen(file + u".escaped.bmp");  // for a person to look at
+  Check(ClickUntilSelected(f.canvas, f.ToClient(58, 325), LONG(30 * f.dpi / 72)),
+        "back in the form tool a click selects the square");
+  Check(SaveAndWait(kwe, file), "Save writes the file while the form window is open");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -1421,6 +1536,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"paste-text") return PasteClipboard(kwe, program, arg(0), CF_UNICODETEXT);
   if (scenario == u"paste-picture") return PasteClipboard(kwe, program, arg(0), CF_DIB);
   if (scenario == u"properties") return Properties(kwe, program, arg(0), arg(1));
+  if (scenario == u"color-popup-input") return ColorPopupInput(kwe, program, arg(0));
   if (scenario == u"properties-mixed") return PropertiesMixed(kwe, program, arg(0));
   if (scenario == u"properties-sort")
     return PropertiesSort(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
@@ -1443,6 +1559,10 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"find-scripts") return FindScripts(kwe, program, arg(0));
   if (scenario == u"edit-text")
     return EditText(kwe, program, arg(0), arg(1), a.size() > 2 ? arg(2) : u"X");
+  if (scenario == u"edit-text-undo-redo") return EditText(kwe, program, arg(0), arg(1), u"X", true);
+  if (scenario == u"form-text" || scenario == u"form-text-discard")
+    return FormText(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
+                    scenario == u"form-text-discard");
   if (scenario == u"empty-text") return EmptyText(kwe, program, arg(0));
   if (scenario == u"double-click-text") return DoubleClickText(kwe, program, arg(0));
   if (scenario == u"add-text") return AddText(kwe, program, arg(0), arg(1));

@@ -54,19 +54,6 @@ bool FindColourPixel(HWND canvas, COLORREF colour, POINT* at) {
   return false;
 }
 
-// Clicks the point of the canvas until the property window shows a layer;
-// the layer's grid, or null when none shows in time.
-HWND ClickUntilLayerShows(Editor& kwe, HWND canvas, POINT at) {
-  HWND layer = nullptr;
-  WaitFor(
-      [&] {
-        Click(canvas, at);
-        return (layer = VisibleGrid(kwe)) != nullptr;
-      },
-      kWindowMs);
-  return layer;
-}
-
 // The grid's control of the id once it shows; null when it does not in time.
 HWND ShownGridControl(HWND layer, int id) {
   HWND control = nullptr;

@@ -1,6 +1,7 @@
 // The colour panel and its panes under wine, mostly unbound as the dialogs
 // embed them: the pane the colour's family picks, the values the pane shows, a
-// typed value read back, and the Indexed pane's palette and alpha check.
+// typed value read back, the swatches, the CMYK pane's sliders and edits, and
+// the Indexed pane's palette and alpha check.
 #include <memory>
 
 #include "classlib/cframewnd.h"
@@ -13,6 +14,8 @@
 #include "pdf/colour/cpdf_colorspace.h"
 #include "support/engine_root.h"
 #include "support/win_gtest.h"
+// After the Windows form of the test framework.
+#include "tests/pdf/page/resource_test_support.h"
 #include "tests/classlib/test_app.h"
 #include "tests/pdf/pdf_test_support.h"
 #include "widget_test_support.h"
@@ -145,6 +148,80 @@ TEST_F(ColorPanel, IndexedPaneShowsThePaletteAndRefusesAlphaAbove100) {
   EXPECT_EQ(EditValue(IDC_PANE_ALPHA_EDIT), 0);
   panel_.DestroyWindow();
   CPDF_ColorSpace::ReleaseCS(indexed);
+}
+
+// The swatch of each pane on the screen: the colour fills the RGB pane's
+// swatch whole and stands 1 pixel in from the edge of the others, whose
+// edge shows the button face.
+TEST_F(ColorPanel, SwatchesShowTheColourWithinTheirInset) {
+  pdf_test::ObjectPtr array = pdf_test::Parse("[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]");
+  CPDF_ColorSpace* indexed = CPDF_ColorSpace::Load(nullptr, array.get());
+  ASSERT_NE(indexed, nullptr);
+  const struct {
+    CPDF_ColorSpace* space;
+    std::vector<float> values;
+    int family;
+    BOOL ownAndBound;
+    int swatch;
+    int inset;
+  } cases[] = {
+      {CPDF_ColorSpace::GetStockCS(2), {1, 0, 0}, 2, FALSE, IDC_PANE_RGB_SWATCH, 0},
+      {CPDF_ColorSpace::GetStockCS(1), {0}, 1, FALSE, IDC_PANE_SWATCH, 1},
+      {CPDF_ColorSpace::GetStockCS(3), {0, 0, 0, 1}, 3, FALSE, IDC_PANE_SWATCH, 1},
+      {indexed, {1}, 2, TRUE, IDC_PANE_SWATCH, 1},
+  };
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  for (const auto& c : cases) {
+    panel_.SetColor(State(c.space, c.values), TRUE, 1, 1, c.family, c.ownAndBound, c.ownAndBound);
+    CKWE_ColorPane* pane = panel_.GetCurrentPane();
+    ASSERT_NE(pane, nullptr) << c.family;
+    HWND swatch = ::GetDlgItem(pane->m_hWnd, c.swatch);
+    ASSERT_NE(swatch, nullptr) << c.family;
+    ::RedrawWindow(swatch, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT client{};
+    ::GetClientRect(swatch, &client);
+    HDC dc = ::GetDC(swatch);
+    const COLORREF corner = ::GetPixel(dc, 0, 0) & 0xFFFFFF;
+    const COLORREF inside = ::GetPixel(dc, c.inset, c.inset) & 0xFFFFFF;
+    const COLORREF centre = ::GetPixel(dc, client.right / 2, client.bottom / 2) & 0xFFFFFF;
+    ::ReleaseDC(swatch, dc);
+    EXPECT_NE(centre, face) << "family " << c.family;
+    EXPECT_EQ(inside, centre) << "family " << c.family;
+    EXPECT_EQ(corner, c.inset ? face : centre) << "family " << c.family;
+  }
+  panel_.DestroyWindow();
+  CPDF_ColorSpace::ReleaseCS(indexed);
+}
+
+// A colour of a four-component ICC profile in the CMYK pane: a slider
+// writes its component, and a typed value, which the space's CMYK setter
+// cannot take, is written as typed; neither is lost.
+TEST_F(ColorPanel, CmykSlidersAndEditsChangeAnIccColour) {
+  resource_test::Document doc(resource_test::StreamObject(2, "/N 4 /Alternate /DeviceCMYK", "junk") +
+                              resource_test::Object(1, "[/ICCBased 2 0 R]"));
+  CPDF_ColorSpace* icc = doc->LoadColorSpace(doc.Get(1));
+  ASSERT_NE(icc, nullptr);
+  ASSERT_EQ(icc->CountComponents(), 4);
+  for (bool slider : {true, false}) {
+    panel_.SetColor(State(icc, {0, 0, 0, 0.5f}), TRUE, 1, 1, 3, TRUE, FALSE);
+    CKWE_ColorPane* pane = panel_.GetCurrentPane();
+    ASSERT_NE(dynamic_cast<CKWE_CMYKPane*>(pane), nullptr);
+    if (slider) {
+      HWND c = ::GetDlgItem(pane->m_hWnd, IDC_PANE_CMYK_C_SLIDER);
+      ::SendMessageW(c, TBM_SETPOS, TRUE, 40);
+      ::SendMessageW(pane->m_hWnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40),
+                     reinterpret_cast<LPARAM>(c));
+    } else {
+      Type(IDC_PANE_CMYK_C_EDIT, L"40");
+    }
+    CPDF_ColorState state;
+    float fill = 0, stroke = 0;
+    panel_.GetColor(&state, &fill, &stroke);
+    ASSERT_TRUE(state.GetObject());
+    EXPECT_NEAR(state->fill.values[0], 0.4f, 0.01f) << (slider ? "slider" : "edit");
+    EXPECT_NEAR(state->fill.values[3], 0.5f, 0.01f) << (slider ? "slider" : "edit");
+  }
+  panel_.DestroyWindow();
 }
 
 }  // namespace
