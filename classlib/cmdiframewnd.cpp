@@ -191,8 +191,9 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
   // The window is made with its document's title: setting it afterwards
   // redraws the caption (the frame's too, for a maximised window).
   CDocument* doc = pContext ? pContext->m_pCurrentDoc : nullptr;
-  return Create(FrameClassName(nIDResource, CS_DBLCLKS), doc ? doc->GetTitle().GetString() : nullptr,
-                dwDefaultStyle, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
+  return Create(FrameClassName(nIDResource, CS_DBLCLKS),
+                doc ? doc->GetTitle().GetString() : nullptr, dwDefaultStyle, rectDefault,
+                dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
 }
 
 BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
