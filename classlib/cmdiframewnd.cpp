@@ -121,8 +121,8 @@ HWND CMDIFrameWnd::MDICreate(const MDICREATESTRUCTW& mdi) {
       ::SendMessageW(m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
   if (!hold) return child;
   m_bTitleHeld = FALSE;
-  SendMessage(WM_SETREDRAW, TRUE);
   OnUpdateFrameTitle(TRUE);
+  SendMessage(WM_SETREDRAW, TRUE);
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
   return child;
 }
@@ -131,15 +131,20 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (!(GetStyle() & FWS_ADDTOTITLE) || m_bTitleHeld) return;
   BOOL maximized = FALSE;
   CMDIChildWnd* active = MDIGetActive(&maximized);
+  if (maximized) {
+    // The system shows a maximised child's name in brackets after the
+    // frame's own title, taken when that title is set: it is set again for
+    // another child.
+    if (active->m_hWnd != m_hWndNamedChild) m_strShownTitle.Empty();
+    m_hWndNamedChild = active->m_hWnd;
+    UpdateFrameTitleForDocument(nullptr);
+    return;
+  }
+  m_hWndNamedChild = nullptr;
   CDocument* doc = active ? active->GetActiveDocument() : nullptr;
   // A child still being made has no active view yet: the title waits for it.
   if (active && !doc) return;
-  // A maximised child's name is shown by the system in brackets.
-  if (bAddToTitle && doc && !maximized) {
-    UpdateFrameTitleForDocument(doc->GetTitle());
-  } else {
-    UpdateFrameTitleForDocument(nullptr);
-  }
+  UpdateFrameTitleForDocument(bAddToTitle && doc ? doc->GetTitle().GetString() : nullptr);
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

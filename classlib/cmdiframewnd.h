@@ -63,7 +63,8 @@ class CMDIFrameWnd : public CFrameWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  BOOL m_bTitleHeld = FALSE;  // set while a maximised child is made
+  BOOL m_bTitleHeld = FALSE;         // set while a maximised child is made
+  HWND m_hWndNamedChild = nullptr;  // the maximised child the title names
 };
 
 class CMDIChildWnd : public CFrameWnd {

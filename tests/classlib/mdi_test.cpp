@@ -268,16 +268,17 @@ TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
   const CString files[] = {TempFile(L"one.tst"), TempFile(L"two.tst"), TempFile(L"three.tst")};
 
   // The first window is made maximised, the second joins it maximised: the
-  // system shows their names beside the frame's own title, which stays.
+  // system shows their names beside the frame's own title.
   for (int i = 0; i < 2; ++i) {
     WindowWork::Clear();
     CDocument* doc = app.OpenDocumentFile(files[i]);
     ASSERT_NE(doc, nullptr);
     HWND child = ChildWindow(doc);
     EXPECT_TRUE(::IsZoomed(child)) << "window " << i + 1;
+    EXPECT_EQ(TextOf(frame->m_hWnd), i == 0 ? "Tests - [one.tst]" : "Tests - [two.tst]");
     EXPECT_EQ(TextOf(child), i == 0 ? "one.tst" : "two.tst");
     EXPECT_EQ(WindowWork::Of(child).titles, 0) << "window " << i + 1;
-    EXPECT_EQ(WindowWork::Of(frame->m_hWnd).titles, 0) << "window " << i + 1;
+    EXPECT_LE(WindowWork::Of(frame->m_hWnd).titles, 1) << "window " << i + 1;
     EXPECT_LE(WindowWork::Of(frame->m_hWnd).frame_paints, 1) << "window " << i + 1;
   }
 
