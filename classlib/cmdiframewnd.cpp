@@ -48,6 +48,10 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
 }
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCPAINT && m_bTitleHeld) {
+    m_bCaptionHeld = TRUE;
+    return 0;
+  }
   return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
@@ -112,18 +116,14 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
 }
 
 HWND CMDIFrameWnd::MDICreate(const MDICREATESTRUCTW& mdi) {
-  const bool hold = (mdi.style & WS_MAXIMIZE) && IsWindowVisible();
-  if (hold) {
-    SendMessage(WM_SETREDRAW, FALSE);
-    m_bTitleHeld = TRUE;
-  }
+  m_bTitleHeld = (mdi.style & WS_MAXIMIZE) != 0;
+  m_bCaptionHeld = FALSE;
   HWND child = reinterpret_cast<HWND>(
       ::SendMessageW(m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
-  if (!hold) return child;
+  if (!m_bTitleHeld) return child;
   m_bTitleHeld = FALSE;
   OnUpdateFrameTitle(TRUE);
-  SendMessage(WM_SETREDRAW, TRUE);
-  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  if (m_bCaptionHeld) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
   return child;
 }
 

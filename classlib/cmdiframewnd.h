@@ -26,7 +26,8 @@ class CMDIFrameWnd : public CFrameWnd {
   // Makes a child; null when it cannot be made. While a maximised child is
   // made, the menu bar and the title change several times over (a maximised
   // child before it is restored, the new one's buttons join the menu bar):
-  // a shown frame is then drawn and titled once, when the child is there.
+  // the frame's caption and menu bar are then drawn and titled once, when
+  // the child is there.
   HWND MDICreate(const MDICREATESTRUCTW& mdi);
   void MDIActivate(CWnd* pWndActivate);
   void MDINext() { ::SendMessageW(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
@@ -64,6 +65,7 @@ class CMDIFrameWnd : public CFrameWnd {
 
  private:
   BOOL m_bTitleHeld = FALSE;         // set while a maximised child is made
+  BOOL m_bCaptionHeld = FALSE;       // the caption and menu bar were to be drawn then
   HWND m_hWndNamedChild = nullptr;  // the maximised child the title names
 };
 

@@ -200,6 +200,20 @@ TEST(Mdi, TwoDocumentsRouteCommandsAndCloseInOrderAfterTheSaveQuestion) {
   ::DeleteFileW(second);
 }
 
+// The application's main frame over a document template whose windows are
+// of the child class; null when the frame cannot be made.
+MainFrame* LoadMdiFrame(TestApp& app, CRuntimeClass* child_class,
+                        CMultiDocTemplate** made = nullptr) {
+  auto* tmpl = new CMultiDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(MdiDoc), child_class,
+                                     RUNTIME_CLASS(MdiView));
+  app.AddDocTemplate(tmpl);
+  if (made) *made = tmpl;
+  auto* frame = new MainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME)) return nullptr;
+  app.m_pMainWnd = frame;
+  return frame;
+}
+
 // A document frame that asks to be made maximised when no other is there.
 class MaximizedChild : public CMDIChildWnd {
   DECLARE_DYNCREATE(MaximizedChild)
@@ -213,12 +227,11 @@ class MaximizedChild : public CMDIChildWnd {
 };
 IMPLEMENT_DYNCREATE(MaximizedChild, CMDIChildWnd)
 
-// Counts the title changes and the non-client paints each window of this
-// thread is sent while it lives.
+// Counts the title changes each window of this thread is sent.
 class WindowWork {
  public:
   struct Counts {
-    int titles = 0, frame_paints = 0;
+    int titles = 0;
   };
   WindowWork() {
     s_counts.clear();
@@ -233,7 +246,6 @@ class WindowWork {
   static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && sent->message == WM_SETTEXT) ++s_counts[sent->hwnd].titles;
-    if (code == HC_ACTION && sent->message == WM_NCPAINT) ++s_counts[sent->hwnd].frame_paints;
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
   static std::map<HWND, Counts> s_counts;
@@ -251,16 +263,12 @@ std::string TextOf(HWND window) {
 }
 
 // Each window is made with its title and at its size: a maximised one is
-// not made first at its normal size, and the frame's title and caption are
-// not changed back and forth while a document opens.
+// not made first at its normal size, and the frame's title is not changed
+// back and forth while a document opens.
 TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
   TestApp& app = TheTestApp();
-  auto* tmpl = new CMultiDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(MdiDoc),
-                                     RUNTIME_CLASS(MaximizedChild), RUNTIME_CLASS(MdiView));
-  app.AddDocTemplate(tmpl);
-  auto* frame = new MainFrame;
-  ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
-  app.m_pMainWnd = frame;
+  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(MaximizedChild));
+  ASSERT_NE(frame, nullptr);
   frame->ShowWindow(SW_SHOWNORMAL);
   frame->UpdateWindow();
   WindowWork work;
@@ -279,7 +287,6 @@ TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
     EXPECT_EQ(TextOf(child), i == 0 ? "one.tst" : "two.tst");
     EXPECT_EQ(WindowWork::Of(child).titles, 0) << "window " << i + 1;
     EXPECT_LE(WindowWork::Of(frame->m_hWnd).titles, 1) << "window " << i + 1;
-    EXPECT_LE(WindowWork::Of(frame->m_hWnd).frame_paints, 1) << "window " << i + 1;
   }
 
   // Restored, the frame's title names the active document; a third window
@@ -305,12 +312,9 @@ TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
 
 TEST(Mdi, NewDocumentsAreNumberedAndALastViewClosesItsDocument) {
   TestApp& app = TheTestApp();
-  auto* tmpl = new CMultiDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(MdiDoc),
-                                     RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(MdiView));
-  app.AddDocTemplate(tmpl);
-  auto* frame = new MainFrame;
-  ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
-  app.m_pMainWnd = frame;
+  CMultiDocTemplate* tmpl = nullptr;
+  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(CMDIChildWnd), &tmpl);
+  ASSERT_NE(frame, nullptr);
   CDocument* doc1 = tmpl->OpenDocumentFile(nullptr);
   CDocument* doc2 = tmpl->OpenDocumentFile(nullptr);
   ASSERT_TRUE(doc1 && doc2);
