@@ -118,6 +118,11 @@ CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
 CMultiDocTemplate::~CMultiDocTemplate() = default;
 
 CFrameWnd* CMultiDocTemplate::OpenInNewFrame(CDocument* doc, const WCHAR* pszPathName) {
+  // The title comes first: the window is made with it.
+  if (pszPathName)
+    doc->SetTitle(CDocument::TitleOfPath(pszPathName));
+  else
+    SetDefaultTitle(doc);
   CFrameWnd* frame = CreateNewFrame(doc, nullptr);
   if (!frame) return nullptr;
   bool opened;
@@ -126,7 +131,6 @@ CFrameWnd* CMultiDocTemplate::OpenInNewFrame(CDocument* doc, const WCHAR* pszPat
     opened = doc->OnOpenDocument(pszPathName);
     if (opened) doc->SetPathName(pszPathName);
   } else {
-    SetDefaultTitle(doc);
     opened = doc->OnNewDocument();
     if (opened) ++m_nUntitledCount;
   }

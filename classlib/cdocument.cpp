@@ -13,16 +13,11 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 END_MESSAGE_MAP()
 
-namespace {
-
-// The name after the last path separator.
-CString FileNameOf(const CString& path) {
+CString CDocument::TitleOfPath(const CString& path) {
   int slash = path.ReverseFind(L'\\');
   int other = path.ReverseFind(L'/');
   return path.Mid((slash > other ? slash : other) + 1);
 }
-
-}  // namespace
 
 CDocument::~CDocument() {
   for (POSITION pos = GetFirstViewPosition(); pos;) GetNextView(pos)->m_pDocument = nullptr;
@@ -44,7 +39,7 @@ void CDocument::SetPathName(const WCHAR* pszPathName, BOOL bAddToMRU) {
     full.ReleaseBuffer(written < length ? static_cast<int>(written) : 0);
   }
   m_strPathName = full.IsEmpty() ? CString(pszPathName) : full;
-  SetTitle(FileNameOf(m_strPathName));
+  SetTitle(TitleOfPath(m_strPathName));
   CWinApp* app = AfxApp();
   if (bAddToMRU && app) app->AddToRecentFileList(m_strPathName);
 }
@@ -137,7 +132,7 @@ void CDocument::OnCloseDocument() {
 
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
-  CString name = m_strPathName.IsEmpty() ? m_strTitle : FileNameOf(m_strPathName);
+  CString name = m_strPathName.IsEmpty() ? m_strTitle : TitleOfPath(m_strPathName);
   CString prompt;
   prompt.Format(L"Save changes to %s?", name.GetString());
   switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {

@@ -25,6 +25,8 @@ class CDocument : public CCmdTarget {
   // Makes the path absolute, takes its file name as the title and, with
   // bAddToMRU, puts it at the top of the recent-file list.
   virtual void SetPathName(const WCHAR* pszPathName, BOOL bAddToMRU = TRUE);
+  // The title a document of the path gets: the path's file name.
+  static CString TitleOfPath(const CString& path);
   CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
   virtual BOOL IsModified() { return m_bModified; }

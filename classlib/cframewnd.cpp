@@ -94,6 +94,7 @@ BOOL CFrameWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DW
     if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
+  m_strShownTitle = pszWindowName;
   m_hMenuDefault = menu;
   return TRUE;
 }
@@ -215,9 +216,10 @@ void CFrameWnd::UpdateFrameTitleForDocument(const WCHAR* pszDocName) {
       title = m_strTitle.IsEmpty() ? name : m_strTitle + L" - " + name;
     }
   }
-  CString current;
-  GetWindowText(current);
-  if (current != title) SetWindowText(title);
+  // Each new text repaints the caption.
+  if (title == m_strShownTitle) return;
+  m_strShownTitle = title;
+  SetWindowText(title);
 }
 
 void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {

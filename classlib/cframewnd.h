@@ -152,6 +152,9 @@ class CFrameWnd : public CWnd {
   int m_nLayoutHolds = 0;
   CView* m_pViewActive = nullptr;
   CString m_strTitle;
+  // The text the window was last given; what it shows may differ, as the
+  // system adds a maximised document window's name to an MDI frame's.
+  CString m_strShownTitle;
 };
 
 // Holds a frame's layout for a scope (CFrameWnd::HoldLayout); a null frame

@@ -48,6 +48,10 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
 }
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCPAINT && m_bTitleHeld) {
+    m_bCaptionHeld = TRUE;
+    return 0;
+  }
   return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
@@ -111,17 +115,36 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
   }
 }
 
+HWND CMDIFrameWnd::MDICreate(const MDICREATESTRUCTW& mdi) {
+  m_bTitleHeld = (mdi.style & WS_MAXIMIZE) != 0;
+  m_bCaptionHeld = FALSE;
+  HWND child = reinterpret_cast<HWND>(
+      ::SendMessageW(m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
+  if (!m_bTitleHeld) return child;
+  m_bTitleHeld = FALSE;
+  OnUpdateFrameTitle(TRUE);
+  if (m_bCaptionHeld) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  return child;
+}
+
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
-  if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+  if (!(GetStyle() & FWS_ADDTOTITLE) || m_bTitleHeld) return;
   BOOL maximized = FALSE;
   CMDIChildWnd* active = MDIGetActive(&maximized);
-  CDocument* doc = active ? active->GetActiveDocument() : nullptr;
-  // A maximised child's name is shown by the system in brackets.
-  if (bAddToTitle && doc && !maximized) {
-    UpdateFrameTitleForDocument(doc->GetTitle());
-  } else {
+  if (maximized) {
+    // The system shows a maximised child's name in brackets after the
+    // frame's own title, taken when that title is set: it is set again for
+    // another child.
+    if (active->m_hWnd != m_hWndNamedChild) m_strShownTitle.Empty();
+    m_hWndNamedChild = active->m_hWnd;
     UpdateFrameTitleForDocument(nullptr);
+    return;
   }
+  m_hWndNamedChild = nullptr;
+  CDocument* doc = active ? active->GetActiveDocument() : nullptr;
+  // A child still being made has no active view yet: the title waits for it.
+  if (active && !doc) return;
+  UpdateFrameTitleForDocument(bAddToTitle && doc ? doc->GetTitle().GetString() : nullptr);
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -170,7 +193,11 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
     m_hAccelShared = pContext->m_pNewDocTemplate->m_hAccelTable;
   }
-  return Create(FrameClassName(nIDResource, CS_DBLCLKS), nullptr, dwDefaultStyle, rectDefault,
+  // The window is made with its document's title: setting it afterwards
+  // redraws the caption (the frame's too, for a maximised window).
+  CDocument* doc = pContext ? pContext->m_pCurrentDoc : nullptr;
+  return Create(FrameClassName(nIDResource, CS_DBLCLKS),
+                doc ? doc->GetTitle().GetString() : nullptr, dwDefaultStyle, rectDefault,
                 dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
 }
 
@@ -203,11 +230,12 @@ BOOL CMDIChildWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName,
     return FALSE;
   }
   // The child is made hidden; it is shown (and activated) below or by
-  // ActivateFrame. It joins a maximised active child maximised, so that the
-  // client does not restore the documents' windows for it.
+  // ActivateFrame. It is made maximised when asked to, and when it joins a
+  // maximised active child, so that the client does not restore the
+  // documents' windows for it: maximising it afterwards would lay it out twice.
   BOOL active_maximized = FALSE;
   pParentWnd->MDIGetActive(&active_maximized);
-  const DWORD maximize = active_maximized ? WS_MAXIMIZE : 0;
+  const DWORD maximize = active_maximized || (cs.style & WS_MAXIMIZE) ? WS_MAXIMIZE : 0;
   MDICREATESTRUCTW mdi = {cs.lpszClass,
                           cs.lpszName,
                           cs.hInstance,
@@ -217,10 +245,8 @@ BOOL CMDIChildWnd::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName,
                           cs.cy,
                           (static_cast<DWORD>(cs.style) & ~(WS_MAXIMIZE | WS_VISIBLE)) | maximize,
                           reinterpret_cast<LPARAM>(pContext)};
-  HWND client = pParentWnd->m_hWndMDIClient;
   HookWindowCreate();
-  HWND created = reinterpret_cast<HWND>(
-      ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
+  HWND created = pParentWnd->MDICreate(mdi);
   UnhookWindowCreate();
   if (!created) return FALSE;  // a window that got as far as its end has deleted this object
   if (cs.style & WS_VISIBLE) {

@@ -23,6 +23,12 @@ class CMDIFrameWnd : public CFrameWnd {
   // The submenu that lists the children: the one before last of the menu.
   virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
   CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+  // Makes a child; null when it cannot be made. While a maximised child is
+  // made, the menu bar and the title change several times over (a maximised
+  // child before it is restored, the new one's buttons join the menu bar):
+  // the frame's caption and menu bar are then drawn and titled once, when
+  // the child is there.
+  HWND MDICreate(const MDICREATESTRUCTW& mdi);
   void MDIActivate(CWnd* pWndActivate);
   void MDINext() { ::SendMessageW(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
   void MDIPrev() { ::SendMessageW(m_hWndMDIClient, WM_MDINEXT, 0, 1); }
@@ -56,6 +62,11 @@ class CMDIFrameWnd : public CFrameWnd {
   afx_msg void OnWindowCommand(UINT nID);
   afx_msg void OnUpdateWindowCommand(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  BOOL m_bTitleHeld = FALSE;         // set while a maximised child is made
+  BOOL m_bCaptionHeld = FALSE;       // the caption and menu bar were to be drawn then
+  HWND m_hWndNamedChild = nullptr;  // the maximised child the title names
 };
 
 class CMDIChildWnd : public CFrameWnd {

@@ -16,12 +16,41 @@ inline uint32_t RowPixel(const uint8_t* row, int32_t width, int32_t x) {
   return row && x >= 0 && x < width ? (row[x >> 3] >> (7 - (x & 7))) & 1 : 0;
 }
 
-// Decoder for the nominal adaptive pixels: the context is three sliding
-// windows, N0 decoded pixels of this row (bit 0 at x - 1), N1 pixels of the
-// row above (bit 0 at x + L1) and N2 of the row above that (bit 0 at x + L2).
+// Three bytes of a row above, the byte of the pixels being decoded in the
+// middle: bit 15 - i is pixel i of that byte, bits 23 to 16 the byte before
+// and 7 to 0 the byte after. Pixels outside the row read 0.
+class RowRegister {
+ public:
+  RowRegister(const uint8_t* row, int32_t width) : row_(row), width_(width) { bits_ = ByteAt(0); }
+  // Makes the byte the middle one; called for each byte in turn from 0.
+  void Feed(int64_t byte) { bits_ = (bits_ << 8 | ByteAt(byte + 1)) & 0xFFFFFF; }
+  // n pixels ending at pixel i + offset of the middle byte, that one in bit 0.
+  template <int n, int offset>
+  uint32_t Window(int i) const {
+    return (bits_ >> (15 - i - offset)) & ((1u << n) - 1);
+  }
+
+ private:
+  uint32_t ByteAt(int64_t byte) const {
+    int64_t first = byte * 8;
+    if (!row_ || first >= width_) return 0;
+    uint32_t value = row_[byte];
+    return first + 8 > width_ ? value & (0xFF00u >> (width_ - first)) : value;
+  }
+  const uint8_t* row_;
+  int64_t width_;
+  uint32_t bits_;
+};
+
+// Decoder for the nominal adaptive pixels: the context is three windows, N0
+// decoded pixels of this row (bit 0 at x - 1), N1 pixels of the row above
+// (bit 0 at x + L1) and N2 of the row above that (bit 0 at x + L2). The rows
+// above are read a byte at a time and each output byte is written whole.
 template <int N0, int N1, int L1, int N2, int L2>
 void DecodeFast(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
                 CQZ_Jbig2Image* image, int tpgdon, uint32_t tp_context) {
+  static_assert(L1 <= 8 && L2 <= 8 && N1 - L1 <= 9 && N2 - L2 <= 9,
+                "the windows lie in the three bytes of a register");
   const int32_t width = image->width;
   int ltp = 0;
   for (int32_t y = 0; y < image->height; ++y) {
@@ -32,18 +61,23 @@ void DecodeFast(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
       continue;
     }
     memset(row, 0, image->stride);
-    const uint8_t* above = y >= 1 ? image->Row(y - 1) : nullptr;
-    const uint8_t* above2 = y >= 2 ? image->Row(y - 2) : nullptr;
-    uint32_t w0 = 0, w1 = 0, w2 = 0;
-    for (int k = 0; k < N1; ++k) w1 |= RowPixel(above, width, L1 - k) << k;
-    for (int k = 0; k < N2; ++k) w2 |= RowPixel(above2, width, L2 - k) << k;
-    for (int32_t x = 0; x < width; ++x) {
-      uint32_t context = w2 << (N0 + N1) | w1 << N0 | w0;
-      uint32_t pixel = uint32_t(decoder->Decode(&contexts[context]));
-      if (pixel) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
-      w0 = ((w0 << 1) | pixel) & ((1u << N0) - 1);
-      w1 = ((w1 << 1) | RowPixel(above, width, x + 1 + L1)) & ((1u << N1) - 1);
-      if (N2) w2 = ((w2 << 1) | RowPixel(above2, width, x + 1 + L2)) & ((1u << N2) - 1);
+    RowRegister above(y >= 1 ? image->Row(y - 1) : nullptr, width);
+    RowRegister above2(y >= 2 ? image->Row(y - 2) : nullptr, width);
+    uint32_t w0 = 0;
+    for (int32_t byte_x = 0; byte_x < width; byte_x += 8) {
+      const int64_t byte = byte_x >> 3;
+      above.Feed(byte);
+      if (N2) above2.Feed(byte);
+      const int count = std::min(8, width - byte_x);
+      uint32_t out = 0;
+      for (int i = 0; i < count; ++i) {
+        uint32_t context = above.Window<N1, L1>(i) << N0 | w0;
+        if (N2) context |= above2.Window<N2, L2>(i) << (N0 + N1);
+        const uint32_t pixel = uint32_t(decoder->Decode(&contexts[context]));
+        out |= pixel << (7 - i);
+        w0 = ((w0 << 1) | pixel) & ((1u << N0) - 1);
+      }
+      row[byte] = uint8_t(out);
     }
   }
 }

@@ -6,19 +6,67 @@ namespace {
 
 int64_t StrideFor(int64_t width) { return 4 * ((width + 31) / 32); }
 
-// Eight pixels of a row starting at a bit offset that may lie outside the
-// row; bytes outside the row's stride read as 0.
-uint8_t BitsAt(const uint8_t* row, int64_t stride, int64_t bit_offset) {
-  int64_t index = bit_offset >> 3;  // floor for negative offsets
-  int shift = int(bit_offset & 7);
-  unsigned high = index >= 0 && index < stride ? row[index] : 0;
-  if (shift == 0) return uint8_t(high);
-  unsigned low = index + 1 >= 0 && index + 1 < stride ? row[index + 1] : 0;
-  return uint8_t((high << shift | low >> (8 - shift)) & 0xFF);
+// Rows are read and written as big-endian 32-bit words: the first pixel of
+// a word is its most significant bit. Bytes outside a row's stride read as 0
+// and are never written, so a caller's buffer whose pitch is not a multiple
+// of 4 is not overrun.
+
+// The word at byte index of a row.
+inline uint32_t LoadWord(const uint8_t* row, int64_t stride, int64_t index) {
+  if (index >= 0 && index + 4 <= stride) {
+    const uint8_t* p = row + index;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  }
+  uint32_t word = 0;
+  for (int64_t i = index; i < index + 4; ++i)
+    word = word << 8 | (i >= 0 && i < stride ? row[i] : 0u);
+  return word;
 }
 
-uint8_t Combine(uint8_t d, uint8_t s, int op) {
-  switch (op) {
+inline void StoreWord(uint8_t* row, int64_t stride, int64_t index, uint32_t word) {
+  if (index >= 0 && index + 4 <= stride) {
+    uint8_t* p = row + index;
+    p[0] = uint8_t(word >> 24);
+    p[1] = uint8_t(word >> 16);
+    p[2] = uint8_t(word >> 8);
+    p[3] = uint8_t(word);
+    return;
+  }
+  for (int64_t i = index; i < index + 4; ++i)
+    if (i >= 0 && i < stride) row[i] = uint8_t(word >> (24 - 8 * (i - index)));
+}
+
+// The 32 pixels of a row at a pixel offset (which may lie outside the row),
+// then the 32 after them, and so on: each is the row's word at the offset
+// shifted and completed from the next word, so one word is read per step.
+class ShiftedWords {
+ public:
+  ShiftedWords(const uint8_t* row, int64_t stride, int64_t offset)
+      : row_(row), stride_(stride), index_((offset >> 5) * 4), shift_(int(offset & 31)) {
+    high_ = Word(index_);
+  }
+  uint32_t Next() {
+    index_ += 4;
+    const uint32_t low = Word(index_);
+    const uint32_t bits = shift_ ? high_ << shift_ | low >> (32 - shift_) : high_;
+    high_ = low;
+    return bits;
+  }
+
+ private:
+  uint32_t Word(int64_t index) const {
+    return index + 4 <= 0 || index >= stride_ ? 0 : LoadWord(row_, stride_, index);
+  }
+  const uint8_t* row_;
+  int64_t stride_;
+  int64_t index_;
+  int shift_;
+  uint32_t high_;
+};
+
+template <int kOp>
+uint32_t Combine(uint32_t d, uint32_t s) {
+  switch (kOp) {
     case QZ_JBIG2_COMPOSE_OR:
       return d | s;
     case QZ_JBIG2_COMPOSE_AND:
@@ -26,14 +74,40 @@ uint8_t Combine(uint8_t d, uint8_t s, int op) {
     case QZ_JBIG2_COMPOSE_XOR:
       return d ^ s;
     case QZ_JBIG2_COMPOSE_XNOR:
-      return uint8_t(~(d ^ s));
+      return ~(d ^ s);
     default:
       return s;
   }
 }
 
-// Mask of pixels first..last (inclusive, 0 to 7) of a byte.
-uint8_t SpanMask(int first, int last) { return uint8_t((0xFF >> first) & (0xFF << (7 - last))); }
+// The rectangle of a composition, clipped: source rows and the destination
+// pixels first..last (inclusive) of each row they cover.
+struct ComposeSpan {
+  int64_t first_row, end_row, x, y, left, right;
+};
+
+// Composes the span a destination word at a time; the words at the ends of
+// a row are combined under a mask that keeps the pixels outside the span.
+template <int kOp>
+void ComposeWords(const CQZ_Jbig2Image& source, CQZ_Jbig2Image* destination,
+                  const ComposeSpan& span) {
+  const int64_t first_word = span.left >> 5;
+  const int64_t last_word = span.right >> 5;
+  const uint32_t left_mask = ~0u >> (span.left & 31);
+  const uint32_t right_mask = ~0u << (31 - (span.right & 31));
+  for (int64_t row = span.first_row; row < span.end_row; ++row) {
+    ShiftedWords in(source.Row(int32_t(row)), source.stride, first_word * 32 - span.x);
+    uint8_t* out = destination->Row(int32_t(span.y + row));
+    for (int64_t k = first_word; k <= last_word; ++k) {
+      const uint32_t s = in.Next();
+      const uint32_t d = LoadWord(out, destination->stride, k * 4);
+      uint32_t mask = ~0u;
+      if (k == first_word) mask &= left_mask;
+      if (k == last_word) mask &= right_mask;
+      StoreWord(out, destination->stride, k * 4, (d & ~mask) | (Combine<kOp>(d, s) & mask));
+    }
+  }
+}
 
 }  // namespace
 
@@ -104,12 +178,12 @@ CQZ_Jbig2Image* CQZ_Jbig2Image::SubImage(int32_t x, int32_t y, int32_t w, int32_
       memset(out, 0, sub->stride);
       continue;
     }
-    const uint8_t* in = Row(int32_t(source_y));
-    for (int32_t k = 0; k < sub->stride; ++k) {
-      int64_t first = int64_t(k) * 8;  // first pixel of this output byte
-      uint8_t bits = first < inside ? BitsAt(in, stride, int64_t(x) + first) : 0;
-      if (first + 8 > inside && first < inside) bits &= uint8_t(0xFF << (8 - (inside - first)));
-      out[k] = bits;
+    ShiftedWords in(Row(int32_t(source_y)), stride, x);
+    for (int32_t k = 0; k < sub->stride; k += 4) {
+      int64_t first = int64_t(k) * 8;  // first pixel of this output word
+      uint32_t bits = first < inside ? in.Next() : 0;
+      if (first + 32 > inside && first < inside) bits &= ~0u << (32 - (inside - first));
+      StoreWord(out, sub->stride, k, bits);
     }
   }
   return sub;
@@ -160,21 +234,23 @@ int CQZ_Jbig2Image::ComposeTo(CQZ_Jbig2Image* destination, int64_t x, int64_t y,
   int64_t first_column = std::max<int64_t>(0, -x);
   int64_t end_column = std::min<int64_t>(width, destination->width - x);
   if (first_row >= end_row || first_column >= end_column) return 0;
-  // Covered destination pixels, inclusive.
-  int64_t left = x + first_column;
-  int64_t right = x + end_column - 1;
-  int64_t first_byte = left >> 3;
-  int64_t last_byte = right >> 3;
-  for (int64_t row = first_row; row < end_row; ++row) {
-    const uint8_t* in = Row(int32_t(row));
-    uint8_t* out = destination->Row(int32_t(y + row));
-    for (int64_t k = first_byte; k <= last_byte; ++k) {
-      uint8_t s = BitsAt(in, stride, k * 8 - x);
-      uint8_t mask = 0xFF;
-      if (k == first_byte || k == last_byte)
-        mask = SpanMask(k == first_byte ? int(left & 7) : 0, k == last_byte ? int(right & 7) : 7);
-      out[k] = uint8_t((out[k] & ~mask) | (Combine(out[k], s, op) & mask));
-    }
+  const ComposeSpan span{first_row, end_row, x, y, x + first_column, x + end_column - 1};
+  switch (op) {
+    case QZ_JBIG2_COMPOSE_OR:
+      ComposeWords<QZ_JBIG2_COMPOSE_OR>(*this, destination, span);
+      break;
+    case QZ_JBIG2_COMPOSE_AND:
+      ComposeWords<QZ_JBIG2_COMPOSE_AND>(*this, destination, span);
+      break;
+    case QZ_JBIG2_COMPOSE_XOR:
+      ComposeWords<QZ_JBIG2_COMPOSE_XOR>(*this, destination, span);
+      break;
+    case QZ_JBIG2_COMPOSE_XNOR:
+      ComposeWords<QZ_JBIG2_COMPOSE_XNOR>(*this, destination, span);
+      break;
+    default:
+      ComposeWords<QZ_JBIG2_COMPOSE_REPLACE>(*this, destination, span);
+      break;
   }
   return 1;
 }

@@ -3,6 +3,8 @@
 // as it opens; commands go to the active view, its document, the main frame
 // and the application; menus are updated through that route; closing asks
 // about changes and closes the documents in order.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "classlib/cdoctemplate.h"
@@ -126,8 +128,8 @@ TEST(Mdi, TwoDocumentsRouteCommandsAndCloseInOrderAfterTheSaveQuestion) {
   ASSERT_TRUE(view1 && view2);
   EXPECT_EQ(view1->initialUpdates, 1);
   EXPECT_GT(view2->draws, 0);  // painted before the open returned
-  // The document is drawn first, its window's title set after it.
-  EXPECT_EQ(view2->frameTitleAtFirstDraw.Find(L"second.tst"), -1);
+  // The window was made with its document's title.
+  EXPECT_EQ(view2->frameTitleAtFirstDraw, CString(L"second.tst"));
   CFrameWnd* child1 = view1->GetParentFrame();
   CFrameWnd* child2 = view2->GetParentFrame();
   EXPECT_EQ(child1->GetActiveView(), view1);
@@ -198,14 +200,121 @@ TEST(Mdi, TwoDocumentsRouteCommandsAndCloseInOrderAfterTheSaveQuestion) {
   ::DeleteFileW(second);
 }
 
+// The application's main frame over a document template whose windows are
+// of the child class; null when the frame cannot be made.
+MainFrame* LoadMdiFrame(TestApp& app, CRuntimeClass* child_class,
+                        CMultiDocTemplate** made = nullptr) {
+  auto* tmpl = new CMultiDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(MdiDoc), child_class,
+                                     RUNTIME_CLASS(MdiView));
+  app.AddDocTemplate(tmpl);
+  if (made) *made = tmpl;
+  auto* frame = new MainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME)) return nullptr;
+  app.m_pMainWnd = frame;
+  return frame;
+}
+
+// A document frame that asks to be made maximised when no other is there.
+class MaximizedChild : public CMDIChildWnd {
+  DECLARE_DYNCREATE(MaximizedChild)
+ public:
+  BOOL Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DWORD dwStyle,
+              const RECT& rect, CMDIFrameWnd* pParentWnd, CCreateContext* pContext) override {
+    CMDIFrameWnd* main = pParentWnd ? pParentWnd : dynamic_cast<CMDIFrameWnd*>(AfxMainWnd());
+    if (main && !main->MDIGetActive()) dwStyle |= WS_MAXIMIZE;
+    return CMDIChildWnd::Create(pszClassName, pszWindowName, dwStyle, rect, pParentWnd, pContext);
+  }
+};
+IMPLEMENT_DYNCREATE(MaximizedChild, CMDIChildWnd)
+
+// Counts the title changes each window of this thread is sent.
+class WindowWork {
+ public:
+  struct Counts {
+    int titles = 0;
+  };
+  WindowWork() {
+    s_counts.clear();
+    m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &Record, nullptr, ::GetCurrentThreadId());
+  }
+  ~WindowWork() { ::UnhookWindowsHookEx(m_hook); }
+  bool Hooked() const { return m_hook != nullptr; }
+  static Counts Of(HWND window) { return s_counts[window]; }
+  static void Clear() { s_counts.clear(); }
+
+ private:
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_SETTEXT) ++s_counts[sent->hwnd].titles;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static std::map<HWND, Counts> s_counts;
+  HHOOK m_hook = nullptr;
+};
+std::map<HWND, WindowWork::Counts> WindowWork::s_counts;
+
+HWND ChildWindow(CDocument* doc) { return FirstView(doc)->GetParentFrame()->m_hWnd; }
+
+// A window's text, narrowed to show in a failure (the tests' titles are ASCII).
+std::string TextOf(HWND window) {
+  CString text;
+  CWnd::FromHandle(window)->GetWindowText(text);
+  return std::string(text.GetString(), text.GetString() + text.GetLength());
+}
+
+// Each window is made with its title and at its size: a maximised one is
+// not made first at its normal size, and the frame's title is not changed
+// back and forth while a document opens.
+TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
+  TestApp& app = TheTestApp();
+  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(MaximizedChild));
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_SHOWNORMAL);
+  frame->UpdateWindow();
+  WindowWork work;
+  ASSERT_TRUE(work.Hooked());
+  const CString files[] = {TempFile(L"one.tst"), TempFile(L"two.tst"), TempFile(L"three.tst")};
+
+  // The first window is made maximised, the second joins it maximised: the
+  // system shows their names beside the frame's own title.
+  for (int i = 0; i < 2; ++i) {
+    WindowWork::Clear();
+    CDocument* doc = app.OpenDocumentFile(files[i]);
+    ASSERT_NE(doc, nullptr);
+    HWND child = ChildWindow(doc);
+    EXPECT_TRUE(::IsZoomed(child)) << "window " << i + 1;
+    EXPECT_EQ(TextOf(frame->m_hWnd), i == 0 ? "Tests - [one.tst]" : "Tests - [two.tst]");
+    EXPECT_EQ(TextOf(child), i == 0 ? "one.tst" : "two.tst");
+    EXPECT_EQ(WindowWork::Of(child).titles, 0) << "window " << i + 1;
+    EXPECT_LE(WindowWork::Of(frame->m_hWnd).titles, 1) << "window " << i + 1;
+  }
+
+  // Restored, the frame's title names the active document; a third window
+  // made then is made restored and the frame's title changes once.
+  frame->MDIRestore(frame->MDIGetActive());
+  EXPECT_EQ(TextOf(frame->m_hWnd), "two.tst - Tests");
+  WindowWork::Clear();
+  CDocument* third = app.OpenDocumentFile(files[2]);
+  ASSERT_NE(third, nullptr);
+  HWND child = ChildWindow(third);
+  EXPECT_FALSE(::IsZoomed(child));
+  EXPECT_EQ(WindowWork::Of(child).titles, 0);
+  EXPECT_EQ(WindowWork::Of(frame->m_hWnd).titles, 1);
+  EXPECT_EQ(TextOf(frame->m_hWnd), "three.tst - Tests");
+
+  while (CMDIChildWnd* active = frame->MDIGetActive()) active->DestroyWindow();
+  frame->DestroyWindow();
+  DropQuitMessage();
+  delete app.m_pDocManager;
+  app.m_pDocManager = nullptr;
+  for (const CString& file : files) ::DeleteFileW(file);
+}
+
 TEST(Mdi, NewDocumentsAreNumberedAndALastViewClosesItsDocument) {
   TestApp& app = TheTestApp();
-  auto* tmpl = new CMultiDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(MdiDoc),
-                                     RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(MdiView));
-  app.AddDocTemplate(tmpl);
-  auto* frame = new MainFrame;
-  ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
-  app.m_pMainWnd = frame;
+  CMultiDocTemplate* tmpl = nullptr;
+  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(CMDIChildWnd), &tmpl);
+  ASSERT_NE(frame, nullptr);
   CDocument* doc1 = tmpl->OpenDocumentFile(nullptr);
   CDocument* doc2 = tmpl->OpenDocumentFile(nullptr);
   ASSERT_TRUE(doc1 && doc2);

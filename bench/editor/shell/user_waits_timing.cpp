@@ -3,9 +3,10 @@
 // editor until its first page is painted, the zoom from 100 % to 200 %
 // until the page is repainted, and the next-page button until the second
 // page is painted; on a text page, a heavy vector page and an image page
-// of the corpus, each made a file of two copies of that page (qpdf). The
-// editor's waits come from the end-to-end driver, which reads the editor's
-// paint clock (best of three runs); the engine's are wall times in this
+// of the corpus, each made a file of two copies of that page (qpdf), with
+// the document windows maximised and restored. The editor's waits come from
+// the end-to-end driver, which reads the editor's paint clock (best of three
+// runs); the engine's are wall times in this
 // process (best of three): opening the file, parsing and rendering page 1 at
 // the screen's 96 dpi; page 1 rendered again at 192 dpi; page 2 parsed and
 // rendered at 96 dpi. Goal: each wait at most 1.2 times the engine's plus
@@ -98,9 +99,13 @@ Waits EngineWaits(const std::string& path) {
   return engine;
 }
 
-Waits EditorWaits(const std::string& opener, const std::string& path) {
+// The scenario of each window state: the first window maximised (the
+// opened one joins it maximised) or restored.
+constexpr const char* kWindowStates[][2] = {{"maximised", "waits"}, {"restored", "waits-restored"}};
+
+Waits EditorWaits(const char* scenario, const std::string& opener, const std::string& path) {
   Waits best;
-  const std::string command = bench_support::EditorScenarioCommand("waits", opener, path);
+  const std::string command = bench_support::EditorScenarioCommand(scenario, opener, path);
   for (int run = 0; run < kRuns; ++run) {
     FILE* out = popen(command.c_str(), "r");
     if (!out) break;
@@ -140,12 +145,14 @@ int main() {
     if (std::system(("qpdf --empty --pages '" + source + "' 1,1 -- '" + two_pages + "'").c_str()) !=
         0)
       continue;
-    const Waits ours = EditorWaits(opener, two_pages);
     const Waits engine_waits = EngineWaits(two_pages);
-    std::printf("%s (%s)\n", c.kind, c.file);
-    PrintWait(c.kind, "open to first paint", ours.open, engine_waits.open);
-    PrintWait(c.kind, "zoom 100 to 200 %", ours.zoom, engine_waits.zoom);
-    PrintWait(c.kind, "next page painted", ours.next, engine_waits.next);
+    for (const auto& state : kWindowStates) {
+      const Waits ours = EditorWaits(state[1], opener, two_pages);
+      std::printf("%s (%s), windows %s\n", c.kind, c.file, state[0]);
+      PrintWait(c.kind, "open to first paint", ours.open, engine_waits.open);
+      PrintWait(c.kind, "zoom 100 to 200 %", ours.zoom, engine_waits.zoom);
+      PrintWait(c.kind, "next page painted", ours.next, engine_waits.next);
+    }
     std::remove(two_pages.c_str());
   }
   std::remove(opener.c_str());

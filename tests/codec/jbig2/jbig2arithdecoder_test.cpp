@@ -101,39 +101,43 @@ TEST(Jbig2GenericRegion, FastAndGeneralDecodersMatchThePixelModel) {
       {3, {2, -1}, true},
       {3, {-5, -1}, false},
   };
-  TestBitmap bitmap = Blobs(67, 29, 5);
-  for (const GenericCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "template " << c.gbtemplate << " A1 " << c.at[0] << ","
-                                    << c.at[1] << " tpgdon " << c.tpgdon);
-    uint32_t contexts = kJbig2GenericContexts[c.gbtemplate];
-    TestMqEncoder encoder;
-    std::vector<CQZ_Jbig2ArithContext> cx(contexts);
-    EncodeGenericRegion(encoder, cx.data(), bitmap, c.gbtemplate, c.at, c.tpgdon);
-    std::vector<uint8_t> data = encoder.Finish();
-    // Once as given, once through the general decoder (an empty skip bitmap).
-    for (bool force_general : {false, true}) {
-      CQZ_Jbig2GenericRegionProc proc(&allocator);
-      proc.gbw = bitmap.width;
-      proc.gbh = bitmap.height;
-      proc.gbtemplate = uint8_t(c.gbtemplate);
-      proc.tpgdon = c.tpgdon;
-      for (int i = 0; i < 8; ++i) proc.gbat[i] = c.at[i];
-      CQZ_Jbig2Image* skip = CQZ_Jbig2Image::New(&allocator, bitmap.width, bitmap.height);
-      skip->Fill(0);
-      proc.useskip = force_general;
-      proc.skip = skip;
-      CQZ_Jbig2Stream stream(&allocator, data.data(), uint32_t(data.size()));
-      CQZ_Jbig2ArithDecoder decoder(&allocator, &stream);
-      std::vector<CQZ_Jbig2ArithContext> dcx(contexts);
-      CQZ_Jbig2Image* image = proc.DecodeArith(&decoder, dcx.data());
-      ASSERT_NE(image, nullptr);
-      int mismatches = 0;
-      for (int y = 0; y < bitmap.height; ++y)
-        for (int x = 0; x < bitmap.width; ++x)
-          mismatches += image->GetPixel(x, y) != bitmap.At(x, y);
-      EXPECT_EQ(mismatches, 0) << (force_general ? "general" : "as given");
-      QZ_Jbig2Delete(image);
-      QZ_Jbig2Delete(skip);
+  // Widths whose rows end inside a byte, at a word's end and just before it
+  // (the pixels above and right of the last ones lie beyond the row).
+  for (int width : {67, 64, 62, 5}) {
+    for (const GenericCase& c : cases) {
+      TestBitmap bitmap = Blobs(width, 29, 5);
+      SCOPED_TRACE(testing::Message() << "width " << width << " template " << c.gbtemplate << " A1 "
+                                      << c.at[0] << "," << c.at[1] << " tpgdon " << c.tpgdon);
+      uint32_t contexts = kJbig2GenericContexts[c.gbtemplate];
+      TestMqEncoder encoder;
+      std::vector<CQZ_Jbig2ArithContext> cx(contexts);
+      EncodeGenericRegion(encoder, cx.data(), bitmap, c.gbtemplate, c.at, c.tpgdon);
+      std::vector<uint8_t> data = encoder.Finish();
+      // Once as given, once through the general decoder (an empty skip bitmap).
+      for (bool force_general : {false, true}) {
+        CQZ_Jbig2GenericRegionProc proc(&allocator);
+        proc.gbw = bitmap.width;
+        proc.gbh = bitmap.height;
+        proc.gbtemplate = uint8_t(c.gbtemplate);
+        proc.tpgdon = c.tpgdon;
+        for (int i = 0; i < 8; ++i) proc.gbat[i] = c.at[i];
+        CQZ_Jbig2Image* skip = CQZ_Jbig2Image::New(&allocator, bitmap.width, bitmap.height);
+        skip->Fill(0);
+        proc.useskip = force_general;
+        proc.skip = skip;
+        CQZ_Jbig2Stream stream(&allocator, data.data(), uint32_t(data.size()));
+        CQZ_Jbig2ArithDecoder decoder(&allocator, &stream);
+        std::vector<CQZ_Jbig2ArithContext> dcx(contexts);
+        CQZ_Jbig2Image* image = proc.DecodeArith(&decoder, dcx.data());
+        ASSERT_NE(image, nullptr);
+        int mismatches = 0;
+        for (int y = 0; y < bitmap.height; ++y)
+          for (int x = 0; x < bitmap.width; ++x)
+            mismatches += image->GetPixel(x, y) != bitmap.At(x, y);
+        EXPECT_EQ(mismatches, 0) << (force_general ? "general" : "as given");
+        QZ_Jbig2Delete(image);
+        QZ_Jbig2Delete(skip);
+      }
     }
   }
 }
@@ -215,15 +219,26 @@ std::vector<uint8_t> EncodeRefinement(const TestBitmap& target, const TestBitmap
   };
   std::vector<P> pixels;
   if (c.grtemplate == 0) {
-    pixels = {{1, 1, true},   {0, 1, true},   {-1, 1, true},  {1, 0, true},
-              {0, 0, true},   {-1, 0, true},  {1, -1, true},  {0, -1, true},
-              {c.grat[2], c.grat[3], true},   {-1, 0, false}, {1, -1, false},
-              {0, -1, false}, {c.grat[0], c.grat[1], false}};
+    pixels = {{1, 1, true},
+              {0, 1, true},
+              {-1, 1, true},
+              {1, 0, true},
+              {0, 0, true},
+              {-1, 0, true},
+              {1, -1, true},
+              {0, -1, true},
+              {c.grat[2], c.grat[3], true},
+              {-1, 0, false},
+              {1, -1, false},
+              {0, -1, false},
+              {c.grat[0], c.grat[1], false}};
   } else {
-    pixels = {{1, 1, true},   {0, 1, true},  {1, 0, true},   {0, 0, true},   {-1, 0, true},
-              {0, -1, true},  {-1, 0, false}, {1, -1, false}, {0, -1, false}, {-1, -1, false}};
+    pixels = {{1, 1, true},  {0, 1, true},   {1, 0, true},   {0, 0, true},   {-1, 0, true},
+              {0, -1, true}, {-1, 0, false}, {1, -1, false}, {0, -1, false}, {-1, -1, false}};
   }
-  auto rf = [&](int x, int y, int dx, int dy) { return reference.At(x - c.dx + dx, y - c.dy + dy); };
+  auto rf = [&](int x, int y, int dx, int dy) {
+    return reference.At(x - c.dx + dx, y - c.dy + dy);
+  };
   auto uniform = [&](int x, int y, int& value) {
     value = rf(x, y, 0, 0);
     for (int dy = -1; dy <= 1; ++dy)
@@ -304,7 +319,8 @@ TEST(Jbig2RefinementRegion, DecodersMatchThePixelModel) {
     ASSERT_NE(decoded, nullptr);
     int mismatches = 0;
     for (int y = 0; y < target.height; ++y)
-      for (int x = 0; x < target.width; ++x) mismatches += decoded->GetPixel(x, y) != target.At(x, y);
+      for (int x = 0; x < target.width; ++x)
+        mismatches += decoded->GetPixel(x, y) != target.At(x, y);
     EXPECT_EQ(mismatches, 0);
     QZ_Jbig2Delete(decoded);
   }

@@ -87,6 +87,24 @@ TEST(Jbig2Image, SubImageReadsZeroOutsideTheSource) {
   }
 }
 
+TEST(Jbig2Image, SubImagesOfSeveralWordsKeepEveryPixel) {
+  TestJbig2Allocator allocator;
+  ImagePtr source = RandomImage(allocator, 100, 4, 3);
+  // At a word, within one, across the source's end and before its start.
+  const int cases[][2] = {{0, 64}, {32, 68}, {7, 93}, {45, 70}, {-40, 75}, {96, 33}};
+  for (auto [x, w] : cases) {
+    ImagePtr sub(source->SubImage(x, 0, w, 4));
+    for (int sy = 0; sy < 4; ++sy)
+      for (int sx = 0; sx < w; ++sx)
+        ASSERT_EQ(sub->GetPixel(sx, sy), source->GetPixel(x + sx, sy))
+            << "x " << x << " width " << w << " pixel " << sx << "," << sy;
+    // Bits past the width stay clear: the image is composed and compared in words.
+    for (int sy = 0; sy < 4; ++sy)
+      for (int sx = w; sx < sub->stride * 8; ++sx)
+        ASSERT_EQ((sub->Row(sy)[sx >> 3] >> (7 - (sx & 7))) & 1, 0) << "padding " << sx;
+  }
+}
+
 TEST(Jbig2Image, FillRowsAndGrowth) {
   TestJbig2Allocator allocator;
   ImagePtr empty(CQZ_Jbig2Image::New(&allocator, 0, 5));

@@ -616,14 +616,23 @@ int Bench(Editor& kwe, const WString& program, const WString& first, const WStri
 }
 
 // What the user waits for: File > Open of the file in the running editor
-// (started on the first file) until its page is painted, the zoom from 100 %
-// to 200 % until the page is repainted, and the next-page button until the
-// second page is painted. Prints "waits: open A ms, zoom B ms, next C ms".
-int Waits(Editor& kwe, const WString& program, const WString& first, const WString& file) {
+// (started on the first file, its window maximised or restored) until its
+// page is painted, the zoom from 100 % to 200 % until the page is repainted,
+// and the next-page button until the second page is painted. Prints
+// "waits: open A ms, zoom B ms, next C ms".
+int Waits(Editor& kwe, const WString& program, const WString& first, const WString& file,
+          bool restored) {
   StartOpenClock();
   if (!Check(kwe.Start(program, Quote(first)), "the program starts")) return 1;
   if (!Check(WaitForChildren(kwe, 1, kStartMs), "the first document opens")) return 1;
   ClockLines("open:", 1);
+  if (restored) {
+    HWND child = kwe.ChildFrames()[0];
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(kwe.MdiClient(), WM_MDIRESTORE, WPARAM(child), 0, SMTO_NORMAL,
+                          kWindowMs, &result);
+    if (!Check(!::IsZoomed(child), "the first window is restored")) return 1;
+  }
   kwe.Command(kFileOpen);
   if (!Check(AnswerFileDialog(kwe, file), "the file is chosen")) return 1;
   if (!Check(WaitForChildren(kwe, 2, kStartMs), "the file opens")) return 1;
@@ -1408,7 +1417,8 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
     return DeleteBookmarks(kwe, program, a[0], std::vector<WString>(a.begin() + 1, a.end()));
   if (scenario == u"screenshot") return Screenshot(kwe, program, arg(0), arg(1));
   if (scenario == u"bench") return Bench(kwe, program, arg(0), arg(1));
-  if (scenario == u"waits") return Waits(kwe, program, arg(0), arg(1));
+  if (scenario == u"waits") return Waits(kwe, program, arg(0), arg(1), false);
+  if (scenario == u"waits-restored") return Waits(kwe, program, arg(0), arg(1), true);
   if (scenario == u"view")
     return ViewPage(kwe, program, arg(0), arg(1), Number(arg(2)), Number(arg(3)));
   if (scenario == u"repaint") return Repaints(kwe, program, arg(0), arg(1), arg(2));

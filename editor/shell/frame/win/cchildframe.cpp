@@ -15,9 +15,6 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 namespace {
 
-// Set while a child is made with no other child active: it is shown maximised.
-bool g_maximizeNext = false;
-
 CKWE_ToolMgr* ToolMgr() { return KWE_GetToolMgr(); }
 
 }  // namespace
@@ -65,14 +62,10 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) { return CMDIChildWnd::PreCr
 
 BOOL CChildFrame::Create(const WCHAR* pszClassName, const WCHAR* pszWindowName, DWORD dwStyle,
                          const RECT& rect, CMDIFrameWnd* pParentWnd, CCreateContext* pContext) {
+  // A child made with no other child active is made maximised.
   CMDIFrameWnd* main = pParentWnd ? pParentWnd : dynamic_cast<CMDIFrameWnd*>(AfxMainWnd());
-  if (main && main->GetActiveFrame() == main) g_maximizeNext = true;
-  BOOL created = CMDIChildWnd::Create(pszClassName, pszWindowName, dwStyle, rect, pParentWnd, pContext);
-  if (created && g_maximizeNext) {
-    ShowWindow(SW_SHOWMAXIMIZED);
-    g_maximizeNext = false;
-  }
-  return created;
+  if (main && main->GetActiveFrame() == main) dwStyle |= WS_MAXIMIZE;
+  return CMDIChildWnd::Create(pszClassName, pszWindowName, dwStyle, rect, pParentWnd, pContext);
 }
 
 int CChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
