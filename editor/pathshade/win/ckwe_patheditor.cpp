@@ -697,6 +697,15 @@ CPDF_PageObject* CKWE_PathEditor::SavedObject() const {
   return m_pItem && !m_bNewPath ? m_pItem->m_pObject : nullptr;
 }
 
+// The item is the selection's, which lets go of it with the object.
+void CKWE_PathEditor::ForgetEditedObject() {
+  if (m_nKind == KWE_TOOL_CLIP)
+    m_pClipped = nullptr;
+  else if (!m_bNewPath)
+    m_pItem = nullptr;
+  m_nSaveDecision = KWE_DECIDE_DISCARD;
+}
+
 void CKWE_PathEditor::Suspend() {
   if (m_bSuspended) return;
   CPDF_PageObject* object = SavedObject();

@@ -133,6 +133,8 @@ class CKWE_PathEditor : public CKWE_SubEditor {
     ScrollToPath();
     return 1;
   }
+  const CPDF_PageObject* EditedObject() const override { return SavedObject(); }
+  void ForgetEditedObject() override;
 
   CKWE_FigureEditor& Core() { return m_core; }
 

@@ -448,6 +448,15 @@ int CKWE_ShadingEditor::QueryEndEdit() {
   return 1;
 }
 
+const CPDF_PageObject* CKWE_ShadingEditor::EditedObject() const {
+  return m_edit.GetShadingObject();
+}
+
+void CKWE_ShadingEditor::ForgetEditedObject() {
+  m_edit.LoseObject();
+  m_nSaveDecision = KWE_DECIDE_DISCARD;
+}
+
 int CKWE_ShadingEditor::EndEdit() {
   if (!m_pEditor) return 1;
   CKWE_PageEditor* page = m_pEditor;

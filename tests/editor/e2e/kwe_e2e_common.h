@@ -199,6 +199,9 @@ void FillNumber(HWND dialog, int id, const char* value);
 // (a click before the page is laid out finds nothing); false when they do
 // not in time.
 bool ClickUntilSelected(HWND canvas, POINT at, LONG reach);
+// Whether the bar of the path, clip and shading editors shows: one of them
+// is open.
+bool EditorBarShows(Editor& kwe);
 // The zoom the status bar shows, in per cent; 0 when unreadable.
 double ShownZoom(Editor& kwe);
 // The grid of the property layer that shows, or null.

@@ -435,26 +435,6 @@ int ClipLayer(Editor& kwe, const WString& program, const WString& file, double x
 // The handles of the shading editor.
 constexpr COLORREF kShadingHandleColour = RGB(255, 0, 0);
 
-// A shown toolbar with the save command of the path, clip and shading
-// editors: their bar, shown while one of them is open.
-BOOL CALLBACK FindEditorBar(HWND window, LPARAM found) {
-  WCHAR name[32] = {};
-  ::GetClassNameW(window, name, 32);
-  DWORD_PTR index = DWORD_PTR(-1);
-  if (::IsWindowVisible(window) && FromW(name) == u"ToolbarWindow32" &&
-      ::SendMessageTimeoutW(window, TB_COMMANDTOINDEX, kPathSaveAndExit, 0, SMTO_NORMAL,
-                            kWindowMs, &index) &&
-      LRESULT(index) >= 0)
-    *reinterpret_cast<bool*>(found) = true;
-  return TRUE;
-}
-
-bool EditorBarShows(Editor& kwe) {
-  bool found = false;
-  ::EnumChildWindows(kwe.MainWindow(), FindEditorBar, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // 15. Page 1 of two holds the object at (x, y from the top); it opens in
 // the editor of the kind ("path", "clip" or "shading"). The status bar's
 // page list is disabled meanwhile; a search whose only match is on page 2
