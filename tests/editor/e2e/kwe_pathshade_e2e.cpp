@@ -485,6 +485,65 @@ int PageChangeUnderEditor(Editor& kwe, const WString& program, const WString& fi
   return 0;
 }
 
+// The shown toolbars of the main window: their rectangles on the screen,
+// top to bottom and left to right.
+BOOL CALLBACK CollectToolbar(HWND window, LPARAM rects) {
+  WCHAR name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  RECT r{};
+  if (::IsWindowVisible(window) && FromW(name) == u"ToolbarWindow32" && ::GetWindowRect(window, &r))
+    reinterpret_cast<std::vector<RECT>*>(rects)->push_back(r);
+  return TRUE;
+}
+
+std::vector<RECT> ShownToolbars(Editor& kwe) {
+  std::vector<RECT> rects;
+  ::EnumChildWindows(kwe.MainWindow(), CollectToolbar, reinterpret_cast<LPARAM>(&rects));
+  std::sort(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  return rects;
+}
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+    return ::EqualRect(&x, &y) != 0;
+  });
+}
+
+void PrintRects(const char* what, const std::vector<RECT>& rects) {
+  std::printf("  %s:", what);
+  for (const RECT& r : rects)
+    std::printf(" (%ld %ld %ld %ld)", long(r.left), long(r.top), long(r.right), long(r.bottom));
+  std::printf("\n");
+}
+
+// 16. The toolbars of the page stand where they stood after the shading
+// editor and the path editor have come and gone: Add Shading or Add
+// Graphics, then the editor's save command.
+int ToolbarsAfterEditor(Editor& kwe, const WString& program, const WString& file) {
+  constexpr UINT kAddShading = 7504;
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  Repaint(kwe);
+  const std::vector<RECT> before = ShownToolbars(kwe);
+  for (const UINT start : {kAddShading, kAddGraphics}) {
+    kwe.Command(start);
+    if (!Check(WaitFor([&] { return EditorBarShows(kwe); }, kWindowMs), "the editor opens"))
+      return 1;
+    kwe.Command(kPathSaveAndExit);
+    Check(WaitFor([&] { return !EditorBarShows(kwe); }, kWindowMs), "its save command ends it");
+    Repaint(kwe);
+    const std::vector<RECT> after = ShownToolbars(kwe);
+    if (!Check(SameRects(before, after), "the toolbars stand where they stood before")) {
+      PrintRects("before", before);
+      PrintRects("after", after);
+      SaveScreen(file + u".after.bmp");
+    }
+  }
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -494,6 +553,7 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
     return PathDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
                     scenario == u"path-drag-open");
   if (scenario == u"path-guides") return PathGuides(kwe, program, arg(0));
+  if (scenario == u"toolbars-after-editor") return ToolbarsAfterEditor(kwe, program, arg(0));
   if (scenario == u"path-background") return PathBackground(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-dash-typed")
     return PathDashTyped(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
