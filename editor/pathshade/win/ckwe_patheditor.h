@@ -196,6 +196,7 @@ class CKWE_PathEditor : public CKWE_SubEditor {
   bool FigureHit(int x, int y, const CKWE_EditableSubpath& figure, int* kind, int* index) const;
   int PointHit(int x, int y, const CKWE_EditableSubpath* figure, int* index, int* control) const;
   int FrameHandleAt(int x, int y) const;
+  bool OverCurrentOutline(CPoint point) const;
   void SetFrameCursor(int x, int y);
 
   // Painting.

@@ -151,6 +151,48 @@ CanvasPixels FreshCanvas(Editor& kwe, HWND canvas) {
   return GrabCanvas(canvas);
 }
 
+// The cursor shown now, whichever process set it.
+HCURSOR ShownCursor() {
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+// The cursor the editor shows for the pointer at the point.
+HCURSOR CursorAt(HWND canvas, POINT p) {
+  Mouse(canvas, WM_MOUSEMOVE, 0, p);
+  return ShownCursor();
+}
+
+// 10a. The triangle (100 400) (200 400) (150 500) open in the path editor
+// with its points shown. In Select point mode the pointer over its bottom
+// edge shows the move cursor it shows over the centre marker, not the
+// cursor of the empty page; in Select mode the one of the frame's centre.
+int PathCursors(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  constexpr UINT kSelect = 7007, kSelectPoint = 7008;
+  PageGeometry g;
+  POINT first{};
+  if (!OpenPathPoints(kwe, program, file, x, y, &g, &first)) return 1;
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
+  const LONG side = LONG(std::lround(100 * g.dpi / 72 * zoom / 100));
+  const POINT edge{first.x + side / 2, first.y}, centre{first.x + side / 2, first.y - side / 2};
+  const POINT empty{first.x - side / 4, first.y + side / 4};
+  for (const UINT mode : {kSelectPoint, kSelect}) {
+    RunCommand(kwe, mode);
+    Repaint(kwe);
+    const HCURSOR plain = CursorAt(g.canvas, empty), over = CursorAt(g.canvas, edge);
+    const HCURSOR moving = CursorAt(g.canvas, centre);
+    std::printf("mode %u: cursors %p beside, %p on the edge, %p on the centre\n", mode,
+                static_cast<void*>(plain), static_cast<void*>(over), static_cast<void*>(moving));
+    Check(over != plain && over == moving,
+          mode == kSelect ? "in Select mode the outline shows the frame centre's cursor"
+                          : "in Select point mode the outline shows the move cursor");
+  }
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 10b. The path editor over a heavy page: its first point dragged 20 points
 // right in five drags, then one Undo. After the drags and after the Undo
 // the canvas, drawn over the kept rendering of the page, is what a fresh
@@ -553,6 +595,8 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
     return PathDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
                     scenario == u"path-drag-open");
   if (scenario == u"path-guides") return PathGuides(kwe, program, arg(0));
+  if (scenario == u"path-cursors")
+    return PathCursors(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"toolbars-after-editor") return ToolbarsAfterEditor(kwe, program, arg(0));
   if (scenario == u"path-background") return PathBackground(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-dash-typed")
