@@ -316,7 +316,12 @@ void CKWE_ShadingEditor::OnMouseMove(UINT flags, CPoint point) {
   if (!HasCanvas()) return;
   if (m_bHandleCapture && m_nHandle > 0) return DragHandle(point);
   if (IsGradientMode()) {
-    SetCursorRes(KWE_CURSOR_DRAW);
+    // A handle shows its own cursor, the rest of the canvas the drawing one.
+    const int hit = m_bDrawing ? KWE_SHADING_HIT_NONE : HitTestHandles(point);
+    if (hit > 0)
+      SetHandleCursor(hit);
+    else
+      SetCursorRes(KWE_CURSOR_DRAW);
     if (!m_bDrawing) return;
     XorRubber();
     m_rubberEnd = point;

@@ -420,6 +420,17 @@ void Char(HWND window, WCHAR c) {
   ::SendMessageTimeoutW(window, WM_CHAR, c, 1, SMTO_NORMAL, kWindowMs, &result);
 }
 
+HCURSOR ShownCursor() {
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+HCURSOR CursorAt(HWND canvas, POINT p) {
+  Mouse(canvas, WM_MOUSEMOVE, 0, p);
+  return ShownCursor();
+}
+
 COLORREF ScreenPixel(HWND window, POINT p) {
   ::ClientToScreen(window, &p);
   HDC screen = ::GetDC(nullptr);

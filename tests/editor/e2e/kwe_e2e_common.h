@@ -154,6 +154,10 @@ void RealKey(UINT key, std::initializer_list<UINT> modifiers = {});
 bool TakeForeground(Editor& kwe);
 void Char(HWND window, WCHAR c);
 
+// The cursor shown now, whichever process set it.
+HCURSOR ShownCursor();
+// The cursor the window shows after a mouse move (sent) to the point.
+HCURSOR CursorAt(HWND window, POINT p);
 // The screen's pixel at a client point of the window.
 COLORREF ScreenPixel(HWND window, POINT p);
 // A dark pixel of the screen within the client rectangle of the canvas.

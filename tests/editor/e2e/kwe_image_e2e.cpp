@@ -27,12 +27,6 @@ constexpr int kZoomButton = 6017;
 constexpr int kLassoButton = 6016;
 constexpr int kPolygonButton = 6186;
 
-// The cursor shown now, whichever process set it.
-HCURSOR ShownCursor() {
-  CURSORINFO info{};
-  info.cbSize = sizeof info;
-  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
-}
 constexpr int kReplaceButton = 6024;
 constexpr UINT kImageFromFile = 5192;
 

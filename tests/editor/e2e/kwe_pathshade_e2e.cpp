@@ -151,19 +151,6 @@ CanvasPixels FreshCanvas(Editor& kwe, HWND canvas) {
   return GrabCanvas(canvas);
 }
 
-// The cursor shown now, whichever process set it.
-HCURSOR ShownCursor() {
-  CURSORINFO info{};
-  info.cbSize = sizeof info;
-  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
-}
-
-// The cursor the editor shows for the pointer at the point.
-HCURSOR CursorAt(HWND canvas, POINT p) {
-  Mouse(canvas, WM_MOUSEMOVE, 0, p);
-  return ShownCursor();
-}
-
 // 10a. The triangle (100 400) (200 400) (150 500) open in the path editor
 // with its points shown. In Select point mode the pointer over its bottom
 // edge shows the move cursor it shows over the centre marker, not the

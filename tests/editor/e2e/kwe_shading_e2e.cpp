@@ -204,6 +204,46 @@ std::vector<POINT> HandleDiscs(HWND canvas) {
   return centres;
 }
 
+// The shading at (x, y from the top) opened in its editor; the canvas and
+// its start and end handle discs, false when they do not show.
+bool OpenShadingHandles(Editor& kwe, const WString& program, const WString& file, double x,
+                        double y, PageGeometry* g, std::vector<POINT>* discs) {
+  if (!OpenForEditing(kwe, program, file)) return false;
+  *g = Geometry(kwe, 612, 792);
+  if (!Check(g->canvas != nullptr, "the document window has a canvas")) return false;
+  // The ants run round the object's clip, 100 points from the point.
+  Check(ClickUntilSelected(g->canvas, g->ToClient(x, y), 200), "a click selects the shading");
+  kwe.Command(kEditObject);
+  bool opened = RepaintUntil(kwe, [&] { return (*discs = HandleDiscs(g->canvas)).size() == 2; });
+  if (!Check(opened, "Edit Object shows the start and end handles")) {
+    SaveScreen(file + u".failed.bmp");
+    return false;
+  }
+  SaveScreen(file + u".opened.bmp");  // for a person to look at
+  return true;
+}
+
+// 2a. The shading opened in its editor: the pointer over its end handle
+// shows the handle's cursor in the Linear mode too, as it does in the mode
+// the editor opens in; elsewhere the Linear mode shows its drawing cursor.
+int ShadingCursors(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  PageGeometry g;
+  std::vector<POINT> discs;
+  if (!OpenShadingHandles(kwe, program, file, x, y, &g, &discs)) return 1;
+  const POINT handle = discs[1], empty{discs[1].x + 60, discs[1].y + 60};
+  const HCURSOR handleCursor = CursorAt(g.canvas, handle);
+  RunCommand(kwe, kLinearShading);
+  Repaint(kwe);
+  const HCURSOR drawing = CursorAt(g.canvas, empty), over = CursorAt(g.canvas, handle);
+  std::printf("cursors: %p over the handle when opened, %p in Linear, %p beside\n",
+              static_cast<void*>(handleCursor), static_cast<void*>(over),
+              static_cast<void*>(drawing));
+  Check(over == handleCursor && over != drawing,
+        "in the Linear mode the handle shows its own cursor, not the drawing one");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 2. An existing radial shading: the object at (x, y from the top) is
 // selected and opened with Edit Object; its start circle (radius r0
 // points) is dragged 30 pixels wider, then the editor's save command, Undo
@@ -211,19 +251,9 @@ std::vector<POINT> HandleDiscs(HWND canvas) {
 // saved while the editor is still open, and the program left.
 int ShadingRadial(Editor& kwe, const WString& program, const WString& file, double x, double y,
                   double r0, bool saveInside) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  // The ants run round the object's clip, 100 points from the point.
-  Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), 200), "a click selects the shading");
-  kwe.Command(kEditObject);
+  PageGeometry g;
   std::vector<POINT> discs;
-  bool opened = RepaintUntil(kwe, [&] { return (discs = HandleDiscs(g.canvas)).size() == 2; });
-  if (!Check(opened, "Edit Object shows the start and end handles")) {
-    SaveScreen(file + u".failed.bmp");
-    return 1;
-  }
-  SaveScreen(file + u".opened.bmp");  // for a person to look at
+  if (!OpenShadingHandles(kwe, program, file, x, y, &g, &discs)) return 1;
   const double zoom = ShownZoom(kwe);
   if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
   const double scale = g.dpi / 72 * zoom / 100;
@@ -335,6 +365,8 @@ int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"shading-radial" || scenario == u"shading-radial-open")
     return ShadingRadial(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                          scenario == u"shading-radial-open");
+  if (scenario == u"shading-cursors")
+    return ShadingCursors(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"shading-extend")
     return ShadingExtend(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), arg(3));
   return -1;
