@@ -118,6 +118,17 @@ bool OpenPathPoints(Editor& kwe, const WString& program, const WString& file, do
   return Check(marked, "a click on the outline shows the figure's points");
 }
 
+// OpenPathPoints, and the client pixels a point of the page takes at the
+// editor's zoom.
+bool OpenPathPointsScaled(Editor& kwe, const WString& program, const WString& file, double x,
+                          double y, PageGeometry* g, POINT* first, double* scale) {
+  if (!OpenPathPoints(kwe, program, file, x, y, g, first)) return false;
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return false;
+  *scale = g->dpi / 72 * zoom / 100;
+  return true;
+}
+
 // 10. The path at (x, y from the top) opens in the path editor; its first
 // point is dragged 20 points right. With saveInside the document is saved
 // while the editor is still open; otherwise the editor's save command ends
@@ -159,10 +170,9 @@ int PathCursors(Editor& kwe, const WString& program, const WString& file, double
   constexpr UINT kSelect = 7007, kSelectPoint = 7008;
   PageGeometry g;
   POINT first{};
-  if (!OpenPathPoints(kwe, program, file, x, y, &g, &first)) return 1;
-  const double zoom = ShownZoom(kwe);
-  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
-  const LONG side = LONG(std::lround(100 * g.dpi / 72 * zoom / 100));
+  double scale = 0;
+  if (!OpenPathPointsScaled(kwe, program, file, x, y, &g, &first, &scale)) return 1;
+  const LONG side = LONG(std::lround(100 * scale));
   const POINT edge{first.x + side / 2, first.y}, centre{first.x + side / 2, first.y - side / 2};
   const POINT empty{first.x - side / 4, first.y + side / 4};
   for (const UINT mode : {kSelectPoint, kSelect}) {
@@ -187,10 +197,9 @@ int PathCursors(Editor& kwe, const WString& program, const WString& file, double
 int PathBackground(Editor& kwe, const WString& program, const WString& file, double x, double y) {
   PageGeometry g;
   POINT first{};
-  if (!OpenPathPoints(kwe, program, file, x, y, &g, &first)) return 1;
-  const double zoom = ShownZoom(kwe);
-  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
-  const LONG step = LONG(std::lround(4 * g.dpi / 72 * zoom / 100));
+  double scale = 0;
+  if (!OpenPathPointsScaled(kwe, program, file, x, y, &g, &first, &scale)) return 1;
+  const LONG step = LONG(std::lround(4 * scale));
   for (int i = 0; i < 5; ++i) {
     Drag(g.canvas, POINT{first.x + i * step, first.y}, POINT{first.x + (i + 1) * step, first.y}, 4);
     Repaint(kwe);
