@@ -354,6 +354,42 @@ int ShadingExtend(Editor& kwe, const WString& program, const WString& file, doub
   return 0;
 }
 
+// The first canvas row, from the top, with a pixel of the handles' red;
+// -1 without one.
+LONG FirstHandleRow(HWND canvas) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      if (pixels.At(x, y) == kHandleColour) return y;
+    }
+  }
+  return -1;
+}
+
+// 2b. An axial shading painted without a clip path, over the whole page,
+// its axis at 300 points from the bottom, opened in its editor: with no
+// outline to fit, the view goes down to the lower left corner of the
+// object's box, so the axis shows higher than it stands unscrolled.
+int ShadingUnclipped(Editor& kwe, const WString& program, const WString& file) {
+  constexpr UINT kSelectAll = 5039;
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const LONG unscrolled = g.ToClient(300, 492).y;
+  RunCommand(kwe, kSelectAll);
+  kwe.Command(kEditObject);
+  LONG row = -1;
+  const bool down = RepaintUntil(kwe, [&] {
+    row = FirstHandleRow(g.canvas);
+    return row >= 0 && row < unscrolled - 50;
+  });
+  std::printf("the axis shows at row %ld, unscrolled at %ld\n", long(row), long(unscrolled));
+  if (!Check(down, "Edit Object scrolls down to the object's lower left corner"))
+    SaveScreen(file + u".failed.bmp");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -367,6 +403,7 @@ int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& prog
                          scenario == u"shading-radial-open");
   if (scenario == u"shading-cursors")
     return ShadingCursors(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"shading-unclipped") return ShadingUnclipped(kwe, program, arg(0));
   if (scenario == u"shading-extend")
     return ShadingExtend(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), arg(3));
   return -1;
