@@ -403,6 +403,12 @@ KWE_ShadingEndResult CKWE_ShadingEdit::End(int decision) {
   return result;
 }
 
+void CKWE_ShadingEdit::LoseObject() {
+  m_pObject = nullptr;
+  m_bEnded = true;
+  m_created.clear();
+}
+
 void CKWE_ShadingEdit::Suspend() {
   if (m_bSuspended || !m_pOpened) return;
   m_bSuspended = true;

@@ -119,6 +119,10 @@ class CKWE_ShadingEdit {
   // The caller removed the object from the page (a delete step): the edit
   // no longer refers to it.
   void ForgetObject() { m_pObject = nullptr; }
+  // The object was freed elsewhere (a delete step of another view of the
+  // page, whose copy of it may show a dictionary this edit made): the edit
+  // ends without reading it and every dictionary it made stays.
+  void LoseObject();
   // Around a document save: the object's alpha is its own during the save.
   void Suspend();
   void Resume();

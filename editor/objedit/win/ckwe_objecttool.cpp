@@ -75,6 +75,7 @@ int CKWE_ObjectTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page*, int fla
   }
   ShowToolBars(flag);
   if (!canvas || !m_pMgr) return 0;
+  if (flag) m_pMgr->GiveBackBarPlaces();
   KWE_ShowSidePanels(m_pMgr, true);
   if (auto* editor = dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor())) {
     if (editor->GetDocument()) m_pMgr->SetActiveDocument(editor->GetDocument());

@@ -366,6 +366,22 @@ void CKWE_PageEditor::ForEachOtherView(Action action) {
   }
 }
 
+template <class Action>
+void CKWE_PageEditor::ForEachOtherViewOfPage(Action action) {
+  ForEachOtherView([&](CKWE_PageEditor* other) {
+    if (other->m_pPage == m_pPage) action(other);
+  });
+}
+
+// An object another view edits in place shows its editing state there (a
+// path without fill or stroke): the copies take it as a save writes it.
+void CKWE_PageEditor::CollectSelection(std::vector<int>* positions,
+                                       std::vector<CPDF_PageObject*>* copies) {
+  ForEachOtherViewOfPage([](CKWE_PageEditor* other) { other->SuspendEditing(); });
+  CKWE_ObjectEditor::CollectSelection(positions, copies);
+  ForEachOtherViewOfPage([](CKWE_PageEditor* other) { other->ResumeEditing(); });
+}
+
 void CKWE_PageEditor::PropagatePageRect(const CQZ_RectF& box, bool erase) {
   ForEachOtherView(
       [&](CKWE_PageEditor* other) { other->Selection().InvalidatePageRect(box, erase, false); });
@@ -427,9 +443,25 @@ void CKWE_PageEditor::RunStep(bool undo) {
 // the page let go of the objects that went.
 void CKWE_PageEditor::PageObjectsChanged() {
   if (CKWE_FormTool* forms = KWE_GetFormTool(m_pMgr)) forms->CheckForms(m_pPage);
-  ForEachOtherView([&](CKWE_PageEditor* other) {
-    if (other->m_pPage == m_pPage) other->m_selection.FollowListChange();
-  });
+  ForEachOtherViewOfPage([](CKWE_PageEditor* other) { other->FollowListChange(); });
+}
+
+// The edited object is compared by address only: it may have been freed.
+bool CKWE_PageEditor::IsEditedObjectGone() {
+  const CPDF_PageObject* edited = m_pSubEditor ? m_pSubEditor->EditedObject() : nullptr;
+  CPDF_PageObjectHolder* holder = edited ? GetObjectHolder() : nullptr;
+  return edited && (!holder || !holder->GetObjectList().Find(edited));
+}
+
+// The sub-editor ends as leaving its tool ends it; where this view's tool
+// is not the one in force, the editor goes alone.
+void CKWE_PageEditor::FollowListChange() {
+  const bool editedGone = IsEditedObjectGone();
+  if (editedGone) m_pSubEditor->ForgetEditedObject();
+  m_selection.FollowListChange();
+  if (!editedGone) return;
+  CloseSubEditor();
+  if (m_pSubEditor) EndSubEditor();
 }
 
 // The document's view of the editor.

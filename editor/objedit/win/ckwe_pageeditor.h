@@ -82,6 +82,8 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   void PropagatePageRect(const CQZ_RectF& box, bool erase) override;
   void PropagateBounds(bool erase) override;
   void AddUndo(CKWE_ObjectUndo* record) override;
+  void CollectSelection(std::vector<int>* positions,
+                        std::vector<CPDF_PageObject*>* copies) override;
   void UndoStep() override;
   void RedoStep() override;
 
@@ -109,8 +111,15 @@ class CKWE_PageEditor : public CKWE_ObjectEditor, public IKWE_DocumentEditor {
   // Every other page editor of the document.
   template <class Action>
   void ForEachOtherView(Action action);
+  // Every other page editor showing this page.
+  template <class Action>
+  void ForEachOtherViewOfPage(Action action);
   void RunStep(bool undo);
   void PageObjectsChanged();
+  // Another view changed the page's list: the selection follows it, and a
+  // sub-editor whose object went lets go of it first and then ends.
+  void FollowListChange();
+  bool IsEditedObjectGone();
   int PageCount() const;
   // The go-to-page dialog's 1-based answer, 0 on Cancel.
   int AskPageNumber();

@@ -13,6 +13,7 @@
 
 class CDC;
 class CMenu;
+class CPDF_PageObject;
 class CScrollBar;
 class CWnd;
 class IKWE_Tool;
@@ -95,6 +96,12 @@ class CKWE_SubEditor {
   // After a zoom change or a resize: nonzero when the sub-editor scrolled
   // what it edits into view, 0 lets the editor scroll to the selection.
   virtual int ScrollToEdit() { return 0; }
+  // The page object the sub-editor edits in place; null while it edits
+  // none of the page's (a new path not yet written back).
+  virtual const CPDF_PageObject* EditedObject() const { return nullptr; }
+  // Another view of the page freed the edited object: the sub-editor lets
+  // go of it without reading it and will end discarding, asking nothing.
+  virtual void ForgetEditedObject() {}
 
   // The owning editor's page-to-device matrix.
   static void GetDisplayMatrix(CKWE_ObjectEditor* editor, CQZ_AffineMatrix* out);

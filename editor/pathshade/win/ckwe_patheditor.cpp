@@ -33,7 +33,7 @@ constexpr float kLeastFitRatio = 0.1f;
 // Scroll margin beside figures wider than the client, and before a clip
 // without figures.
 constexpr int kScrollMargin = 20;
-constexpr int kClipScrollMargin = 150;
+constexpr int kCornerScrollMargin = 150;
 
 struct ModeEntry {
   UINT command;
@@ -239,10 +239,12 @@ void CKWE_PathEditor::ScrollToPath() {
   CKWE_PageCanvas* canvas = m_pEditor->GetCanvas();
   CQZ_RectI bounds;
   if (!GetAllFiguresBounds(&bounds, false)) {
-    if (m_nKind == KWE_TOOL_CLIP && m_pClipped) {
+    // A clip or a shading without outline: the object's lower left corner.
+    const CPDF_PageObject* object = m_nKind == KWE_TOOL_PATH ? nullptr : EditedObject();
+    if (object) {
       int x = 0, y = 0;
-      m_pEditor->View().PageToDevice(m_pClipped->bbox.left, m_pClipped->bbox.bottom, &x, &y);
-      canvas->ScrollToPosition(x - kClipScrollMargin, y - kClipScrollMargin);
+      m_pEditor->View().PageToDevice(object->bbox.left, object->bbox.bottom, &x, &y);
+      canvas->ScrollToPosition(x - kCornerScrollMargin, y - kCornerScrollMargin);
     }
     return;
   }
@@ -680,6 +682,15 @@ int CKWE_PathEditor::QueryEndEdit() {
 CPDF_PageObject* CKWE_PathEditor::SavedObject() const {
   if (m_nKind == KWE_TOOL_CLIP) return m_pClipped;
   return m_pItem && !m_bNewPath ? m_pItem->m_pObject : nullptr;
+}
+
+// The item is the selection's, which lets go of it with the object.
+void CKWE_PathEditor::ForgetEditedObject() {
+  if (m_nKind == KWE_TOOL_CLIP)
+    m_pClipped = nullptr;
+  else if (!m_bNewPath)
+    m_pItem = nullptr;
+  m_nSaveDecision = KWE_DECIDE_DISCARD;
 }
 
 void CKWE_PathEditor::Suspend() {

@@ -133,6 +133,8 @@ class CKWE_PathEditor : public CKWE_SubEditor {
     ScrollToPath();
     return 1;
   }
+  const CPDF_PageObject* EditedObject() const override { return SavedObject(); }
+  void ForgetEditedObject() override;
 
   CKWE_FigureEditor& Core() { return m_core; }
 
@@ -193,6 +195,7 @@ class CKWE_PathEditor : public CKWE_SubEditor {
   bool FigureHit(int x, int y, const CKWE_EditableSubpath& figure, int* kind, int* index) const;
   int PointHit(int x, int y, const CKWE_EditableSubpath* figure, int* index, int* control) const;
   int FrameHandleAt(int x, int y) const;
+  bool OverCurrentOutline(CPoint point) const;
   void SetFrameCursor(int x, int y);
 
   // Painting.

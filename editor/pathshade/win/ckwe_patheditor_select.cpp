@@ -341,8 +341,18 @@ void CKWE_PathEditor::ShearOrRotatePreview(CPoint point) {
   XorPreview();
 }
 
+// Without a drag the outline of the current figure shows that it moves.
+bool CKWE_PathEditor::OverCurrentOutline(CPoint point) const {
+  const CKWE_EditableSubpath* current = m_core.GetCurrent();
+  int kind = 0, segment = 0;
+  return current && FigureHit(point.x, point.y, *current, &kind, &segment);
+}
+
 void CKWE_PathEditor::MoveSelect(UINT, CPoint point) {
   SetFrameCursor(point.x, point.y);
+  if (!m_pPreview && FrameHandleAt(point.x, point.y) == KWE_HANDLE_NONE &&
+      OverCurrentOutline(point))
+    SetCursorRes(UINT(CKWE_TransformFrame::CursorForHandle(m_nFrameMode, KWE_HANDLE_CENTRE)));
   if (!m_pPreview) return;
   if (m_nFrameMode == KWE_FRAME_SCALE && HasCanvas()) {
     int x = point.x, y = point.y;
@@ -424,6 +434,8 @@ void CKWE_PathEditor::MoveSelectPoint(CPoint point) {
     SetCursorRes(KWE_CURSOR_MOVE);
   else if (hit != kHitNone || m_bHandleDrag)
     SetCursorRes(KWE_CURSOR_POINT);
+  else if (OverCurrentOutline(point))
+    SetCursorRes(KWE_CURSOR_MOVE);
   if (!m_pPreview) return;
   if (m_bFigureDrag) return DragPreviewBy(point);
   if (!m_bHandleDrag) return;

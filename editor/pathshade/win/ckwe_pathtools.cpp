@@ -96,6 +96,7 @@ int CKWE_PathToolBase::IsToolBarVisible() {
 
 void CKWE_PathToolBase::ShowAndDockBars() {
   if (!m_pMgr) return;
+  m_pMgr->KeepBarPlaces({&m_pMgr->m_barZoom});
   for (CControlBar* bar :
        {static_cast<CControlBar*>(&m_toolBar), static_cast<CControlBar*>(&m_pMgr->m_barZoom)}) {
     if (bar->m_hWnd) m_pMgr->ShowBar(bar, TRUE);

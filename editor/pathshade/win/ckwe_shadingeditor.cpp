@@ -318,7 +318,12 @@ void CKWE_ShadingEditor::OnMouseMove(UINT flags, CPoint point) {
   if (!HasCanvas()) return;
   if (m_bHandleCapture && m_nHandle > 0) return DragHandle(point);
   if (IsGradientMode()) {
-    SetCursorRes(KWE_CURSOR_DRAW);
+    // A handle shows its own cursor, the rest of the canvas the drawing one.
+    const int hit = m_bDrawing ? KWE_SHADING_HIT_NONE : HitTestHandles(point);
+    if (hit > 0)
+      SetHandleCursor(hit);
+    else
+      SetCursorRes(KWE_CURSOR_DRAW);
     if (!m_bDrawing) return;
     XorRubber();
     m_rubberEnd = point;
@@ -448,6 +453,15 @@ int CKWE_ShadingEditor::QueryEndEdit() {
   if (answer == IDCANCEL) return 0;
   m_nSaveDecision = answer == IDYES ? KWE_DECIDE_SAVE : KWE_DECIDE_DISCARD;
   return 1;
+}
+
+const CPDF_PageObject* CKWE_ShadingEditor::EditedObject() const {
+  return m_edit.GetShadingObject();
+}
+
+void CKWE_ShadingEditor::ForgetEditedObject() {
+  m_edit.LoseObject();
+  m_nSaveDecision = KWE_DECIDE_DISCARD;
 }
 
 int CKWE_ShadingEditor::EndEdit() {

@@ -54,6 +54,8 @@ class CKWE_ShadingEditor : public CKWE_PathEditor, public IKWE_ShadingEditor {
   int CanCut() override { return 0; }
   int CanPaste() override { return 0; }
   int QueryEndEdit() override;
+  const CPDF_PageObject* EditedObject() const override;
+  void ForgetEditedObject() override;
 
  private:
   // The top of the figure core's undo stack, to tell whether a step of

@@ -193,6 +193,7 @@ void CKWE_ShadingTool::LeaveTool() {
 }
 
 void CKWE_ShadingTool::ShowAndDockBars() {
+  m_pMgr->KeepBarPlaces({&m_pMgr->m_barZoom, &m_pMgr->m_barEdit});
   if (m_pMgr->m_barZoom.m_hWnd) m_pMgr->ShowBar(&m_pMgr->m_barZoom, TRUE);
   ShowToolBar(1);
   CControlBar* main = m_pMgr->GetMainToolBar();

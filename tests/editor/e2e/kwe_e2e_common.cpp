@@ -428,6 +428,17 @@ void Char(HWND window, WCHAR c) {
   ::SendMessageTimeoutW(window, WM_CHAR, c, 1, SMTO_NORMAL, kWindowMs, &result);
 }
 
+HCURSOR ShownCursor() {
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+HCURSOR CursorAt(HWND canvas, POINT p) {
+  Mouse(canvas, WM_MOUSEMOVE, 0, p);
+  return ShownCursor();
+}
+
 COLORREF ScreenPixel(HWND window, POINT p) {
   ::ClientToScreen(window, &p);
   HDC screen = ::GetDC(nullptr);
@@ -598,6 +609,31 @@ bool ClickUntilSelected(HWND canvas, POINT at, LONG reach) {
         return AnyPixelOf(canvas, kAntsColour, around);
       },
       kWindowMs);
+}
+
+namespace {
+
+// A shown toolbar with the save command of the path, clip and shading
+// editors.
+BOOL CALLBACK FindEditorBar(HWND window, LPARAM found) {
+  constexpr UINT kPathSaveAndExit = 7027;
+  WCHAR name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  DWORD_PTR index = DWORD_PTR(-1);
+  if (::IsWindowVisible(window) && FromW(name) == u"ToolbarWindow32" &&
+      ::SendMessageTimeoutW(window, TB_COMMANDTOINDEX, kPathSaveAndExit, 0, SMTO_NORMAL,
+                            kWindowMs, &index) &&
+      LRESULT(index) >= 0)
+    *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
+}  // namespace
+
+bool EditorBarShows(Editor& kwe) {
+  bool found = false;
+  ::EnumChildWindows(kwe.MainWindow(), FindEditorBar, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 double ShownZoom(Editor& kwe) {

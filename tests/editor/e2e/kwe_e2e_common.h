@@ -159,6 +159,10 @@ bool TakeForeground(Editor& kwe);
 HWND FocusedWindow(Editor& kwe);
 void Char(HWND window, WCHAR c);
 
+// The cursor shown now, whichever process set it.
+HCURSOR ShownCursor();
+// The cursor the window shows after a mouse move (sent) to the point.
+HCURSOR CursorAt(HWND window, POINT p);
 // The screen's pixel at a client point of the window.
 COLORREF ScreenPixel(HWND window, POINT p);
 // A dark pixel of the screen within the client rectangle of the canvas.
@@ -204,6 +208,9 @@ void FillNumber(HWND dialog, int id, const char* value);
 // (a click before the page is laid out finds nothing); false when they do
 // not in time.
 bool ClickUntilSelected(HWND canvas, POINT at, LONG reach);
+// Whether the bar of the path, clip and shading editors shows: one of them
+// is open.
+bool EditorBarShows(Editor& kwe);
 // The zoom the status bar shows, in per cent; 0 when unreadable.
 double ShownZoom(Editor& kwe);
 // The grid of the property layer that shows, or null.

@@ -33,12 +33,6 @@ constexpr int kStatusBar = 59393;
 // The Color panel's numbers of the colour it edits.
 constexpr int kColorNumbers[3] = {6086, 6087, 6088};
 
-// The cursor shown now, whichever process set it.
-HCURSOR ShownCursor() {
-  CURSORINFO info{};
-  info.cbSize = sizeof info;
-  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
-}
 constexpr int kReplaceButton = 6024;
 constexpr UINT kImageFromFile = 5192;
 

@@ -1519,6 +1519,44 @@ int TwoViewsUndoAfterClose(Editor& kwe, const WString& program, const WString& f
   return 0;
 }
 
+// 13c. The square selected in one window, then opened in the path or
+// shading editor of the other, and deleted in the first, which is not
+// activated (activating it would end the editor first): the editor lets
+// go of the square unread and ends, asking nothing; Undo brings the square
+// back in both windows.
+int TwoViewsEditedDeleted(Editor& kwe, const WString& program, const WString& file,
+                          const WString& copy) {
+  TwoWindows views;
+  if (!OpenTwoWindows(kwe, program, file, copy, &views)) return 1;
+  const HWND editing = views.canvases[0], deleting = views.canvases[1];
+  ActivateFrame(kwe, views.frames[1]);
+  Check(ClickUntilSelected(deleting, views.square, views.reach), "the square is selected in one window");
+  ActivateFrame(kwe, views.frames[0]);
+  Check(ClickUntilSelected(editing, views.square, views.reach), "and in the other");
+  kwe.Command(kEditObject);
+  if (!Check(WaitFor([&] { return EditorBarShows(kwe); }, kWindowMs),
+             "Edit Object opens the square in its editor there"))
+    return 1;
+  Repaint(kwe);
+  Key(deleting, VK_DELETE);
+  Check(RepaintUntil(kwe, [&] { return !IsRed(deleting, views.square); }),
+        "the square goes from the window it was deleted in");
+  Check(WaitFor([&] { return !EditorBarShows(kwe); }, kWindowMs),
+        "the editor of the other window ends");
+  Repaint(kwe);
+  Check(kwe.AnyDialog() == nullptr, "and asks nothing");
+  SaveScreen(file + u".deleted.bmp");  // for a person to look at
+  ActivateFrame(kwe, views.frames[1]);
+  RunCommand(kwe, kEditUndo);
+  Check(RepaintUntil(kwe, [&] { return IsRed(deleting, views.square); }),
+        "Undo brings the square back");
+  ActivateFrame(kwe, views.frames[0]);
+  Check(RepaintUntil(kwe, [&] { return IsRed(editing, views.square); }),
+        "in the window it was edited in too");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -1572,6 +1610,8 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views") return TwoViews(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views-selected") return TwoViewsSelected(kwe, program, arg(0), arg(1));
+  if (scenario == u"two-views-edit-path" || scenario == u"two-views-edit-shading")
+    return TwoViewsEditedDeleted(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views-undo") return TwoViewsUndoAfterClose(kwe, program, arg(0), arg(1));
   if (scenario == u"image-corner")
     return ScaleImageByCorner(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),

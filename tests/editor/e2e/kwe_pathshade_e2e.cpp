@@ -105,6 +105,17 @@ bool OpenPathPoints(Editor& kwe, const WString& program, const WString& file, do
   return Check(marked, "a click on the outline shows the figure's points");
 }
 
+// OpenPathPoints, and the client pixels a point of the page takes at the
+// editor's zoom.
+bool OpenPathPointsScaled(Editor& kwe, const WString& program, const WString& file, double x,
+                          double y, PageGeometry* g, POINT* first, double* scale) {
+  if (!OpenPathPoints(kwe, program, file, x, y, g, first)) return false;
+  const double zoom = ShownZoom(kwe);
+  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return false;
+  *scale = g->dpi / 72 * zoom / 100;
+  return true;
+}
+
 // 10. The path at (x, y from the top) opens in the path editor; its first
 // point is dragged 20 points right. With saveInside the document is saved
 // while the editor is still open; otherwise the editor's save command ends
@@ -138,6 +149,34 @@ CanvasPixels FreshCanvas(Editor& kwe, HWND canvas) {
   return GrabCanvas(canvas);
 }
 
+// 10a. The triangle (100 400) (200 400) (150 500) open in the path editor
+// with its points shown. In Select point mode the pointer over its bottom
+// edge shows the move cursor it shows over the centre marker, not the
+// cursor of the empty page; in Select mode the one of the frame's centre.
+int PathCursors(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  constexpr UINT kSelect = 7007, kSelectPoint = 7008;
+  PageGeometry g;
+  POINT first{};
+  double scale = 0;
+  if (!OpenPathPointsScaled(kwe, program, file, x, y, &g, &first, &scale)) return 1;
+  const LONG side = LONG(std::lround(100 * scale));
+  const POINT edge{first.x + side / 2, first.y}, centre{first.x + side / 2, first.y - side / 2};
+  const POINT empty{first.x - side / 4, first.y + side / 4};
+  for (const UINT mode : {kSelectPoint, kSelect}) {
+    RunCommand(kwe, mode);
+    Repaint(kwe);
+    const HCURSOR plain = CursorAt(g.canvas, empty), over = CursorAt(g.canvas, edge);
+    const HCURSOR moving = CursorAt(g.canvas, centre);
+    std::printf("mode %u: cursors %p beside, %p on the edge, %p on the centre\n", mode,
+                static_cast<void*>(plain), static_cast<void*>(over), static_cast<void*>(moving));
+    Check(over != plain && over == moving,
+          mode == kSelect ? "in Select mode the outline shows the frame centre's cursor"
+                          : "in Select point mode the outline shows the move cursor");
+  }
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 10b. The path editor over a heavy page: its first point dragged 20 points
 // right in five drags, then one Undo. After the drags and after the Undo
 // the canvas, drawn over the kept rendering of the page, is what a fresh
@@ -145,10 +184,9 @@ CanvasPixels FreshCanvas(Editor& kwe, HWND canvas) {
 int PathBackground(Editor& kwe, const WString& program, const WString& file, double x, double y) {
   PageGeometry g;
   POINT first{};
-  if (!OpenPathPoints(kwe, program, file, x, y, &g, &first)) return 1;
-  const double zoom = ShownZoom(kwe);
-  if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
-  const LONG step = LONG(std::lround(4 * g.dpi / 72 * zoom / 100));
+  double scale = 0;
+  if (!OpenPathPointsScaled(kwe, program, file, x, y, &g, &first, &scale)) return 1;
+  const LONG step = LONG(std::lround(4 * scale));
   for (int i = 0; i < 5; ++i) {
     Drag(g.canvas, POINT{first.x + i * step, first.y}, POINT{first.x + (i + 1) * step, first.y}, 4);
     Repaint(kwe);
@@ -422,26 +460,6 @@ int ClipLayer(Editor& kwe, const WString& program, const WString& file, double x
 // The handles of the shading editor.
 constexpr COLORREF kShadingHandleColour = RGB(255, 0, 0);
 
-// A shown toolbar with the save command of the path, clip and shading
-// editors: their bar, shown while one of them is open.
-BOOL CALLBACK FindEditorBar(HWND window, LPARAM found) {
-  WCHAR name[32] = {};
-  ::GetClassNameW(window, name, 32);
-  DWORD_PTR index = DWORD_PTR(-1);
-  if (::IsWindowVisible(window) && FromW(name) == u"ToolbarWindow32" &&
-      ::SendMessageTimeoutW(window, TB_COMMANDTOINDEX, kPathSaveAndExit, 0, SMTO_NORMAL,
-                            kWindowMs, &index) &&
-      LRESULT(index) >= 0)
-    *reinterpret_cast<bool*>(found) = true;
-  return TRUE;
-}
-
-bool EditorBarShows(Editor& kwe) {
-  bool found = false;
-  ::EnumChildWindows(kwe.MainWindow(), FindEditorBar, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // 15. Page 1 of two holds the object at (x, y from the top); it opens in
 // the editor of the kind ("path", "clip" or "shading"). The status bar's
 // page list is disabled meanwhile; a search whose only match is on page 2
@@ -492,6 +510,65 @@ int PageChangeUnderEditor(Editor& kwe, const WString& program, const WString& fi
   return 0;
 }
 
+// The shown toolbars of the main window: their rectangles on the screen,
+// top to bottom and left to right.
+BOOL CALLBACK CollectToolbar(HWND window, LPARAM rects) {
+  WCHAR name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  RECT r{};
+  if (::IsWindowVisible(window) && FromW(name) == u"ToolbarWindow32" && ::GetWindowRect(window, &r))
+    reinterpret_cast<std::vector<RECT>*>(rects)->push_back(r);
+  return TRUE;
+}
+
+std::vector<RECT> ShownToolbars(Editor& kwe) {
+  std::vector<RECT> rects;
+  ::EnumChildWindows(kwe.MainWindow(), CollectToolbar, reinterpret_cast<LPARAM>(&rects));
+  std::sort(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  return rects;
+}
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+    return ::EqualRect(&x, &y) != 0;
+  });
+}
+
+void PrintRects(const char* what, const std::vector<RECT>& rects) {
+  std::printf("  %s:", what);
+  for (const RECT& r : rects)
+    std::printf(" (%ld %ld %ld %ld)", long(r.left), long(r.top), long(r.right), long(r.bottom));
+  std::printf("\n");
+}
+
+// 16. The toolbars of the page stand where they stood after the shading
+// editor and the path editor have come and gone: Add Shading or Add
+// Graphics, then the editor's save command.
+int ToolbarsAfterEditor(Editor& kwe, const WString& program, const WString& file) {
+  constexpr UINT kAddShading = 7504;
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  Repaint(kwe);
+  const std::vector<RECT> before = ShownToolbars(kwe);
+  for (const UINT start : {kAddShading, kAddGraphics}) {
+    kwe.Command(start);
+    if (!Check(WaitFor([&] { return EditorBarShows(kwe); }, kWindowMs), "the editor opens"))
+      return 1;
+    kwe.Command(kPathSaveAndExit);
+    Check(WaitFor([&] { return !EditorBarShows(kwe); }, kWindowMs), "its save command ends it");
+    Repaint(kwe);
+    const std::vector<RECT> after = ShownToolbars(kwe);
+    if (!Check(SameRects(before, after), "the toolbars stand where they stood before")) {
+      PrintRects("before", before);
+      PrintRects("after", after);
+      SaveScreen(file + u".after.bmp");
+    }
+  }
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -501,6 +578,9 @@ int RunPathShadeScenario(Editor& kwe, const WString& scenario, const WString& pr
     return PathDrag(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
                     scenario == u"path-drag-open");
   if (scenario == u"path-guides") return PathGuides(kwe, program, arg(0));
+  if (scenario == u"path-cursors")
+    return PathCursors(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"toolbars-after-editor") return ToolbarsAfterEditor(kwe, program, arg(0));
   if (scenario == u"path-background") return PathBackground(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"path-dash-typed")
     return PathDashTyped(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));

@@ -204,6 +204,46 @@ std::vector<POINT> HandleDiscs(HWND canvas) {
   return centres;
 }
 
+// The shading at (x, y from the top) opened in its editor; the canvas and
+// its start and end handle discs, false when they do not show.
+bool OpenShadingHandles(Editor& kwe, const WString& program, const WString& file, double x,
+                        double y, PageGeometry* g, std::vector<POINT>* discs) {
+  if (!OpenForEditing(kwe, program, file)) return false;
+  *g = Geometry(kwe, 612, 792);
+  if (!Check(g->canvas != nullptr, "the document window has a canvas")) return false;
+  // The ants run round the object's clip, 100 points from the point.
+  Check(ClickUntilSelected(g->canvas, g->ToClient(x, y), 200), "a click selects the shading");
+  kwe.Command(kEditObject);
+  bool opened = RepaintUntil(kwe, [&] { return (*discs = HandleDiscs(g->canvas)).size() == 2; });
+  if (!Check(opened, "Edit Object shows the start and end handles")) {
+    SaveScreen(file + u".failed.bmp");
+    return false;
+  }
+  SaveScreen(file + u".opened.bmp");  // for a person to look at
+  return true;
+}
+
+// 2a. The shading opened in its editor: the pointer over its end handle
+// shows the handle's cursor in the Linear mode too, as it does in the mode
+// the editor opens in; elsewhere the Linear mode shows its drawing cursor.
+int ShadingCursors(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  PageGeometry g;
+  std::vector<POINT> discs;
+  if (!OpenShadingHandles(kwe, program, file, x, y, &g, &discs)) return 1;
+  const POINT handle = discs[1], empty{discs[1].x + 60, discs[1].y + 60};
+  const HCURSOR handleCursor = CursorAt(g.canvas, handle);
+  RunCommand(kwe, kLinearShading);
+  Repaint(kwe);
+  const HCURSOR drawing = CursorAt(g.canvas, empty), over = CursorAt(g.canvas, handle);
+  std::printf("cursors: %p over the handle when opened, %p in Linear, %p beside\n",
+              static_cast<void*>(handleCursor), static_cast<void*>(over),
+              static_cast<void*>(drawing));
+  Check(over == handleCursor && over != drawing,
+        "in the Linear mode the handle shows its own cursor, not the drawing one");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // 2. An existing radial shading: the object at (x, y from the top) is
 // selected and opened with Edit Object; its start circle (radius r0
 // points) is dragged 30 pixels wider, then the editor's save command, Undo
@@ -211,19 +251,9 @@ std::vector<POINT> HandleDiscs(HWND canvas) {
 // saved while the editor is still open, and the program left.
 int ShadingRadial(Editor& kwe, const WString& program, const WString& file, double x, double y,
                   double r0, bool saveInside) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  // The ants run round the object's clip, 100 points from the point.
-  Check(ClickUntilSelected(g.canvas, g.ToClient(x, y), 200), "a click selects the shading");
-  kwe.Command(kEditObject);
+  PageGeometry g;
   std::vector<POINT> discs;
-  bool opened = RepaintUntil(kwe, [&] { return (discs = HandleDiscs(g.canvas)).size() == 2; });
-  if (!Check(opened, "Edit Object shows the start and end handles")) {
-    SaveScreen(file + u".failed.bmp");
-    return 1;
-  }
-  SaveScreen(file + u".opened.bmp");  // for a person to look at
+  if (!OpenShadingHandles(kwe, program, file, x, y, &g, &discs)) return 1;
   const double zoom = ShownZoom(kwe);
   if (!Check(zoom > 0, "the status bar shows the editor's zoom")) return 1;
   const double scale = g.dpi / 72 * zoom / 100;
@@ -324,6 +354,42 @@ int ShadingExtend(Editor& kwe, const WString& program, const WString& file, doub
   return 0;
 }
 
+// The first canvas row, from the top, with a pixel of the handles' red;
+// -1 without one.
+LONG FirstHandleRow(HWND canvas) {
+  CanvasPixels pixels = GrabCanvas(canvas);
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      if (pixels.At(x, y) == kHandleColour) return y;
+    }
+  }
+  return -1;
+}
+
+// 2b. An axial shading painted without a clip path, over the whole page,
+// its axis at 300 points from the bottom, opened in its editor: with no
+// outline to fit, the view goes down to the lower left corner of the
+// object's box, so the axis shows higher than it stands unscrolled.
+int ShadingUnclipped(Editor& kwe, const WString& program, const WString& file) {
+  constexpr UINT kSelectAll = 5039;
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const LONG unscrolled = g.ToClient(300, 492).y;
+  RunCommand(kwe, kSelectAll);
+  kwe.Command(kEditObject);
+  LONG row = -1;
+  const bool down = RepaintUntil(kwe, [&] {
+    row = FirstHandleRow(g.canvas);
+    return row >= 0 && row < unscrolled - 50;
+  });
+  std::printf("the axis shows at row %ld, unscrolled at %ld\n", long(row), long(unscrolled));
+  if (!Check(down, "Edit Object scrolls down to the object's lower left corner"))
+    SaveScreen(file + u".failed.bmp");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -335,6 +401,9 @@ int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"shading-radial" || scenario == u"shading-radial-open")
     return ShadingRadial(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                          scenario == u"shading-radial-open");
+  if (scenario == u"shading-cursors")
+    return ShadingCursors(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
+  if (scenario == u"shading-unclipped") return ShadingUnclipped(kwe, program, arg(0));
   if (scenario == u"shading-extend")
     return ShadingExtend(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), arg(3));
   return -1;

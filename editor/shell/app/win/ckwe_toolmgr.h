@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classlib/cdialogbar.h"
@@ -100,6 +101,12 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   void CreatePanels(CMainFrame* frame);
   BOOL CreateDockedToolBar(CKWE_ToolBar* bar, UINT resourceId, DWORD ctrlStyle, DWORD style);
   void DockBarBeside(CControlBar* bar, CControlBar* other);
+  // A tool docks the shell's shared bars (Zoom, Edit) beside its own while
+  // it is active: their places are kept before the first such docking and
+  // given back once the page's bars show again, so that the rows stand as
+  // they stood (a bar goes back among the shown bars of its row).
+  void KeepBarPlaces(std::initializer_list<CControlBar*> bars);
+  void GiveBackBarPlaces();
   CControlBar* GetMainToolBar();
   void ShowControlBar(CControlBar* bar, BOOL show);
   int ShowBar(CControlBar* bar, BOOL show);
@@ -179,6 +186,8 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
                                          bool madeHere);
 
   CKWE_ToolSwitch m_switch;
+  // The docked places KeepBarPlaces kept, in screen coordinates.
+  std::vector<std::pair<CControlBar*, CRect>> m_keptBarPlaces;
   IKWE_Tool* m_tools[KWE_TOOL_COUNT] = {};
   CKWE_PDFDocument* m_pActiveDocument = nullptr;
   KWE_PanelWishes m_wishes;

@@ -4,6 +4,8 @@
 // records.
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 
+#include <algorithm>
+
 #include "classlib/afx_globals.h"
 #include "editor/services/bookmark/win/ckwe_panelhost.h"
 #include "editor/shell/docking/win/cqz_dockcontainer.h"
@@ -52,24 +54,55 @@ BOOL CKWE_ToolMgr::CreateDockedToolBar(CKWE_ToolBar* bar, UINT resourceId, DWORD
   return TRUE;
 }
 
+namespace {
+
+// The dock bar of the side the bar's style aligns it to; 0 for none.
+UINT DockSideOf(CControlBar* bar) {
+  const DWORD style = bar->GetBarStyle();
+  if (style & CBRS_ALIGN_RIGHT) return AFX_IDW_DOCKBAR_RIGHT;
+  if (style & CBRS_ALIGN_LEFT) return AFX_IDW_DOCKBAR_LEFT;
+  if (style & CBRS_ALIGN_TOP) return AFX_IDW_DOCKBAR_TOP;
+  if (style & CBRS_ALIGN_BOTTOM) return AFX_IDW_DOCKBAR_BOTTOM;
+  return 0;
+}
+
+}  // namespace
+
 void CKWE_ToolMgr::DockBarBeside(CControlBar* bar, CControlBar* other) {
   if (!m_pMainFrame || !bar || !other) return;
   m_pMainFrame->RecalcLayout(TRUE);
   CRect rect;
   other->GetWindowRect(&rect);
   rect.OffsetRect(1, 0);
-  DWORD style = other->GetBarStyle();
-  UINT side = 0;
-  if (style & CBRS_ALIGN_RIGHT) {
-    side = AFX_IDW_DOCKBAR_RIGHT;
-  } else if (style & CBRS_ALIGN_LEFT) {
-    side = AFX_IDW_DOCKBAR_LEFT;
-  } else if (style & CBRS_ALIGN_TOP) {
-    side = AFX_IDW_DOCKBAR_TOP;
-  } else if (style & CBRS_ALIGN_BOTTOM) {
-    side = AFX_IDW_DOCKBAR_BOTTOM;
+  m_pMainFrame->DockControlBar(bar, DockSideOf(other), &rect);
+}
+
+void CKWE_ToolMgr::KeepBarPlaces(std::initializer_list<CControlBar*> bars) {
+  if (!m_pMainFrame || !m_keptBarPlaces.empty()) return;
+  m_pMainFrame->RecalcLayout(TRUE);
+  for (CControlBar* bar : bars) {
+    CRect rect;
+    if (!bar || !bar->m_hWnd || bar->IsFloating() || !DockSideOf(bar)) continue;
+    bar->GetWindowRect(&rect);
+    m_keptBarPlaces.emplace_back(bar, rect);
   }
-  m_pMainFrame->DockControlBar(bar, side, &rect);
+}
+
+// Left to right, each bar goes back into its row where it stood.
+void CKWE_ToolMgr::GiveBackBarPlaces() {
+  if (!m_pMainFrame || m_keptBarPlaces.empty()) return;
+  std::vector<std::pair<CControlBar*, CRect>> places = std::move(m_keptBarPlaces);
+  m_keptBarPlaces.clear();
+  std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+    return a.second.top != b.second.top ? a.second.top < b.second.top
+                                         : a.second.left < b.second.left;
+  });
+  for (const auto& [bar, rect] : places) {
+    m_pMainFrame->RecalcLayout(TRUE);
+    if (bar->m_hWnd && !bar->IsFloating())
+      m_pMainFrame->DockControlBar(bar, DockSideOf(bar), &rect);
+  }
+  m_pMainFrame->RecalcLayout(TRUE);
 }
 
 CControlBar* CKWE_ToolMgr::GetMainToolBar() {
