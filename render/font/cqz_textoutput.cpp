@@ -262,13 +262,14 @@ int CQZ_OutputDevice::DrawTextPath(int count, const QZ_GlyphPosition* glyphs, CQ
   CQZ_FaceGlyphCache* face_cache = cache->GetFaceCache(font);
   if (!face_cache) return 1;
   const bool paint = fill_argb || stroke_argb;
+  CQZ_VectorPath outline;  // one glyph's outline, its room kept for the next
   for (int i = 0; i < count; ++i) {
     const QZ_GlyphPosition& g = glyphs[i];
     CQZ_AffineMatrix m;
     if (g.adjust) m.Set(g.adjust_a, g.adjust_b, g.adjust_c, g.adjust_d, 0, 0);
     m.Concat(font_size, 0, 0, font_size, g.origin_x, g.origin_y);
     if (char_to_user) m.Concat(*char_to_user);
-    CQZ_VectorPath outline;
+    outline.TrimPoints(0);
     if (!face_cache->AppendGlyphPath(font, g.glyph_index, g.width, m, &outline)) continue;
     if (paint && !DrawPath(&outline, user_to_device, style, fill_argb, stroke_argb,
                            fill_argb ? QZ_FILL_WINDING : QZ_FILL_NONE)) {

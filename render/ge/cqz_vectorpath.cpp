@@ -8,12 +8,14 @@
 
 CQZ_VectorPath::~CQZ_VectorPath() { QZ_Free(points_); }
 
+// Kept points are moved by the heap's own reallocation, which grows a large
+// block in place or remaps its pages instead of copying them.
 bool CQZ_VectorPath::Reallocate(int n, bool keep) {
-  QZ_PathPoint* points = static_cast<QZ_PathPoint*>(QZ_Alloc(sizeof(QZ_PathPoint) * size_t(n)));
-  if (!points) return false;
-  if (keep && count_) std::memcpy(points, points_, sizeof(QZ_PathPoint) * size_t(count_));
-  QZ_Free(points_);
-  points_ = points;
+  const size_t bytes = sizeof(QZ_PathPoint) * size_t(n);
+  void* block = keep && points_ ? QZ_ReallocEx(points_, bytes, 0) : QZ_Alloc(bytes);
+  if (!block) return false;
+  if (!keep || !points_) QZ_Free(points_);
+  points_ = static_cast<QZ_PathPoint*>(block);
   capacity_ = n;
   return true;
 }
