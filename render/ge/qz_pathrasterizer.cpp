@@ -1,6 +1,7 @@
 #include <agg_conv_curve.h>
 #include <agg_conv_dash.h>
 #include <agg_conv_stroke.h>
+#include <agg_curves.h>
 #include <agg_path_storage.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_rasterizer_sl_clip.h>
@@ -34,12 +35,12 @@ double Clamp(double v) { return std::clamp(v, -QZ_RASTER_COORD_LIMIT, QZ_RASTER_
 // NaN points are dropped; infinite ones clamp like any far point.
 bool IsNumber(double x, double y) { return !std::isnan(x) && !std::isnan(y); }
 
-// The engine path as an AGG path, each point mapped by the matrix (none =
-// identity). NaN points are dropped; a path not starting with a move
-// starts with one; an unfinished Bezier triple becomes lines.
-void BuildAggPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix,
-                  agg::path_storage& out) {
-  out.remove_all();
+// Walks the engine path, each point mapped by the matrix (none = identity),
+// as figures for the sink's MoveTo, LineTo, CurveTo and Close. NaN points
+// are dropped; a path not starting with a move starts with one; an
+// unfinished Bezier triple becomes lines.
+template <class Sink>
+void WalkPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix, Sink& sink) {
   const QZ_PathPoint* points = path.GetPoints();
   const int count = path.GetPointCount();
   auto map = [&](int i, double& x, double& y) {
@@ -59,23 +60,41 @@ void BuildAggPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix,
     if (!map(i, x, y)) continue;
     const int type = points[i].flag & QZ_PT_TYPE;
     if (figure_start < 0 || type == QZ_PT_MOVETO) {
-      out.move_to(x, y);
+      sink.MoveTo(x, y);
       start_x = x;
       start_y = y;
       figure_start = i;
     } else if (type == QZ_PT_BEZIERTO && i + 2 < count) {
       double x2, y2, x3, y3;
-      if (map(i + 1, x2, y2) && map(i + 2, x3, y3)) out.curve4(x, y, x2, y2, x3, y3);
+      if (map(i + 1, x2, y2) && map(i + 2, x3, y3)) sink.CurveTo(x, y, x2, y2, x3, y3);
       i += 2;
     } else {
       const bool ends_figure = i + 1 == count || (points[i + 1].flag & QZ_PT_TYPE) == QZ_PT_MOVETO;
       if (ends_figure && figure_start == i - 1 && x == start_x && y == start_y) {
         x += QZ_RASTER_DOT_LENGTH;  // a dot: keep a length for its caps
       }
-      out.line_to(x, y);
+      sink.LineTo(x, y);
     }
-    if (points[i].flag & QZ_PT_CLOSEFIGURE) out.close_polygon();
+    if (points[i].flag & QZ_PT_CLOSEFIGURE) sink.Close();
   }
+}
+
+// The walked path stored as an AGG path, for the stroker.
+struct AggPathSink {
+  agg::path_storage& out;
+  void MoveTo(double x, double y) { out.move_to(x, y); }
+  void LineTo(double x, double y) { out.line_to(x, y); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    out.curve4(x1, y1, x2, y2, x3, y3);
+  }
+  void Close() { out.close_polygon(); }
+};
+
+void BuildAggPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix,
+                  agg::path_storage& out) {
+  out.remove_all();
+  AggPathSink sink{out};
+  WalkPath(path, matrix, sink);
 }
 
 agg::line_cap_e AggCap(int cap) {
@@ -130,6 +149,7 @@ struct CQZ_PathRasterizer::Sweeper : public CQZ_Allocated {
 struct CQZ_PathRasterizer::Builder : public CQZ_Allocated {
   using Curve = agg::conv_curve<agg::path_storage>;
   using Dash = agg::conv_dash<Curve>;
+  agg::curve4 bezier;  // flattens a fill's curves without a stored path
   agg::path_storage storage;
   Curve curve{storage};
   Dash dash{curve};
@@ -201,14 +221,48 @@ bool CQZ_PathRasterizer::Collect(Source& source, const CQZ_AffineMatrix* device)
   return true;
 }
 
+// Flattens a filled path straight into the outline, giving the vertices
+// AGG's curve converter gives over the stored path: a curve starts at the
+// last vertex passed on, which a closing entry sets to (0, 0), and a figure
+// is closed once.
+struct CQZ_PathRasterizer::FillFlattener {
+  CQZ_PathRasterizer& outline;
+  agg::curve4& bezier;
+  bool held = true;
+  double last_x = 0, last_y = 0;
+  bool after_vertex = false;
+
+  void Emit(double x, double y, unsigned command) {
+    held = held && outline.Add(x, y, command);
+    last_x = x;
+    last_y = y;
+    after_vertex = true;
+  }
+  void MoveTo(double x, double y) { Emit(x, y, kMove); }
+  void LineTo(double x, double y) { Emit(x, y, kLine); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    bezier.init(last_x, last_y, x1, y1, x2, y2, x3, y3);
+    double x, y;
+    bezier.vertex(&x, &y);  // the start, already passed on
+    while (!agg::is_stop(bezier.vertex(&x, &y))) Emit(x, y, kLine);
+  }
+  void Close() {
+    if (!after_vertex) return;
+    held = held && outline.Add(0, 0, kClose);
+    last_x = last_y = 0;
+    after_vertex = false;
+  }
+};
+
 bool CQZ_PathRasterizer::SetFill(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix) {
   Builder* builder = GetBuilder();
   if (!builder) return false;
-  BuildAggPath(path, matrix, builder->storage);
   for (double approx : kCoarsening) {
     Reset();
-    builder->curve.approximation_scale(approx);
-    if (Collect(builder->curve, nullptr)) return true;
+    builder->bezier.approximation_scale(approx);
+    FillFlattener flattener{*this, builder->bezier};
+    WalkPath(path, matrix, flattener);
+    if (flattener.held) return true;
   }
   Reset();
   return false;

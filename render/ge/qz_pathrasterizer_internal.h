@@ -75,6 +75,7 @@ class CQZ_PathRasterizer : public CQZ_Allocated {
   struct Vertex;
   struct Sweeper;
   struct Builder;
+  struct FillFlattener;
   Builder* GetBuilder();  // null without memory
   template <class Source>
   bool Collect(Source& source, const CQZ_AffineMatrix* device);
