@@ -146,13 +146,10 @@ int CQZ_RasterDriver::GetClipBox(CQZ_RectI* rect) {
   return 1;
 }
 
-// Narrows the clip by the outline's coverage, rendered into a mask over the
-// part of its box that the clip still shows.
-static bool IntersectClipWithOutline(CQZ_ClipRegion* clip, const CQZ_PathRasterizer& outline,
-                                     bool even_odd) {
-  CQZ_RectI box = outline.GetOuterBox();
-  box.right = box.right < INT32_MAX ? box.right + 1 : box.right;
-  box.bottom = box.bottom < INT32_MAX ? box.bottom + 1 : box.bottom;
+// Narrows the clip by the coverage sweep(box, painter) paints into a mask
+// over the box, which is first cut to the part the clip still shows.
+template <class Sweep>
+static bool IntersectClipWithSweep(CQZ_ClipRegion* clip, CQZ_RectI box, Sweep sweep) {
   box.Intersect(clip->GetBox());
   if (IsEmptyRect(box)) return clip->IntersectRect(CQZ_RectI());
   CQZ_SharedBitmap* mask = new CQZ_SharedBitmap;
@@ -164,10 +161,40 @@ static bool IntersectClipWithOutline(CQZ_ClipRegion* clip, const CQZ_PathRasteri
   }
   mask->Clear(0);
   BitmapSpanPainter painter(mask, box.left, box.top, nullptr, false);
-  if (!painter.Init(0xFF000000) || !outline.Sweep(box, even_odd, &painter)) {
+  if (!painter.Init(0xFF000000) || !sweep(box, &painter)) {
     return clip->IntersectRect(CQZ_RectI());
   }
   return clip->IntersectMask(box.left, box.top, ref);
+}
+
+// Narrows the clip by the outline's coverage over its box.
+static bool IntersectClipWithOutline(CQZ_ClipRegion* clip, const CQZ_PathRasterizer& outline,
+                                     bool even_odd) {
+  CQZ_RectI box = outline.GetOuterBox();
+  box.right = box.right < INT32_MAX ? box.right + 1 : box.right;
+  box.bottom = box.bottom < INT32_MAX ? box.bottom + 1 : box.bottom;
+  return IntersectClipWithSweep(clip, box, [&](const CQZ_RectI& area, IQZ_SpanSink* painter) {
+    return outline.Sweep(area, even_odd, painter);
+  });
+}
+
+// Narrows the clip by the union of the path's parts, each set and swept in
+// turn: a path too large for one outline (a clip of very many glyphs). The
+// clip ends empty when a part cannot be held either.
+static bool IntersectClipWithParts(CQZ_ClipRegion* clip, CQZ_PathRasterizer* outline,
+                                   const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix,
+                                   bool even_odd) {
+  auto sweep_parts = [&](const CQZ_RectI& area, IQZ_SpanSink* painter) {
+    for (int first = 0, end; first < path.GetPointCount(); first = end) {
+      end = QZ_FillPartEnd(path, first);
+      if (!outline->SetFillPart(path, first, end - first, matrix) ||
+          !outline->Sweep(area, even_odd, painter)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  return IntersectClipWithSweep(clip, clip->GetBox(), sweep_parts);
 }
 
 int CQZ_RasterDriver::SetClipPathFill(const CQZ_VectorPath* path, const CQZ_AffineMatrix* matrix,
@@ -182,11 +209,17 @@ int CQZ_RasterDriver::SetClipPathFill(const CQZ_VectorPath* path, const CQZ_Affi
     return 1;
   }
   CQZ_PathRasterizer* outline = Outline();
-  if (!outline || !outline->SetFill(*path, matrix)) {
-    clip_->IntersectRect(CQZ_RectI());  // an outline beyond every bound shows nothing
+  if (!outline) {
+    clip_->IntersectRect(CQZ_RectI());
     return 1;
   }
-  IntersectClipWithOutline(clip_, *outline, EvenOdd(fill_mode));
+  if (outline->SetFill(*path, matrix)) {
+    IntersectClipWithOutline(clip_, *outline, EvenOdd(fill_mode));
+  } else if (QZ_FillPartEnd(*path, 0) < path->GetPointCount()) {
+    IntersectClipWithParts(clip_, outline, *path, matrix, EvenOdd(fill_mode));
+  } else {
+    clip_->IntersectRect(CQZ_RectI());  // an outline beyond every bound shows nothing
+  }
   return 1;
 }
 

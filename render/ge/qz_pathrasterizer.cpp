@@ -35,14 +35,13 @@ double Clamp(double v) { return std::clamp(v, -QZ_RASTER_COORD_LIMIT, QZ_RASTER_
 // NaN points are dropped; infinite ones clamp like any far point.
 bool IsNumber(double x, double y) { return !std::isnan(x) && !std::isnan(y); }
 
-// Walks the engine path, each point mapped by the matrix (none = identity),
+// Walks engine path points, each mapped by the matrix (none = identity),
 // as figures for the sink's MoveTo, LineTo, CurveTo and Close. NaN points
 // are dropped; a path not starting with a move starts with one; an
 // unfinished Bezier triple becomes lines.
+// The walk stops when a sink's call returns false, and returns false then.
 template <class Sink>
-void WalkPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix, Sink& sink) {
-  const QZ_PathPoint* points = path.GetPoints();
-  const int count = path.GetPointCount();
+bool WalkPath(const QZ_PathPoint* points, int count, const CQZ_AffineMatrix* matrix, Sink& sink) {
   auto map = [&](int i, double& x, double& y) {
     float fx = points[i].x, fy = points[i].y;
     if (matrix) matrix->TransformPoint(fx, fy);
@@ -60,42 +59,56 @@ void WalkPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix, Sink& 
     if (!map(i, x, y)) continue;
     const int type = points[i].flag & QZ_PT_TYPE;
     if (figure_start < 0 || type == QZ_PT_MOVETO) {
-      sink.MoveTo(x, y);
+      if (!sink.MoveTo(x, y)) return false;
       start_x = x;
       start_y = y;
       figure_start = i;
     } else if (type == QZ_PT_BEZIERTO && i + 2 < count) {
       double x2, y2, x3, y3;
-      if (map(i + 1, x2, y2) && map(i + 2, x3, y3)) sink.CurveTo(x, y, x2, y2, x3, y3);
+      if (map(i + 1, x2, y2) && map(i + 2, x3, y3) && !sink.CurveTo(x, y, x2, y2, x3, y3)) {
+        return false;
+      }
       i += 2;
     } else {
       const bool ends_figure = i + 1 == count || (points[i + 1].flag & QZ_PT_TYPE) == QZ_PT_MOVETO;
       if (ends_figure && figure_start == i - 1 && x == start_x && y == start_y) {
         x += QZ_RASTER_DOT_LENGTH;  // a dot: keep a length for its caps
       }
-      sink.LineTo(x, y);
+      if (!sink.LineTo(x, y)) return false;
     }
-    if (points[i].flag & QZ_PT_CLOSEFIGURE) sink.Close();
+    if ((points[i].flag & QZ_PT_CLOSEFIGURE) && !sink.Close()) return false;
   }
+  return true;
 }
 
 // The walked path stored as an AGG path, for the stroker.
 struct AggPathSink {
   agg::path_storage& out;
-  void MoveTo(double x, double y) { out.move_to(x, y); }
-  void LineTo(double x, double y) { out.line_to(x, y); }
-  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-    out.curve4(x1, y1, x2, y2, x3, y3);
+  bool MoveTo(double x, double y) { return out.move_to(x, y), true; }
+  bool LineTo(double x, double y) { return out.line_to(x, y), true; }
+  bool CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    return out.curve4(x1, y1, x2, y2, x3, y3), true;
   }
-  void Close() { out.close_polygon(); }
+  bool Close() { return out.close_polygon(), true; }
 };
 
 void BuildAggPath(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix,
                   agg::path_storage& out) {
   out.remove_all();
   AggPathSink sink{out};
-  WalkPath(path, matrix, sink);
+  WalkPath(path.GetPoints(), path.GetPointCount(), matrix, sink);
 }
+
+// Counts the vertices a fill needs at the least, whatever the flattening:
+// one per move, line and curve. Stops once there are more than the limit.
+struct LeastVertexCounter {
+  int64_t count = 0;
+  bool Count() { return ++count <= QZ_RASTER_MAX_VERTICES; }
+  bool MoveTo(double, double) { return Count(); }
+  bool LineTo(double, double) { return Count(); }
+  bool CurveTo(double, double, double, double, double, double) { return Count(); }
+  bool Close() { return true; }
+};
 
 agg::line_cap_e AggCap(int cap) {
   return cap == 1 ? agg::round_cap : cap == 2 ? agg::square_cap : agg::butt_cap;
@@ -232,40 +245,63 @@ struct CQZ_PathRasterizer::FillFlattener {
   double last_x = 0, last_y = 0;
   bool after_vertex = false;
 
-  void Emit(double x, double y, unsigned command) {
-    held = held && outline.Add(x, y, command);
+  bool Emit(double x, double y, unsigned command) {
     last_x = x;
     last_y = y;
     after_vertex = true;
+    return outline.Add(x, y, command);
   }
-  void MoveTo(double x, double y) { Emit(x, y, kMove); }
-  void LineTo(double x, double y) { Emit(x, y, kLine); }
-  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  bool MoveTo(double x, double y) { return Emit(x, y, kMove); }
+  bool LineTo(double x, double y) { return Emit(x, y, kLine); }
+  bool CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
     bezier.init(last_x, last_y, x1, y1, x2, y2, x3, y3);
     double x, y;
     bezier.vertex(&x, &y);  // the start, already passed on
-    while (!agg::is_stop(bezier.vertex(&x, &y))) Emit(x, y, kLine);
+    while (!agg::is_stop(bezier.vertex(&x, &y))) {
+      if (!Emit(x, y, kLine)) return false;
+    }
+    return true;
   }
-  void Close() {
-    if (!after_vertex) return;
-    held = held && outline.Add(0, 0, kClose);
+  bool Close() {
+    if (!after_vertex) return true;
     last_x = last_y = 0;
     after_vertex = false;
+    return outline.Add(0, 0, kClose);
   }
 };
 
 bool CQZ_PathRasterizer::SetFill(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix) {
+  return SetFillPart(path, 0, path.GetPointCount(), matrix);
+}
+
+bool CQZ_PathRasterizer::SetFillPart(const CQZ_VectorPath& path, int first, int count,
+                                     const CQZ_AffineMatrix* matrix) {
+  Reset();
+  const QZ_PathPoint* points = path.GetPoints() + first;
+  LeastVertexCounter least;
+  if (!WalkPath(points, count, matrix, least)) return false;  // no flattening holds it
   Builder* builder = GetBuilder();
   if (!builder) return false;
   for (double approx : kCoarsening) {
     Reset();
     builder->bezier.approximation_scale(approx);
     FillFlattener flattener{*this, builder->bezier};
-    WalkPath(path, matrix, flattener);
-    if (flattener.held) return true;
+    if (WalkPath(points, count, matrix, flattener)) return true;
   }
   Reset();
   return false;
+}
+
+int QZ_FillPartEnd(const CQZ_VectorPath& path, int first) {
+  const QZ_PathPoint* points = path.GetPoints();
+  const int count = path.GetPointCount();
+  if (count - first <= QZ_RASTER_PART_POINTS) return count;
+  int end = first + 1;
+  while (end < count && (points[end].flag & QZ_PT_TYPE) != QZ_PT_MOVETO) ++end;
+  for (int i = end; i < count && i - first <= QZ_RASTER_PART_POINTS; ++i) {
+    if ((points[i].flag & QZ_PT_TYPE) == QZ_PT_MOVETO) end = i;
+  }
+  return end;
 }
 
 bool CQZ_PathRasterizer::SetStroke(const CQZ_VectorPath& path, float pre_scale,

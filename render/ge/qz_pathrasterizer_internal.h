@@ -17,6 +17,9 @@ struct CQZ_StrokeStyle;
 // Vertices one flattened outline may hold: 4M (96 MiB), far beyond any page
 // drawing; a path that needs more at the coarsest flattening is refused.
 constexpr int64_t QZ_RASTER_MAX_VERTICES = int64_t(1) << 22;
+// Points of the parts a fill outline beyond QZ_RASTER_MAX_VERTICES (a clip
+// of very many glyphs) is split into at figure starts, each swept alone.
+constexpr int QZ_RASTER_PART_POINTS = 1 << 20;
 // Cells AGG's rasteriser keeps (1024 blocks of 4096); beyond them it silently
 // drops area. Outlines estimated above the budget are swept in row bands.
 constexpr int64_t QZ_RASTER_CELL_LIMIT = int64_t(1024) * 4096;
@@ -32,6 +35,10 @@ constexpr double QZ_RASTER_COORD_LIMIT = 1099511627776.0;
 constexpr double QZ_RASTER_DOT_LENGTH = 0.01;
 // Dash entries AGG's dasher keeps (pairs of on and off lengths).
 constexpr int QZ_RASTER_MAX_DASH_ENTRIES = 32;
+
+// The end of the part of the path that starts at first: whole figures of at
+// most QZ_RASTER_PART_POINTS points together, or one longer figure.
+int QZ_FillPartEnd(const CQZ_VectorPath& path, int first);
 
 // Receives the covered spans of a sweep, row by row, left to right.
 class IQZ_SpanSink {
@@ -56,6 +63,9 @@ class CQZ_PathRasterizer : public CQZ_Allocated {
   // The filled area of the path after the matrix (none = identity). False when
   // the outline cannot be held.
   bool SetFill(const CQZ_VectorPath& path, const CQZ_AffineMatrix* matrix);
+  // The same for the count points from first, taken as a path of their own.
+  bool SetFillPart(const CQZ_VectorPath& path, int first, int count,
+                   const CQZ_AffineMatrix* matrix);
   // The area the stroke covers. The path is first mapped by the uniform
   // pre_scale, stroked with width scaled alike (and never thinner than one
   // device pixel), then mapped by device. False when nothing can be stroked

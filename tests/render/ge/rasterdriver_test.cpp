@@ -296,6 +296,40 @@ TEST(RasterDriver, OutlinesBeyondTheCellLimitLoseNoArea) {
   EXPECT_EQ(wrong, 0);
 }
 
+TEST(RasterDriver, AClipBeyondOneOutlineIsTheUnionOfItsFigures) {
+  // The outlines of a clip by very many glyphs: 1,100,000 unit squares, one
+  // on every even pixel of a 20 x 20 device 11,000 times over, then one at
+  // (19, 19): 4.4 million vertices, more than one outline may hold.
+  const int squares = 1100001;
+  CQZ_VectorPath path;
+  ASSERT_TRUE(path.SetPointCount(squares * 4));
+  for (int i = 0; i < squares; ++i) {
+    const float x = i + 1 < squares ? 2.0f * (i % 10) : 19;
+    const float y = i + 1 < squares ? 2.0f * (i / 10 % 10) : 19;
+    path.SetPoint(i * 4, x, y, M);
+    path.SetPoint(i * 4 + 1, x + 1, y, L);
+    path.SetPoint(i * 4 + 2, x + 1, y + 1, L);
+    path.SetPoint(i * 4 + 3, x, y + 1, L | C);
+  }
+  Coverage s(20, 20);
+  ASSERT_EQ(s.device.SetClipPathFill(&path, nullptr, QZ_FILL_WINDING), 1);
+  s.device.FillRect({0, 0, 20, 20}, kBlack);
+  EXPECT_EQ(s.Row(0), "#.#.#.#.#.#.#.#.#.#.");
+  EXPECT_EQ(s.Row(1), "....................");
+  EXPECT_EQ(s.Row(18), "#.#.#.#.#.#.#.#.#.#.");
+  EXPECT_EQ(s.Row(19), "...................#");
+  EXPECT_EQ(s.Sum(), 101 * 255);
+
+  // One figure of as many vertices cannot be split: it clips everything.
+  CQZ_VectorPath figure;
+  ASSERT_TRUE(figure.SetPointCount(squares * 4));
+  for (int i = 0; i < squares * 4; ++i) figure.SetPoint(i, float(i % 20), float(i % 7), i ? L : M);
+  Coverage one(20, 20);
+  ASSERT_EQ(one.device.SetClipPathFill(&figure, nullptr, QZ_FILL_WINDING), 1);
+  one.device.FillRect({0, 0, 20, 20}, kBlack);
+  EXPECT_EQ(one.Sum(), 0);
+}
+
 // Strokes with each cap and join, a curve and a dashed line, against
 // Ghostscript's rendering of the same PostScript.
 TEST(RasterDriver, MatchesGhostscriptOnCapsJoinsCurvesAndDashes) {
