@@ -278,8 +278,10 @@ bool CQZ_PathRasterizer::SetFillPart(const CQZ_VectorPath& path, int first, int 
                                      const CQZ_AffineMatrix* matrix) {
   Reset();
   const QZ_PathPoint* points = path.GetPoints() + first;
-  LeastVertexCounter least;
-  if (!WalkPath(points, count, matrix, least)) return false;  // no flattening holds it
+  LeastVertexCounter least;  // needs no walk when every point may be a vertex
+  if (count > QZ_RASTER_MAX_VERTICES && !WalkPath(points, count, matrix, least)) {
+    return false;  // no flattening holds it
+  }
   Builder* builder = GetBuilder();
   if (!builder) return false;
   for (double approx : kCoarsening) {
