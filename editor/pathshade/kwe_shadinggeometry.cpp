@@ -11,7 +11,8 @@ namespace {
 // The control-point distance of a 45-degree arc, as a share of the radius.
 constexpr float kArcControl = 0.27f;
 constexpr int kCircleArcs = 8;
-// An axis shorter than this (in pixels) has no segment to grab.
+// An axis whose extent along x (or y) is below this (in pixels) is not
+// crossed by columns (or rows).
 constexpr float kLeastAxisLength = 1e-3f;
 
 float NumberAt(const CPDF_Array* array, int index) {
@@ -44,14 +45,26 @@ bool OnRim(float x, float y, float cx, float cy, float radius) {
   return std::fabs(std::hypot(x - cx, y - cy) - radius) <= KWE_CIRCLE_HANDLE_REACH;
 }
 
+bool Between(float v, float a, float b) { return v >= std::fmin(a, b) && v <= std::fmax(a, b); }
+
+// Within the 2-pixel reach of where the axis crosses the point's column, or
+// else its row; the reach includes the top and left and leaves out the
+// bottom and right. Only columns and rows the segment spans count, so an
+// axis parallel to an edge is not grabbed past its ends.
 bool OnAxis(const KWE_ShadingHandles& h, float x, float y) {
   const float dx = h.ex - h.sx, dy = h.ey - h.sy;
-  const float length = std::hypot(dx, dy);
-  if (!(length > kLeastAxisLength)) return false;
-  const float along = ((x - h.sx) * dx + (y - h.sy) * dy) / length;
-  if (along < 0 || along > length) return false;
-  const float across = std::fabs((x - h.sx) * dy - (y - h.sy) * dx) / length;
-  return across <= KWE_AXIS_HANDLE_REACH;
+  auto near = [](float v, float axis) {
+    return v >= axis - KWE_AXIS_HANDLE_REACH && v < axis + KWE_AXIS_HANDLE_REACH;
+  };
+  if (std::fabs(dx) > kLeastAxisLength && Between(x, h.sx, h.ex)) {
+    const float axisY = h.sy + (x - h.sx) * dy / dx;
+    if (Between(axisY, h.sy, h.ey) && near(y, axisY)) return true;
+  }
+  if (std::fabs(dy) > kLeastAxisLength && Between(y, h.sy, h.ey)) {
+    const float axisX = h.sx + (y - h.sy) * dx / dy;
+    if (Between(axisX, h.sx, h.ex) && near(x, axisX)) return true;
+  }
+  return false;
 }
 
 void ToShading(const CQZ_AffineMatrix& shadingToClient, float x, float y, float* sx, float* sy) {
