@@ -105,6 +105,12 @@ int CKWE_ShadingEditor::OnCommand(UINT command) {
       m_nNewType = command == KWE_CMD_RADIAL_SHADING ? KWE_SHADING_RADIAL : KWE_SHADING_AXIAL;
       m_nMode = command;
       return 0;
+    case KWE_CMD_DRAW_ELLIPSE:
+      if (m_bDrawing)
+        EllipseWhileDrawing();
+      else
+        OnModeCommand(command);
+      return 0;
     case KWE_CMD_DELETE_SUBPATH:
       DeleteFigure();
       return 0;
@@ -353,6 +359,21 @@ void CKWE_ShadingEditor::OnLButtonDblClk(UINT flags, CPoint point) {
   const StepMark before = Mark();
   CKWE_PathEditor::OnLButtonDblClk(flags, point);
   if (AfterFigureStep(before)) ReadyForGradient();
+}
+
+// Ellipse is taken while drawing too. A figure drawn click by click is
+// finished first, as a double click finishes it, so that it keeps its undo
+// step; a dragged shape or gradient axis goes on as an ellipse from the
+// same start, its rubber band drawn again as one.
+void CKWE_ShadingEditor::EllipseWhileDrawing() {
+  if (IsPointByPointMode()) {
+    OnLButtonDblClk(0, m_rubberEnd);
+    if (!m_bDrawing) OnModeCommand(KWE_CMD_DRAW_ELLIPSE);
+    return;
+  }
+  XorRubber();
+  EnterDrawingMode(KWE_CMD_DRAW_ELLIPSE);
+  XorRubber();
 }
 
 // The Linear mode as its button shows it: the drag makes an axial shading.

@@ -72,6 +72,7 @@ class CKWE_ShadingEditor : public CKWE_PathEditor, public IKWE_ShadingEditor {
   // After the path editor's handling: a recorded step rebuilds the clip.
   bool AfterFigureStep(const StepMark& before);
 
+  void EllipseWhileDrawing();
   bool IsGradientMode() const;
   void ReadyForGradient();
   CQZ_AffineMatrix ShadingToClient();
