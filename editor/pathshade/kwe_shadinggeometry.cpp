@@ -145,6 +145,34 @@ int KWE_HitTestShadingHandles(const KWE_ShadingHandles& h, float x, float y) {
   return KWE_SHADING_HIT_NONE;
 }
 
+namespace {
+
+// Whether a point lies in a polygon, even-odd.
+bool InPolygon(const KWE_BandPoint* points, int count, float x, float y) {
+  bool inside = false;
+  for (int i = 0, j = count - 1; i < count; j = i++) {
+    const KWE_BandPoint& a = points[i];
+    const KWE_BandPoint& b = points[j];
+    if ((a.y > y) != (b.y > y) && x < float(b.x - a.x) * (y - float(a.y)) / float(b.y - a.y) + float(a.x))
+      inside = !inside;
+  }
+  return inside;
+}
+
+}  // namespace
+
+void KWE_AxisBand(const KWE_ShadingHandles& h, KWE_BandPoint band[KWE_AXIS_BAND_POINTS]) {
+  const int m = KWE_AXIS_BAND_MARGIN;
+  const int l = int(std::floor(std::fmin(h.sx, h.ex))) - m;
+  const int t = int(std::floor(std::fmin(h.sy, h.ey))) - m;
+  const int r = int(std::ceil(std::fmax(h.sx, h.ex))) + m;
+  const int b = int(std::ceil(std::fmax(h.sy, h.ey))) + m;
+  const KWE_BandPoint falling[] = {{l, t}, {l + m, t}, {r, b - m}, {r, b}, {r - m, b}, {l, t + m}};
+  const KWE_BandPoint rising[] = {{l, b}, {l + m, b}, {r, t + m}, {r, t}, {r - m, t}, {l, b - m}};
+  const bool startInFalling = InPolygon(falling, KWE_AXIS_BAND_POINTS, h.sx, h.sy);
+  for (int i = 0; i < KWE_AXIS_BAND_POINTS; ++i) band[i] = startInFalling ? falling[i] : rising[i];
+}
+
 KWE_ShadingGeometry KWE_MoveShadingHandle(const KWE_ShadingGeometry& geometry, int code, float x,
                                           float y, float lastX, float lastY,
                                           const CQZ_AffineMatrix& shadingToClient) {

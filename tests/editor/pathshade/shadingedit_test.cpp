@@ -224,6 +224,33 @@ TEST(ShadingGeometry, HandleHitTest) {
   }
 }
 
+// The axis band runs across the box 10 pixels round S and E along the
+// diagonal the start point lies on.
+TEST(ShadingGeometry, AxisBandFollowsTheAxisDiagonal) {
+  struct Case {
+    float sx, sy, ex, ey;
+    KWE_BandPoint band[KWE_AXIS_BAND_POINTS];
+  };
+  const Case cases[] = {
+      {10, 10, 50, 30, {{0, 0}, {10, 0}, {60, 30}, {60, 40}, {50, 40}, {0, 10}}},
+      {50, 30, 10, 10, {{0, 0}, {10, 0}, {60, 30}, {60, 40}, {50, 40}, {0, 10}}},
+      {10, 30, 50, 10, {{0, 40}, {10, 40}, {60, 10}, {60, 0}, {50, 0}, {0, 30}}},
+      {10, 10, 50, 10, {{0, 0}, {10, 0}, {60, 10}, {60, 20}, {50, 20}, {0, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sx) + "," + std::to_string(c.sy) + " to " +
+                 std::to_string(c.ex) + "," + std::to_string(c.ey));
+    KWE_ShadingHandles h;
+    h.sx = c.sx, h.sy = c.sy, h.ex = c.ex, h.ey = c.ey;
+    KWE_BandPoint band[KWE_AXIS_BAND_POINTS];
+    KWE_AxisBand(h, band);
+    for (int i = 0; i < KWE_AXIS_BAND_POINTS; ++i) {
+      EXPECT_EQ(band[i].x, c.band[i].x) << "point " << i;
+      EXPECT_EQ(band[i].y, c.band[i].y) << "point " << i;
+    }
+  }
+}
+
 // Shading space is scaled by 2 onto the client: the start and end follow
 // the pointer, the axis moves both by one distance and keeps the radii, a
 // circle drag changes its radius only.
