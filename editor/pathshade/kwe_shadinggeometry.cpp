@@ -11,7 +11,8 @@ namespace {
 // The control-point distance of a 45-degree arc, as a share of the radius.
 constexpr float kArcControl = 0.27f;
 constexpr int kCircleArcs = 8;
-// An axis shorter than this (in pixels) has no segment to grab.
+// An axis whose extent along x (or y) is below this (in pixels) is not
+// crossed by columns (or rows).
 constexpr float kLeastAxisLength = 1e-3f;
 
 float NumberAt(const CPDF_Array* array, int index) {
@@ -44,14 +45,26 @@ bool OnRim(float x, float y, float cx, float cy, float radius) {
   return std::fabs(std::hypot(x - cx, y - cy) - radius) <= KWE_CIRCLE_HANDLE_REACH;
 }
 
+bool Between(float v, float a, float b) { return v >= std::fmin(a, b) && v <= std::fmax(a, b); }
+
+// Within the 2-pixel reach of where the axis crosses the point's column, or
+// else its row; the reach includes the top and left and leaves out the
+// bottom and right. Only columns and rows the segment spans count, so an
+// axis parallel to an edge is not grabbed past its ends.
 bool OnAxis(const KWE_ShadingHandles& h, float x, float y) {
   const float dx = h.ex - h.sx, dy = h.ey - h.sy;
-  const float length = std::hypot(dx, dy);
-  if (!(length > kLeastAxisLength)) return false;
-  const float along = ((x - h.sx) * dx + (y - h.sy) * dy) / length;
-  if (along < 0 || along > length) return false;
-  const float across = std::fabs((x - h.sx) * dy - (y - h.sy) * dx) / length;
-  return across <= KWE_AXIS_HANDLE_REACH;
+  auto near = [](float v, float axis) {
+    return v >= axis - KWE_AXIS_HANDLE_REACH && v < axis + KWE_AXIS_HANDLE_REACH;
+  };
+  if (std::fabs(dx) > kLeastAxisLength && Between(x, h.sx, h.ex)) {
+    const float axisY = h.sy + (x - h.sx) * dy / dx;
+    if (Between(axisY, h.sy, h.ey) && near(y, axisY)) return true;
+  }
+  if (std::fabs(dy) > kLeastAxisLength && Between(y, h.sy, h.ey)) {
+    const float axisX = h.sx + (y - h.sy) * dx / dy;
+    if (Between(axisX, h.sx, h.ex) && near(x, axisX)) return true;
+  }
+  return false;
 }
 
 void ToShading(const CQZ_AffineMatrix& shadingToClient, float x, float y, float* sx, float* sy) {
@@ -130,6 +143,34 @@ int KWE_HitTestShadingHandles(const KWE_ShadingHandles& h, float x, float y) {
   if (InSquare(x, y, h.ex, h.ey, KWE_POINT_HANDLE_REACH)) return KWE_SHADING_HIT_END;
   if (OnAxis(h, x, y)) return KWE_SHADING_HIT_AXIS;
   return KWE_SHADING_HIT_NONE;
+}
+
+namespace {
+
+// Whether a point lies in a polygon, even-odd.
+bool InPolygon(const KWE_BandPoint* points, int count, float x, float y) {
+  bool inside = false;
+  for (int i = 0, j = count - 1; i < count; j = i++) {
+    const KWE_BandPoint& a = points[i];
+    const KWE_BandPoint& b = points[j];
+    if ((a.y > y) != (b.y > y) && x < float(b.x - a.x) * (y - float(a.y)) / float(b.y - a.y) + float(a.x))
+      inside = !inside;
+  }
+  return inside;
+}
+
+}  // namespace
+
+void KWE_AxisBand(const KWE_ShadingHandles& h, KWE_BandPoint band[KWE_AXIS_BAND_POINTS]) {
+  const int m = KWE_AXIS_BAND_MARGIN;
+  const int l = int(std::floor(std::fmin(h.sx, h.ex))) - m;
+  const int t = int(std::floor(std::fmin(h.sy, h.ey))) - m;
+  const int r = int(std::ceil(std::fmax(h.sx, h.ex))) + m;
+  const int b = int(std::ceil(std::fmax(h.sy, h.ey))) + m;
+  const KWE_BandPoint falling[] = {{l, t}, {l + m, t}, {r, b - m}, {r, b}, {r - m, b}, {l, t + m}};
+  const KWE_BandPoint rising[] = {{l, b}, {l + m, b}, {r, t + m}, {r, t}, {r - m, t}, {l, b - m}};
+  const bool startInFalling = InPolygon(falling, KWE_AXIS_BAND_POINTS, h.sx, h.sy);
+  for (int i = 0; i < KWE_AXIS_BAND_POINTS; ++i) band[i] = startInFalling ? falling[i] : rising[i];
 }
 
 KWE_ShadingGeometry KWE_MoveShadingHandle(const KWE_ShadingGeometry& geometry, int code, float x,

@@ -48,6 +48,16 @@ struct KWE_ShadingHandles {
   float startRadius = 0, endRadius = 0;
 };
 
+// The repaint band round the axis: six client points of a polygon (filled
+// even-odd) running diagonally across the box 10 pixels round the start and
+// end points, through the corner region that holds the start point.
+constexpr int KWE_AXIS_BAND_POINTS = 6;
+constexpr int KWE_AXIS_BAND_MARGIN = 10;
+struct KWE_BandPoint {
+  int x = 0, y = 0;
+};
+void KWE_AxisBand(const KWE_ShadingHandles& h, KWE_BandPoint band[KWE_AXIS_BAND_POINTS]);
+
 // Reads ShadingType and Coords (through references); a type other than 2
 // or 3 gives type -1, missing or non-numeric coordinates read as 0.
 KWE_ShadingGeometry KWE_ReadShadingGeometry(const CPDF_Dictionary* shading);

@@ -10,6 +10,7 @@
 #include "editor/pathshade/kwe_dashpattern.h"
 #include "editor/pathshade/win/pathshade_resource.h"
 #include "editor/shell/app/win/ckwe_toolmgr.h"
+#include "editor/shell/widgets/kwe_gridlayout.h"
 #include "pdf/page/cpdf_pageobject.h"
 
 namespace {
@@ -44,6 +45,28 @@ std::string Format4(float value) {
 CKWE_DashArrayGrid::CKWE_DashArrayGrid(CKWE_DashEditDlg* owner)
     : CKWE_PropertyGrid(kNameColumn, kValueColumn, FALSE, kRowHeight, TRUE, kFontHeight, OnGridChange,
                         owner) {}
+
+// Chained to the plain window's map: sizes go unhandled, so the columns
+// keep the dialog's widths.
+BEGIN_MESSAGE_MAP(CKWE_DashArrayGrid, CWnd)
+ON_WM_LBUTTONDOWN()
+ON_WM_KEYDOWN()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_CREATE()
+ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+// A press on a column border only shows the sizing cursor.
+void CKWE_DashArrayGrid::OnLButtonDown(UINT, CPoint point) {
+  SetFocus();
+  if (KWE_GridBorderAt(Metrics(), point.x) >= 0) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
+    return;
+  }
+  OpenRowAt(point);
+  Default();
+}
 
 BEGIN_MESSAGE_MAP(CKWE_DashEditDlg, CKWE_PaneDlg)
 ON_WM_SIZE()

@@ -16,10 +16,16 @@ class CPDF_PathObject;
 class CKWE_DashEditDlg;
 
 // The grid of the dialog: no row buttons, edits committed as they leave
-// the focus.
+// the focus. It takes only presses, keys, painting, creation and scrolling
+// from the property grid: no column dragging, fitting, timer or tooltips.
 class CKWE_DashArrayGrid : public CKWE_PropertyGrid {
  public:
   explicit CKWE_DashArrayGrid(CKWE_DashEditDlg* owner);
+  BOOL PreTranslateMessage(MSG*) override { return FALSE; }
+
+ protected:
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
 };
 
 class CKWE_DashEditDlg : public CKWE_PaneDlg {

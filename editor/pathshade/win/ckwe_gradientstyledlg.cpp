@@ -210,11 +210,11 @@ void CKWE_GradientStyleDlg::SetSwatch(KWE_ColorRef color) {
   m_stopBar.SetDefaultColor(color);
   if (!m_hWnd) return;
   const RECT swatch = ControlRect(IDC_KWE_GRADIENT_SWATCH);
-  ::InvalidateRect(m_hWnd, &swatch, FALSE);
+  ::InvalidateRect(m_hWnd, &swatch, TRUE);
 }
 
 void CKWE_GradientStyleDlg::InvalidateStops() {
-  if (m_hWnd) ::InvalidateRect(m_hWnd, &m_stopArea, FALSE);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, &m_stopArea, TRUE);
 }
 
 void CKWE_GradientStyleDlg::OnStopsChanged() {
@@ -223,17 +223,15 @@ void CKWE_GradientStyleDlg::OnStopsChanged() {
     m_pApplier->ApplyGradientStyle();
 }
 
-BOOL CKWE_GradientStyleDlg::OnEraseBkgnd(CDC*) { return TRUE; }
-
-// Everything is drawn off screen first: the face, the swatch, the stop bar
-// and the visible part of the preset list.
-void CKWE_GradientStyleDlg::OnPaint() {
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(m_hWnd, &paint);
+// The whole dialog is drawn when its background is erased: off screen first
+// (the face, the swatch, the stop bar and the visible part of the preset
+// list), then onto the device context of the message.
+BOOL CKWE_GradientStyleDlg::OnEraseBkgnd(CDC* dc) {
+  HDC target = dc->GetSafeHdc();
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  HDC memory = ::CreateCompatibleDC(dc);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
+  HDC memory = ::CreateCompatibleDC(target);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(target, client.right, client.bottom);
   HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
   HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
   ::FillRect(memory, &client, face);
@@ -242,15 +240,21 @@ void CKWE_GradientStyleDlg::OnPaint() {
   HBRUSH swatchBrush = ::CreateSolidBrush(m_swatch);
   ::FillRect(memory, &swatch, swatchBrush);
   ::DeleteObject(swatchBrush);
-  ::FrameRect(memory, &swatch, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   m_stopBar.Draw(memory);
   PaintPresets(memory, face);
-  ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ::BitBlt(target, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, oldBrush);
   ::SelectObject(memory, oldBitmap);
   ::DeleteObject(face);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
+  return FALSE;
+}
+
+// Painting only validates: every invalidation asks for the erase that draws.
+void CKWE_GradientStyleDlg::OnPaint() {
+  PAINTSTRUCT paint;
+  ::BeginPaint(m_hWnd, &paint);
   ::EndPaint(m_hWnd, &paint);
 }
 
@@ -355,7 +359,7 @@ void CKWE_GradientStyleDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar)
   m_nScroll = std::clamp(scroll, 0, std::max(ScrollMax(), 0));
   ::SetScrollPos(bar->m_hWnd, SB_CTL, m_nScroll, TRUE);
   const RECT area = ControlRect(IDC_KWE_GRADIENT_LIST);
-  ::InvalidateRect(m_hWnd, &area, FALSE);
+  ::InvalidateRect(m_hWnd, &area, TRUE);
 }
 
 void CKWE_GradientStyleDlg::OnKeyDown(UINT key, UINT, UINT) {

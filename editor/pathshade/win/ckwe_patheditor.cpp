@@ -361,8 +361,13 @@ void CKWE_PathEditor::OnModeCommand(UINT command) {
     InvalidateFigure(current, kScrollMargin);
     return;
   }
+  EnterDrawingMode(command);
+}
+
+void CKWE_PathEditor::EnterDrawingMode(UINT command) {
+  m_nMode = command;
   SetCursorRes(KWE_CURSOR_DRAW);
-  if (current) {
+  if (CKWE_EditableSubpath* current = m_core.GetCurrent()) {
     InvalidateFigure(current, kScrollMargin);
     m_core.DeselectCurrent();
   }

@@ -162,6 +162,9 @@ class CKWE_PathEditor : public CKWE_SubEditor {
 
   // Drawing modes.
   int ShapeOfMode() const;
+  // A drawing mode: the drawing cursor, and the current figure deselected
+  // with its box repainted.
+  void EnterDrawingMode(UINT command);
   bool IsPointByPointMode() const;
   bool IsBezierMode() const;
   void DrawRubber(HDC dc);

@@ -1,5 +1,6 @@
 #include "editor/pathshade/win/ckwe_shadingeditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/qz_round.h"
@@ -39,6 +40,13 @@ constexpr uint32_t kHandleArgb = 0xFFFF0000;
 constexpr uint32_t kNoFillArgb = 0xFFFFFFFF;
 constexpr float kDiscRadius = 2;
 constexpr int kAxisOutlinePen = 2;
+// The ring regions reach this far outside and inside a circle (pixels).
+constexpr int kRingOutside = 6;
+constexpr int kRingInside = 2;
+// What a released handle repaints of the object's box: 40 pixels narrower
+// and 20 taller on each side, with the box itself.
+constexpr int kBoxInset = 40;
+constexpr int kBoxOutset = 20;
 
 const wchar_t kChangedQuestion[] = L"The shading have been changed, do you want to save it?";
 
@@ -78,6 +86,12 @@ CKWE_ShadingEditor::CKWE_ShadingEditor(IKWE_Tool* tool, CKWE_PageEditor* editor,
   m_nMode = KWE_CMD_DRAW_RECTANGLE;
 }
 
+CKWE_ShadingEditor::~CKWE_ShadingEditor() {
+  ::DeleteObject(m_startRing);
+  ::DeleteObject(m_endRing);
+  ::DeleteObject(m_axisBand);
+}
+
 bool CKWE_ShadingEditor::Open(CKWE_SelectionItem* item) {
   if (!m_pEditor || !m_pEditor->GetDocument()) return false;
   if (item) {
@@ -104,6 +118,12 @@ int CKWE_ShadingEditor::OnCommand(UINT command) {
       if (m_bDrawing) return 0;
       m_nNewType = command == KWE_CMD_RADIAL_SHADING ? KWE_SHADING_RADIAL : KWE_SHADING_AXIAL;
       m_nMode = command;
+      return 0;
+    case KWE_CMD_DRAW_ELLIPSE:
+      if (m_bDrawing)
+        EllipseWhileDrawing();
+      else
+        OnModeCommand(command);
       return 0;
     case KWE_CMD_DELETE_SUBPATH:
       DeleteFigure();
@@ -272,10 +292,12 @@ void CKWE_ShadingEditor::XorHandles() {
 }
 
 void CKWE_ShadingEditor::DragHandle(CPoint point) {
-  if (m_bHandleOutline)
+  if (m_bHandleOutline) {
     XorHandles();
-  else
+  } else {
     m_bHandleOutline = true;
+    BuildHandleRegions();
+  }
   m_edit.ShowGeometry(MovedGeometry(point));
   XorHandles();
   m_lastHandle = point;
@@ -288,11 +310,76 @@ void CKWE_ShadingEditor::ReleaseHandle(CPoint point) {
   ::ReleaseCapture();
   if (m_bHandleOutline) XorHandles();
   m_bHandleOutline = false;
+  InvalidateHandleRegions();
   if (m_nHandle > 0 && !m_edit.WriteGeometry(MovedGeometry(point))) m_edit.ReadGeometry();
+  BuildHandleRegions();
+  InvalidateHandleRegions();
   m_nHandle = KWE_SHADING_HIT_NONE;
   m_bHandleCapture = false;
   if (m_pEditor) m_pEditor->Selection().RecalcBounds();
-  InvalidateCanvas();
+  InvalidateObjectBox();
+}
+
+namespace {
+
+// The band of a circle: from 2 pixels inside to 6 outside.
+HRGN RingRegion(float cx, float cy, float radius) {
+  const int x = QZ_DeviceCoord(cx), y = QZ_DeviceCoord(cy);
+  const int outer = QZ_DeviceCoord(radius) + kRingOutside;
+  const int inner = std::max(0, QZ_DeviceCoord(radius) - kRingInside);
+  HRGN ring = ::CreateEllipticRgn(x - outer, y - outer, x + outer, y + outer);
+  HRGN hole = ::CreateEllipticRgn(x - inner, y - inner, x + inner, y + inner);
+  ::CombineRgn(ring, ring, hole, RGN_XOR);
+  ::DeleteObject(hole);
+  return ring;
+}
+
+void AddSquare(HRGN region, float cx, float cy) {
+  const int x = QZ_DeviceCoord(cx), y = QZ_DeviceCoord(cy), m = KWE_AXIS_BAND_MARGIN;
+  HRGN square = ::CreateRectRgn(x - m, y - m, x + m, y + m);
+  ::CombineRgn(region, region, square, RGN_OR);
+  ::DeleteObject(square);
+}
+
+void Replace(HRGN* region, HRGN by) {
+  ::DeleteObject(*region);
+  *region = by;
+}
+
+}  // namespace
+
+void CKWE_ShadingEditor::BuildHandleRegions() {
+  const KWE_ShadingHandles h = Handles();
+  if (h.radial) {
+    Replace(&m_startRing, RingRegion(h.sx, h.sy, h.startRadius));
+    Replace(&m_endRing, RingRegion(h.ex, h.ey, h.endRadius));
+  }
+  KWE_BandPoint band[KWE_AXIS_BAND_POINTS];
+  KWE_AxisBand(h, band);
+  POINT points[KWE_AXIS_BAND_POINTS];
+  for (int i = 0; i < KWE_AXIS_BAND_POINTS; ++i) points[i] = {band[i].x, band[i].y};
+  HRGN axis = ::CreatePolygonRgn(points, KWE_AXIS_BAND_POINTS, ALTERNATE);
+  // The band's narrow ends do not hold the point handles whole.
+  AddSquare(axis, h.sx, h.sy);
+  AddSquare(axis, h.ex, h.ey);
+  Replace(&m_axisBand, axis);
+}
+
+void CKWE_ShadingEditor::InvalidateHandleRegions() {
+  if (!HasCanvas()) return;
+  for (HRGN region : {m_axisBand, m_startRing, m_endRing})
+    ::InvalidateRgn(CanvasWindow(), region, TRUE);
+}
+
+void CKWE_ShadingEditor::InvalidateObjectBox() {
+  CPDF_PageObject* object = m_edit.GetShadingObject();
+  if (!object || !m_pEditor || !HasCanvas()) return InvalidateCanvas();
+  const CQZ_RectI box = m_pEditor->PageRectToClientRect(object->bbox);
+  const RECT whole{box.left, box.top, box.right, box.bottom};
+  const RECT tall{box.left + kBoxInset, box.top - kBoxOutset, box.right - kBoxInset,
+                  box.bottom + kBoxOutset};
+  ::InvalidateRect(CanvasWindow(), &whole, TRUE);
+  ::InvalidateRect(CanvasWindow(), &tall, TRUE);
 }
 
 // Mouse.
@@ -353,6 +440,21 @@ void CKWE_ShadingEditor::OnLButtonDblClk(UINT flags, CPoint point) {
   const StepMark before = Mark();
   CKWE_PathEditor::OnLButtonDblClk(flags, point);
   if (AfterFigureStep(before)) ReadyForGradient();
+}
+
+// Ellipse is taken while drawing too. A figure drawn click by click is
+// finished first, as a double click finishes it, so that it keeps its undo
+// step; a dragged shape or gradient axis goes on as an ellipse from the
+// same start, its rubber band drawn again as one.
+void CKWE_ShadingEditor::EllipseWhileDrawing() {
+  if (IsPointByPointMode()) {
+    OnLButtonDblClk(0, m_rubberEnd);
+    if (!m_bDrawing) OnModeCommand(KWE_CMD_DRAW_ELLIPSE);
+    return;
+  }
+  XorRubber();
+  EnterDrawingMode(KWE_CMD_DRAW_ELLIPSE);
+  XorRubber();
 }
 
 // The Linear mode as its button shows it: the drag makes an axial shading.

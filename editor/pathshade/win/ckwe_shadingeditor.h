@@ -19,7 +19,7 @@ int KWE_ShadingToolbarIndex(UINT command);
 class CKWE_ShadingEditor : public CKWE_PathEditor, public IKWE_ShadingEditor {
  public:
   CKWE_ShadingEditor(IKWE_Tool* tool, CKWE_PageEditor* editor, IKWE_GradientSource* gradient);
-  ~CKWE_ShadingEditor() override = default;
+  ~CKWE_ShadingEditor() override;
 
   // The item's shading object, or a new shading without an item. False
   // when the item's object cannot be edited.
@@ -72,6 +72,7 @@ class CKWE_ShadingEditor : public CKWE_PathEditor, public IKWE_ShadingEditor {
   // After the path editor's handling: a recorded step rebuilds the clip.
   bool AfterFigureStep(const StepMark& before);
 
+  void EllipseWhileDrawing();
   bool IsGradientMode() const;
   void ReadyForGradient();
   CQZ_AffineMatrix ShadingToClient();
@@ -92,11 +93,21 @@ class CKWE_ShadingEditor : public CKWE_PathEditor, public IKWE_ShadingEditor {
 
   void RenderPage(HDC dc);
   void DrawHandles(HDC dc);
+  // The repaint regions of the handles (rings of a radial shading, the axis
+  // band with the point handles), built for the geometry shown.
+  void BuildHandleRegions();
+  void InvalidateHandleRegions();
+  // The object's client box, and that box 40 pixels narrower and 20 higher
+  // on each side.
+  void InvalidateObjectBox();
   void XorHandles();
 
   CKWE_ShadingEdit m_edit;
   int m_nHandle = KWE_SHADING_HIT_NONE;
   bool m_bHandleCapture = false;
+  HRGN m_startRing = ::CreateRectRgn(0, 0, 100, 100);
+  HRGN m_endRing = ::CreateRectRgn(0, 0, 100, 100);
+  HRGN m_axisBand = ::CreateRectRgn(0, 0, 100, 100);
   bool m_bHandleOutline = false;
   CPoint m_lastHandle;
   int m_nNewType = KWE_SHADING_AXIAL;

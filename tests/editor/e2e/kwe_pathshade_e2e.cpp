@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "kwe_e2e_common.h"
@@ -306,6 +307,16 @@ int PathDash(Editor& kwe, const WString& program, const WString& file, double x,
   HWND grid = ::GetDlgItem(dialog, 1);
   if (!Check(grid != nullptr, "the dialog has its grid")) return 1;
   Repaint(kwe);
+  // The grid's columns stay as the dialog sets them: a drag from the border
+  // between name and value moves nothing.
+  Drag(grid, POINT{kGridNameWidth, kGridRowHeight / 2}, POINT{kGridNameWidth + 60, kGridRowHeight / 2});
+  ClickRow(grid, 1, false);
+  RECT edit{};
+  ::GetWindowRect(::GetDlgItem(grid, kGridEdit), &edit);
+  ::MapWindowPoints(nullptr, grid, reinterpret_cast<POINT*>(&edit), 2);
+  if (!Check(std::abs(edit.left - kGridNameWidth) <= 2, "the value column stays at 100 after a drag"))
+    std::printf("  the row's edit starts at %ld\n", edit.left);
+  ClickRow(grid, 0, false);
   EnterRow(grid, 1, "5", 2, false);  // DashArray[0]
   EnterRow(grid, 2, "2", 0, false);  // DashArray[1]
   Repaint(kwe);

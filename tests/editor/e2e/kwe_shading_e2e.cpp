@@ -390,6 +390,43 @@ int ShadingUnclipped(Editor& kwe, const WString& program, const WString& file) {
   return 0;
 }
 
+// 5. A new shading whose outline drag turns into an ellipse: Add Shading
+// (the Rectangle mode), a press at (x0, y0) and a move (points from the
+// top), the Ellipse command while the button is down, a move and the
+// release at (x1, y1); then a gradient drag across the outline, the
+// editor's save command and Save. The saved clip is the ellipse's curves.
+int ShadingEllipseWhileDrawing(Editor& kwe, const WString& program, const WString& file,
+                               double x0, double y0, double x1, double y1) {
+  constexpr UINT kDrawEllipse = 7003;
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  kwe.Command(kAddShading);
+  if (!Check(ChooseSecondPreset(kwe), "the shading bar shows the presets")) {
+    SaveScreen(file + u".failed.bmp");
+    return 1;
+  }
+  Repaint(kwe);
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  const POINT start = g.ToClient(x0, y0), end = g.ToClient(x1, y1);
+  const POINT halfway{(start.x + end.x) / 2, (start.y + end.y) / 2};
+  Mouse(g.canvas, WM_LBUTTONDOWN, MK_LBUTTON, start);
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, halfway);
+  RunCommand(kwe, kDrawEllipse);
+  Mouse(g.canvas, WM_MOUSEMOVE, MK_LBUTTON, end);
+  Mouse(g.canvas, WM_LBUTTONUP, 0, end);
+  Repaint(kwe);
+  SaveScreen(file + u".outline.bmp");  // for a person to look at
+  // The outline done, the editor is in the Linear mode: a drag makes the shading.
+  const LONG middle = (start.y + end.y) / 2;
+  Drag(g.canvas, POINT{start.x + 10, middle}, POINT{end.x - 10, middle}, 6);
+  Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, POINT{end.x - 10, middle}) == kHandleColour; }),
+        "the drag across the outline makes a shading");
+  RunCommand(kwe, kShadingSaveAndExit);
+  Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 }  // namespace
 
 int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& program,
@@ -404,6 +441,9 @@ int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"shading-cursors")
     return ShadingCursors(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"shading-unclipped") return ShadingUnclipped(kwe, program, arg(0));
+  if (scenario == u"shading-ellipse")
+    return ShadingEllipseWhileDrawing(kwe, program, arg(0), Number(arg(1)), Number(arg(2)),
+                                      Number(arg(3)), Number(arg(4)));
   if (scenario == u"shading-extend")
     return ShadingExtend(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), arg(3));
   return -1;

@@ -185,6 +185,8 @@ TEST(ShadingGeometry, HandleHitTest) {
   point.ex = 10, point.ey = 10;
   KWE_ShadingHandles vertical = axial;
   vertical.ex = 10, vertical.ey = 60;
+  KWE_ShadingHandles diagonal = axial;
+  diagonal.ex = 50, diagonal.ey = 50;
   struct Case {
     const KWE_ShadingHandles* handles;
     float x, y;
@@ -196,8 +198,13 @@ TEST(ShadingGeometry, HandleHitTest) {
       {&axial, 14, 10, KWE_SHADING_HIT_AXIS},     // right edge excluded
       {&axial, 6, 14, KWE_SHADING_HIT_NONE},      // bottom edge excluded, behind the start
       {&axial, 48, 12, KWE_SHADING_HIT_END},
-      {&axial, 30, 12, KWE_SHADING_HIT_AXIS},
-      {&axial, 30, 12.5f, KWE_SHADING_HIT_NONE},
+      {&axial, 30, 8, KWE_SHADING_HIT_AXIS},     // the reach takes its top row
+      {&axial, 30, 11.9f, KWE_SHADING_HIT_AXIS},
+      {&axial, 30, 12, KWE_SHADING_HIT_NONE},    // and leaves out its bottom row
+      {&diagonal, 30, 28, KWE_SHADING_HIT_AXIS},   // 2 above where it crosses x 30
+      {&diagonal, 30, 32, KWE_SHADING_HIT_AXIS},   // 2 left of where it crosses y 32
+      {&diagonal, 30, 32.5f, KWE_SHADING_HIT_NONE},  // 1.77 off, but 2.5 on both axes
+      {&diagonal, 60, 60, KWE_SHADING_HIT_NONE},     // on the line, past the end
       {&axial, 80, 10, KWE_SHADING_HIT_NONE},  // on the line, past the end
       {&axial, -30, 10, KWE_SHADING_HIT_NONE},
       {&vertical, 11, 40, KWE_SHADING_HIT_AXIS},
@@ -214,6 +221,33 @@ TEST(ShadingGeometry, HandleHitTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     EXPECT_EQ(KWE_HitTestShadingHandles(*c.handles, c.x, c.y), c.hit);
+  }
+}
+
+// The axis band runs across the box 10 pixels round S and E along the
+// diagonal the start point lies on.
+TEST(ShadingGeometry, AxisBandFollowsTheAxisDiagonal) {
+  struct Case {
+    float sx, sy, ex, ey;
+    KWE_BandPoint band[KWE_AXIS_BAND_POINTS];
+  };
+  const Case cases[] = {
+      {10, 10, 50, 30, {{0, 0}, {10, 0}, {60, 30}, {60, 40}, {50, 40}, {0, 10}}},
+      {50, 30, 10, 10, {{0, 0}, {10, 0}, {60, 30}, {60, 40}, {50, 40}, {0, 10}}},
+      {10, 30, 50, 10, {{0, 40}, {10, 40}, {60, 10}, {60, 0}, {50, 0}, {0, 30}}},
+      {10, 10, 50, 10, {{0, 0}, {10, 0}, {60, 10}, {60, 20}, {50, 20}, {0, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sx) + "," + std::to_string(c.sy) + " to " +
+                 std::to_string(c.ex) + "," + std::to_string(c.ey));
+    KWE_ShadingHandles h;
+    h.sx = c.sx, h.sy = c.sy, h.ex = c.ex, h.ey = c.ey;
+    KWE_BandPoint band[KWE_AXIS_BAND_POINTS];
+    KWE_AxisBand(h, band);
+    for (int i = 0; i < KWE_AXIS_BAND_POINTS; ++i) {
+      EXPECT_EQ(band[i].x, c.band[i].x) << "point " << i;
+      EXPECT_EQ(band[i].y, c.band[i].y) << "point " << i;
+    }
   }
 }
 

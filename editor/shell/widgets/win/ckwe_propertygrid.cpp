@@ -706,6 +706,10 @@ void CKWE_PropertyGrid::OnLButtonDown(UINT, CPoint point) {
     ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
     return;
   }
+  OpenRowAt(point);
+}
+
+void CKWE_PropertyGrid::OpenRowAt(CPoint point) {
   if (m_edit.IsWindowVisible() || m_combo.IsWindowVisible()) return;
   KWE_GridHit hit;
   if (!KWE_GridHitTest(Metrics(), m_rows.GetCount(), point.x, point.y, &hit)) return;

@@ -139,6 +139,10 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
   // buttons show (KWE_FitGridColumns), until the user drags a border.
   void FitColumns();
   void OpenEditor(int nRow);
+  // A press on a row, past the column borders: the row becomes current and
+  // its editor opens (a press on the header sorts); nothing while an editor
+  // is shown.
+  void OpenRowAt(CPoint point);
   void PlaceEditor(int nRow);
   void PlaceCombo(int nRow);
   void FillCombo(const CKWE_PropertyListItem* item);

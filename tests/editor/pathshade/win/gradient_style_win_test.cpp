@@ -112,6 +112,39 @@ TEST_F(GradientStyle, PaintsThumbnailsAndTheStrip) {
   EXPECT_GE(GetRValue(ScreenPixel(dialog_.m_hWnd, strip.right - 2, middle)), 250);
 }
 
+// The dialog paints when its background is erased, into the device context
+// the message brings; the swatch is filled to its edges, without a frame.
+TEST_F(GradientStyle, ErasingPaintsTheDialogAndAnUnframedSwatch) {
+  const RECT list = Rect(IDC_KWE_GRADIENT_LIST);
+  Click({list.left + KWE_PRESET_CELL + 30, list.top + 30});
+  const KWE_GradientStop* second = dialog_.StopBar().GetStop(1);
+  ASSERT_NE(second, nullptr);
+  Click({(second->marker.left + second->marker.right) / 2, second->marker.top + 3});
+  ASSERT_EQ(dialog_.GetSwatchColor(), RGB(202, 227, 204)) << "the second stop's colour";
+  RECT client{};
+  ::GetClientRect(dialog_.m_hWnd, &client);
+  HDC screen = ::GetDC(dialog_.m_hWnd);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  const RECT all{0, 0, client.right, client.bottom};
+  ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(::SendMessageW(dialog_.m_hWnd, WM_ERASEBKGND, WPARAM(memory), 0), 0)
+      << "the background is left marked as not erased";
+  const RECT swatch = Rect(IDC_KWE_GRADIENT_SWATCH);
+  const COLORREF corner = ::GetPixel(memory, swatch.left, swatch.top);
+  const COLORREF middle =
+      ::GetPixel(memory, (swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
+  const COLORREF thumbnail = ::GetPixel(memory, list.left, list.top);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(dialog_.m_hWnd, screen);
+  EXPECT_TRUE(Near(middle, 202, 227, 204)) << "swatch middle " << std::hex << middle;
+  EXPECT_TRUE(Near(corner, 202, 227, 204)) << "swatch corner " << std::hex << corner;
+  EXPECT_LE(GetRValue(thumbnail), 4) << "preset 0 starts black";
+}
+
 TEST_F(GradientStyle, PresetClickReplacesTheStopsAndApplies) {
   const RECT list = Rect(IDC_KWE_GRADIENT_LIST);
   Click({list.left + KWE_PRESET_CELL + 30, list.top + 30});
