@@ -1,5 +1,7 @@
 #include "render/pdfrender/cpdf_renderstatus.h"
 
+#include <algorithm>
+
 #include "pdf/cpdf_modulemanager.h"
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
@@ -99,6 +101,16 @@ CQZ_RectI VisibleDeviceBox(const CPDF_PageObject* object, const CQZ_AffineMatrix
 }
 
 bool IsEmpty(const CQZ_RectI& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+// Whether every pixel of the 8-bit mask is zero.
+bool HidesEverything(const CQZ_Bitmap& mask) {
+  const int32_t width = mask.GetWidth();
+  for (int32_t y = 0; y < mask.GetHeight(); ++y) {
+    const uint8_t* row = mask.GetScanline(y);
+    if (std::any_of(row, row + width, [](uint8_t value) { return value != 0; })) return false;
+  }
+  return true;
+}
 
 // The path from (-1, -1) to (0, 0) in device space: clips everything away.
 void ClipEverything(CQZ_OutputDevice* device) {
@@ -403,6 +415,16 @@ int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
   }
   CQZ_RectI rect = VisibleDeviceBox(object, matrix, device_);
   if (IsEmpty(rect)) return 1;
+  // The mask first: a group it hides everywhere is neither drawn nor
+  // composited.
+  std::unique_ptr<CQZ_Bitmap> coverage;
+  if (soft_mask) {
+    CQZ_AffineMatrix mask_matrix = general->smask_matrix;
+    mask_matrix.Concat(matrix);
+    coverage.reset(PDF_LoadSMask(context_->GetDocument(), context_->GetPageResources(),
+                                 context_->GetPageCache(), soft_mask, rect, mask_matrix));
+  }
+  if (coverage && HidesEverything(*coverage)) return 1;
   int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
   CQZ_BitmapDevice offscreen;
   if (!offscreen.Create(width, height, QZ_FMT_ARGB)) return 1;
@@ -417,14 +439,7 @@ int32_t CPDF_RenderStatus::ProcessTransparency(const CPDF_PageObject* object,
   if (!InitNested(nested, &offscreen, nullptr, nullptr, 0)) return 1;
   nested.ProcessObjectNoClip(object, offscreen_matrix);
   CQZ_Bitmap* bitmap = offscreen.GetBitmap();
-  if (soft_mask) {
-    CQZ_AffineMatrix mask_matrix = general->smask_matrix;
-    mask_matrix.Concat(matrix);
-    std::unique_ptr<CQZ_Bitmap> coverage(
-        PDF_LoadSMask(context_->GetDocument(), context_->GetPageResources(),
-                      context_->GetPageCache(), soft_mask, rect, mask_matrix));
-    if (coverage) bitmap->MultiplyAlphaMask(coverage.get());
-  }
+  if (coverage) bitmap->MultiplyAlphaMask(coverage.get());
   if (text_mask) bitmap->MultiplyAlphaMask(mask.GetBitmap());
   if (group_alpha != 1) bitmap->MultiplyAlpha(int32_t(group_alpha * 255));
   CompositeDIBitmap(bitmap, rect.left, rect.top, 0, 255, blend_type,
