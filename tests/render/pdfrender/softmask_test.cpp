@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "pdf/object/cpdf_dictionary.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
+#include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
 #include "render/pdfrender/cpdf_softmask.h"
 #include "tests/render/pdfrender/generated_pdf.h"
@@ -251,6 +255,50 @@ TEST_F(SoftMask, AGroupMaskedByItsOwnMaskEnds) {
   CQZ_Bitmap bitmap;
   ASSERT_TRUE(page.Render(&bitmap));
   EXPECT_TRUE(Near(At(bitmap, 50, 75), 0xFFFFFF));
+}
+
+TEST_F(SoftMask, AGroupItsMaskHidesEverywhereIsNotDrawn) {
+  ASSERT_TRUE(EngineReady());
+  // A group of one red image over the page, masked by object 5; the image
+  // is decoded into the page's cache only when the group is drawn.
+  const std::string image = Stream(
+      "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+      "/BitsPerComponent 8",
+      std::string("\xFF\0\0", 3));
+  const std::string group =
+      Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >>"
+             " /Resources << /XObject << /Im 8 0 R >> >>",
+             "100 0 0 100 0 0 cm /Im Do");
+  struct Case {
+    const char* what;
+    std::string mask_group, mask_entries;
+    bool drawn;
+    uint32_t lower, upper;  // colours at (50, 25) and (50, 75)
+  } cases[] = {
+      {"luminosity of black", Group("", "0 g 0 0 100 100 re f"), "", false, 0xFFFFFF, 0xFFFFFF},
+      {"alpha of nothing painted", Group("", ""), "/S /Alpha", false, 0xFFFFFF, 0xFFFFFF},
+      {"luminosity of white over the lower half", Group("", "1 g 0 0 100 50 re f"), "", true,
+       0xFF0000, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    generated_pdf::GeneratedPage page(
+        OnePage("/GS1 gs /Fm Do", "<< /ExtGState << /GS1 6 0 R >> /XObject << /Fm 7 0 R >> >>",
+                {c.mask_group, MaskState(c.mask_entries), group, image}));
+    ASSERT_TRUE(page.loaded());
+    // Loaded as the editor loads its pages, with a render cache.
+    CPDF_DocumentResourceLoader loader(page.document());
+    CPDF_Page cached;
+    cached.Load(page.document(), page.document()->GetPage(0), true, &loader);
+    cached.ParseContent(nullptr);
+    CQZ_Bitmap bitmap;
+    ASSERT_TRUE(render_harness::RenderPage(cached, generated_pdf::kDpi, &bitmap));
+    EXPECT_TRUE(Near(At(bitmap, 50, 25), c.lower));
+    EXPECT_TRUE(Near(At(bitmap, 50, 75), c.upper));
+    ASSERT_NE(cached.GetRenderCache(), nullptr);
+    EXPECT_EQ(cached.GetRenderCache()->CountEntries(), c.drawn ? 1 : 0)
+        << "the group's image is decoded only when the mask shows some of the group";
+  }
 }
 
 }  // namespace
