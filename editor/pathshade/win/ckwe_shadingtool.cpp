@@ -30,6 +30,8 @@ constexpr int kBarFromTop = 80;
 // Column widths of the Shading layer.
 constexpr int kNameColumn = 100;
 constexpr int kValueColumn = 200;
+// The bar's show, posted by the tool's start.
+constexpr UINT kShowBarMessage = WM_APP + 1;
 
 CKWE_PageEditor* PageEditorOf(CKWE_PageCanvas* canvas) {
   return canvas ? dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor()) : nullptr;
@@ -61,6 +63,21 @@ IKWE_Tool* KWE_CreateShadingTool() { return KWE_NewTool<CKWE_ShadingTool>(); }
 CKWE_ShadingPropertyBar::~CKWE_ShadingPropertyBar() {
   if (m_pStyleDlg && m_pStyleDlg->m_hWnd) m_pStyleDlg->DestroyWindow();
   delete m_pStyleDlg;
+}
+
+BEGIN_MESSAGE_MAP(CKWE_ShadingPropertyBar, CDialogBar)
+ON_MESSAGE(kShowBarMessage, OnPostedShow)
+END_MESSAGE_MAP()
+
+void CKWE_ShadingPropertyBar::PostShow() {
+  m_bShown = 1;
+  ::PostMessageW(m_hWnd, kShowBarMessage, 0, 0);
+}
+
+// A tool left before the message came has hidden the bar since.
+LRESULT CKWE_ShadingPropertyBar::OnPostedShow(WPARAM, LPARAM) {
+  if (m_bShown && m_pTool) m_pTool->ShowPropertyBar(1);
+  return 0;
 }
 
 bool CKWE_ShadingPropertyBar::AttachStyleDialog(CKWE_ShadingTool* tool, CKWE_ToolMgr* mgr) {
@@ -234,7 +251,10 @@ int CKWE_ShadingTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item
   if (flag != KWE_ACTIVATE_LEAVE) {
     ShowAndDockBars();
     CreatePropertyBar();
-    ShowPropertyBar(1);
+    // Shown after the tool's start has been drawn: the window system, still
+    // catching up with the windows the start made and moved, would put the
+    // main window over a bar shown now.
+    if (m_pPropertyBar) m_pPropertyBar->PostShow();
     CKWE_SubEditor* sub = page->m_pSubEditor;
     if (!sub || sub->m_nKind != KWE_TOOL_SHADING) {
       if (!KWE_OpenShadingEditor(this, page, item, this)) return 0;

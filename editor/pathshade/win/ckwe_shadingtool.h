@@ -25,10 +25,16 @@ class CKWE_ShadingPropertyBar : public CDialogBar {
   ~CKWE_ShadingPropertyBar() override;
   // Makes the style dialog as a child filling the bar.
   bool AttachStyleDialog(CKWE_ShadingTool* tool, CKWE_ToolMgr* mgr);
+  // Shows the bar once the messages waiting now are handled.
+  void PostShow();
 
   CKWE_GradientStyleDlg* m_pStyleDlg = nullptr;  // owned
   CKWE_ShadingTool* m_pTool = nullptr;
   int m_bShown = 0;
+
+ protected:
+  afx_msg LRESULT OnPostedShow(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
 };
 
 class CKWE_ShadingTool : public IKWE_Tool,

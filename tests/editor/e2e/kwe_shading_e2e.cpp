@@ -50,12 +50,8 @@ bool Near(COLORREF a, COLORREF b) {
 constexpr COLORREF kFirstPresetMiddle = RGB(127, 127, 127);
 constexpr COLORREF kSecondPresetMiddle = RGB(168, 219, 219);
 
-// Whether the middle of the dialog's stop bar shows a colour. Its floating
-// frame is brought above the main window first, as a user would by a click
-// on it: without a window manager the main window can come up over it.
+// Whether the middle of the dialog's stop bar shows a colour on the screen.
 bool StopBarShows(Editor& kwe, HWND dialog, COLORREF colour) {
-  ::SetWindowPos(::GetAncestor(dialog, GA_ROOT), HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   HWND strip = ::GetDlgItem(dialog, kGradientStrip);
   RECT bar{};
   ::GetClientRect(strip, &bar);
@@ -170,6 +166,62 @@ int ShadingNew(Editor& kwe, const WString& program, const WString& file, double 
   Check(RepaintUntil(kwe, [&] { return ScreenPixel(g.canvas, middle) != RGB(255, 255, 255); }),
         "Redo brings it back");
   Check(SaveAndWait(kwe, file), "Save writes the file");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// A click of the X server's own pointer at a client point of the window,
+// made outside Wine by xdotool: the scenario's runner serves the request
+// file and writes the answer file when the click is done. False when it
+// is not done in time.
+bool ServerClick(HWND window, POINT p, const WString& request) {
+  ::ClientToScreen(window, &p);
+  const WString answer = request + u".done";
+  ::DeleteFileW(W(answer));
+  const WString written = request + u".new";
+  HANDLE file = ::CreateFileW(W(written), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char line[64];
+  const int n = std::snprintf(line, sizeof line, "%ld %ld\n", long(p.x), long(p.y));
+  DWORD done = 0;
+  const bool ok = ::WriteFile(file, line, DWORD(n), &done, nullptr) && done == DWORD(n);
+  ::CloseHandle(file);
+  if (!ok || !::MoveFileW(W(written), W(request))) return false;
+  return WaitFor([&] { return FileExists(answer); }, kWindowMs);
+}
+
+// Whether the stop bar shows the colour at every look over a second.
+bool StopBarStays(Editor& kwe, HWND dialog, COLORREF colour) {
+  for (int look = 0; look < 20; ++look) {
+    if (!StopBarShows(kwe, dialog, colour)) return false;
+    ::Sleep(50);
+  }
+  return true;
+}
+
+// 1b. The shading tool started with Add Shading over the main window that
+// has the focus: its style bar comes up in front of the main window and
+// stays there, also after a click of the real pointer on the page.
+int ShadingBarInFront(Editor& kwe, const WString& program, const WString& file,
+                      const WString& request) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  Check(TakeForeground(kwe), "the main window takes the foreground");
+  kwe.Command(kAddShading);
+  HWND dialog = nullptr;
+  WaitFor([&] { return (dialog = FindVisibleParentOf(kwe, kPresetList)) != nullptr; }, kWindowMs);
+  if (!Check(dialog != nullptr, "Add Shading shows the style bar")) return 1;
+  const bool shown =
+      WaitFor([&] { return StopBarShows(kwe, dialog, kFirstPresetMiddle); }, kWindowMs);
+  Check(shown && StopBarStays(kwe, dialog, kFirstPresetMiddle),
+        "the style bar shows in front of the main window for a second");
+  SaveScreen(file + u".started.bmp");  // for a person to look at
+  g = Geometry(kwe, 612, 792);
+  Check(ServerClick(g.canvas, g.ToClient(300, 600), request), "the pointer clicks the page");
+  Check(StopBarStays(kwe, dialog, kFirstPresetMiddle),
+        "the style bar stays in front after a click on the page");
+  SaveScreen(file + u".clicked.bmp");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -340,9 +392,6 @@ int ShadingExtend(Editor& kwe, const WString& program, const WString& file, doub
   ::GetWindowRect(styleBar, &r);
   std::printf("  the style bar at %d %d %d %d\n", int(r.left), int(r.top), int(r.right),
               int(r.bottom));
-  // With no window manager the X server may keep the floating frame under
-  // the main window; raise it for the picture.
-  ::SetWindowPos(styleBar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   Repaint(kwe);
   ::RedrawWindow(styleBar, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -435,6 +484,7 @@ int RunShadingScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"shading-new")
     return ShadingNew(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                       Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"shading-bar-front") return ShadingBarInFront(kwe, program, arg(0), arg(1));
   if (scenario == u"shading-radial" || scenario == u"shading-radial-open")
     return ShadingRadial(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                          scenario == u"shading-radial-open");
