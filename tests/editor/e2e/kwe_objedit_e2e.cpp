@@ -1079,21 +1079,31 @@ bool EditInPlace(Editor& kwe, HWND canvas, POINT at) {
                  kWindowMs);
 }
 
+// The document opened and the form at the point (points from the top left
+// of the page) opened by a double click in its window beside the page's;
+// false when either does not come.
+bool OpenFormBesidePage(Editor& kwe, const WString& program, const WString& file, double x,
+                        double y, HWND* pageFrame, HWND* formFrame) {
+  if (!OpenForEditing(kwe, program, file)) return false;
+  *pageFrame = kwe.ChildFrames().front();
+  const PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
+    ReportDialog(kwe);
+    return false;
+  }
+  const std::vector<HWND> frames = kwe.ChildFrames();
+  *formFrame = frames[0] == *pageFrame ? frames[1] : frames[0];
+  return true;
+}
+
 // The page's window closed (its frame sent WM_CLOSE) while the form, no
 // longer selected on the page, is open in its window with a word typed in
 // place there: the form window asks about its text first; Cancel keeps
 // both windows, Yes closes both.
 int FormClose(Editor& kwe, const WString& program, const WString& file, double x, double y,
               double left, double top, double right, double bottom) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  const HWND pageFrame = kwe.ChildFrames().front();
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
-    ReportDialog(kwe);
-    return 1;
-  }
-  const std::vector<HWND> frames = kwe.ChildFrames();
-  const HWND formFrame = frames[0] == pageFrame ? frames[1] : frames[0];
+  HWND pageFrame = nullptr, formFrame = nullptr;
+  if (!OpenFormBesidePage(kwe, program, file, x, y, &pageFrame, &formFrame)) return 1;
   ActivateFrame(kwe, pageFrame);
   Check(DeselectBesideForm(kwe, Geometry(kwe, 612, 792)), "a click beside the form deselects it");
   ActivateFrame(kwe, formFrame);
@@ -1206,15 +1216,8 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
 // selection, and the bookmark panel, and clears the status bar's page
 // controls.
 int FormLeave(Editor& kwe, const WString& program, const WString& file, double x, double y) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  const HWND pageFrame = kwe.ChildFrames().front();
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
-    ReportDialog(kwe);
-    return 1;
-  }
-  const std::vector<HWND> frames = kwe.ChildFrames();
-  const HWND formFrame = frames[0] == pageFrame ? frames[1] : frames[0];
+  HWND pageFrame = nullptr, formFrame = nullptr;
+  if (!OpenFormBesidePage(kwe, program, file, x, y, &pageFrame, &formFrame)) return 1;
   // Back from the page's window the form tool shows the side panels.
   ActivateFrame(kwe, pageFrame);
   ActivateFrame(kwe, formFrame);
