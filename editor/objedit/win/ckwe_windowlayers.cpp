@@ -181,7 +181,7 @@ void KWE_DetachColorPanel(const CKWE_Selection* selection) {
 
 void KWE_RefreshObjectLayers(CKWE_ToolMgr* mgr) {
   CKWE_PageCanvas* canvas = mgr ? mgr->GetActiveView() : nullptr;
-  auto* editor = canvas ? dynamic_cast<CKWE_PageEditor*>(canvas->GetEditor()) : nullptr;
+  auto* editor = canvas ? dynamic_cast<CKWE_ObjectEditor*>(canvas->GetEditor()) : nullptr;
   if (editor) editor->Selection().UpdatePropertyLayers(editor->GetPropertyLayers());
 }
 

@@ -63,6 +63,6 @@ void KWE_ShowSidePanels(CKWE_ToolMgr* mgr, bool show);
 // controls are reset and the side panels hidden. Nothing without a
 // controller.
 void KWE_LeaveObjectEditing(CKWE_ToolMgr* mgr);
-// The property refresh of the controller: the active page editor's
-// selection refills the object layers.
+// The property refresh of the controller: the selection of the active
+// window's object editor (a page's or a form's) refills the object layers.
 void KWE_RefreshObjectLayers(CKWE_ToolMgr* mgr);

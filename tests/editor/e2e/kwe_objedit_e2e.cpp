@@ -1079,21 +1079,31 @@ bool EditInPlace(Editor& kwe, HWND canvas, POINT at) {
                  kWindowMs);
 }
 
+// The document opened and the form at the point (points from the top left
+// of the page) opened by a double click in its window beside the page's;
+// false when either does not come.
+bool OpenFormBesidePage(Editor& kwe, const WString& program, const WString& file, double x,
+                        double y, HWND* pageFrame, HWND* formFrame) {
+  if (!OpenForEditing(kwe, program, file)) return false;
+  *pageFrame = kwe.ChildFrames().front();
+  const PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
+    ReportDialog(kwe);
+    return false;
+  }
+  const std::vector<HWND> frames = kwe.ChildFrames();
+  *formFrame = frames[0] == *pageFrame ? frames[1] : frames[0];
+  return true;
+}
+
 // The page's window closed (its frame sent WM_CLOSE) while the form, no
 // longer selected on the page, is open in its window with a word typed in
 // place there: the form window asks about its text first; Cancel keeps
 // both windows, Yes closes both.
 int FormClose(Editor& kwe, const WString& program, const WString& file, double x, double y,
               double left, double top, double right, double bottom) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  const HWND pageFrame = kwe.ChildFrames().front();
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(OpenFormWindow(kwe, g.canvas, g.ToClient(x, y)), "the form opens in its window")) {
-    ReportDialog(kwe);
-    return 1;
-  }
-  const std::vector<HWND> frames = kwe.ChildFrames();
-  const HWND formFrame = frames[0] == pageFrame ? frames[1] : frames[0];
+  HWND pageFrame = nullptr, formFrame = nullptr;
+  if (!OpenFormBesidePage(kwe, program, file, x, y, &pageFrame, &formFrame)) return 1;
   ActivateFrame(kwe, pageFrame);
   Check(DeselectBesideForm(kwe, Geometry(kwe, 612, 792)), "a click beside the form deselects it");
   ActivateFrame(kwe, formFrame);
@@ -1195,6 +1205,50 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
   Check(ClickUntilSelected(f.canvas, f.ToClient(58, 325), LONG(30 * f.dpi / 72)),
         "back in the form tool a click selects the square");
   Check(SaveAndWait(kwe, file), "Save writes the file while the form window is open");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// The window of the square's form, whose "Path" layer shows the square's
+// "Fill Color" (row 14) with its colour pane open, is the last to close: it
+// goes with the page's window closed behind it. Leaving the form tool then
+// hides the property window with the pane, still bound to the closed form's
+// selection, and the bookmark panel, and clears the status bar's page
+// controls.
+int FormLeave(Editor& kwe, const WString& program, const WString& file, double x, double y) {
+  HWND pageFrame = nullptr, formFrame = nullptr;
+  if (!OpenFormBesidePage(kwe, program, file, x, y, &pageFrame, &formFrame)) return 1;
+  // Back from the page's window the form tool shows the side panels.
+  ActivateFrame(kwe, pageFrame);
+  ActivateFrame(kwe, formFrame);
+  const PageGeometry f = Geometry(kwe, 612, 792);
+  TakeSystemMouseMove(kwe);
+  HWND grid = ClickUntilLayerShows(kwe, f.canvas, f.ToClient(58, 348));
+  if (!Check(grid != nullptr, "a click on the form's square shows its layer")) return 1;
+  const int fillColor = 14;
+  const WString blue = RowText(grid, fillColor);
+  std::printf("  Fill Color reads \"%s\"\n", Narrow(blue).c_str());
+  Check(blue == u"R :0%, G :0%, B :100%, a:100%", "\"Fill Color\" shows the square's blue");
+  ClickRow(grid, fillColor);
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(::GetDlgItem(grid, kGridEditButton), BM_CLICK, 0, 0, SMTO_NORMAL, kWindowMs,
+                        &result);
+  Check(WaitFor([&] { return FindVisibleParentOf(kwe, kPaneRedEdit) != nullptr; }, kWindowMs),
+        "the row's Edit button shows the RGB pane");
+  ::PostMessageW(pageFrame, WM_CLOSE, 0, 0);
+  Check(NoUntilAllClosed(kwe), "closing the page's window closes the form's too");
+  Repaint(kwe);
+  SaveScreen(file + u".closed.bmp");  // for a person to look at
+  Check(FindVisibleParentOf(kwe, kPaneRedEdit) == nullptr, "the colour pane went with the form");
+  Check(FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") == nullptr,
+        "the property window is hidden");
+  Check(FindVisibleChild(kwe.MainWindow(), u"SysTreeView32") == nullptr,
+        "the bookmark panel is hidden");
+  HWND bar = FindDescendant(kwe.MainWindow(), kStatusBar);
+  HWND pages = ::GetDlgItem(bar, kPageList);
+  ::SendMessageTimeoutW(pages, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+  Check(result == 0 && !::IsWindowEnabled(::GetDlgItem(bar, kZoomList)),
+        "the status bar's page list is empty and its zoom box disabled");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -1585,6 +1639,8 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"form-close")
     return FormClose(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                      Number(arg(4)), Number(arg(5)), Number(arg(6)));
+  if (scenario == u"form-leave")
+    return FormLeave(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));
   if (scenario == u"form-page-undo")
     return FormPageUndo(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
                         Number(arg(4)), Number(arg(5)), Number(arg(6)));

@@ -89,7 +89,7 @@ BOOL CKWE_ToolMgr::CreateFloatingBar(CDialogBar* bar, UINT templateId, DWORD bar
 HWND CKWE_ToolMgr::GetMainWindowHandle() { return m_pMainFrame ? m_pMainFrame->m_hWnd : nullptr; }
 
 int CKWE_ToolMgr::RefreshProperties() {
-  // The selection's property layers belong to the page editor; the status
+  // The selection's property layers belong to the object editor; the status
   // bar's comment box follows the setting.
 #if KWE_HAVE_OBJEDIT_WIN
   KWE_RefreshObjectLayers(this);
