@@ -147,6 +147,11 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   UpdateFrameTitleForDocument(bAddToTitle && doc ? doc->GetTitle().GetString() : nullptr);
 }
 
+void CMDIFrameWnd::OnLastChildGone() {
+  m_hWndNamedChild = nullptr;
+  if (GetStyle() & FWS_ADDTOTITLE) UpdateFrameTitleForDocument(nullptr);
+}
+
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   CMDIChildWnd* active = MDIGetActive();
   if (active && active->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
@@ -308,7 +313,12 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
   CView* view = GetActiveView();
   if (view) view->OnActivateView(bActivate, view, view);
   OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
-  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+  CMDIFrameWnd* frame = GetMDIFrame();
+  if (!frame) return;
+  if (!bActivate && !pActivateWnd)
+    frame->OnLastChildGone();
+  else
+    frame->OnUpdateFrameTitle(TRUE);
 }
 
 // The system shows a maximised child's name in the frame's title: the

@@ -52,6 +52,9 @@ class CMDIFrameWnd : public CFrameWnd {
   // The active child's menu, else hMenuAlt or the frame's default menu.
   void OnUpdateFrameMenu(HMENU hMenuAlt) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // The last child is going: the title names no document (the going child
+  // is still the active one while it is deactivated).
+  void OnLastChildGone();
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

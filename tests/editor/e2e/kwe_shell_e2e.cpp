@@ -473,7 +473,16 @@ int TitleFollows(Editor& kwe, const WString& program, const WString& first, cons
   }
   if (!Check(named, "Ctrl+F6 names the second document again")) PrintFocus(kwe);
   SaveScreen(first + u".title.bmp");  // for a person to look at
-  Check(CloseProgram(kwe), "both windows close and the process ends");
+  // Closing the windows one by one leaves the program's name alone.
+  for (int open = 2; open > 0; --open) {
+    kwe.Command(kFileClose);
+    WaitFor([&] { return kwe.ChildFrames().size() < size_t(open); }, kWindowMs);
+  }
+  const bool untitled = WaitFor([&] { return WindowText(kwe.MainWindow()) == u"Pagewright"; },
+                                kWindowMs);
+  if (!Check(untitled, "with both windows closed, the title names no document"))
+    std::printf("  the title reads \"%s\"\n", Narrow(WindowText(kwe.MainWindow())).c_str());
+  Check(CloseProgram(kwe), "the process ends");
   return 0;
 }
 
