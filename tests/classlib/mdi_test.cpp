@@ -264,6 +264,17 @@ std::string TextOf(HWND window) {
   return std::string(text.GetString(), text.GetString() + text.GetLength());
 }
 
+// Closes the documents' windows and the frame, and deletes their files.
+template <size_t N>
+void CloseFrameAndFiles(TestApp& app, MainFrame* frame, const CString (&files)[N]) {
+  while (CMDIChildWnd* active = frame->MDIGetActive()) active->DestroyWindow();
+  frame->DestroyWindow();
+  DropQuitMessage();
+  delete app.m_pDocManager;
+  app.m_pDocManager = nullptr;
+  for (const CString& file : files) ::DeleteFileW(file);
+}
+
 // Each window is made with its title and at its size: a maximised one is
 // not made first at its normal size, and the frame's title is not changed
 // back and forth while a document opens.
@@ -304,12 +315,7 @@ TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
   EXPECT_EQ(WindowWork::Of(frame->m_hWnd).titles, 1);
   EXPECT_EQ(TextOf(frame->m_hWnd), "three.tst - Tests");
 
-  while (CMDIChildWnd* active = frame->MDIGetActive()) active->DestroyWindow();
-  frame->DestroyWindow();
-  DropQuitMessage();
-  delete app.m_pDocManager;
-  app.m_pDocManager = nullptr;
-  for (const CString& file : files) ::DeleteFileW(file);
+  CloseFrameAndFiles(app, frame, files);
 }
 
 // A window whose client area waits to be painted again (its caption and
@@ -356,12 +362,7 @@ TEST(Mdi, OpeningAMaximisedWindowLeavesTheFramesBarsPainted) {
     EXPECT_FALSE(WaitsForPaint(status)) << TextOf(frame->m_hWnd);
   }
 
-  while (CMDIChildWnd* active = frame->MDIGetActive()) active->DestroyWindow();
-  frame->DestroyWindow();
-  DropQuitMessage();
-  delete app.m_pDocManager;
-  app.m_pDocManager = nullptr;
-  for (const CString& file : files) ::DeleteFileW(file);
+  CloseFrameAndFiles(app, frame, files);
 }
 
 TEST(Mdi, NewDocumentsAreNumberedAndALastViewClosesItsDocument) {
