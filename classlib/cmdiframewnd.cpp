@@ -123,8 +123,24 @@ HWND CMDIFrameWnd::MDICreate(const MDICREATESTRUCTW& mdi) {
   if (!m_bTitleHeld) return child;
   m_bTitleHeld = FALSE;
   OnUpdateFrameTitle(TRUE);
-  if (m_bCaptionHeld) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  if (m_bCaptionHeld) RedrawCaptionAndMenuBar();
   return child;
+}
+
+void CMDIFrameWnd::RedrawCaptionAndMenuBar() {
+  // Only the border, caption and menu bar: the frame does not clip its
+  // children, so invalidating its client area would repaint every bar and
+  // panel on it as well.
+  CRect window, client;
+  ::GetWindowRect(m_hWnd, &window);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&window), 2);
+  ::GetClientRect(m_hWnd, &client);
+  HRGN frame = ::CreateRectRgnIndirect(&window);
+  HRGN inside = ::CreateRectRgnIndirect(&client);
+  if (frame && inside && ::CombineRgn(frame, frame, inside, RGN_DIFF) != ERROR)
+    ::RedrawWindow(m_hWnd, nullptr, frame, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+  if (inside) ::DeleteObject(inside);
+  if (frame) ::DeleteObject(frame);
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {

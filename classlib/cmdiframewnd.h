@@ -67,6 +67,8 @@ class CMDIFrameWnd : public CFrameWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void RedrawCaptionAndMenuBar();
+
   BOOL m_bTitleHeld = FALSE;         // set while a maximised child is made
   BOOL m_bCaptionHeld = FALSE;       // the caption and menu bar were to be drawn then
   HWND m_hWndNamedChild = nullptr;  // the maximised child the title names

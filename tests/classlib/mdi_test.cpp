@@ -10,6 +10,8 @@
 #include "classlib/cdoctemplate.h"
 #include "classlib/cdocument.h"
 #include "classlib/cmdiframewnd.h"
+#include "classlib/cstatusbar.h"
+#include "classlib/ctoolbar.h"
 #include "classlib/cview.h"
 #include "support/win_gtest.h"
 #include "test_app.h"
@@ -262,6 +264,17 @@ std::string TextOf(HWND window) {
   return std::string(text.GetString(), text.GetString() + text.GetLength());
 }
 
+// Closes the documents' windows and the frame, and deletes their files.
+template <size_t N>
+void CloseFrameAndFiles(TestApp& app, MainFrame* frame, const CString (&files)[N]) {
+  while (CMDIChildWnd* active = frame->MDIGetActive()) active->DestroyWindow();
+  frame->DestroyWindow();
+  DropQuitMessage();
+  delete app.m_pDocManager;
+  app.m_pDocManager = nullptr;
+  for (const CString& file : files) ::DeleteFileW(file);
+}
+
 // Each window is made with its title and at its size: a maximised one is
 // not made first at its normal size, and the frame's title is not changed
 // back and forth while a document opens.
@@ -302,12 +315,54 @@ TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
   EXPECT_EQ(WindowWork::Of(frame->m_hWnd).titles, 1);
   EXPECT_EQ(TextOf(frame->m_hWnd), "three.tst - Tests");
 
-  while (CMDIChildWnd* active = frame->MDIGetActive()) active->DestroyWindow();
-  frame->DestroyWindow();
-  DropQuitMessage();
-  delete app.m_pDocManager;
-  app.m_pDocManager = nullptr;
-  for (const CString& file : files) ::DeleteFileW(file);
+  CloseFrameAndFiles(app, frame, files);
+}
+
+// A window whose client area waits to be painted again (its caption and
+// borders aside).
+bool WaitsForPaint(const CWnd& window) {
+  CRect update, client, waiting;
+  if (!::GetUpdateRect(window.m_hWnd, &update, FALSE)) return false;
+  ::GetClientRect(window.m_hWnd, &client);
+  return waiting.IntersectRect(&update, &client);
+}
+
+// Opening a document in a maximised window draws the frame's caption and
+// menu bar again, not its bars: they show what they showed before.
+TEST(Mdi, OpeningAMaximisedWindowLeavesTheFramesBarsPainted) {
+  TestApp& app = TheTestApp();
+  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(MaximizedChild));
+  ASSERT_NE(frame, nullptr);
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  ASSERT_TRUE(bar.LoadToolBar(IDR_TESTTOOLBAR));
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame));
+  const UINT indicators[] = {0, ID_PANE_PAGE};
+  ASSERT_TRUE(status.SetIndicators(indicators, 2));
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(&bar);
+  frame->RecalcLayout();
+  frame->ShowWindow(SW_SHOWNORMAL);
+  const CString files[] = {TempFile(L"first.tst"), TempFile(L"second.tst")};
+
+  // The first window is made maximised, the second joins it maximised.
+  for (const CString& file : files) {
+    frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ASSERT_FALSE(WaitsForPaint(bar) || WaitsForPaint(status)) << "painted before the open";
+    CDocument* doc = app.OpenDocumentFile(file);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(::IsZoomed(ChildWindow(doc)));
+    CWnd* dockBar = frame->GetControlBar(AFX_IDW_DOCKBAR_TOP);
+    ASSERT_NE(dockBar, nullptr);
+    EXPECT_FALSE(WaitsForPaint(*frame)) << TextOf(frame->m_hWnd);
+    EXPECT_FALSE(WaitsForPaint(*dockBar)) << TextOf(frame->m_hWnd);
+    EXPECT_FALSE(WaitsForPaint(bar)) << TextOf(frame->m_hWnd);
+    EXPECT_FALSE(WaitsForPaint(status)) << TextOf(frame->m_hWnd);
+  }
+
+  CloseFrameAndFiles(app, frame, files);
 }
 
 TEST(Mdi, NewDocumentsAreNumberedAndALastViewClosesItsDocument) {
