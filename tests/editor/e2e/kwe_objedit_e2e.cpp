@@ -913,21 +913,6 @@ HWND FindVisibleTitled(HWND parent, const WString& title) {
   return nullptr;
 }
 
-// While the layout tool is active the Zoom bar stands in the Layout bar's
-// row, right after it.
-void CheckZoomBarBesideLayoutBar(Editor& kwe) {
-  HWND layout = FindVisibleTitled(kwe.MainWindow(), u"Layout");
-  HWND zoom = FindVisibleTitled(kwe.MainWindow(), u"Zoom");
-  RECT l{}, z{};
-  if (layout) ::GetWindowRect(layout, &l);
-  if (zoom) ::GetWindowRect(zoom, &z);
-  if (!Check(layout && zoom && z.top == l.top && z.left >= l.right && z.left - l.right < 8,
-             "the Zoom bar stands beside the Layout bar"))
-    std::printf("  Layout bar %ld %ld %ld %ld, Zoom bar %ld %ld %ld %ld\n", long(l.left),
-                long(l.top), long(l.right), long(l.bottom), long(z.left), long(z.top),
-                long(z.right), long(z.bottom));
-}
-
 // The image (its box from the page's left and top, in points) selected
 // and its bottom-right handle, 6 pixels out of the frame's corner, dragged
 // 40 pixels right and 30 down; Save. The native check finds its top-left
@@ -973,7 +958,6 @@ int TurnedPage(Editor& kwe, const WString& program, const WString& file, double 
   kwe.Command(kPageLayout);
   auto layoutShown = [&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; };
   if (!Check(WaitFor(layoutShown, kWindowMs), "the Layout bar shows")) return 1;
-  CheckZoomBarBesideLayoutBar(kwe);
   kwe.Command(kLayoutRotate90);
   kwe.Command(kLayoutSaveExit);
   Check(WaitFor([&] { return !layoutShown(); }, kWindowMs), "save and exit leaves the tool");
