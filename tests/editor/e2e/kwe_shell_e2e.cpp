@@ -359,6 +359,24 @@ void RealDigits(const char* digits) {
 // 4a. The New Page dialog's fields with real keys: typing at the end of a
 // field takes a number as long as its range allows, and Ctrl+A selects the
 // field's number so that typing replaces it.
+// A real click on the field, repeated once when the focus has not come to
+// it (a click that reaches the window before the system has made the dialog
+// the input window is lost); keys typed before the focus is there go
+// elsewhere.
+bool RealClickUntilFocused(HWND field, POINT at) {
+  auto focused = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(field, nullptr), &info) &&
+           info.hwndFocus == field;
+  };
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    RealClick(field, at);
+    if (WaitFor(focused, kWindowMs)) return true;
+  }
+  return false;
+}
+
 int NewPageKeys(Editor& kwe, const WString& program, const WString& screen) {
   if (!Check(kwe.Start(program, u""), "the program starts")) return 1;
   if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
@@ -370,12 +388,14 @@ int NewPageKeys(Editor& kwe, const WString& program, const WString& screen) {
   RECT box{};
   ::GetClientRect(left, &box);
   // A click right of the "0" puts the caret after it.
-  RealClick(left, POINT{box.right - 4, box.bottom / 2});
+  Check(RealClickUntilFocused(left, POINT{box.right - 4, box.bottom / 2}),
+        "a click gives the left margin the keyboard focus");
   RealDigits("14399");
   const bool long_number = WaitFor([&] { return FirstLine(left) == "14399"; }, kWindowMs);
   if (!Check(long_number, "five digits typed after the left margin's 0 are all taken"))
     std::printf("  the field shows \"%s\"\n", FirstLine(left).c_str());
-  RealClick(width, POINT{4, box.bottom / 2});
+  Check(RealClickUntilFocused(width, POINT{4, box.bottom / 2}),
+        "a click gives the width the keyboard focus");
   RealKey('A', {VK_CONTROL});
   RealDigits("14400");
   const bool replaced = WaitFor([&] { return FirstLine(width) == "14400"; }, kWindowMs);
