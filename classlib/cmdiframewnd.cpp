@@ -122,6 +122,10 @@ HWND CMDIFrameWnd::MDICreate(const MDICREATESTRUCTW& mdi) {
       ::SendMessageW(m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
   if (!m_bTitleHeld) return child;
   m_bTitleHeld = FALSE;
+  // Making a maximised window leaves the client's scroll bars shown (it
+  // measured its children while the window was made); a maximised window
+  // covers the client, so it needs none.
+  if (child) ::ShowScrollBar(m_hWndMDIClient, SB_BOTH, FALSE);
   OnUpdateFrameTitle(TRUE);
   if (m_bCaptionHeld) RedrawCaptionAndMenuBar();
   return child;

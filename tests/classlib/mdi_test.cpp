@@ -264,6 +264,10 @@ std::string TextOf(HWND window) {
   return std::string(text.GetString(), text.GetString() + text.GetLength());
 }
 
+bool ShowsScrollBars(HWND window) {
+  return (::GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0;
+}
+
 // Closes the documents' windows and the frame, and deletes their files.
 template <size_t N>
 void CloseFrameAndFiles(TestApp& app, MainFrame* frame, const CString (&files)[N]) {
@@ -300,6 +304,9 @@ TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
     EXPECT_EQ(TextOf(child), i == 0 ? "one.tst" : "two.tst");
     EXPECT_EQ(WindowWork::Of(child).titles, 0) << "window " << i + 1;
     EXPECT_LE(WindowWork::Of(frame->m_hWnd).titles, 1) << "window " << i + 1;
+    // A maximised window covers the client: it shows no scroll bars of its own.
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(ShowsScrollBars(frame->m_hWndMDIClient)) << "window " << i + 1;
   }
 
   // Restored, the frame's title names the active document; a third window

@@ -114,9 +114,13 @@ int CKWE_LayoutTool::ActivateOnPage(CKWE_PageCanvas* canvas, CKWE_Page* page, in
   if (!editor || !editor->GetCanvas() || editor->m_pSubEditor) return 0;
   if (!page) page = editor->GetPage();
   if (!page) return 0;
+  // The Zoom bar stands beside the Layout bar while the tool is active; its
+  // place is given back when the page's bars show again.
+  m_pMgr->KeepBarPlaces({&m_pMgr->m_barZoom});
   ShowToolBar(1);
   m_pMgr->ShowBar(&m_pMgr->m_barZoom, TRUE);
   m_pMgr->DockBarBeside(&m_bar, m_pMgr->GetMainToolBar());
+  if (m_pMgr->m_barZoom.m_hWnd) m_pMgr->DockBarBeside(&m_pMgr->m_barZoom, &m_bar);
   auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr->m_pPropertyWnd);
   CKWE_PropertyGrid* grid = PageGrid();
   if (!window || !grid) return 0;
@@ -149,6 +153,8 @@ int CKWE_LayoutTool::Leave(CKWE_PageCanvas* canvas) {
   if (layout && !layout->QueryEndEdit()) return 0;
   ShowToolBar(0);
   m_pMgr->ShowBar(&m_pMgr->m_barZoom, FALSE);
+  if (auto* window = dynamic_cast<CKWE_PropertyWnd*>(m_pMgr->m_pPropertyWnd))
+    window->m_layerTab.SelectLayer(L"Page");
   if (layout) {
     layout->ApplyLayout();
     editor->EndSubEditor();  // deletes the layout editor, which releases the Page layer

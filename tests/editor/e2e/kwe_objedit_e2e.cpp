@@ -913,6 +913,25 @@ HWND FindVisibleTitled(HWND parent, const WString& title) {
   return nullptr;
 }
 
+// While the layout tool is active the Zoom bar stands in the Layout bar's
+// row, right after it. The frame lays its bars out after the tool shows
+// them, so the places are read until they settle.
+void CheckZoomBarBesideLayoutBar(Editor& kwe) {
+  RECT l{}, z{};
+  auto beside = [&] {
+    HWND layout = FindVisibleTitled(kwe.MainWindow(), u"Layout");
+    HWND zoom = FindVisibleTitled(kwe.MainWindow(), u"Zoom");
+    if (!layout || !zoom) return false;
+    ::GetWindowRect(layout, &l);
+    ::GetWindowRect(zoom, &z);
+    return z.top == l.top && z.left >= l.right && z.left - l.right < 8;
+  };
+  if (!Check(WaitFor(beside, kWindowMs), "the Zoom bar stands beside the Layout bar"))
+    std::printf("  Layout bar %ld %ld %ld %ld, Zoom bar %ld %ld %ld %ld\n", long(l.left),
+                long(l.top), long(l.right), long(l.bottom), long(z.left), long(z.top),
+                long(z.right), long(z.bottom));
+}
+
 // The image (its box from the page's left and top, in points) selected
 // and its bottom-right handle, 6 pixels out of the frame's corner, dragged
 // 40 pixels right and 30 down; Save. The native check finds its top-left
@@ -958,6 +977,7 @@ int TurnedPage(Editor& kwe, const WString& program, const WString& file, double 
   kwe.Command(kPageLayout);
   auto layoutShown = [&] { return FindVisibleTitled(kwe.MainWindow(), u"Layout") != nullptr; };
   if (!Check(WaitFor(layoutShown, kWindowMs), "the Layout bar shows")) return 1;
+  CheckZoomBarBesideLayoutBar(kwe);
   kwe.Command(kLayoutRotate90);
   kwe.Command(kLayoutSaveExit);
   Check(WaitFor([&] { return !layoutShown(); }, kWindowMs), "save and exit leaves the tool");
