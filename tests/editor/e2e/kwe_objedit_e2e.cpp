@@ -199,6 +199,8 @@ int ForgedClipboard(Editor& kwe, const WString& program, const WString& file) {
 constexpr UINT kAddText = 5140;
 constexpr UINT kMergeText = 5054;
 constexpr UINT kTextToPath = 5236;
+// The Text Tool bar's discard button: it ends the edit as the text was.
+constexpr UINT kTextEditDiscard = 398;
 constexpr int kAddTextEdit = 1013;
 constexpr int kAddTextFont = 1038;
 constexpr int kAddTextSize = 1096;
@@ -1177,8 +1179,6 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
   SaveScreen(file + u".editing.bmp");  // for a person to look at
   Key(f.canvas, VK_END);
   Char(f.canvas, L'Z');
-  // The Text Tool bar's discard button ends the edit as the text was.
-  constexpr UINT kTextEditDiscard = 398;
   if (discard) {
     kwe.Command(kTextEditDiscard);
   } else {
@@ -1573,13 +1573,13 @@ int TwoViewsUndoAfterClose(Editor& kwe, const WString& program, const WString& f
   return 0;
 }
 
-// 13c. The square selected in one window, then opened in the path or
-// shading editor of the other, and deleted in the first, which is not
-// activated (activating it would end the editor first): the editor lets
-// go of the square unread and ends, asking nothing; Undo brings the square
-// back in both windows.
+// 13c. The square selected in one window, then opened in the path,
+// shading or text editor of the other (the text with a letter typed after
+// it), and deleted in the first, which is not activated (activating it
+// would end the editor first): the editor lets go of the square unread and
+// ends, asking nothing; Undo brings the square back in both windows.
 int TwoViewsEditedDeleted(Editor& kwe, const WString& program, const WString& file,
-                          const WString& copy) {
+                          const WString& copy, bool text) {
   TwoWindows views;
   if (!OpenTwoWindows(kwe, program, file, copy, &views)) return 1;
   const HWND editing = views.canvases[0], deleting = views.canvases[1];
@@ -1588,15 +1588,21 @@ int TwoViewsEditedDeleted(Editor& kwe, const WString& program, const WString& fi
   ActivateFrame(kwe, views.frames[0]);
   Check(ClickUntilSelected(editing, views.square, views.reach), "and in the other");
   kwe.Command(kEditObject);
-  if (!Check(WaitFor([&] { return EditorBarShows(kwe); }, kWindowMs),
-             "Edit Object opens the square in its editor there"))
+  // The bar of the text tool, or of the path, clip and shading editors.
+  const auto editorShows = [&] {
+    return text ? BarWithCommandShows(kwe, kTextEditDiscard) : EditorBarShows(kwe);
+  };
+  if (!Check(WaitFor(editorShows, kWindowMs), "Edit Object opens the square in its editor there"))
     return 1;
+  if (text) {
+    Key(editing, VK_END);
+    Char(editing, L'X');
+  }
   Repaint(kwe);
   Key(deleting, VK_DELETE);
   Check(RepaintUntil(kwe, [&] { return !IsRed(deleting, views.square); }),
         "the square goes from the window it was deleted in");
-  Check(WaitFor([&] { return !EditorBarShows(kwe); }, kWindowMs),
-        "the editor of the other window ends");
+  Check(WaitFor([&] { return !editorShows(); }, kWindowMs), "the editor of the other window ends");
   Repaint(kwe);
   Check(kwe.AnyDialog() == nullptr, "and asks nothing");
   SaveScreen(file + u".deleted.bmp");  // for a person to look at
@@ -1666,8 +1672,9 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views") return TwoViews(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views-selected") return TwoViewsSelected(kwe, program, arg(0), arg(1));
-  if (scenario == u"two-views-edit-path" || scenario == u"two-views-edit-shading")
-    return TwoViewsEditedDeleted(kwe, program, arg(0), arg(1));
+  if (scenario == u"two-views-edit-path" || scenario == u"two-views-edit-shading" ||
+      scenario == u"two-views-edit-text")
+    return TwoViewsEditedDeleted(kwe, program, arg(0), arg(1), scenario == u"two-views-edit-text");
   if (scenario == u"two-views-undo") return TwoViewsUndoAfterClose(kwe, program, arg(0), arg(1));
   if (scenario == u"image-corner")
     return ScaleImageByCorner(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
