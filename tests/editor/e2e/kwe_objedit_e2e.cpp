@@ -1218,9 +1218,22 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
 int FormLeave(Editor& kwe, const WString& program, const WString& file, double x, double y) {
   HWND pageFrame = nullptr, formFrame = nullptr;
   if (!OpenFormBesidePage(kwe, program, file, x, y, &pageFrame, &formFrame)) return 1;
-  // Back from the page's window the form tool shows the side panels.
+  // The form's objects are restyled in the property window: the form tool
+  // shows the side panels as soon as its window opens, and again when the
+  // window comes back from the page's.
+  const auto sidePanelsShow = [&] {
+    return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr &&
+           FindVisibleChild(kwe.MainWindow(), u"SysTreeView32") != nullptr;
+  };
+  Repaint(kwe);
+  Check(WaitFor(sidePanelsShow, kWindowMs),
+        "the property window and the bookmark panel show in the form's new window");
+  HWND bar = FindDescendant(kwe.MainWindow(), kStatusBar);
+  Check(::IsWindowEnabled(::GetDlgItem(bar, kZoomList)), "and the status bar's zoom box is enabled");
+  SaveScreen(file + u".opened.bmp");  // for a person to look at
   ActivateFrame(kwe, pageFrame);
   ActivateFrame(kwe, formFrame);
+  Check(WaitFor(sidePanelsShow, kWindowMs), "and after the window is made active again");
   const PageGeometry f = Geometry(kwe, 612, 792);
   TakeSystemMouseMove(kwe);
   HWND grid = ClickUntilLayerShows(kwe, f.canvas, f.ToClient(58, 348));
@@ -1244,7 +1257,6 @@ int FormLeave(Editor& kwe, const WString& program, const WString& file, double x
         "the property window is hidden");
   Check(FindVisibleChild(kwe.MainWindow(), u"SysTreeView32") == nullptr,
         "the bookmark panel is hidden");
-  HWND bar = FindDescendant(kwe.MainWindow(), kStatusBar);
   HWND pages = ::GetDlgItem(bar, kPageList);
   ::SendMessageTimeoutW(pages, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kWindowMs, &result);
   Check(result == 0 && !::IsWindowEnabled(::GetDlgItem(bar, kZoomList)),
