@@ -80,6 +80,13 @@ CKWE_ColorPane* CKWE_ColorPanel::PaneFor(int kind) {
   return pane;
 }
 
+void CKWE_ColorPanel::SetSelection(CKWE_Selection* selection) {
+  SetOwner(selection);
+  for (CKWE_ColorPane* pane : m_panes) {
+    if (pane) pane->SetOwner(selection);
+  }
+}
+
 void CKWE_ColorPanel::ShowPaneForColorSpace() {
   const CPDF_StateColor* color = EditedColor();
   if (!color || !m_hWnd) return;

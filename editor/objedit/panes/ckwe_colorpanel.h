@@ -38,7 +38,9 @@ class CKWE_ColorPanel : public CKWE_PaneDlg, public IKWE_ColorPanelHost {
 
   // IKWE_ColorPanelHost.
   CKWE_PaneDlg* GetPopup() override { return this; }
-  void SetSelection(CKWE_Selection* selection) override { SetOwner(selection); }
+  // The panes keep the selection they apply to: they follow the panel's,
+  // so that none keeps one the panel let go of.
+  void SetSelection(CKWE_Selection* selection) override;
 
  protected:
   BOOL OnInitDialog() override;

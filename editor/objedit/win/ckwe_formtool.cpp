@@ -88,6 +88,27 @@ void CKWE_FormTool::DocumentClosing(CKWE_PDFDocument* document) {
 int CKWE_FormTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, int flag) {
   if (flag == KWE_ACTIVATE_LEAVE) return Deactivate();
   if (!m_pMgr) return 0;
+  ShowEditingControls(flag);
+  // A form window made active again: the tool takes it as it is.
+  if (!item) return dynamic_cast<CKWE_FormEditor*>(CKWE_ToolMgr::EditorOf(m_pMgr->GetActiveView())) ? 1 : 0;
+  if (item->GetObjectType() != PDF_PAGEOBJ_FORM) return 0;
+  auto* form = static_cast<CPDF_FormObject*>(item->m_pObject);
+  CKWE_FormEditor* editor = FindEditor(form);
+  if (!editor) {
+    editor = Open(canvas, form);
+    // Opening the window switched views, which left this tool: its bars,
+    // panels and status bar controls went and come back as on a switch.
+    if (editor) ShowEditingControls(flag);
+  }
+  if (!editor || !editor->GetCanvas()) return 0;
+  item->m_pEditingWindow = editor->GetCanvas();
+  m_pMgr->BringFrameToTop(editor->GetCanvas());
+  editor->GetCanvas()->SetFocus();
+  if (CFrameWnd* frame = editor->GetCanvas()->GetParentFrame()) frame->ActivateFrame();
+  return 1;
+}
+
+void CKWE_FormTool::ShowEditingControls(int flag) {
   if (CKWE_StatusBar* bar = KWE_GetStatusBar()) {
     if (!bar->IsNavigationEnabled()) bar->EnableZoomCombo(TRUE);
     if (!bar->IsPageComboEnabled()) bar->EnableNavigation(TRUE);
@@ -95,19 +116,6 @@ int CKWE_FormTool::Activate(CKWE_PageCanvas* canvas, CKWE_SelectionItem* item, i
   ShowToolBars(flag);
   // The form's objects are edited through the property window as a page's.
   KWE_ShowSidePanels(m_pMgr, true);
-  // A form window made active again: the tool takes it as it is.
-  if (!item) return dynamic_cast<CKWE_FormEditor*>(CKWE_ToolMgr::EditorOf(m_pMgr->GetActiveView())) ? 1 : 0;
-  if (item->GetObjectType() != PDF_PAGEOBJ_FORM) return 0;
-  auto* form = static_cast<CPDF_FormObject*>(item->m_pObject);
-  CKWE_FormEditor* editor = FindEditor(form);
-  if (!editor) editor = Open(canvas, form);
-  if (!editor || !editor->GetCanvas()) return 0;
-  item->m_pEditingWindow = editor->GetCanvas();
-  ShowToolBars(flag);  // opening the window switched views, which hid them
-  m_pMgr->BringFrameToTop(editor->GetCanvas());
-  editor->GetCanvas()->SetFocus();
-  if (CFrameWnd* frame = editor->GetCanvas()->GetParentFrame()) frame->ActivateFrame();
-  return 1;
 }
 
 // A new document window shows the form; its canvas gets the form editor.

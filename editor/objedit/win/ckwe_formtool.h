@@ -37,6 +37,9 @@ class CKWE_FormTool : public IKWE_Tool {
 
  private:
   int Deactivate();
+  // The status bar's zoom and page controls, the tool's bars and the side
+  // panels, as the tool is entered.
+  void ShowEditingControls(int flag);
   CKWE_FormEditor* Open(CKWE_PageCanvas* origin, CPDF_FormObject* form);
   bool MayEditSharedForm(CKWE_PageCanvas* origin, CKWE_PDFDocument* document,
                          CPDF_FormObject* form);

@@ -400,3 +400,16 @@ void CKWE_TextEditor::Suspend() {
 void CKWE_TextEditor::Resume() {
   if (m_pItem && m_nListPosition >= 0) MoveObjectTo(-1);
 }
+
+const CPDF_PageObject* CKWE_TextEditor::EditedObject() const {
+  return m_pItem ? m_pItem->m_pObject : nullptr;
+}
+
+// The item is the selection's, which lets go of it with the object; the
+// buffer reads the object, so it goes too. Typed steps stay on the page's
+// stack below the step that deleted the object.
+void CKWE_TextEditor::ForgetEditedObject() {
+  m_pItem = nullptr;
+  m_buffer.reset();
+  m_nSaveDecision = KWE_EDIT_DISCARD;
+}

@@ -57,6 +57,8 @@ class CKWE_TextEditor : public CKWE_SubEditor {
   // list; Resume lifts it to the top again.
   void Suspend() override;
   void Resume() override;
+  const CPDF_PageObject* EditedObject() const override;
+  void ForgetEditedObject() override;
 
   void SetSaveDecision(int decision) { m_nSaveDecision = decision; }
   int GetSaveDecision() const { return m_nSaveDecision; }

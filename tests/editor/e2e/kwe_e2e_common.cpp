@@ -613,27 +613,36 @@ bool ClickUntilSelected(HWND canvas, POINT at, LONG reach) {
 
 namespace {
 
-// A shown toolbar with the save command of the path, clip and shading
-// editors.
-BOOL CALLBACK FindEditorBar(HWND window, LPARAM found) {
-  constexpr UINT kPathSaveAndExit = 7027;
+// What a search for a shown toolbar with a command looks for and finds.
+struct BarSearch {
+  UINT command = 0;
+  bool found = false;
+};
+
+BOOL CALLBACK FindBarWithCommand(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<BarSearch*>(param);
   WCHAR name[32] = {};
   ::GetClassNameW(window, name, 32);
   DWORD_PTR index = DWORD_PTR(-1);
   if (::IsWindowVisible(window) && FromW(name) == u"ToolbarWindow32" &&
-      ::SendMessageTimeoutW(window, TB_COMMANDTOINDEX, kPathSaveAndExit, 0, SMTO_NORMAL,
+      ::SendMessageTimeoutW(window, TB_COMMANDTOINDEX, search->command, 0, SMTO_NORMAL,
                             kWindowMs, &index) &&
       LRESULT(index) >= 0)
-    *reinterpret_cast<bool*>(found) = true;
+    search->found = true;
   return TRUE;
 }
 
 }  // namespace
 
+bool BarWithCommandShows(Editor& kwe, UINT command) {
+  BarSearch search{command, false};
+  ::EnumChildWindows(kwe.MainWindow(), FindBarWithCommand, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 bool EditorBarShows(Editor& kwe) {
-  bool found = false;
-  ::EnumChildWindows(kwe.MainWindow(), FindEditorBar, reinterpret_cast<LPARAM>(&found));
-  return found;
+  constexpr UINT kPathSaveAndExit = 7027;
+  return BarWithCommandShows(kwe, kPathSaveAndExit);
 }
 
 double ShownZoom(Editor& kwe) {

@@ -208,6 +208,8 @@ void FillNumber(HWND dialog, int id, const char* value);
 // (a click before the page is laid out finds nothing); false when they do
 // not in time.
 bool ClickUntilSelected(HWND canvas, POINT at, LONG reach);
+// Whether a shown toolbar of the main window has the command's button.
+bool BarWithCommandShows(Editor& kwe, UINT command);
 // Whether the bar of the path, clip and shading editors shows: one of them
 // is open.
 bool EditorBarShows(Editor& kwe);

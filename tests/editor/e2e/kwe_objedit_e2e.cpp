@@ -199,6 +199,8 @@ int ForgedClipboard(Editor& kwe, const WString& program, const WString& file) {
 constexpr UINT kAddText = 5140;
 constexpr UINT kMergeText = 5054;
 constexpr UINT kTextToPath = 5236;
+// The Text Tool bar's discard button: it ends the edit as the text was.
+constexpr UINT kTextEditDiscard = 398;
 constexpr int kAddTextEdit = 1013;
 constexpr int kAddTextFont = 1038;
 constexpr int kAddTextSize = 1096;
@@ -1197,8 +1199,6 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
   SaveScreen(file + u".editing.bmp");  // for a person to look at
   Key(f.canvas, VK_END);
   Char(f.canvas, L'Z');
-  // The Text Tool bar's discard button ends the edit as the text was.
-  constexpr UINT kTextEditDiscard = 398;
   if (discard) {
     kwe.Command(kTextEditDiscard);
   } else {
@@ -1238,9 +1238,22 @@ int FormText(Editor& kwe, const WString& program, const WString& file, double x,
 int FormLeave(Editor& kwe, const WString& program, const WString& file, double x, double y) {
   HWND pageFrame = nullptr, formFrame = nullptr;
   if (!OpenFormBesidePage(kwe, program, file, x, y, &pageFrame, &formFrame)) return 1;
-  // Back from the page's window the form tool shows the side panels.
+  // The form's objects are restyled in the property window: the form tool
+  // shows the side panels as soon as its window opens, and again when the
+  // window comes back from the page's.
+  const auto sidePanelsShow = [&] {
+    return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr &&
+           FindVisibleChild(kwe.MainWindow(), u"SysTreeView32") != nullptr;
+  };
+  Repaint(kwe);
+  Check(WaitFor(sidePanelsShow, kWindowMs),
+        "the property window and the bookmark panel show in the form's new window");
+  HWND bar = FindDescendant(kwe.MainWindow(), kStatusBar);
+  Check(::IsWindowEnabled(::GetDlgItem(bar, kZoomList)), "and the status bar's zoom box is enabled");
+  SaveScreen(file + u".opened.bmp");  // for a person to look at
   ActivateFrame(kwe, pageFrame);
   ActivateFrame(kwe, formFrame);
+  Check(WaitFor(sidePanelsShow, kWindowMs), "and after the window is made active again");
   const PageGeometry f = Geometry(kwe, 612, 792);
   TakeSystemMouseMove(kwe);
   HWND grid = ClickUntilLayerShows(kwe, f.canvas, f.ToClient(58, 348));
@@ -1264,7 +1277,6 @@ int FormLeave(Editor& kwe, const WString& program, const WString& file, double x
         "the property window is hidden");
   Check(FindVisibleChild(kwe.MainWindow(), u"SysTreeView32") == nullptr,
         "the bookmark panel is hidden");
-  HWND bar = FindDescendant(kwe.MainWindow(), kStatusBar);
   HWND pages = ::GetDlgItem(bar, kPageList);
   ::SendMessageTimeoutW(pages, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kWindowMs, &result);
   Check(result == 0 && !::IsWindowEnabled(::GetDlgItem(bar, kZoomList)),
@@ -1593,13 +1605,13 @@ int TwoViewsUndoAfterClose(Editor& kwe, const WString& program, const WString& f
   return 0;
 }
 
-// 13c. The square selected in one window, then opened in the path or
-// shading editor of the other, and deleted in the first, which is not
-// activated (activating it would end the editor first): the editor lets
-// go of the square unread and ends, asking nothing; Undo brings the square
-// back in both windows.
+// 13c. The square selected in one window, then opened in the path,
+// shading or text editor of the other (the text with a letter typed after
+// it), and deleted in the first, which is not activated (activating it
+// would end the editor first): the editor lets go of the square unread and
+// ends, asking nothing; Undo brings the square back in both windows.
 int TwoViewsEditedDeleted(Editor& kwe, const WString& program, const WString& file,
-                          const WString& copy) {
+                          const WString& copy, bool text) {
   TwoWindows views;
   if (!OpenTwoWindows(kwe, program, file, copy, &views)) return 1;
   const HWND editing = views.canvases[0], deleting = views.canvases[1];
@@ -1608,15 +1620,21 @@ int TwoViewsEditedDeleted(Editor& kwe, const WString& program, const WString& fi
   ActivateFrame(kwe, views.frames[0]);
   Check(ClickUntilSelected(editing, views.square, views.reach), "and in the other");
   kwe.Command(kEditObject);
-  if (!Check(WaitFor([&] { return EditorBarShows(kwe); }, kWindowMs),
-             "Edit Object opens the square in its editor there"))
+  // The bar of the text tool, or of the path, clip and shading editors.
+  const auto editorShows = [&] {
+    return text ? BarWithCommandShows(kwe, kTextEditDiscard) : EditorBarShows(kwe);
+  };
+  if (!Check(WaitFor(editorShows, kWindowMs), "Edit Object opens the square in its editor there"))
     return 1;
+  if (text) {
+    Key(editing, VK_END);
+    Char(editing, L'X');
+  }
   Repaint(kwe);
   Key(deleting, VK_DELETE);
   Check(RepaintUntil(kwe, [&] { return !IsRed(deleting, views.square); }),
         "the square goes from the window it was deleted in");
-  Check(WaitFor([&] { return !EditorBarShows(kwe); }, kWindowMs),
-        "the editor of the other window ends");
+  Check(WaitFor([&] { return !editorShows(); }, kWindowMs), "the editor of the other window ends");
   Repaint(kwe);
   Check(kwe.AnyDialog() == nullptr, "and asks nothing");
   SaveScreen(file + u".deleted.bmp");  // for a person to look at
@@ -1686,8 +1704,9 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"save-as-paths") return SaveTextAsPaths(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views") return TwoViews(kwe, program, arg(0), arg(1));
   if (scenario == u"two-views-selected") return TwoViewsSelected(kwe, program, arg(0), arg(1));
-  if (scenario == u"two-views-edit-path" || scenario == u"two-views-edit-shading")
-    return TwoViewsEditedDeleted(kwe, program, arg(0), arg(1));
+  if (scenario == u"two-views-edit-path" || scenario == u"two-views-edit-shading" ||
+      scenario == u"two-views-edit-text")
+    return TwoViewsEditedDeleted(kwe, program, arg(0), arg(1), scenario == u"two-views-edit-text");
   if (scenario == u"two-views-undo") return TwoViewsUndoAfterClose(kwe, program, arg(0), arg(1));
   if (scenario == u"image-corner")
     return ScaleImageByCorner(kwe, program, arg(0), Number(arg(1)), Number(arg(2)), Number(arg(3)),
