@@ -42,6 +42,17 @@ const char* kFourColours =
     "0.5 g 0 0 25 50 re f 0 1 0 rg 25 0 25 50 re f 0 0 1 rg 50 0 25 50 re f 1 g 75 0 25 50 re f";
 const char* kInvert = "/TR << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
 
+// The generated page loaded as the editor loads its pages, with a render
+// cache.
+struct CachedPage {
+  explicit CachedPage(CPDF_Document* document) : loader(document) {
+    page.Load(document, document->GetPage(0), true, &loader);
+    page.ParseContent(nullptr);
+  }
+  CPDF_DocumentResourceLoader loader;
+  CPDF_Page page;
+};
+
 struct MaskProbe {
   int x, y;  // page point, y upward
   int coverage;
@@ -286,18 +297,57 @@ TEST_F(SoftMask, AGroupItsMaskHidesEverywhereIsNotDrawn) {
         OnePage("/GS1 gs /Fm Do", "<< /ExtGState << /GS1 6 0 R >> /XObject << /Fm 7 0 R >> >>",
                 {c.mask_group, MaskState(c.mask_entries), group, image}));
     ASSERT_TRUE(page.loaded());
-    // Loaded as the editor loads its pages, with a render cache.
-    CPDF_DocumentResourceLoader loader(page.document());
-    CPDF_Page cached;
-    cached.Load(page.document(), page.document()->GetPage(0), true, &loader);
-    cached.ParseContent(nullptr);
+    CachedPage cached(page.document());
     CQZ_Bitmap bitmap;
-    ASSERT_TRUE(render_harness::RenderPage(cached, generated_pdf::kDpi, &bitmap));
+    ASSERT_TRUE(render_harness::RenderPage(cached.page, generated_pdf::kDpi, &bitmap));
     EXPECT_TRUE(Near(At(bitmap, 50, 25), c.lower));
     EXPECT_TRUE(Near(At(bitmap, 50, 75), c.upper));
-    ASSERT_NE(cached.GetRenderCache(), nullptr);
-    EXPECT_EQ(cached.GetRenderCache()->CountEntries(), c.drawn ? 1 : 0)
+    ASSERT_NE(cached.page.GetRenderCache(), nullptr);
+    EXPECT_EQ(cached.page.GetRenderCache()->CountEntries(), c.drawn ? 1 : 0)
         << "the group's image is decoded only when the mask shows some of the group";
+  }
+}
+
+// Each object a mask covers renders the mask's group again: the page parses
+// each group once, for all of its objects and every later paint, and within
+// its limit of groups parses the ones beyond it at each use.
+TEST_F(SoftMask, APageParsesEachMaskGroupOnce) {
+  ASSERT_TRUE(EngineReady());
+  // Mask i: object 5 + 2i its state, 6 + 2i its group, white over the lower
+  // half; each mask covers two red squares, one in each half.
+  struct Case {
+    const char* what;
+    int masks;
+    int parses;  // after two paints
+  } cases[] = {
+      {"one mask of two objects", 1, 1},
+      {"two masks", 2, 2},
+      {"masks beyond the page's limit", PDF_PAGE_MASK_FORMS + 2, PDF_PAGE_MASK_FORMS + 2 * 2 * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string content, states;
+    std::vector<std::string> objects;
+    for (int i = 0; i < c.masks; ++i) {
+      const std::string state = "/M" + std::to_string(i);
+      content += state + " gs 1 0 0 rg 10 10 20 20 re f 10 70 20 20 re f\n";
+      states += state + " " + std::to_string(5 + 2 * i) + " 0 R ";
+      objects.push_back("<< /SMask << /S /Luminosity /G " + std::to_string(6 + 2 * i) +
+                        " 0 R >> >>");
+      objects.push_back(Group("", "1 g 0 0 100 50 re f"));
+    }
+    generated_pdf::GeneratedPage page(
+        OnePage(content, "<< /ExtGState << " + states + ">> >>", objects));
+    ASSERT_TRUE(page.loaded());
+    CachedPage cached(page.document());
+    for (int paint = 0; paint < 2; ++paint) {
+      CQZ_Bitmap bitmap;
+      ASSERT_TRUE(render_harness::RenderPage(cached.page, generated_pdf::kDpi, &bitmap));
+      EXPECT_TRUE(Near(At(bitmap, 20, 20), 0xFF0000)) << "paint " << paint << " under the white";
+      EXPECT_TRUE(Near(At(bitmap, 20, 80), 0xFFFFFF)) << "paint " << paint << " under the black";
+    }
+    ASSERT_NE(cached.page.GetRenderCache(), nullptr);
+    EXPECT_EQ(cached.page.GetRenderCache()->GetMaskForms().CountParses(), c.parses);
   }
 }
 
