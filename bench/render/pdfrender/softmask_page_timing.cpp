@@ -2,7 +2,7 @@
 // pdftoppm: the best processor time of five fresh processes each and ours /
 // the faster reader. The first holds 40 axial shadings, each drawn in a
 // transparency group under a luminosity soft mask (itself a group of a
-// shading or of paths), among 80,000 path operators; on the second 20,000
+// shading or of paths), among 80,000 path operators; on the second 500
 // thin strokes share one soft mask, a group of a shading across the page.
 // `softmask_page_timing [--write FILE.pdf [--strokes]]` writes a page for
 // profiling instead.
@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kShadings = 40;
 constexpr int kPathSegments = 20000;  // four operators each
+// Strokes under the one mask: the readers render the whole mask for each
+// (seconds per thousand), so a page of them all would take minutes.
+constexpr int kMaskedSegments = 500;
 constexpr int kRuns = 5;
 constexpr const char* kDpi = "150";
 constexpr const char* kPath = "/tmp/pw_softmask_page.pdf";
@@ -40,9 +43,9 @@ std::string Number(double value) {
 }
 
 // Thin strokes over the whole page, a segment of four operators each.
-std::string PathContent() {
+std::string PathContent(int segments) {
   std::string content = "0.2 w 0.3 0.3 0.4 RG\n";
-  for (int i = 0; i < kPathSegments; ++i) {
+  for (int i = 0; i < segments; ++i) {
     const double x = (i * 37) % 600 + 6, y = (i * 53) % 780 + 6;
     content += Number(x) + " " + Number(y) + " m " + Number(x + 5) + " " + Number(y + 3) + " l " +
                Number(x + 2) + " " + Number(y + 7) + " l S\n";
@@ -56,7 +59,7 @@ std::string PathContent() {
 std::string SoftMaskFile() {
   std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>",
                                      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "", ""};
-  std::string xobjects, states, content = "q\n" + PathContent() + "Q\n";
+  std::string xobjects, states, content = "q\n" + PathContent(kPathSegments) + "Q\n";
   const std::string group = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
                             "/Group << /S /Transparency /CS /DeviceRGB >>";
   for (int i = 0; i < kShadings; ++i) {
@@ -108,7 +111,7 @@ std::string SharedMaskFile() {
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /ExtGState << "
       "/Gs 5 0 R >> >> /Contents 4 0 R >>",
-      Stream("", "/Gs gs\n" + PathContent()),
+      Stream("", "/Gs gs\n" + PathContent(kMaskedSegments)),
       "<< /Type /ExtGState /SMask << /S /Luminosity /G 6 0 R >> >>",
       mask_group};
   return bench_support::PdfOfObjects(bodies);
@@ -163,7 +166,7 @@ int main(int argc, char** argv) {
   const std::string masked = "page of " + std::to_string(kShadings) + " soft-masked shadings and " +
                              std::to_string(4 * kPathSegments) + " path operators";
   const std::string shared =
-      "page of " + std::to_string(kPathSegments) + " strokes under one soft mask";
+      "page of " + std::to_string(kMaskedSegments) + " strokes under one soft mask";
   const bool ok = MeasurePage(masked.c_str(), kPath);
   return MeasurePage(shared.c_str(), kStrokesPath) && ok ? 0 : 1;
 }

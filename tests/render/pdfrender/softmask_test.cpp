@@ -6,7 +6,6 @@
 
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
-#include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
 #include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
@@ -19,6 +18,7 @@ namespace {
 using generated_pdf::At;
 using generated_pdf::OnePage;
 using generated_pdf::Stream;
+using render_harness::CachedPage;
 using render_test::Near;
 
 class SoftMask : public generated_pdf::EngineSuite {};
@@ -41,17 +41,6 @@ std::string MaskState(const std::string& mask_entries) {
 const char* kFourColours =
     "0.5 g 0 0 25 50 re f 0 1 0 rg 25 0 25 50 re f 0 0 1 rg 50 0 25 50 re f 1 g 75 0 25 50 re f";
 const char* kInvert = "/TR << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
-
-// The generated page loaded as the editor loads its pages, with a render
-// cache.
-struct CachedPage {
-  explicit CachedPage(CPDF_Document* document) : loader(document) {
-    page.Load(document, document->GetPage(0), true, &loader);
-    page.ParseContent(nullptr);
-  }
-  CPDF_DocumentResourceLoader loader;
-  CPDF_Page page;
-};
 
 struct MaskProbe {
   int x, y;  // page point, y upward
