@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/cqz_growarray.h"
-#include "base/qz_round.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
