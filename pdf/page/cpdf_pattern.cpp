@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/qz_round.h"
+
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/function/cpdf_function.h"
 #include "pdf/object/cpdf_array.h"
@@ -90,6 +92,8 @@ void CPDF_ShadingPattern::Clear() {
   function_count_ = 0;
   color_space_ = nullptr;
   shading_type_ = 0;
+  QZ_Free(axis_colors_);
+  axis_colors_ = nullptr;
 }
 
 bool CPDF_ShadingPattern::Load() {
@@ -111,7 +115,42 @@ bool CPDF_ShadingPattern::Load() {
   if (!space) return false;
   color_space_ = document_ ? document_->LoadColorSpace(space) : nullptr;
   shading_type_ = dict->GetInteger("ShadingType");
+  if ((shading_type_ == 2 || shading_type_ == 3) && color_space_) SampleAxis(dict);
   return true;
+}
+
+void CPDF_ShadingPattern::EvaluateColor(const float* inputs, int input_count, float& r, float& g,
+                                        float& b) const {
+  float values[PDF_MAX_COLOR_COMPONENTS] = {};
+  PDF_CallShadingFunctions(functions_, function_count_, inputs, input_count, values);
+  r = g = b = 0;
+  if (color_space_) color_space_->GetRGB(values, r, g, b);
+}
+
+namespace {
+
+uint32_t RoundedByte(float value) {
+  const float unit = value > 0 ? (value < 1 ? value : 1) : 0;
+  return uint32_t(QZ_Round(unit * 255));
+}
+
+}  // namespace
+
+void CPDF_ShadingPattern::SampleAxis(const CPDF_Dictionary* dict) {
+  axis_colors_ = static_cast<uint32_t*>(
+      QZ_AllocEx(sizeof(uint32_t) * PDF_SHADING_AXIS_SAMPLES, QZ_ALLOC_MAYFAIL));
+  if (!axis_colors_) return;
+  float t0 = 0, t1 = 1;
+  if (const CPDF_Array* domain = dict->GetArray("Domain")) {
+    t0 = domain->GetNumber(0);
+    t1 = domain->GetNumber(1);
+  }
+  for (int i = 0; i < PDF_SHADING_AXIS_SAMPLES; ++i) {
+    float t = t0 + (t1 - t0) * i / PDF_SHADING_AXIS_SAMPLES;
+    float r, g, b;
+    EvaluateColor(&t, 1, r, g, b);
+    axis_colors_[i] = RoundedByte(r) << 16 | RoundedByte(g) << 8 | RoundedByte(b);
+  }
 }
 
 bool CPDF_ShadingPattern::Reload() {

@@ -12,6 +12,7 @@
 #include "base/cqz_rect.h"
 
 class CPDF_ColorSpace;
+class CPDF_Dictionary;
 class CPDF_Document;
 class CPDF_Form;
 class CPDF_Function;
@@ -25,6 +26,10 @@ enum : int {
 // Colour functions of one shading: one per colour component at most (four
 // for CMYK), or a single one.
 constexpr int PDF_MAX_SHADING_FUNCTIONS = 4;
+
+// Colours an axial or radial shading keeps along its parameter: drawing
+// looks them up instead of calling its functions for every object it fills.
+constexpr int PDF_SHADING_AXIS_SAMPLES = 256;
 
 // The outputs of the shading functions, each called with the same inputs,
 // one after another into values (PDF_MAX_COLOR_COMPONENTS of room); null
@@ -105,9 +110,17 @@ class CPDF_ShadingPattern : public CPDF_Pattern {
   // Slots of the Function array; a slot whose function failed is null.
   CPDF_Function* const* GetFunctions() const { return functions_; }
   int CountFunctions() const { return function_count_; }
+  // The colour for the function inputs, as R, G, B of 0 to 1 (black
+  // without a colour space).
+  void EvaluateColor(const float* inputs, int input_count, float& r, float& g, float& b) const;
+  // Of a loaded axial or radial shading with a colour space, the colours as
+  // 0x00RRGGBB at the parameters t0 + (t1 - t0) x i / PDF_SHADING_AXIS_SAMPLES
+  // of its Domain, each component rounded to a byte; null otherwise.
+  const uint32_t* GetAxisColors() const { return axis_colors_; }
 
  private:
   void Clear();
+  void SampleAxis(const CPDF_Dictionary* dict);
 
   const CPDF_Object* shading_object_;
   bool is_shading_;
@@ -115,4 +128,5 @@ class CPDF_ShadingPattern : public CPDF_Pattern {
   CPDF_ColorSpace* color_space_ = nullptr;
   CPDF_Function* functions_[PDF_MAX_SHADING_FUNCTIONS] = {};  // owned
   int function_count_ = 0;
+  uint32_t* axis_colors_ = nullptr;  // owned, PDF_SHADING_AXIS_SAMPLES entries
 };

@@ -33,13 +33,18 @@ void BlendColor(int mode, const uint8_t* backdrop, const uint8_t* source, int ou
   for (int i = 0; i < 3; ++i) out[i] = QZ_Blend(mode, backdrop[i], source[i]);
 }
 
+// The source's share sa x 255 / na of a pixel of new alpha na. Over an
+// opaque backdrop na is 255 and the share the source alpha itself, without
+// the division.
+int SourceShare(int sa, int na) { return na == 255 ? sa : sa * 255 / na; }
+
 // Source colour s with alpha sa over an ARGB pixel d; with a blended colour the
 // source is first mixed with it by the backdrop alpha.
 void CompositeOverAlpha(uint8_t* d, const uint8_t* s, int sa, const int* blended) {
   const int ba = d[3];
   const int na = ba + sa - ba * sa / 255;
   if (na == 0) return;
-  const int r = sa * 255 / na;
+  const int r = SourceShare(sa, na);
   for (int i = 0; i < 3; ++i) {
     int sc = s[i];
     if (blended) sc = (blended[i] * ba + (255 - ba) * sc) / 255;
@@ -78,6 +83,9 @@ void ArgbToArgb(uint8_t* t, const uint8_t* s, int width, const uint8_t* clip, in
       } else {
         std::memcpy(t, s, 4);
       }
+    } else if (!kBlend && sa == 255) {
+      // An opaque source replaces the pixel whole (its alpha is 255 too).
+      std::memcpy(t, s, 4);
     } else if (sa != 0) {
       int blended[3];
       if (kBlend) BlendColor(mode, t, s, blended);
@@ -110,7 +118,7 @@ void RgbToArgb(uint8_t* t, const uint8_t* s, int step, int width, const uint8_t*
       t[3] = 255;
     } else if (c != 0) {
       const int na = c + ba - ba * c / 255;
-      const int r = c * 255 / na;
+      const int r = SourceShare(c, na);
       if (kBlend) BlendColor(mode, t, s, blended);
       for (int i = 0; i < 3; ++i) {
         const int sc = kBlend ? (s[i] * (255 - ba) + ba * blended[i]) / 255 : s[i];
@@ -238,7 +246,7 @@ struct CQZ_RowCompositor::Paint {
     }
     if (e == 0) return;
     const int na = ba + e - e * ba / 255;
-    const int r = e * 255 / na;
+    const int r = SourceShare(e, na);
     const int mode = rc.blend_mode_;
     int blended[3];
     if (mode != QZ_BLEND_NORMAL) Blended(t, blended);

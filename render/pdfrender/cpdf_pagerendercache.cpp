@@ -196,6 +196,7 @@ void CPDF_PageRenderCache::ClearAll() {
   TakeFromTotal(-used_);
   used_ = 0;
   charged_images_ = CPDF_RecencyList<CPDF_ImageCacheEntry>();
+  mask_forms_.Clear();
 }
 
 void CPDF_PageRenderCache::FollowOutput(int64_t output_bytes) {

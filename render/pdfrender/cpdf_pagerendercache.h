@@ -1,6 +1,6 @@
-// The per-page cache of decoded images, made and destroyed by the render
-// module with its page, so that repainting a page does not decode its
-// images again.
+// The per-page cache of decoded images and parsed soft masks, made and
+// destroyed by the render module with its page, so that repainting a page
+// does not decode its images or parse its masks again.
 #pragma once
 
 #include <atomic>
@@ -8,6 +8,7 @@
 
 #include "base/cqz_memorymanager.h"
 #include "base/cqz_ptrmap.h"
+#include "render/pdfrender/cpdf_maskformcache.h"
 
 class CPDF_Document;
 class CPDF_Page;
@@ -151,6 +152,8 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
   // After an edit: the stream's image becomes a copy of the bitmap, or for
   // null is decoded again on the next fetch.
   void ResetBitmap(const CPDF_Stream* stream, const CQZ_Bitmap* bitmap);
+  // The page's parsed soft-mask groups; owned here.
+  CPDF_MaskFormCache& GetMaskForms() { return mask_forms_; }
   void ClearAll();
   // The page is being drawn on an output of that many bytes: the budget of
   // decoded images follows the largest such output (never shrinking).
@@ -179,4 +182,5 @@ class CPDF_PageRenderCache : public CQZ_Allocated {
   int64_t used_ = 0;                                       // bytes of the decoded images kept
   CPDF_RecencyList<CPDF_ImageCacheEntry> charged_images_;  // by last drawing
   CPDF_ImageCacheTotal& total_;
+  CPDF_MaskFormCache mask_forms_;
 };

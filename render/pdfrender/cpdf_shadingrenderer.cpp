@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/cqz_growarray.h"
-#include "base/qz_round.h"
 #include "pdf/colour/cpdf_colorspace.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -16,11 +15,9 @@
 
 namespace {
 
-constexpr int kTableSize = 256;
+constexpr int kTableSize = PDF_SHADING_AXIS_SAMPLES;
 
 float Clamp01(float value) { return value > 0 ? (value < 1 ? value : 1) : 0; }
-
-uint32_t RoundedByte(float value) { return uint32_t(QZ_Round(Clamp01(value) * 255)); }
 
 uint32_t PackTruncated(int32_t alpha, float r, float g, float b) {
   return uint32_t(alpha) << 24 | PDF_ColorComponentByte(r) << 16 | PDF_ColorComponentByte(g) << 8 |
@@ -36,28 +33,13 @@ const CPDF_Dictionary* ShadingDict(const CPDF_ShadingPattern* shading) {
   return object ? object->GetDict() : nullptr;
 }
 
-// The shading's colour for the function inputs, as R, G, B of 0 to 1.
-void EvaluateColor(const CPDF_ShadingPattern* shading, const float* inputs, int input_count,
-                   float& r, float& g, float& b) {
-  float values[PDF_MAX_COLOR_COMPONENTS] = {};
-  PDF_CallShadingFunctions(shading->GetFunctions(), shading->CountFunctions(), inputs, input_count,
-                           values);
-  r = g = b = 0;
-  shading->GetColorSpace()->GetRGB(values, r, g, b);
-}
-
-// Domain t0 t1 and Extend e0 e1 of an axial or radial shading.
+// Extend e0 e1 of an axial or radial shading.
 struct AxisRange {
-  float t0 = 0, t1 = 1;
   bool extend_start = false, extend_end = false;
 };
 
 AxisRange ReadAxisRange(const CPDF_Dictionary* dict) {
   AxisRange range;
-  if (const CPDF_Array* domain = dict->GetArray("Domain")) {
-    range.t0 = domain->GetNumber(0);
-    range.t1 = domain->GetNumber(1);
-  }
   if (const CPDF_Array* extend = dict->GetArray("Extend")) {
     range.extend_start = extend->GetInteger(0) != 0;
     range.extend_end = extend->GetInteger(1) != 0;
@@ -65,14 +47,12 @@ AxisRange ReadAxisRange(const CPDF_Dictionary* dict) {
   return range;
 }
 
-void BuildColorTable(const CPDF_ShadingPattern* shading, const AxisRange& range, int32_t alpha,
-                     uint32_t* table) {
-  for (int i = 0; i < kTableSize; ++i) {
-    float t = range.t0 + (range.t1 - range.t0) * i / kTableSize;
-    float r, g, b;
-    EvaluateColor(shading, &t, 1, r, g, b);
-    table[i] = uint32_t(alpha) << 24 | RoundedByte(r) << 16 | RoundedByte(g) << 8 | RoundedByte(b);
-  }
+// The shading's sampled colours with the alpha; false when it has none.
+bool BuildColorTable(const CPDF_ShadingPattern* shading, int32_t alpha, uint32_t* table) {
+  const uint32_t* colors = shading->GetAxisColors();
+  if (!colors) return false;
+  for (int i = 0; i < kTableSize; ++i) table[i] = uint32_t(alpha) << 24 | colors[i];
+  return true;
 }
 
 // Paints the table entry for axis parameter s, extending or leaving the
@@ -117,7 +97,7 @@ void PDF_DrawAxialShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
   const float length2 = dx * dx + dy * dy;
   const AxisRange range = ReadAxisRange(dict);
   uint32_t table[kTableSize];
-  BuildColorTable(shading, range, alpha, table);
+  if (!BuildColorTable(shading, alpha, table)) return;
   CQZ_AffineMatrix to_shading;
   to_shading.SetReverse(matrix);
   ForEachPixel(bitmap, to_shading, [&](uint32_t& pixel, float px, float py) {
@@ -136,7 +116,7 @@ void PDF_DrawRadialShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
   const float a = cx * cx + cy * cy - dr * dr;
   const AxisRange range = ReadAxisRange(dict);
   uint32_t table[kTableSize];
-  BuildColorTable(shading, range, alpha, table);
+  if (!BuildColorTable(shading, alpha, table)) return;
   CQZ_AffineMatrix to_shading;
   to_shading.SetReverse(matrix);
   auto radius = [&](float s) { return r0 + s * dr; };
@@ -183,7 +163,7 @@ void PDF_DrawFuncShading(CQZ_Bitmap* bitmap, const CQZ_AffineMatrix& matrix,
     if (!(px >= domain[0] && px <= domain[1] && py >= domain[2] && py <= domain[3])) return;
     const float inputs[2] = {px, py};
     float r, g, b;
-    EvaluateColor(shading, inputs, 2, r, g, b);
+    shading->EvaluateColor(inputs, 2, r, g, b);
     pixel = PackTruncated(alpha, r, g, b);
   });
 }

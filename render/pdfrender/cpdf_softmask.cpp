@@ -8,12 +8,12 @@
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
-#include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_form.h"
 #include "render/ge/cqz_bitmap.h"
 #include "render/ge/cqz_bitmapformat.h"
 #include "render/ge/cqz_outputdevice.h"
 #include "render/pdfrender/cpdf_docrenderdata.h"
+#include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_rendercontext.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
 
@@ -118,9 +118,12 @@ CQZ_Bitmap* PDF_LoadSMask(CPDF_Document* document, CPDF_Dictionary* page_resourc
 
   CQZ_AffineMatrix mask_matrix = matrix;
   mask_matrix.Translate(-rect.left, -rect.top);
-  CPDF_Form form(document, page_resources, group_stream,
-                 document ? document->GetGlyphLoader() : nullptr);
-  form.ParseContent(nullptr, nullptr, nullptr, nullptr);
+  // Without a page cache the group is parsed for this mask alone.
+  CPDF_MaskFormCache own_forms;
+  CPDF_MaskFormCache& forms = cache ? cache->GetMaskForms() : own_forms;
+  std::unique_ptr<CPDF_Form> uncached;
+  CPDF_Form* form = forms.GetForm(document, page_resources, group_stream, uncached);
+  if (!form) return nullptr;
 
   CQZ_BitmapDevice target;
   if (!target.Create(width, height, luminosity ? QZ_FMT_RGB : QZ_FMT_MASK8)) return nullptr;
@@ -134,7 +137,7 @@ CQZ_Bitmap* PDF_LoadSMask(CPDF_Document* document, CPDF_Dictionary* page_resourc
   options.color_mode = luminosity ? PDF_RENDER_COLOR_NORMAL : PDF_RENDER_COLOR_WHITE;
   CPDF_RenderContext context;
   context.Create(document, cache, page_resources);
-  context.DrawObjectList(&target, &form, &mask_matrix, &options);
+  context.DrawObjectList(&target, form, &mask_matrix, &options);
 
   uint8_t table[256];
   LoadTransferTable(mask, table);

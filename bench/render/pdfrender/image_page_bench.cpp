@@ -16,7 +16,6 @@
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/object/cpdf_stream.h"
 #include "pdf/page/cpdf_document.h"
-#include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
 #include "pdf/parser/cpdf_parser.h"
 #include "render/pdfrender/cpdf_imagesource.h"
@@ -114,16 +113,6 @@ class Fixture {
   double full_decode_seconds_ = 0;
 };
 
-// The page with its own render cache, its content parsed.
-struct CachedPage {
-  explicit CachedPage(CPDF_Document* document) : loader(document) {
-    page.Load(document, document->GetPage(0), true, &loader);
-    page.ParseContent(nullptr);
-  }
-  CPDF_DocumentResourceLoader loader;
-  CPDF_Page page;
-};
-
 void Paint(CPDF_Page& page, float dpi) {
   CQZ_Bitmap bitmap;
   render_harness::RenderPage(page, dpi, &bitmap);
@@ -149,7 +138,7 @@ void FirstPaint(benchmark::State& state, float dpi) {
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto cached = std::make_unique<CachedPage>(fixture.document());
+    auto cached = std::make_unique<render_harness::CachedPage>(fixture.document());
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     Paint(cached->page, dpi);
@@ -165,7 +154,7 @@ void FirstPaint(benchmark::State& state, float dpi) {
 void Repaint(benchmark::State& state, float dpi) {
   Fixture& fixture = Fixture::Get();
   if (!fixture.ok()) return state.SkipWithError("the photograph's page could not be made");
-  CachedPage cached(fixture.document());
+  render_harness::CachedPage cached(fixture.document());
   Paint(cached.page, dpi);
   double seconds = 0;
   for (auto _ : state) {

@@ -1,9 +1,11 @@
-// A vector page of 40 axial shadings, each drawn in a transparency group
-// under a luminosity soft mask (itself a group of a shading or of paths),
-// among 80,000 path operators, rendered at 150 dpi by our renderer, mutool
-// and pdftoppm: the best processor time of five fresh processes each and
-// ours / the faster reader. `softmask_page_timing [--write FILE.pdf]`
-// writes the page for profiling instead.
+// Two vector pages rendered at 150 dpi by our renderer, mutool and
+// pdftoppm: the best processor time of five fresh processes each and ours /
+// the faster reader. The first holds 40 axial shadings, each drawn in a
+// transparency group under a luminosity soft mask (itself a group of a
+// shading or of paths), among 80,000 path operators; on the second 500
+// thin strokes share one soft mask, a group of a shading across the page.
+// `softmask_page_timing [--write FILE.pdf [--strokes]]` writes a page for
+// profiling instead.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +22,13 @@ namespace {
 
 constexpr int kShadings = 40;
 constexpr int kPathSegments = 20000;  // four operators each
+// Strokes under the one mask: the readers render the whole mask for each
+// (seconds per thousand), so a page of them all would take minutes.
+constexpr int kMaskedSegments = 500;
 constexpr int kRuns = 5;
 constexpr const char* kDpi = "150";
 constexpr const char* kPath = "/tmp/pw_softmask_page.pdf";
+constexpr const char* kStrokesPath = "/tmp/pw_softmask_strokes.pdf";
 constexpr const char* kOutput = "/tmp/pw_softmask_page.ppm";
 
 std::string Stream(const std::string& dict, const std::string& content) {
@@ -37,9 +43,9 @@ std::string Number(double value) {
 }
 
 // Thin strokes over the whole page, a segment of four operators each.
-std::string PathContent() {
+std::string PathContent(int segments) {
   std::string content = "0.2 w 0.3 0.3 0.4 RG\n";
-  for (int i = 0; i < kPathSegments; ++i) {
+  for (int i = 0; i < segments; ++i) {
     const double x = (i * 37) % 600 + 6, y = (i * 53) % 780 + 6;
     content += Number(x) + " " + Number(y) + " m " + Number(x + 5) + " " + Number(y + 3) + " l " +
                Number(x + 2) + " " + Number(y + 7) + " l S\n";
@@ -53,7 +59,7 @@ std::string PathContent() {
 std::string SoftMaskFile() {
   std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>",
                                      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "", ""};
-  std::string xobjects, states, content = "q\n" + PathContent() + "Q\n";
+  std::string xobjects, states, content = "q\n" + PathContent(kPathSegments) + "Q\n";
   const std::string group = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
                             "/Group << /S /Transparency /CS /DeviceRGB >>";
   for (int i = 0; i < kShadings; ++i) {
@@ -91,6 +97,26 @@ std::string SoftMaskFile() {
   return bench_support::PdfOfObjects(bodies);
 }
 
+// The thin strokes under one luminosity mask, a group of a gray axial
+// shading across the page: each stroke renders the mask over its own box.
+std::string SharedMaskFile() {
+  const std::string mask_group = Stream(
+      "/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
+      "/Group << /S /Transparency /CS /DeviceGray >> /Resources << /Shading << /Sh << "
+      "/ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 612 792] /Function << "
+      "/FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [1] /N 1 >> /Extend [true true] >> >> >>",
+      "/Sh sh");
+  const std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /ExtGState << "
+      "/Gs 5 0 R >> >> /Contents 4 0 R >>",
+      Stream("", "/Gs gs\n" + PathContent(kMaskedSegments)),
+      "<< /Type /ExtGState /SMask << /S /Luminosity /G 6 0 R >> >>",
+      mask_group};
+  return bench_support::PdfOfObjects(bodies);
+}
+
 int RenderPage(const char* path, const char* output) {
   render_harness::RenderEngine engine;
   if (!engine.IsReady()) return render_harness::kNoBitmap;
@@ -105,27 +131,42 @@ void PrintMeasure(const char* name, const bench_support::Measure& measure) {
               measure.status == 0 ? "" : "  (failed)");
 }
 
+// Page 1 of the file by the three programs; false when ours fails.
+bool MeasurePage(const char* what, const char* path) {
+  const bench_support::Measure ours =
+      bench_support::RunBest({"self", "--render", path, kOutput}, kRuns);
+  const bench_support::Measure mutool = bench_support::RunBest(
+      {"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", kOutput, path, "1"},
+      kRuns);
+  const bench_support::Measure pdftoppm = bench_support::RunBest(
+      {"pdftoppm", "-r", kDpi, "-singlefile", "-hide-annotations", path, "/tmp/pw_softmask_page"},
+      kRuns);
+  std::printf("%s, 150 dpi, best of %d:\n", what, kRuns);
+  PrintMeasure("ours", ours);
+  PrintMeasure("mutool", mutool);
+  PrintMeasure("pdftoppm", pdftoppm);
+  std::printf(
+      "ours / faster reader: %.2f\n",
+      ours.cpu_seconds / std::max(1e-6, std::min(mutool.cpu_seconds, pdftoppm.cpu_seconds)));
+  std::remove(kOutput);
+  return ours.status == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--render") == 0) return RenderPage(argv[2], argv[3]);
-  if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
-    return bench_support::WriteFile(argv[2], SoftMaskFile()).empty() ? 1 : 0;
-  if (bench_support::WriteFile(kPath, SoftMaskFile()).empty()) return 1;
-  const bench_support::Measure ours = bench_support::RunBest({"self", "--render", kPath, kOutput}, kRuns);
-  const bench_support::Measure mutool = bench_support::RunBest(
-      {"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", kOutput, kPath, "1"},
-      kRuns);
-  const bench_support::Measure pdftoppm = bench_support::RunBest(
-      {"pdftoppm", "-r", kDpi, "-singlefile", "-hide-annotations", kPath, "/tmp/pw_softmask_page"},
-      kRuns);
-  std::printf("page of %d soft-masked shadings and %d path operators, 150 dpi, best of %d:\n",
-              kShadings, 4 * kPathSegments, kRuns);
-  PrintMeasure("ours", ours);
-  PrintMeasure("mutool", mutool);
-  PrintMeasure("pdftoppm", pdftoppm);
-  std::printf("ours / faster reader: %.2f\n",
-              ours.cpu_seconds / std::max(1e-6, std::min(mutool.cpu_seconds, pdftoppm.cpu_seconds)));
-  std::remove(kOutput);
-  return ours.status == 0 ? 0 : 1;
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write") == 0) {
+    const bool strokes = argc == 4 && std::strcmp(argv[3], "--strokes") == 0;
+    return bench_support::WriteFile(argv[2], strokes ? SharedMaskFile() : SoftMaskFile()).empty();
+  }
+  if (bench_support::WriteFile(kPath, SoftMaskFile()).empty() ||
+      bench_support::WriteFile(kStrokesPath, SharedMaskFile()).empty())
+    return 1;
+  const std::string masked = "page of " + std::to_string(kShadings) + " soft-masked shadings and " +
+                             std::to_string(4 * kPathSegments) + " path operators";
+  const std::string shared =
+      "page of " + std::to_string(kMaskedSegments) + " strokes under one soft mask";
+  const bool ok = MeasurePage(masked.c_str(), kPath);
+  return MeasurePage(shared.c_str(), kStrokesPath) && ok ? 0 : 1;
 }

@@ -117,6 +117,46 @@ TEST_F(PdfPattern, ShadingLoadsFunctionsAndSpace) {
   EXPECT_FALSE(bad_space->GetColorSpace());
 }
 
+// Axial and radial shadings keep their colours sampled along the parameter
+// from their first load; an edit followed by Reload samples them again.
+TEST_F(PdfPattern, AxisColoursAreSampledOnceAndAfterAnEdit) {
+  const std::string ramp =
+      "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 1] /C1 [1 0.5 1] /N 1 >>";
+  Document doc(
+      Object(1, "<< /ShadingType 2 /ColorSpace /DeviceRGB " + ramp + " >>") +
+      Object(2, "<< /ShadingType 3 /ColorSpace /DeviceRGB /Domain [0.5 1] " + ramp + " >>") +
+      Object(3, "<< /ShadingType 1 /ColorSpace /DeviceRGB " + ramp + " >>") +
+      Object(4, "<< /ShadingType 2 /ColorSpace [/Nothing 1] " + ramp + " >>"));
+  const struct {
+    int object;
+    uint32_t first, middle;  // samples 0 and 128; 0 for none kept
+  } cases[] = {
+      {1, 0x0000FF, 0x8040FF},
+      {2, 0x8040FF, 0xBF60FF},  // its Domain starts halfway
+      {3, 0, 0},                // a function shading looks its colours up per point
+      {4, 0, 0},                // without a colour space
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object);
+    auto* shading = static_cast<CPDF_ShadingPattern*>(doc->LoadPattern(doc.Get(c.object), true));
+    ASSERT_TRUE(shading && shading->Load());
+    const uint32_t* colors = shading->GetAxisColors();
+    ASSERT_EQ(colors != nullptr, c.first != 0);
+    if (!colors) continue;
+    EXPECT_EQ(colors[0], c.first);
+    EXPECT_EQ(colors[PDF_SHADING_AXIS_SAMPLES / 2], c.middle);
+  }
+  auto* edited = static_cast<CPDF_ShadingPattern*>(doc->LoadPattern(doc.Get(1), true));
+  // The shading editor changes the space: gray reads the first output.
+  doc.Get(1)->GetDict()->SetAtName("ColorSpace", "DeviceGray");
+  ASSERT_TRUE(edited->Load());
+  EXPECT_EQ(edited->GetAxisColors()[0], 0x0000FFu) << "kept until reloaded";
+  ASSERT_TRUE(edited->Reload());
+  ASSERT_TRUE(edited->GetAxisColors());
+  EXPECT_EQ(edited->GetAxisColors()[0], 0x000000u);
+  EXPECT_EQ(edited->GetAxisColors()[PDF_SHADING_AXIS_SAMPLES / 2], 0x808080u);
+}
+
 // Writes fields of 1 to 32 bits, most significant bit first.
 class BitWriter {
  public:

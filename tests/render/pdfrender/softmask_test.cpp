@@ -6,7 +6,6 @@
 
 #include "pdf/object/cpdf_dictionary.h"
 #include "pdf/page/cpdf_document.h"
-#include "pdf/page/cpdf_documentresourceloader.h"
 #include "pdf/page/cpdf_page.h"
 #include "render/pdfrender/cpdf_pagerendercache.h"
 #include "render/pdfrender/cpdf_renderoptions.h"
@@ -19,6 +18,7 @@ namespace {
 using generated_pdf::At;
 using generated_pdf::OnePage;
 using generated_pdf::Stream;
+using render_harness::CachedPage;
 using render_test::Near;
 
 class SoftMask : public generated_pdf::EngineSuite {};
@@ -286,18 +286,57 @@ TEST_F(SoftMask, AGroupItsMaskHidesEverywhereIsNotDrawn) {
         OnePage("/GS1 gs /Fm Do", "<< /ExtGState << /GS1 6 0 R >> /XObject << /Fm 7 0 R >> >>",
                 {c.mask_group, MaskState(c.mask_entries), group, image}));
     ASSERT_TRUE(page.loaded());
-    // Loaded as the editor loads its pages, with a render cache.
-    CPDF_DocumentResourceLoader loader(page.document());
-    CPDF_Page cached;
-    cached.Load(page.document(), page.document()->GetPage(0), true, &loader);
-    cached.ParseContent(nullptr);
+    CachedPage cached(page.document());
     CQZ_Bitmap bitmap;
-    ASSERT_TRUE(render_harness::RenderPage(cached, generated_pdf::kDpi, &bitmap));
+    ASSERT_TRUE(render_harness::RenderPage(cached.page, generated_pdf::kDpi, &bitmap));
     EXPECT_TRUE(Near(At(bitmap, 50, 25), c.lower));
     EXPECT_TRUE(Near(At(bitmap, 50, 75), c.upper));
-    ASSERT_NE(cached.GetRenderCache(), nullptr);
-    EXPECT_EQ(cached.GetRenderCache()->CountEntries(), c.drawn ? 1 : 0)
+    ASSERT_NE(cached.page.GetRenderCache(), nullptr);
+    EXPECT_EQ(cached.page.GetRenderCache()->CountEntries(), c.drawn ? 1 : 0)
         << "the group's image is decoded only when the mask shows some of the group";
+  }
+}
+
+// Each object a mask covers renders the mask's group again: the page parses
+// each group once, for all of its objects and every later paint, and within
+// its limit of groups parses the ones beyond it at each use.
+TEST_F(SoftMask, APageParsesEachMaskGroupOnce) {
+  ASSERT_TRUE(EngineReady());
+  // Mask i: object 5 + 2i its state, 6 + 2i its group, white over the lower
+  // half; each mask covers two red squares, one in each half.
+  struct Case {
+    const char* what;
+    int masks;
+    int parses;  // after two paints
+  } cases[] = {
+      {"one mask of two objects", 1, 1},
+      {"two masks", 2, 2},
+      {"masks beyond the page's limit", PDF_PAGE_MASK_FORMS + 2, PDF_PAGE_MASK_FORMS + 2 * 2 * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string content, states;
+    std::vector<std::string> objects;
+    for (int i = 0; i < c.masks; ++i) {
+      const std::string state = "/M" + std::to_string(i);
+      content += state + " gs 1 0 0 rg 10 10 20 20 re f 10 70 20 20 re f\n";
+      states += state + " " + std::to_string(5 + 2 * i) + " 0 R ";
+      objects.push_back("<< /SMask << /S /Luminosity /G " + std::to_string(6 + 2 * i) +
+                        " 0 R >> >>");
+      objects.push_back(Group("", "1 g 0 0 100 50 re f"));
+    }
+    generated_pdf::GeneratedPage page(
+        OnePage(content, "<< /ExtGState << " + states + ">> >>", objects));
+    ASSERT_TRUE(page.loaded());
+    CachedPage cached(page.document());
+    for (int paint = 0; paint < 2; ++paint) {
+      CQZ_Bitmap bitmap;
+      ASSERT_TRUE(render_harness::RenderPage(cached.page, generated_pdf::kDpi, &bitmap));
+      EXPECT_TRUE(Near(At(bitmap, 20, 20), 0xFF0000)) << "paint " << paint << " under the white";
+      EXPECT_TRUE(Near(At(bitmap, 20, 80), 0xFFFFFF)) << "paint " << paint << " under the black";
+    }
+    ASSERT_NE(cached.page.GetRenderCache(), nullptr);
+    EXPECT_EQ(cached.page.GetRenderCache()->GetMaskForms().CountParses(), c.parses);
   }
 }
 

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "codec/cqz_codecregistry.h"
+#include "pdf/page/cpdf_document.h"
+#include "pdf/page/cpdf_documentresourceloader.h"
+#include "pdf/page/cpdf_page.h"
 #include "render/ge/cqz_bitmap.h"
 #include "tests/support/netpbm.h"
 
-class CPDF_Page;
 class CQZ_FontFolderLookup;
 class IQZ_SystemFontLookup;
 struct CPDF_RenderOptions;
@@ -51,6 +53,17 @@ int PixelsAt(float points, float dpi);
 // its pixel size at the resolution. False when the bitmap cannot be made.
 bool RenderPage(CPDF_Page& page, float dpi, CQZ_Bitmap* bitmap,
                 const CPDF_RenderOptions* options = nullptr);
+
+// The document's first page loaded as the editor loads its pages, with its
+// own render cache, its content parsed.
+struct CachedPage {
+  explicit CachedPage(CPDF_Document* document) : loader(document) {
+    page.Load(document, document->GetPage(0), true, &loader);
+    page.ParseContent(nullptr);
+  }
+  CPDF_DocumentResourceLoader loader;
+  CPDF_Page page;
+};
 
 enum RenderFileStatus : int {
   kRendered = 0,
