@@ -11,6 +11,15 @@ set(PW_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sani
 # targets themselves link libFuzzer's driver.
 set(PW_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=all
   -fno-omit-frame-pointer)
+# The optimised tree's native programs start as fast as they can: the C++
+# runtime linked in (its shared library alone takes some 4,000 symbol
+# relocations at every start) and the relative relocations packed.
+set(PW_NATIVE_PROGRAM_LINK_FLAGS -static-libstdc++ -static-libgcc)
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" PW_LINKER_PACKS_RELOCATIONS)
+if(PW_LINKER_PACKS_RELOCATIONS)
+  list(APPEND PW_NATIVE_PROGRAM_LINK_FLAGS "-Wl,-z,pack-relative-relocs")
+endif()
 set(PW_SANITIZER_ENV
   "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
@@ -59,6 +68,11 @@ function(pw_apply_native_flags target)
     target_link_options(${target} PRIVATE ${PW_FUZZ_FLAGS})
   elseif(PAGEWRIGHT_SANITIZE_WINDOWS)
     target_compile_options(${target} PRIVATE ${PW_WIN_SANITIZE_FLAGS})
+  else()
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE ${PW_NATIVE_PROGRAM_LINK_FLAGS})
+    endif()
   endif()
 endfunction()
 
