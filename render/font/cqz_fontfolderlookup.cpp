@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "base/cqz_growarray.h"
@@ -141,12 +142,14 @@ bool ReadWholeFile(const CQZ_String8& path, std::string* bytes) {
   return read;
 }
 
-// Written beside the path and renamed over it, so that a process reading
-// the cache at the same time finds either file whole.
+// Written beside the path under a name of this process and write alone,
+// then renamed over it, so that a process reading the cache at the same
+// time finds either file whole.
 void ReplaceFile(const CQZ_String8& path, const std::string& bytes) {
-  CQZ_String8 temporary(path.AsView(), ".");
-  temporary += CQZ_String8(std::to_string(getpid()).c_str());
-  IQZ_OSFile* file = QZ_GetOS()->OpenFile(temporary, QZ_FILE_CREATE);
+  static std::atomic<uint32_t> writes{0};
+  const std::string name = "." + std::to_string(getpid()) + "." + std::to_string(writes++);
+  CQZ_String8 temporary(path.AsView(), CQZ_String8View(name.c_str()));
+  IQZ_OSFile* file = QZ_GetOS()->OpenFile(temporary, QZ_FILE_CREATE_NEW);
   if (!file) return;
   const bool written = file->WriteBlock(bytes.data(), 0, bytes.size()) && file->Flush();
   delete file;
