@@ -271,10 +271,10 @@ CQZ_FontFolderLookup::Stamp CQZ_FontFolderLookup::StampOf(const CQZ_String8& pat
 }
 
 // Stamps are kept only for a cache: without one the scan stats nothing more.
+// Out of memory, the scan keeps no cache.
 void CQZ_FontFolderLookup::AddStamp(const CQZ_String8& path) {
   if (cache_path_.IsEmpty()) return;
-  stamp_paths_.Add(path);
-  stamps_.Add(StampOf(path));
+  if (!stamp_paths_.Add(path) || !stamps_.Add(StampOf(path))) cache_path_ = CQZ_String8();
 }
 
 // A folder is stamped before it is listed, so that a change made while it
@@ -366,9 +366,9 @@ bool CQZ_FontFolderLookup::LoadCache() {
   }
   const uint32_t stamp_count = uint32_t(record.Number(4));
   for (uint32_t i = 0; i < stamp_count && record.IsGood(); ++i) {
-    stamp_paths_.Add(record.Text());
+    const CQZ_String8 path = record.Text();
     const int64_t size = int64_t(record.Number(8));
-    stamps_.Add({size, int64_t(record.Number(8))});
+    if (!stamp_paths_.Add(path) || !stamps_.Add({size, int64_t(record.Number(8))})) return false;
   }
   if (!record.IsGood() || !StampsAreCurrent()) return false;
   const uint32_t face_count = uint32_t(record.Number(4));
@@ -383,7 +383,7 @@ bool CQZ_FontFolderLookup::LoadCache() {
     face->weight = int32_t(record.Number(4));
     face->italic = record.Number(1) != 0;
     face->charset_count = int32_t(record.Number(1));
-    const bool good = file < stamp_count && stamps_[int32_t(file)].size >= 0 &&
+    const bool good = file < uint32_t(stamps_.GetSize()) && stamps_[int32_t(file)].size >= 0 &&
                       face->charset_count <= QZ_MAX_FACE_CHARSETS &&
                       record.Bytes(face->charsets, size_t(face->charset_count));
     if (good) {
