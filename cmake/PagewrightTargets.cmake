@@ -11,6 +11,15 @@ set(PW_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sani
 # targets themselves link libFuzzer's driver.
 set(PW_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=all
   -fno-omit-frame-pointer)
+# Programs whose start counts link the C++ runtime in (its shared library
+# alone takes some 4,000 symbol relocations at every start) and pack their
+# relative relocations.
+set(PW_FAST_START_LINK_FLAGS -static-libstdc++ -static-libgcc)
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" PW_LINKER_PACKS_RELOCATIONS)
+if(PW_LINKER_PACKS_RELOCATIONS)
+  list(APPEND PW_FAST_START_LINK_FLAGS "-Wl,-z,pack-relative-relocs")
+endif()
 set(PW_SANITIZER_ENV
   "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
@@ -59,6 +68,17 @@ function(pw_apply_native_flags target)
     target_link_options(${target} PRIVATE ${PW_FUZZ_FLAGS})
   elseif(PAGEWRIGHT_SANITIZE_WINDOWS)
     target_compile_options(${target} PRIVATE ${PW_WIN_SANITIZE_FLAGS})
+  endif()
+endfunction()
+
+# pw_link_for_fast_start(TARGET)
+# A native program timed as a fresh process, whose start counts: in a tree
+# without sanitizers it links the runtime in and packs its relocations. Not
+# for programs that link a shared C++ library (that would bring a second
+# copy of the runtime).
+function(pw_link_for_fast_start target)
+  if(NOT (PAGEWRIGHT_SANITIZE OR PAGEWRIGHT_FUZZ OR PAGEWRIGHT_SANITIZE_WINDOWS))
+    target_link_options(${target} PRIVATE ${PW_FAST_START_LINK_FLAGS})
   endif()
 endfunction()
 

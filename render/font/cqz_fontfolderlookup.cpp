@@ -4,9 +4,13 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 
 #include "base/cqz_growarray.h"
 #include "base/cqz_stringarray.h"
@@ -62,36 +66,94 @@ bool IsFontFileName(const char* name) {
          strcasecmp(dot, ".ttc") == 0;
 }
 
-void ListFontFiles(const CQZ_String8& folder, int32_t depth, CQZ_StringArray* files) {
-  if (depth > QZ_MAX_FONT_FOLDER_DEPTH) return;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* entry = readdir(dir)) {
-    if (files->GetSize() >= QZ_MAX_FOLDER_FONT_FILES) break;
-    if (entry->d_name[0] == '.') continue;
-    // The listing tells files from folders; links (and file systems that do
-    // not tell) are asked about.
-    const unsigned char type = entry->d_type;
-    const bool font_name = IsFontFileName(entry->d_name);
-    if ((type == DT_REG && !font_name) || (type != DT_REG && type != DT_DIR &&
-                                           type != DT_LNK && type != DT_UNKNOWN))
-      continue;
-    CQZ_String8 path(folder.AsView(), "/");
-    path += entry->d_name;
-    bool folder_entry = type == DT_DIR;
-    if (type == DT_LNK || type == DT_UNKNOWN) {
-      struct stat info;
-      if (stat(path.c_str(), &info) != 0) continue;
-      if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) continue;
-      folder_entry = S_ISDIR(info.st_mode);
-    }
-    if (folder_entry) {
-      ListFontFiles(path, depth + 1, files);
-    } else if (font_name) {
-      files->Add(path);
-    }
+
+constexpr int64_t kStampFolder = -1;
+constexpr int64_t kStampMissing = -2;
+// The cache file's first bytes: its format and version.
+constexpr char kCacheMagic[] = "PWFONTS1";
+constexpr size_t kCacheMagicBytes = sizeof(kCacheMagic) - 1;
+
+// The cache file's fields: numbers little-endian in a fixed width, texts
+// after their length.
+class RecordWriter {
+ public:
+  void Number(uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bytes_.push_back(char(value >> (8 * i)));
   }
-  closedir(dir);
+  void Text(CQZ_String8View text) {
+    Number(uint32_t(text.GetLength()), 4);
+    bytes_.append(text.GetPtr(), size_t(text.GetLength()));
+  }
+  void Bytes(const void* data, size_t size) { bytes_.append(static_cast<const char*>(data), size); }
+  const std::string& GetBytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Reads what RecordWriter wrote; a field past the end makes every later
+// read fail and IsGood false.
+class RecordReader {
+ public:
+  RecordReader(const std::string& bytes) : bytes_(bytes) {}
+  bool IsGood() const { return good_; }
+  bool AtEnd() const { return good_ && position_ == bytes_.size(); }
+  uint64_t Number(int bytes) {
+    if (!Has(size_t(bytes))) return 0;
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= uint64_t(uint8_t(bytes_[position_ + i])) << (8 * i);
+    position_ += size_t(bytes);
+    return value;
+  }
+  CQZ_String8 Text() {
+    const size_t length = size_t(Number(4));
+    if (!Has(length)) return CQZ_String8();
+    CQZ_String8 text(bytes_.data() + position_, int32_t(length));
+    position_ += length;
+    return text;
+  }
+  bool Bytes(void* out, size_t size) {
+    if (!Has(size)) return false;
+    memcpy(out, bytes_.data() + position_, size);
+    position_ += size;
+    return true;
+  }
+
+ private:
+  bool Has(size_t size) {
+    good_ = good_ && size <= bytes_.size() - position_ && size < size_t(INT32_MAX);
+    return good_;
+  }
+  const std::string& bytes_;
+  size_t position_ = 0;
+  bool good_ = true;
+};
+
+bool ReadWholeFile(const CQZ_String8& path, std::string* bytes) {
+  IQZ_OSFile* file = QZ_GetOS()->OpenFile(path, QZ_FILE_READ);
+  if (!file) return false;
+  const int64_t size = file->GetSize();
+  bool read = size > 0 && size <= QZ_MAX_FONT_CACHE_BYTES;
+  if (read) {
+    bytes->resize(size_t(size));
+    read = file->ReadBlock(&(*bytes)[0], 0, size_t(size));
+  }
+  delete file;
+  return read;
+}
+
+// Written beside the path under a name of this process and write alone,
+// then renamed over it, so that a process reading the cache at the same
+// time finds either file whole.
+void ReplaceFile(const CQZ_String8& path, const std::string& bytes) {
+  static std::atomic<uint32_t> writes{0};
+  const std::string name = "." + std::to_string(getpid()) + "." + std::to_string(writes++);
+  CQZ_String8 temporary(path.AsView(), CQZ_String8View(name.c_str()));
+  IQZ_OSFile* file = QZ_GetOS()->OpenFile(temporary, QZ_FILE_CREATE_NEW);
+  if (!file) return;
+  const bool written = file->WriteBlock(bytes.data(), 0, bytes.size()) && file->Flush();
+  delete file;
+  if (!written || !QZ_GetOS()->RenameFile(temporary, path)) QZ_GetOS()->RemoveFile(temporary);
 }
 
 }  // namespace
@@ -176,8 +238,16 @@ CQZ_FontFolderLookup::CQZ_FontFolderLookup(const CQZ_String8& folders, bool loca
       local_names_(local_names) {}
 
 CQZ_FontFolderLookup::~CQZ_FontFolderLookup() {
-  for (int32_t i = 0; i < face_count_; ++i) delete faces_[i];
+  ForgetFaces();
   QZ_Free(faces_);
+}
+
+// What a cache that turned out unusable had given.
+void CQZ_FontFolderLookup::ForgetFaces() {
+  for (int32_t i = 0; i < face_count_; ++i) delete faces_[i];
+  face_count_ = 0;
+  stamp_paths_.RemoveAll();
+  stamps_.SetSize(0);
 }
 
 bool CQZ_FontFolderLookup::AddFace(Face* face) {
@@ -191,6 +261,141 @@ bool CQZ_FontFolderLookup::AddFace(Face* face) {
   }
   faces_[face_count_++] = face;
   return true;
+}
+
+CQZ_FontFolderLookup::Stamp CQZ_FontFolderLookup::StampOf(const CQZ_String8& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return {kStampMissing, 0};
+  const int64_t modified_ns = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return {S_ISDIR(info.st_mode) ? kStampFolder : int64_t(info.st_size), modified_ns};
+}
+
+// Stamps are kept only for a cache: without one the scan stats nothing more.
+// Out of memory, the scan keeps no cache.
+void CQZ_FontFolderLookup::AddStamp(const CQZ_String8& path) {
+  if (cache_path_.IsEmpty()) return;
+  if (!stamp_paths_.Add(path) || !stamps_.Add(StampOf(path))) cache_path_ = CQZ_String8();
+}
+
+// A folder is stamped before it is listed, so that a change made while it
+// is read shows in the next process's check.
+void CQZ_FontFolderLookup::ListFontFiles(const CQZ_String8& folder, int32_t depth,
+                                         CQZ_StringArray* files) {
+  if (depth > QZ_MAX_FONT_FOLDER_DEPTH) return;
+  AddStamp(folder);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    if (files->GetSize() >= QZ_MAX_FOLDER_FONT_FILES) break;
+    if (entry->d_name[0] == '.') continue;
+    // The listing tells files from folders; links (and file systems that do
+    // not tell) are asked about.
+    const unsigned char type = entry->d_type;
+    const bool font_name = IsFontFileName(entry->d_name);
+    if ((type == DT_REG && !font_name) || (type != DT_REG && type != DT_DIR &&
+                                           type != DT_LNK && type != DT_UNKNOWN))
+      continue;
+    CQZ_String8 path(folder.AsView(), "/");
+    path += entry->d_name;
+    bool folder_entry = type == DT_DIR;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      struct stat info;
+      if (stat(path.c_str(), &info) != 0) continue;
+      if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) continue;
+      folder_entry = S_ISDIR(info.st_mode);
+    }
+    if (folder_entry) {
+      ListFontFiles(path, depth + 1, files);
+    } else if (font_name) {
+      files->Add(path);
+    }
+  }
+  closedir(dir);
+}
+
+bool CQZ_FontFolderLookup::StampsAreCurrent() const {
+  for (int32_t i = 0; i < stamps_.GetSize(); ++i) {
+    const Stamp now = StampOf(stamp_paths_[i]);
+    if (now.size != stamps_[i].size || now.modified_ns != stamps_[i].modified_ns) return false;
+  }
+  return true;
+}
+
+// The cache: the folders asked for and the names setting, every folder and
+// file listed with its stamp, then every face with the index of its file.
+void CQZ_FontFolderLookup::SaveCache() const {
+  RecordWriter record;
+  record.Bytes(kCacheMagic, kCacheMagicBytes);
+  record.Text(folders_);
+  record.Number(local_names_, 1);
+  record.Number(uint32_t(stamps_.GetSize()), 4);
+  for (int32_t i = 0; i < stamps_.GetSize(); ++i) {
+    record.Text(stamp_paths_[i]);
+    record.Number(uint64_t(stamps_[i].size), 8);
+    record.Number(uint64_t(stamps_[i].modified_ns), 8);
+  }
+  record.Number(uint32_t(face_count_), 4);
+  int32_t file = 0;
+  for (int32_t i = 0; i < face_count_; ++i) {
+    const Face* face = faces_[i];
+    while (file < stamp_paths_.GetSize() && !stamp_paths_[file].Equal(face->path)) ++file;
+    if (file == stamp_paths_.GetSize()) return;  // faces follow the listing's order
+    record.Number(uint32_t(file), 4);
+    record.Number(face->collection, 1);
+    record.Number(face->directory_offset, 4);
+    record.Text(face->family);
+    record.Text(face->local_family);
+    record.Number(uint32_t(face->weight), 4);
+    record.Number(face->italic, 1);
+    record.Number(uint8_t(face->charset_count), 1);
+    record.Bytes(face->charsets, size_t(face->charset_count));
+  }
+  ReplaceFile(cache_path_, record.GetBytes());
+}
+
+// False, with nothing kept, when the file is missing, damaged, made for
+// other folders, or a folder or file has changed since.
+bool CQZ_FontFolderLookup::LoadCache() {
+  std::string bytes;
+  if (!ReadWholeFile(cache_path_, &bytes)) return false;
+  RecordReader record(bytes);
+  char magic[kCacheMagicBytes];
+  if (!record.Bytes(magic, sizeof magic) || memcmp(magic, kCacheMagic, sizeof magic) != 0 ||
+      !record.Text().Equal(folders_) || record.Number(1) != uint64_t(local_names_)) {
+    return false;
+  }
+  const uint32_t stamp_count = uint32_t(record.Number(4));
+  for (uint32_t i = 0; i < stamp_count && record.IsGood(); ++i) {
+    const CQZ_String8 path = record.Text();
+    const int64_t size = int64_t(record.Number(8));
+    if (!stamp_paths_.Add(path) || !stamps_.Add({size, int64_t(record.Number(8))})) return false;
+  }
+  if (!record.IsGood() || !StampsAreCurrent()) return false;
+  const uint32_t face_count = uint32_t(record.Number(4));
+  for (uint32_t i = 0; i < face_count && record.IsGood(); ++i) {
+    const uint32_t file = uint32_t(record.Number(4));
+    Face* face = new Face;
+    if (!face) return false;
+    face->collection = record.Number(1) != 0;
+    face->directory_offset = uint32_t(record.Number(4));
+    face->family = record.Text();
+    face->local_family = record.Text();
+    face->weight = int32_t(record.Number(4));
+    face->italic = record.Number(1) != 0;
+    face->charset_count = int32_t(record.Number(1));
+    const bool good = file < uint32_t(stamps_.GetSize()) && stamps_[int32_t(file)].size >= 0 &&
+                      face->charset_count <= QZ_MAX_FACE_CHARSETS &&
+                      record.Bytes(face->charsets, size_t(face->charset_count));
+    if (good) {
+      face->path = stamp_paths_[int32_t(file)];
+      face->file_size = stamps_[int32_t(file)].size;
+    }
+    if (!good || !AddFace(face)) {
+      delete face;
+      return false;
+    }
+  }
+  return record.AtEnd();
 }
 
 // The file is opened once and its first bytes read once for all its faces.
@@ -213,11 +418,16 @@ void CQZ_FontFolderLookup::ScanFile(const CQZ_String8& path) {
 }
 
 // Reads every font file of the folders once, in path order so that the
-// enumeration order is the same on every run.
+// enumeration order is the same on every run; with a cache, takes the faces
+// from it when it is current and keeps them there when it is not.
 void CQZ_FontFolderLookup::Scan() {
   CQZ_LockGuard guard(&lock_);
   if (scanned_) return;
   scanned_ = true;
+  if (!cache_path_.IsEmpty()) {
+    if (LoadCache()) return;
+    ForgetFaces();
+  }
   CQZ_StringArray files;
   int32_t start = 0;
   while (start <= folders_.GetLength()) {
@@ -230,7 +440,11 @@ void CQZ_FontFolderLookup::Scan() {
   for (int32_t i = 0; i < files.GetSize(); ++i) order.Add(i);
   std::sort(order.GetData(), order.GetData() + order.GetSize(),
             [&files](int32_t a, int32_t b) { return files[a].Compare(files[b]) < 0; });
-  for (int32_t i = 0; i < order.GetSize(); ++i) ScanFile(files[order[i]]);
+  for (int32_t i = 0; i < order.GetSize(); ++i) {
+    AddStamp(files[order[i]]);
+    ScanFile(files[order[i]]);
+  }
+  if (!cache_path_.IsEmpty()) SaveCache();
 }
 
 void CQZ_FontFolderLookup::EnumerateFamilies(IQZ_SystemFontFamilyVisitor* visitor) {

@@ -50,13 +50,16 @@ struct ByteTable {
   }
 };
 
+// Made by the compiler: built at run time, its 65,536 entries were a
+// noticeable part of the first text of every process.
 struct ContrastTable {
-  uint8_t rows[256][256];
-  ContrastTable() {
+  uint8_t rows[256][256] = {};
+  constexpr ContrastTable() {
     for (int r = 0; r < 256; ++r)
       for (int v = 0; v < 256; ++v) rows[r][v] = uint8_t(v < 255 - r ? v * 255 / (255 - r) : 255);
   }
 };
+constexpr ContrastTable kContrastTable;
 
 // Horizontal fit of a built-in substitute glyph to the PDF width, applied to
 // the glyph-space x axis of the FreeType matrix. Call under the engine lock.
@@ -203,8 +206,7 @@ int QZ_MakeGlyphCacheKey(uint8_t* buffer, int count, const int32_t* values) {
 }
 
 const uint8_t* QZ_GetContrastRow(int r) {
-  static const ContrastTable* table = new ContrastTable;  // outlives static destructors
-  return table->rows[std::clamp(r, 0, 255)];
+  return kContrastTable.rows[std::clamp(r, 0, 255)];
 }
 
 const uint8_t* QZ_GetSrgbEncodeTable() {

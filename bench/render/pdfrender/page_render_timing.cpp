@@ -8,6 +8,12 @@
 // pages and the slowest with their time split among the stages of
 // rendering. Pages are timed by several workers at once (processor time is
 // each process's own): `page_render_timing [--jobs N]`, 4 by default.
+//
+// `page_render_timing --fixed-cost` times instead what a process costs
+// before its page: tiny pages made here (empty, a few paths, text in a
+// standard font, text in an embedded font) at 72 dpi by the three renderers,
+// best processor time of many runs, beside each program run on a file that
+// does not exist (its start and end alone) and a program that does nothing.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -30,6 +38,7 @@
 #include "pdf/page/cpdf_page.h"
 #include "pdf/parser/cpdf_parser.h"
 #include "tests/render/pdfrender/harness/page_render.h"
+#include "tests/support/pdf_builder.h"
 
 namespace {
 
@@ -278,6 +287,89 @@ void WriteTable(const std::map<std::string, PageTimes>& times) {
   std::printf("every page's figures: %s\n", path.c_str());
 }
 
+// The fixed cost's pages: one-page files of the content and resources, the
+// extra objects numbered from 5.
+constexpr int kFixedCostRuns = 40;
+constexpr const char* kEmbeddedFontFile =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+std::string TinyPage(const std::string& box, const std::string& content,
+                     const std::string& resources, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [" + box + "] /Resources " + resources +
+          " /Contents 4 0 R >>",
+      test_support::Stream("", content)};
+  bodies.insert(bodies.end(), extra.begin(), extra.end());
+  return test_support::WritePdf(bodies);
+}
+
+std::string TextLines(int lines) {
+  std::string text = "BT /F1 10 Tf 10 190 Td 12 TL\n";
+  for (int i = 0; i < lines; ++i)
+    text += "(The quick brown fox jumps over the lazy dog " + std::to_string(i) + ") '\n";
+  return text + "ET";
+}
+
+std::vector<std::pair<std::string, std::string>> FixedCostPages() {
+  std::ifstream font_file(kEmbeddedFontFile, std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(font_file)),
+                         std::istreambuf_iterator<char>());
+  const std::string text_box = "0 0 300 200";
+  return {
+      {"empty page", TinyPage("0 0 72 72", "", "<< >>")},
+      {"a few paths",
+       TinyPage("0 0 200 200", "1 0 0 RG 4 w 10 10 m 190 190 l S 0 0 1 rg 50 50 100 60 re f",
+                "<< >>")},
+      {"text, standard font",
+       TinyPage(text_box, TextLines(15), "<< /Font << /F1 5 0 R >> >>",
+                {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"})},
+      {"text, embedded font",
+       TinyPage(text_box, TextLines(15), "<< /Font << /F1 5 0 R >> >>",
+                {"<< /Type /Font /Subtype /TrueType /BaseFont /LiberationSans /FirstChar 32"
+                 " /LastChar 32 /Widths [278] /FontDescriptor 6 0 R >>",
+                 "<< /Type /FontDescriptor /FontName /LiberationSans /Flags 32"
+                 " /FontBBox [-203 -303 1050 910] /ItalicAngle 0 /Ascent 905 /Descent -212"
+                 " /CapHeight 716 /StemV 80 /FontFile2 7 0 R >>",
+                 test_support::Stream("/Length1 " + std::to_string(font.size()), font)})},
+  };
+}
+
+void PrintFixedCostRow(const std::string& what, const std::string& path, const std::string& output) {
+  const std::string prefix = output.substr(0, output.size() - 4);
+  auto best = [](std::vector<std::string> command) {
+    return bench_support::RunBest(std::move(command), kFixedCostRuns, kTimeLimitSeconds);
+  };
+  const double ours = best({"self", "--render", path, "72", output}).cpu_seconds;
+  const double mutool =
+      best({"mutool", "draw", "-q", "-c", "rgb", "-r", "72", "-F", "pnm", "-o", output, path, "1"})
+          .cpu_seconds;
+  const double pdftoppm = best({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile",
+                                "-hide-annotations", path, prefix})
+                              .cpu_seconds;
+  std::printf("%-28s %8.2f %8.2f %8.2f %7.2f\n", what.c_str(), 1000 * ours, 1000 * mutool,
+              1000 * pdftoppm, ours / std::max(1e-6, std::min(mutool, pdftoppm)));
+}
+
+// Each program's start and end, on a file that does not exist, then each
+// tiny page.
+int PrintFixedCost() {
+  const std::string output = RunFile("fixed.ppm");
+  std::printf("%-28s %8s %8s %8s %7s\n", "72 dpi, best processor ms", "ours", "mutool",
+              "pdftoppm", "ours/f");
+  std::printf("%-28s %8.2f\n", "a program doing nothing",
+              1000 * bench_support::RunBest({"true"}, kFixedCostRuns).cpu_seconds);
+  PrintFixedCostRow("no such file", RunFile("missing.pdf"), output);
+  for (const auto& [what, bytes] : FixedCostPages()) {
+    const std::string path = RunFile("fixed.pdf");
+    std::ofstream(path, std::ios::binary) << bytes;
+    PrintFixedCostRow(what, path, output);
+    std::remove(path.c_str());
+  }
+  std::remove(output.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,6 +378,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--split") == 0)
     return PrintStageSplit(argv[2], argv[3], argv[4]);
   if (argc == 2 && std::strcmp(argv[1], "--rank") == 0) return PrintSets();
+  if (argc == 2 && std::strcmp(argv[1], "--fixed-cost") == 0) return PrintFixedCost();
   const int jobs = argc == 3 && std::strcmp(argv[1], "--jobs") == 0 ? std::atoi(argv[2]) : kJobs;
   if (jobs < 1) return 2;
   const Sets sets = ChooseSets();

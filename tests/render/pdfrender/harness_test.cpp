@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "base/iqz_os.h"
 #include "render/ge/cqz_bitmapformat.h"
+#include "tests/support/font_file_openings.h"
+#include "tests/support/pdf_builder.h"
 #include "tests/render/pdfrender/harness/fidelity.h"
 #include "tests/render/pdfrender/harness/page_render.h"
 #include "tests/render/pdfrender/render_test_support.h"
@@ -167,6 +171,43 @@ TEST(RenderHarness, ErrorOutputGoesToTheFileNamed) {
   }
   std::remove(path.c_str());
   EXPECT_STREQ(text, "said\n");
+}
+
+// An engine after the first takes the installed fonts' scan from the user's
+// cache: a page of a standard font then opens only the font file it draws
+// with, where the scan read every installed font file.
+TEST(RenderHarness, LaterEnginesTakeTheInstalledFontsFromTheCache) {
+  char cache[] = "/tmp/pw_harness_cache_XXXXXX";
+  ASSERT_NE(mkdtemp(cache), nullptr);
+  const char* user_cache = std::getenv("XDG_CACHE_HOME");
+  const std::string saved_cache = user_cache ? user_cache : "";
+  setenv("XDG_CACHE_HOME", cache, 1);
+  const std::string pdf = std::string(cache) + "/standard-font.pdf";
+  std::ofstream(pdf, std::ios::binary) << test_support::WritePdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] /Contents 4 0 R"
+       " /Resources << /Font << /F1 5 0 R >> >> >>",
+       test_support::Stream("", "BT /F1 20 Tf 5 20 Td (Hello) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+  auto render = [&pdf] {
+    render_harness::RenderEngine engine;
+    CQZ_Bitmap bitmap;
+    return engine.IsReady() && render_harness::RenderFilePage(pdf, 0, 72, &bitmap) ==
+                                   render_harness::kRendered;
+  };
+  EXPECT_TRUE(render());
+  test_support::FontFileOpenings openings;
+  IQZ_OS* previous = QZ_SetOS(&openings);
+  EXPECT_TRUE(render());
+  QZ_SetOS(previous);
+  EXPECT_EQ(openings.count, 1) << "font files opened by the second engine";
+
+  if (user_cache) {
+    setenv("XDG_CACHE_HOME", saved_cache.c_str(), 1);
+  } else {
+    unsetenv("XDG_CACHE_HOME");
+  }
+  EXPECT_EQ(std::system(("rm -rf '" + std::string(cache) + "'").c_str()), 0);
 }
 
 }  // namespace

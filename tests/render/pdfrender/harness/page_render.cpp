@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "codec/cqz_codecbitmap.h"
@@ -51,10 +53,31 @@ int PixelDelta(const uint8_t* ours, const uint8_t* theirs, Measure measure) {
                    ChannelDelta(ours[2], theirs[2])});
 }
 
+// The user's cache folder for the installed fonts' scan, made if need be:
+// every rendering process after the first takes the faces from it instead
+// of reading every font file. Empty when there is no such folder.
+CQZ_String8 FontCachePath() {
+  const char* cache_home = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder;
+  if (cache_home && cache_home[0] == '/') {
+    folder = cache_home;
+  } else if (home && home[0] == '/') {
+    folder = std::string(home) + "/.cache";
+    mkdir(folder.c_str(), 0700);
+  } else {
+    return CQZ_String8();
+  }
+  folder += "/pagewright";
+  mkdir(folder.c_str(), 0700);
+  return CQZ_String8((folder + "/font-folders").c_str());
+}
+
 }  // namespace
 
 RenderEngine::RenderEngine() {
   fonts_ = new CQZ_FontFolderLookup;
+  fonts_->UseCacheFile(FontCachePath());
   previous_fonts_ = QZ_SetSystemFontLookup(fonts_);
   registry_ = CQZ_CodecRegistry::Create();
   if (!registry_ || !CQZ_GraphicsModule::Create()) return;
