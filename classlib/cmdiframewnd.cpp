@@ -52,6 +52,10 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     m_bCaptionHeld = TRUE;
     return 0;
   }
+  // The system's frame would stretch the client over the whole client area,
+  // over the bars, before the layout puts it back between them: every bar
+  // it passed over would be painted again. The layout places the client.
+  if (message == WM_SIZE) return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
   return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
