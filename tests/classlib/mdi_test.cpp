@@ -234,6 +234,7 @@ class WindowWork {
  public:
   struct Counts {
     int titles = 0;
+    int sizes = 0;
   };
   WindowWork() {
     s_counts.clear();
@@ -248,6 +249,7 @@ class WindowWork {
   static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && sent->message == WM_SETTEXT) ++s_counts[sent->hwnd].titles;
+    if (code == HC_ACTION && sent->message == WM_SIZE) ++s_counts[sent->hwnd].sizes;
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
   static std::map<HWND, Counts> s_counts;
@@ -361,6 +363,55 @@ TEST(Mdi, OpeningAMaximisedWindowLeavesTheFramesBarsPainted) {
     EXPECT_FALSE(WaitsForPaint(bar)) << TextOf(frame->m_hWnd);
     EXPECT_FALSE(WaitsForPaint(status)) << TextOf(frame->m_hWnd);
   }
+
+  CloseFrameAndFiles(app, frame, files);
+}
+
+// The view fills its window's client area.
+bool FillsItsWindow(CDocument* doc) {
+  CView* view = FirstView(doc);
+  CRect client, placed;
+  view->GetParentFrame()->GetClientRect(&client);
+  view->GetWindowRect(&placed);
+  view->GetParentFrame()->ScreenToClient(&placed);
+  return placed == client;
+}
+
+// A maximised window that a new maximised one restores behind itself is
+// covered: its view is not laid out then, but as soon as it shows again,
+// whether the window over it is restored or closed.
+TEST(Mdi, AWindowRestoredBehindANewMaximisedOneIsLaidOutWhenItShows) {
+  TestApp& app = TheTestApp();
+  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(MaximizedChild));
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_SHOWNORMAL);
+  WindowWork work;
+  ASSERT_TRUE(work.Hooked());
+  const CString files[] = {TempFile(L"one.tst"), TempFile(L"two.tst"), TempFile(L"three.tst")};
+  CDocument* first = app.OpenDocumentFile(files[0]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(::IsZoomed(ChildWindow(first)));
+  WindowWork::Clear();
+  CDocument* second = app.OpenDocumentFile(files[1]);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(::IsZoomed(ChildWindow(second)));
+  EXPECT_FALSE(::IsZoomed(ChildWindow(first)));
+  EXPECT_EQ(WindowWork::Of(FirstView(first)->m_hWnd).sizes, 0);
+  EXPECT_FALSE(FillsItsWindow(first));
+
+  frame->MDIRestore(frame->MDIGetActive());
+  EXPECT_TRUE(FillsItsWindow(first));
+  EXPECT_TRUE(FillsItsWindow(second));
+
+  // Covered again by a third window, then shown when that one closes.
+  frame->MDIMaximize(FirstView(second)->GetParentFrame());
+  CDocument* third = app.OpenDocumentFile(files[2]);
+  ASSERT_NE(third, nullptr);
+  ASSERT_TRUE(::IsZoomed(ChildWindow(third)));
+  EXPECT_FALSE(FillsItsWindow(second));
+  FirstView(third)->GetParentFrame()->DestroyWindow();
+  EXPECT_TRUE(FillsItsWindow(second));
+  EXPECT_TRUE(FillsItsWindow(first));
 
   CloseFrameAndFiles(app, frame, files);
 }
