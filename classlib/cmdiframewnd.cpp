@@ -131,8 +131,12 @@ HWND CMDIFrameWnd::MDICreate(const MDICREATESTRUCTW& mdi) {
   LayOutUncoveredChildren();  // the new child may not have been made, or not maximised
   if (!m_bTitleHeld) return child;
   m_bTitleHeld = FALSE;
+  // A new title draws the caption and the menu bar as they are now.
+  CString before, after;
+  GetWindowText(before);
   OnUpdateFrameTitle(TRUE);
-  if (m_bCaptionHeld) RedrawCaptionAndMenuBar();
+  GetWindowText(after);
+  if (m_bCaptionHeld && after == before) RedrawCaptionAndMenuBar();
   return child;
 }
 

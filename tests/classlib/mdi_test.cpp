@@ -235,6 +235,7 @@ class WindowWork {
   struct Counts {
     int titles = 0;
     int sizes = 0;
+    int frameDraws = 0;  // border, caption and menu bar drawn on their own
   };
   WindowWork() {
     s_counts.clear();
@@ -250,6 +251,7 @@ class WindowWork {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && sent->message == WM_SETTEXT) ++s_counts[sent->hwnd].titles;
     if (code == HC_ACTION && sent->message == WM_SIZE) ++s_counts[sent->hwnd].sizes;
+    if (code == HC_ACTION && sent->message == WM_NCPAINT) ++s_counts[sent->hwnd].frameDraws;
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
   static std::map<HWND, Counts> s_counts;
@@ -302,6 +304,12 @@ TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
     EXPECT_EQ(TextOf(child), i == 0 ? "one.tst" : "two.tst");
     EXPECT_EQ(WindowWork::Of(child).titles, 0) << "window " << i + 1;
     EXPECT_LE(WindowWork::Of(frame->m_hWnd).titles, 1) << "window " << i + 1;
+    // The new title drew the frame's caption and menu bar as they are now:
+    // the paints that follow leave them alone.
+    WindowWork::Clear();
+    PumpUntil([] { MSG waiting; return !::PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE); },
+              2000);
+    EXPECT_EQ(WindowWork::Of(frame->m_hWnd).frameDraws, 0) << "window " << i + 1;
   }
 
   // Restored, the frame's title names the active document; a third window
