@@ -74,7 +74,8 @@ class CFrameWnd : public CWnd {
   void DelayRecalcLayout(BOOL bNotify = TRUE);
   // While the layout is held, RecalcLayout only marks it due, and the bars
   // keep their delayed shows and hides; the last release lays the frame out
-  // once if anything asked for it.
+  // once if anything asked for it. Bars shown and hidden meanwhile ask for
+  // it only when one of them ends up shown or hidden.
   void HoldLayout() { ++m_nLayoutHolds; }
   void ReleaseLayout();
   CControlBar* GetControlBar(UINT nID);
@@ -150,6 +151,8 @@ class CFrameWnd : public CWnd {
   UINT m_nIdleFlags = 0;
   BOOL m_bInRecalcLayout = FALSE;
   int m_nLayoutHolds = 0;
+  BOOL m_bBarsShownWhileHeld = FALSE;
+  BOOL AnyBarAwaitsShowOrHide() const;
   CView* m_pViewActive = nullptr;
   CString m_strTitle;
   // The text the window was last given; what it shows may differ, as the

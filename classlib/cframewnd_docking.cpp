@@ -124,7 +124,9 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
   CFrameWnd* site = pBar->m_pDockSite ? pBar->m_pDockSite : this;
   pBar->DelayShow(bShow);
-  if (bDelay) {
+  if (site->m_nLayoutHolds > 0) {
+    site->m_bBarsShownWhileHeld = TRUE;
+  } else if (bDelay) {
     site->DelayRecalcLayout();
   } else {
     site->RecalcLayout();
@@ -168,7 +170,17 @@ void CFrameWnd::DelayRecalcLayout(BOOL bNotify) {
 
 void CFrameWnd::ReleaseLayout() {
   if (m_nLayoutHolds == 0 || --m_nLayoutHolds > 0) return;
+  // A bar hidden and shown again (or the other way) has no show or hide
+  // left to make: the layout stays as it was.
+  if (m_bBarsShownWhileHeld && AnyBarAwaitsShowOrHide()) DelayRecalcLayout();
+  m_bBarsShownWhileHeld = FALSE;
   if (m_nIdleFlags & idleLayout) RecalcLayout((m_nIdleFlags & idleNotify) != 0);
+}
+
+BOOL CFrameWnd::AnyBarAwaitsShowOrHide() const {
+  for (const CControlBar* bar : m_listControlBars)
+    if (bar->m_nStateFlags & (CControlBar::delayShow | CControlBar::delayHide)) return TRUE;
+  return FALSE;
 }
 
 void CFrameWnd::RecalcLayout(BOOL bNotify) {

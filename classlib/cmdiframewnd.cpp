@@ -52,6 +52,10 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     m_bCaptionHeld = TRUE;
     return 0;
   }
+  // The system's frame would stretch the client over the whole client area,
+  // over the bars, before the layout puts it back between them: every bar
+  // it passed over would be painted again. The layout places the client.
+  if (message == WM_SIZE) return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
   return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
@@ -118,17 +122,34 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
 HWND CMDIFrameWnd::MDICreate(const MDICREATESTRUCTW& mdi) {
   m_bTitleHeld = (mdi.style & WS_MAXIMIZE) != 0;
   m_bCaptionHeld = FALSE;
+  BOOL maximized = FALSE;
+  CMDIChildWnd* active = m_bTitleHeld ? MDIGetActive(&maximized) : nullptr;
+  m_hWndRestoredBehind = active && maximized ? active->m_hWnd : nullptr;
   HWND child = reinterpret_cast<HWND>(
       ::SendMessageW(m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
+  m_hWndRestoredBehind = nullptr;
+  LayOutUncoveredChildren();  // the new child may not have been made, or not maximised
   if (!m_bTitleHeld) return child;
   m_bTitleHeld = FALSE;
-  // Making a maximised window leaves the client's scroll bars shown (it
-  // measured its children while the window was made); a maximised window
-  // covers the client, so it needs none.
-  if (child) ::ShowScrollBar(m_hWndMDIClient, SB_BOTH, FALSE);
+  // A new title draws the caption and the menu bar as they are now.
+  CString before, after;
+  GetWindowText(before);
   OnUpdateFrameTitle(TRUE);
-  if (m_bCaptionHeld) RedrawCaptionAndMenuBar();
+  GetWindowText(after);
+  if (m_bCaptionHeld && after == before) RedrawCaptionAndMenuBar();
   return child;
+}
+
+void CMDIFrameWnd::LayOutUncoveredChildren() {
+  BOOL maximized = FALSE;
+  if (!m_hWndMDIClient || m_hWndRestoredBehind || (MDIGetActive(&maximized) && maximized)) return;
+  for (HWND window = ::GetWindow(m_hWndMDIClient, GW_CHILD); window;
+       window = ::GetWindow(window, GW_HWNDNEXT)) {
+    auto* child = dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(window));
+    if (!child || !child->m_bLayoutWaits) continue;
+    child->m_bLayoutWaits = FALSE;
+    child->RecalcLayout();
+  }
 }
 
 void CMDIFrameWnd::RedrawCaptionAndMenuBar() {
@@ -295,6 +316,7 @@ BOOL CMDIChildWnd::DestroyWindow() {
   if (!m_hWnd || !frame || !frame->m_hWndMDIClient) return CFrameWnd::DestroyWindow();
   // The client activates the next child; this object is gone afterwards.
   ::SendMessageW(frame->m_hWndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  frame->LayOutUncoveredChildren();
   return TRUE;
 }
 
@@ -341,13 +363,27 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
     frame->OnUpdateFrameTitle(TRUE);
 }
 
-// The system shows a maximised child's name in the frame's title: the
-// frame's own text drops it when the child is maximised and takes it back
-// when the child is restored.
+// A window restored behind a maximised one being made is not laid out (its
+// views resized and painted for nothing) until it shows again: when no
+// maximised window covers it, or when it is sized itself. The system shows
+// a maximised child's name in the frame's title: the frame's own text drops
+// it when the child is maximised and takes it back when it is restored.
 void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
+  CMDIFrameWnd* frame = GetMDIFrame();
+  if (nType == SIZE_RESTORED && frame && frame->IsRestoredBehindNewChild(m_hWnd)) {
+    Default();
+    m_bLayoutWaits = TRUE;
+    return;
+  }
+  m_bLayoutWaits = FALSE;
   CFrameWnd::OnSize(nType, cx, cy);
-  if (nType != SIZE_MAXIMIZED && nType != SIZE_RESTORED) return;
-  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+  // A maximised child fills the client, which leaves it nothing to scroll;
+  // scroll bars it showed for the child's earlier place would stay beside
+  // the child (and take its room) until the next restore.
+  if (nType == SIZE_MAXIMIZED) ::ShowScrollBar(::GetParent(m_hWnd), SB_BOTH, FALSE);
+  if (!frame) return;
+  if (nType != SIZE_MAXIMIZED) frame->LayOutUncoveredChildren();
+  if (nType == SIZE_MAXIMIZED || nType == SIZE_RESTORED) frame->OnUpdateFrameTitle(TRUE);
 }
 
 void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) {

@@ -55,6 +55,12 @@ class CMDIFrameWnd : public CFrameWnd {
   // The last child is going: the title names no document (the going child
   // is still the active one while it is deactivated).
   void OnLastChildGone();
+  // While a maximised child is made the maximised one before it is
+  // restored behind it, covered: its layout waits until it shows again.
+  BOOL IsRestoredBehindNewChild(HWND hWnd) const { return hWnd && hWnd == m_hWndRestoredBehind; }
+  // Lays out the children whose layout waited, once no maximised child
+  // covers them.
+  void LayOutUncoveredChildren();
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -72,6 +78,7 @@ class CMDIFrameWnd : public CFrameWnd {
   BOOL m_bTitleHeld = FALSE;         // set while a maximised child is made
   BOOL m_bCaptionHeld = FALSE;       // the caption and menu bar were to be drawn then
   HWND m_hWndNamedChild = nullptr;  // the maximised child the title names
+  HWND m_hWndRestoredBehind = nullptr;  // set while a maximised child is made
 };
 
 class CMDIChildWnd : public CFrameWnd {
@@ -106,6 +113,7 @@ class CMDIChildWnd : public CFrameWnd {
 
   HMENU m_hMenuShared = nullptr;    // the template's; not owned
   HACCEL m_hAccelShared = nullptr;  // the template's; not owned
+  BOOL m_bLayoutWaits = FALSE;      // sized while covered, not laid out since
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);

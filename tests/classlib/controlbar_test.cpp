@@ -200,6 +200,53 @@ TEST_F(ControlBars, AHeldLayoutWaitsForItsLastRelease) {
   EXPECT_TRUE(b.IsWindowVisible());
 }
 
+// The bars a dock bar measures for a layout, counted per dock bar.
+class LayoutCounter {
+ public:
+  explicit LayoutCounter(HWND dockBar) {
+    s_dockBar = dockBar;
+    s_layouts = 0;
+    m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &Record, nullptr, ::GetCurrentThreadId());
+  }
+  ~LayoutCounter() { ::UnhookWindowsHookEx(m_hook); }
+  bool Hooked() const { return m_hook != nullptr; }
+  static int Layouts() { return s_layouts; }
+
+ private:
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_SIZEPARENT && sent->hwnd == s_dockBar)
+      ++s_layouts;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static HWND s_dockBar;
+  static int s_layouts;
+  HHOOK m_hook = nullptr;
+};
+HWND LayoutCounter::s_dockBar = nullptr;
+int LayoutCounter::s_layouts = 0;
+
+// A bar hidden and shown again while the layout is held leaves the layout
+// as it was: the release lays nothing out. One left hidden is laid out then.
+TEST_F(ControlBars, ABarShownAgainWhileTheLayoutIsHeldNeedsNoLayout) {
+  DockThree();
+  const struct {
+    bool leftHidden;
+    int layouts;
+  } cases[] = {{false, 0}, {true, 1}};
+  for (const auto& c : cases) {
+    LayoutCounter counter(Dock(AFX_IDW_DOCKBAR_TOP)->m_hWnd);
+    ASSERT_TRUE(counter.Hooked());
+    {
+      CFrameLayoutHold hold(frame);
+      frame->ShowControlBar(&a, FALSE, TRUE);
+      if (!c.leftHidden) frame->ShowControlBar(&a, TRUE, FALSE);
+    }
+    EXPECT_EQ(LayoutCounter::Layouts(), c.layouts) << "left hidden " << c.leftHidden;
+    EXPECT_EQ(a.IsWindowVisible() != FALSE, !c.leftHidden);
+  }
+}
+
 TEST_F(ControlBars, FloatingWrapsTheToolbarAndRedockingReturnsToThePlace) {
   DockThree();
   CDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);

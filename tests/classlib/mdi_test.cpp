@@ -234,6 +234,8 @@ class WindowWork {
  public:
   struct Counts {
     int titles = 0;
+    int sizes = 0;
+    int frameDraws = 0;  // border, caption and menu bar drawn on their own
   };
   WindowWork() {
     s_counts.clear();
@@ -248,6 +250,8 @@ class WindowWork {
   static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && sent->message == WM_SETTEXT) ++s_counts[sent->hwnd].titles;
+    if (code == HC_ACTION && sent->message == WM_SIZE) ++s_counts[sent->hwnd].sizes;
+    if (code == HC_ACTION && sent->message == WM_NCPAINT) ++s_counts[sent->hwnd].frameDraws;
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
   static std::map<HWND, Counts> s_counts;
@@ -304,8 +308,13 @@ TEST(Mdi, DocumentWindowsAreMadeWithTheirTitlesAndTheFrameTitledOnce) {
     EXPECT_EQ(TextOf(child), i == 0 ? "one.tst" : "two.tst");
     EXPECT_EQ(WindowWork::Of(child).titles, 0) << "window " << i + 1;
     EXPECT_LE(WindowWork::Of(frame->m_hWnd).titles, 1) << "window " << i + 1;
+    // The new title drew the frame's caption and menu bar as they are now:
+    // the paints that follow leave them alone.
+    WindowWork::Clear();
+    PumpUntil([] { MSG waiting; return !::PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE); },
+              2000);
+    EXPECT_EQ(WindowWork::Of(frame->m_hWnd).frameDraws, 0) << "window " << i + 1;
     // A maximised window covers the client: it shows no scroll bars of its own.
-    PumpUntil([] { return false; }, 200);
     EXPECT_FALSE(ShowsScrollBars(frame->m_hWndMDIClient)) << "window " << i + 1;
   }
 
@@ -368,6 +377,55 @@ TEST(Mdi, OpeningAMaximisedWindowLeavesTheFramesBarsPainted) {
     EXPECT_FALSE(WaitsForPaint(bar)) << TextOf(frame->m_hWnd);
     EXPECT_FALSE(WaitsForPaint(status)) << TextOf(frame->m_hWnd);
   }
+
+  CloseFrameAndFiles(app, frame, files);
+}
+
+// The view fills its window's client area.
+bool FillsItsWindow(CDocument* doc) {
+  CView* view = FirstView(doc);
+  CRect client, placed;
+  view->GetParentFrame()->GetClientRect(&client);
+  view->GetWindowRect(&placed);
+  view->GetParentFrame()->ScreenToClient(&placed);
+  return placed == client;
+}
+
+// A maximised window that a new maximised one restores behind itself is
+// covered: its view is not laid out then, but as soon as it shows again,
+// whether the window over it is restored or closed.
+TEST(Mdi, AWindowRestoredBehindANewMaximisedOneIsLaidOutWhenItShows) {
+  TestApp& app = TheTestApp();
+  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(MaximizedChild));
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_SHOWNORMAL);
+  WindowWork work;
+  ASSERT_TRUE(work.Hooked());
+  const CString files[] = {TempFile(L"one.tst"), TempFile(L"two.tst"), TempFile(L"three.tst")};
+  CDocument* first = app.OpenDocumentFile(files[0]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(::IsZoomed(ChildWindow(first)));
+  WindowWork::Clear();
+  CDocument* second = app.OpenDocumentFile(files[1]);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(::IsZoomed(ChildWindow(second)));
+  EXPECT_FALSE(::IsZoomed(ChildWindow(first)));
+  EXPECT_EQ(WindowWork::Of(FirstView(first)->m_hWnd).sizes, 0);
+  EXPECT_FALSE(FillsItsWindow(first));
+
+  frame->MDIRestore(frame->MDIGetActive());
+  EXPECT_TRUE(FillsItsWindow(first));
+  EXPECT_TRUE(FillsItsWindow(second));
+
+  // Covered again by a third window, then shown when that one closes.
+  frame->MDIMaximize(FirstView(second)->GetParentFrame());
+  CDocument* third = app.OpenDocumentFile(files[2]);
+  ASSERT_NE(third, nullptr);
+  ASSERT_TRUE(::IsZoomed(ChildWindow(third)));
+  EXPECT_FALSE(FillsItsWindow(second));
+  FirstView(third)->GetParentFrame()->DestroyWindow();
+  EXPECT_TRUE(FillsItsWindow(second));
+  EXPECT_TRUE(FillsItsWindow(first));
 
   CloseFrameAndFiles(app, frame, files);
 }

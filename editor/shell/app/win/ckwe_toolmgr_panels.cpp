@@ -5,6 +5,7 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "classlib/afx_globals.h"
 #include "editor/services/bookmark/win/ckwe_panelhost.h"
@@ -121,16 +122,20 @@ int CKWE_ToolMgr::ShowBar(CControlBar* bar, BOOL show) {
 }
 
 // Each layout of the frame moves every bar and resizes the document
-// windows; a tool's bars change together.
+// windows; a tool's bars change together, the last one laying the frame
+// out (or, while the layout is held, having it laid out if a bar is left
+// to show or hide).
 void CKWE_ToolMgr::ShowBars(std::initializer_list<CControlBar*> bars, BOOL show) {
   CFrameWnd* active = m_pMainFrame ? m_pMainFrame->GetActiveFrame() : nullptr;
   if (!active) return;
-  for (CControlBar* bar : bars) {
-    if (!bar || !bar->m_hWnd) continue;
-    active->ShowControlBar(bar, show, TRUE);
-    bar->EnableWindow(show);
+  std::vector<CControlBar*> made;
+  for (CControlBar* bar : bars)
+    if (bar && bar->m_hWnd) made.push_back(bar);
+  if (made.empty()) return m_pMainFrame->RecalcLayout();
+  for (size_t i = 0; i < made.size(); ++i) {
+    made[i]->EnableWindow(show);
+    active->ShowControlBar(made[i], show, i + 1 < made.size());
   }
-  m_pMainFrame->RecalcLayout();
 }
 
 namespace {

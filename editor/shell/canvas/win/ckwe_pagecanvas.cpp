@@ -422,7 +422,10 @@ void CKWE_PageCanvas::OnSize(UINT nType, int cx, int cy) {
 void CKWE_PageCanvas::OnPaint() {
   {
     CPaintDC dc(this);
-    if (!m_pEditor) return;
+    // A canvas that nothing of shows (its window behind a maximised one) is
+    // not drawn: what shows of it later is painted then.
+    RECT shown{};
+    if (!m_pEditor || dc.GetClipBox(&shown) == NULLREGION) return;
     const auto began = std::chrono::steady_clock::now();
     {
       CQZ_StageScope stage(QZ_STAGE_PAINT);

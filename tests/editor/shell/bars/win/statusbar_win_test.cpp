@@ -1,9 +1,11 @@
 // The status bar under wine: its panes and controls, the page and zoom
 // lists kept in step, typed pages and zooms, and the page buttons.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "classlib/cframewnd.h"
+#include "classlib/cmdiframewnd.h"
 #include "editor/shell/bars/bars_resource.h"
 #include "editor/shell/bars/win/ckwe_statusbar.h"
 #include "editor/shell/bars/win/ikwe_statusbarclient.h"
@@ -269,3 +271,73 @@ TEST_F(StatusBarTest, ShowCommentsToggles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the paints each window of this thread gets, sent (an update made
+// at once) or taken from the queue.
+class PaintCounter {
+ public:
+  PaintCounter() {
+    s_paints.clear();
+    m_sent = ::SetWindowsHookExW(WH_CALLWNDPROC, &Sent, nullptr, ::GetCurrentThreadId());
+    m_taken = ::SetWindowsHookExW(WH_GETMESSAGE, &Taken, nullptr, ::GetCurrentThreadId());
+  }
+  ~PaintCounter() {
+    ::UnhookWindowsHookEx(m_sent);
+    ::UnhookWindowsHookEx(m_taken);
+  }
+  bool Hooked() const { return m_sent && m_taken; }
+  static int Of(const CWnd* window) { return s_paints[window->m_hWnd]; }
+
+ private:
+  static LRESULT CALLBACK Sent(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_PAINT) ++s_paints[sent->hwnd];
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static LRESULT CALLBACK Taken(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* taken = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && taken->message == WM_PAINT)
+      ++s_paints[taken->hwnd];
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static std::map<HWND, int> s_paints;
+  HHOOK m_sent = nullptr;
+  HHOOK m_taken = nullptr;
+};
+std::map<HWND, int> PaintCounter::s_paints;
+
+}  // namespace
+
+// The program makes the bar and its controls in its hidden main window, a
+// frame of document windows, and then shows that window maximised: every
+// control is painted once.
+TEST(StatusBarStart, ControlsArePaintedOnceWhenTheWindowFirstShows) {
+  TheShellTestApp();
+  auto* frame = new CMDIFrameWnd;  // deletes itself with its window
+  ASSERT_TRUE(frame->Create(nullptr, L"Status bar start", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 160)));
+  ASSERT_NE(frame->m_hWndMDIClient, nullptr);
+  CKWE_StatusBar bar;
+  RecordingClient client;
+  ASSERT_TRUE(bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, IDW_KWE_STATUS_BAR));
+  const UINT indicators[] = {0};
+  ASSERT_TRUE(bar.SetIndicators(indicators, 1));
+  bar.SetPaneWidth(0, 100);
+  bar.SetClient(&client);
+  bar.CreatePaneControls();
+  PaintCounter paints;
+  ASSERT_TRUE(paints.Hooked());
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  frame->UpdateWindow();
+  PumpPending();
+  CWnd* controls[] = {bar.GetShowCommentsBox(), bar.GetNavButton(0), bar.GetNavButton(1),
+                      bar.GetPageList(),        bar.GetNavButton(2), bar.GetNavButton(3),
+                      bar.GetZoomList()};
+  for (CWnd* control : controls) {
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(PaintCounter::Of(control), 1) << "control " << control->GetDlgCtrlID();
+  }
+  EXPECT_EQ(PaintCounter::Of(&bar), 1);
+  frame->DestroyWindow();
+}

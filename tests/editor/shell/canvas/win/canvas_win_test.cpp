@@ -261,6 +261,32 @@ TEST_F(CanvasTest, ANewEditorsPageIsPaintedBeforeTheScrollBars) {
   EXPECT_NE(WindowPixel(canvas, x, y), mark);
 }
 
+// A canvas that nothing of shows, as in a document window behind a
+// maximised one, does not ask its editor to paint; what shows of it when
+// the window over it goes is painted then.
+TEST_F(CanvasTest, ACoveredCanvasIsNotDrawnUntilItShows) {
+  int paints = 0;
+  view.editor->whilePainting = [&] { ++paints; };
+  CWnd* frame = view.GetParent();
+  view.ModifyStyle(0, WS_CLIPSIBLINGS);  // as a document window among others
+  CRect area;
+  frame->GetClientRect(&area);
+  CWnd cover;
+  ASSERT_TRUE(cover.Create(nullptr, L"cover", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, area, frame, 2));
+  ::SetWindowPos(cover.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  PumpPending();
+  paints = 0;
+  view.canvas.Invalidate();
+  view.canvas.UpdateWindow();
+  PumpPending();
+  EXPECT_EQ(paints, 0);
+
+  cover.DestroyWindow();
+  PumpPending();
+  EXPECT_GE(paints, 1);
+  EXPECT_EQ(ScreenPixel(view.canvas.m_hWnd, 5, 5), RGB(128, 128, 128));  // beside the page
+}
+
 TEST_F(CanvasTest, WheelGoesToTheEditorFirstAndScrollsOneNotchAtATime) {
   POINT screen = {100, 100};
   Send(WM_MOUSEWHEEL, MAKEWPARAM(0, 240), MAKELPARAM(screen.x, screen.y));
