@@ -342,6 +342,10 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
 // when the child is restored.
 void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
   CFrameWnd::OnSize(nType, cx, cy);
+  // A maximised child fills the client, which leaves it nothing to scroll;
+  // scroll bars it showed for the child's earlier place would stay beside
+  // the child (and take its room) until the next restore.
+  if (nType == SIZE_MAXIMIZED) ::ShowScrollBar(::GetParent(m_hWnd), SB_BOTH, FALSE);
   if (nType != SIZE_MAXIMIZED && nType != SIZE_RESTORED) return;
   if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
 }
