@@ -399,33 +399,52 @@ int TextRoom(HWND control) {
   }
 }
 
-// Adds a shown label, button or edit whose text does not fit to the list.
-BOOL CALLBACK NoteCutText(HWND control, LPARAM list) {
-  const bool texted = IsKind(control, L"Static") || IsKind(control, L"Button") || IsKind(control, L"Edit");
-  if (!texted || !::IsWindowVisible(control) || ::GetWindowTextLengthW(control) == 0) return TRUE;
-  const int width = TextWidth(control), room = TextRoom(control);
-  if (width <= room) return TRUE;
+std::string TextOf(HWND control) {
   WCHAR wide[256] = {};
   char text[512] = {};
   ::GetWindowTextW(control, wide, 256);
   ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-  reinterpret_cast<std::vector<std::string>*>(list)->push_back(
-      std::to_string(::GetDlgCtrlID(control)) + " \"" + text + "\" needs " + std::to_string(width) +
-      " pixels, has " + std::to_string(room));
+  return std::to_string(::GetDlgCtrlID(control)) + " \"" + text + "\"";
+}
+
+// Adds each shown label, button (not a group box) and edit with a text
+// to the list.
+BOOL CALLBACK NoteTexted(HWND control, LPARAM list) {
+  const bool frame = IsKind(control, L"Button") &&
+                     (::GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+  const bool texted = IsKind(control, L"Static") || IsKind(control, L"Button") || IsKind(control, L"Edit");
+  if (texted && !frame && ::IsWindowVisible(control) && ::GetWindowTextLengthW(control) > 0)
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(control);
   return TRUE;
 }
 
-// Every label, button and edit of the five pages shows its whole text.
+// Every label, button and edit of the five pages shows its whole text, and
+// none lies over another (a label's background would hide the other's
+// letters).
 TEST_F(Options, EveryTextFitsItsControl) {
-  std::vector<std::string> cut;
+  std::vector<std::string> faults;
   auto measure = [&] {
     PumpPending();
-    ::EnumChildWindows(dialog_->m_hWnd, NoteCutText, reinterpret_cast<LPARAM>(&cut));
+    std::vector<HWND> texted;
+    ::EnumChildWindows(dialog_->m_hWnd, NoteTexted, reinterpret_cast<LPARAM>(&texted));
+    for (size_t a = 0; a < texted.size(); ++a) {
+      const int width = TextWidth(texted[a]), room = TextRoom(texted[a]);
+      if (width > room)
+        faults.push_back(TextOf(texted[a]) + " needs " + std::to_string(width) + " pixels, has " +
+                         std::to_string(room));
+      RECT one = {}, other = {}, common = {};
+      ::GetWindowRect(texted[a], &one);
+      for (size_t b = a + 1; b < texted.size(); ++b) {
+        ::GetWindowRect(texted[b], &other);
+        if (::GetParent(texted[a]) == ::GetParent(texted[b]) && ::IntersectRect(&common, &one, &other))
+          faults.push_back(TextOf(texted[a]) + " lies over " + TextOf(texted[b]));
+      }
+    }
   };
   ASSERT_EQ(Run({Pick(0), measure, Pick(1), measure, Pick(2), measure, Pick(3), measure, Pick(4),
                  measure, Press(IDCANCEL)}),
             IDCANCEL);
-  for (const std::string& control : cut) ADD_FAILURE() << control;
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 TEST_F(Options, Screenshot) {
