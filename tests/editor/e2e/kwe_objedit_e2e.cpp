@@ -613,6 +613,18 @@ int Properties(Editor& kwe, const WString& program, const WString& file, const W
   return 0;
 }
 
+// The program open on the file, the red path's layer shown by a click on
+// it and the keyboard the program's; null when any of it fails.
+HWND RedPathLayerWithKeyboard(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return nullptr;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return nullptr;
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(137.5, 375));
+  Check(grid != nullptr, "a click on the path shows its layer");
+  if (!grid || !Check(TakeForeground(kwe), "the program takes the keyboard")) return nullptr;
+  return grid;
+}
+
 // 9b. The colour pop-up takes real input. A click on the red path's "Fill
 // Color" row opens its edit read-only, as the row is: a typed key leaves it
 // as it was. The row's Edit button shows the panel; a double click in its R
@@ -620,12 +632,8 @@ int Properties(Editor& kwe, const WString& program, const WString& file, const W
 // every page object, which would refill the layers and close the panel),
 // and the number typed over it is applied to the path.
 int ColorPopupInput(Editor& kwe, const WString& program, const WString& file) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(137.5, 375));
-  Check(grid != nullptr, "a click on the path shows its layer");
-  if (!grid || !Check(TakeForeground(kwe), "the program takes the keyboard")) return 1;
+  HWND grid = RedPathLayerWithKeyboard(kwe, program, file);
+  if (!grid) return 1;
   const int fillColor = 14;
   const WString red100 = u"R :100%, G :0%, B :0%, a:100%";
   RealClick(grid, POINT{kGridNameWidth + 40, (fillColor + 1) * kGridRowHeight + kGridRowHeight / 2});
@@ -718,12 +726,8 @@ CanvasPixels EditButtonOnRow(Editor& kwe, HWND grid, int row) {
 // when "Dash" is the first row it stands on (its pixels dropped with a
 // change of the system colours while it is hidden).
 int RowButtonsFollow(Editor& kwe, const WString& program, const WString& file) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(137.5, 375));
-  Check(grid != nullptr, "a click on the path shows its layer");
-  if (!grid || !Check(TakeForeground(kwe), "the program takes the keyboard")) return 1;
+  HWND grid = RedPathLayerWithKeyboard(kwe, program, file);
+  if (!grid) return 1;
   const int fillColor = 14, dash = 6;
   EditButtonOnRow(kwe, grid, fillColor);
   const CanvasPixels moved = EditButtonOnRow(kwe, grid, dash);
