@@ -615,6 +615,18 @@ int Properties(Editor& kwe, const WString& program, const WString& file, const W
   return 0;
 }
 
+// The program open on the file, the red path's layer shown by a click on
+// it and the keyboard the program's; null when any of it fails.
+HWND RedPathLayerWithKeyboard(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return nullptr;
+  PageGeometry g = Geometry(kwe, 612, 792);
+  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return nullptr;
+  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(137.5, 375));
+  Check(grid != nullptr, "a click on the path shows its layer");
+  if (!grid || !Check(TakeForeground(kwe), "the program takes the keyboard")) return nullptr;
+  return grid;
+}
+
 // 9b. The colour pop-up takes real input. A click on the red path's "Fill
 // Color" row opens its edit read-only, as the row is: a typed key leaves it
 // as it was. The row's Edit button shows the panel; a double click in its R
@@ -622,12 +634,8 @@ int Properties(Editor& kwe, const WString& program, const WString& file, const W
 // every page object, which would refill the layers and close the panel),
 // and the number typed over it is applied to the path.
 int ColorPopupInput(Editor& kwe, const WString& program, const WString& file) {
-  if (!OpenForEditing(kwe, program, file)) return 1;
-  PageGeometry g = Geometry(kwe, 612, 792);
-  if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
-  HWND grid = ClickUntilLayerShows(kwe, g.canvas, g.ToClient(137.5, 375));
-  Check(grid != nullptr, "a click on the path shows its layer");
-  if (!grid || !Check(TakeForeground(kwe), "the program takes the keyboard")) return 1;
+  HWND grid = RedPathLayerWithKeyboard(kwe, program, file);
+  if (!grid) return 1;
   const int fillColor = 14;
   const WString red100 = u"R :100%, G :0%, B :0%, a:100%";
   RealClick(grid, POINT{kGridNameWidth + 40, (fillColor + 1) * kGridRowHeight + kGridRowHeight / 2});
@@ -670,6 +678,70 @@ int ColorPopupInput(Editor& kwe, const WString& program, const WString& file) {
   Check(WaitFor([&] { return (shown = RowText(grid, fillColor)) == applied; }, kWindowMs),
         "the apply writes R 50 into the colour row");
   std::printf("  Fill Color reads \"%s\"\n", Narrow(shown).c_str());
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
+// Which pixels are dark (text and the icon's lines): the row's selection
+// colour may or may not be painted yet when the button takes its pixels.
+std::vector<bool> DarkPixels(const CanvasPixels& pixels) {
+  std::vector<bool> dark;
+  for (LONG y = 0; y < pixels.height; ++y) {
+    for (LONG x = 0; x < pixels.width; ++x) {
+      const COLORREF c = pixels.At(x, y);
+      dark.push_back(GetRValue(c) + GetGValue(c) + GetBValue(c) < 300);
+    }
+  }
+  return dark;
+}
+
+// The row's edit opened by a click on its value, and the pixels its Edit
+// button then shows.
+CanvasPixels EditButtonOnRow(Editor& kwe, HWND grid, int row) {
+  HWND button = ::GetDlgItem(grid, kGridEditButton);
+  HWND edit = ::GetDlgItem(grid, kGridEdit);
+  auto opened = [&] {
+    RECT place{};
+    ::GetWindowRect(button, &place);
+    ::MapWindowPoints(nullptr, grid, reinterpret_cast<POINT*>(&place), 2);
+    return ::IsWindowVisible(edit) && ::IsWindowVisible(button) &&
+           place.top / kGridRowHeight == row + 1;
+  };
+  // A click while another row's edit is open may only end that edit: the
+  // row is clicked once more at most.
+  const POINT value{kGridNameWidth + 40, (row + 1) * kGridRowHeight + kGridRowHeight / 2};
+  constexpr DWORD kOpenMs = 3000;
+  RealClick(grid, value);
+  bool shown = WaitFor(opened, kOpenMs);
+  if (!shown) {
+    RealClick(grid, value);
+    shown = WaitFor(opened, kWindowMs);
+  }
+  Check(shown, "the row's edit opens with its Edit button beside it");
+  Repaint(kwe);
+  return GrabCanvas(button);
+}
+
+// 9c. A property row's Edit button shows the grid's pixels of the row it
+// stands on. Opened on "Fill Color" (whose text runs under the button)
+// and then on "Dash" (whose short "0" does not), it looks as it does
+// when "Dash" is the first row it stands on (its pixels dropped with a
+// change of the system colours while it is hidden).
+int RowButtonsFollow(Editor& kwe, const WString& program, const WString& file) {
+  HWND grid = RedPathLayerWithKeyboard(kwe, program, file);
+  if (!grid) return 1;
+  const int fillColor = 14, dash = 6;
+  EditButtonOnRow(kwe, grid, fillColor);
+  const CanvasPixels moved = EditButtonOnRow(kwe, grid, dash);
+  HWND button = ::GetDlgItem(grid, kGridEditButton);
+  RealKey(VK_ESCAPE);
+  Check(WaitFor([&] { return !::IsWindowVisible(button); }, kWindowMs),
+        "Escape ends the row's edit and hides its buttons");
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutW(button, WM_SYSCOLORCHANGE, 0, 0, SMTO_NORMAL, kWindowMs, &result);
+  const CanvasPixels first = EditButtonOnRow(kwe, grid, dash);
+  Check(moved.width > 0 && DarkPixels(moved) == DarkPixels(first),
+        "the Edit button moved to \"Dash\" shows that row, not \"Fill Color\"'s text");
   Check(CloseProgram(kwe), "the program ends");
   return 0;
 }
@@ -1667,6 +1739,7 @@ int RunObjEditScenario(Editor& kwe, const WString& scenario, const WString& prog
   if (scenario == u"paste-picture") return PasteClipboard(kwe, program, arg(0), CF_DIB);
   if (scenario == u"properties") return Properties(kwe, program, arg(0), arg(1));
   if (scenario == u"color-popup-input") return ColorPopupInput(kwe, program, arg(0));
+  if (scenario == u"row-buttons-follow") return RowButtonsFollow(kwe, program, arg(0));
   if (scenario == u"properties-mixed") return PropertiesMixed(kwe, program, arg(0));
   if (scenario == u"properties-sort")
     return PropertiesSort(kwe, program, arg(0), Number(arg(1)), Number(arg(2)));

@@ -48,8 +48,22 @@ int WorkingCopiesIn(const WString& folder) {
   return count;
 }
 
+// The document area (the frame's client window) shows no scroll bars of
+// its own and the maximised window covers all of it.
+bool FillsTheDocumentArea(HWND child) {
+  HWND area = ::GetParent(child);
+  if (::GetWindowLongW(area, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) return false;
+  RECT inside = {}, window = {};
+  ::GetClientRect(area, &inside);
+  ::MapWindowPoints(area, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+  ::GetWindowRect(child, &window);
+  return window.left <= inside.left && window.top <= inside.top && window.right >= inside.right &&
+         window.bottom >= inside.bottom;
+}
+
 // 1. The program starts on a file: one maximised window titled with the
-// file's name; File > Close closes it without a question.
+// file's name, filling the document area; File > Close closes it without
+// a question.
 int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
   if (!Check(kwe.Start(program, Quote(file)), "the program starts")) return 1;
   if (!Check(WaitForMainWindow(kwe), "the main window appears")) return 1;
@@ -59,6 +73,8 @@ int OpenAndClose(Editor& kwe, const WString& program, const WString& file) {
       WaitFor([&] { return WindowText(child).find(FileName(file)) != WString::npos; }, kWindowMs);
   Check(titled, "the window is titled with the file's name");
   Check(::IsZoomed(child) != 0, "the first document window is maximised");
+  Check(WaitFor([&] { return FillsTheDocumentArea(child); }, kWindowMs),
+        "the maximised window fills the document area, with no scroll bars beside it");
   Check(ClosesWithoutQuestion(kwe), "File > Close closes it without a question");
   Check(CloseProgram(kwe), "the program ends");
   return 0;

@@ -257,10 +257,15 @@ void CKWE_FlatButton::PaintBackground(CDC* pDC, const CRect& rect, BOOL bPressed
   }
   CRect client;
   GetClientRect(&client);
-  if (!m_dcBk) {  // the parent's pixels under the button, taken once
-    HWND parent = ::GetParent(m_hWnd);
-    CRect inParent = client;
-    ::MapWindowPoints(m_hWnd, parent, reinterpret_cast<POINT*>(&inParent), 2);
+  HWND parent = ::GetParent(m_hWnd);
+  CRect inParent = client;
+  ::MapWindowPoints(m_hWnd, parent, reinterpret_cast<POINT*>(&inParent), 2);
+  // The parent's pixels are taken once for each place: a button moved
+  // elsewhere (a property row's buttons follow the edited row) would show
+  // the pixels of its former place.
+  if (m_dcBk && inParent != m_rcBk) FreeBackground();
+  if (!m_dcBk) {
+    m_rcBk = inParent;
     HDC parentDC = ::GetDC(parent);
     m_dcBk = ::CreateCompatibleDC(parentDC);
     m_bmpBk = ::CreateCompatibleBitmap(parentDC, client.Width(), client.Height());

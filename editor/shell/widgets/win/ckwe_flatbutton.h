@@ -97,6 +97,7 @@ class CKWE_FlatButton : public CButton {
   HDC m_dcBk = nullptr;  // the parent's pixels behind the button
   HBITMAP m_bmpBk = nullptr;
   HGDIOBJ m_pbmpOldBk = nullptr;
+  CRect m_rcBk;  // where in the parent those pixels were taken
   BOOL m_bIsDefault = FALSE;
   COLORREF m_crFace;
   COLORREF m_crText;

@@ -353,6 +353,100 @@ TEST_F(Options, ColourPageStoresTheTypedAlphas) {
   EXPECT_EQ(shown, 50);
 }
 
+bool IsKind(HWND control, const WCHAR* kind) {
+  WCHAR name[32] = {};
+  ::GetClassNameW(control, name, 32);
+  return ::lstrcmpiW(name, kind) == 0;
+}
+
+// The width a control's text takes in its own font, on one line (the
+// first line of a multi-line edit).
+int TextWidth(HWND control) {
+  WCHAR text[256] = {};
+  ::GetWindowTextW(control, text, 256);
+  for (WCHAR* c = text; *c; ++c) {
+    if (*c == L'\r' || *c == L'\n') *c = 0;
+  }
+  HDC dc = ::GetDC(control);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT box = {};
+  ::DrawTextW(dc, text, -1, &box, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  return box.right;
+}
+
+// The room a control leaves its text: an edit's margins, a button's
+// border, a check box's box.
+int TextRoom(HWND control) {
+  RECT client = {};
+  ::GetClientRect(control, &client);
+  if (IsKind(control, L"Edit")) {
+    const LRESULT margins = ::SendMessageW(control, EM_GETMARGINS, 0, 0);
+    return client.right - LOWORD(margins) - HIWORD(margins) - 1;
+  }
+  if (!IsKind(control, L"Button")) return client.right;
+  switch (::GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_GROUPBOX:
+      return client.right - 12;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+      return client.right - 16;
+    default:
+      return client.right - 6;
+  }
+}
+
+std::string TextOf(HWND control) {
+  WCHAR wide[256] = {};
+  char text[512] = {};
+  ::GetWindowTextW(control, wide, 256);
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+  return std::to_string(::GetDlgCtrlID(control)) + " \"" + text + "\"";
+}
+
+// Adds each shown label, button (not a group box) and edit with a text
+// to the list.
+BOOL CALLBACK NoteTexted(HWND control, LPARAM list) {
+  const bool frame = IsKind(control, L"Button") &&
+                     (::GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+  const bool texted = IsKind(control, L"Static") || IsKind(control, L"Button") || IsKind(control, L"Edit");
+  if (texted && !frame && ::IsWindowVisible(control) && ::GetWindowTextLengthW(control) > 0)
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(control);
+  return TRUE;
+}
+
+// Every label, button and edit of the five pages shows its whole text, and
+// none lies over another (a label's background would hide the other's
+// letters).
+TEST_F(Options, EveryTextFitsItsControl) {
+  std::vector<std::string> faults;
+  auto measure = [&] {
+    PumpPending();
+    std::vector<HWND> texted;
+    ::EnumChildWindows(dialog_->m_hWnd, NoteTexted, reinterpret_cast<LPARAM>(&texted));
+    for (size_t a = 0; a < texted.size(); ++a) {
+      const int width = TextWidth(texted[a]), room = TextRoom(texted[a]);
+      if (width > room)
+        faults.push_back(TextOf(texted[a]) + " needs " + std::to_string(width) + " pixels, has " +
+                         std::to_string(room));
+      RECT one = {}, other = {}, common = {};
+      ::GetWindowRect(texted[a], &one);
+      for (size_t b = a + 1; b < texted.size(); ++b) {
+        ::GetWindowRect(texted[b], &other);
+        if (::GetParent(texted[a]) == ::GetParent(texted[b]) && ::IntersectRect(&common, &one, &other))
+          faults.push_back(TextOf(texted[a]) + " lies over " + TextOf(texted[b]));
+      }
+    }
+  };
+  ASSERT_EQ(Run({Pick(0), measure, Pick(1), measure, Pick(2), measure, Pick(3), measure, Pick(4),
+                 measure, Press(IDCANCEL)}),
+            IDCANCEL);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
 TEST_F(Options, Screenshot) {
   std::string path;
   ASSERT_EQ(Run({Pick(4), [&] { PumpPending(); },
