@@ -5,6 +5,7 @@
 
 #include "base/qz_round.h"
 #include "base/qz_stageclock.h"
+#include "base/qz_swapredblue.h"
 #include "codec/cqz_scanlinedecoder.h"
 #include "codec/jbig2/cqz_jbig2module.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
@@ -450,16 +451,8 @@ void CPDF_ImageSource::TranslatePixels24(uint8_t* dest, const uint8_t* src, int 
   if (default_decode_ && (family_ == PDF_CS_DEVICERGB || family_ == PDF_CS_CALRGB) &&
       components_ == 3) {
     if (bpc_ == 8) {
-      // The common case, byte for byte: R, G, B to B, G, R. The row and the
-      // line never overlap: read through pointers that say so, which lets
-      // the compiler move several pixels a step.
-      const uint8_t* __restrict from = src + size_t(first) * 3;
-      uint8_t* __restrict to = dest;
-      for (int i = 0; i < count; ++i) {
-        to[i * 3] = from[i * 3 + 2];
-        to[i * 3 + 1] = from[i * 3 + 1];
-        to[i * 3 + 2] = from[i * 3];
-      }
+      // The common case, byte for byte: R, G, B to B, G, R.
+      QZ_SwapRedBlue(dest, src + size_t(first) * 3, count);
       return;
     }
     int max = (1 << bpc_) - 1;
