@@ -165,6 +165,23 @@ struct PageTimes {
   }
 };
 
+// Whether the file is an 8-bit RGB image with all its rows, read by its
+// header and size alone: the pixels are not read into this process, whose
+// memory every timed process inherits until it starts its program.
+bool HoldsWholePage(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::vector<uint8_t> head(64);
+  head.resize(std::fread(head.data(), 1, head.size(), file));
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  const test_support::Pnm image = test_support::ParsePnm(head);
+  const size_t header = head.size() - image.pixels.size();
+  return image.channels == 3 && image.maxval == 255 && image.width > 0 && image.height > 0 &&
+         size > 0 && size_t(size) >= header + size_t(image.width) * size_t(image.height) * 3;
+}
+
 // Timed by the worker of that number, which writes files of its own.
 PageTimes TimePage(const std::string& path, int worker) {
   const std::string prefix = RunFile(std::to_string(worker));
@@ -175,8 +192,7 @@ PageTimes TimePage(const std::string& path, int worker) {
   // A run that exits well without a whole page (a reader that meets a page
   // it cannot read may write an empty image) counts as failed.
   auto rendered = [&](bench_support::Measure measure) {
-    if (measure.status == 0 && !test_support::IsWholeRgb(test_support::ReadPnm(output)))
-      measure.status = kNoPage;
+    if (measure.status == 0 && !HoldsWholePage(output)) measure.status = kNoPage;
     std::remove(output.c_str());
     return measure;
   };
