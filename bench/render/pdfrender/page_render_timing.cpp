@@ -165,12 +165,17 @@ struct PageTimes {
   }
 };
 
-// Whether the file is an 8-bit RGB image with all its rows, read by its
-// header and size alone: the pixels are not read into this process, whose
-// memory every timed process inherits until it starts its program.
-bool HoldsWholePage(const std::string& path) {
+struct PageSize {
+  int width = 0, height = 0;
+};
+
+// The size of an 8-bit RGB image with all its rows, 0 by 0 for any other
+// file; read by its header and length alone: the pixels are not read into
+// this process, whose memory every timed process inherits until it starts
+// its program.
+PageSize WholePageSize(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  if (!file) return {};
   std::vector<uint8_t> head(64);
   head.resize(std::fread(head.data(), 1, head.size(), file));
   std::fseek(file, 0, SEEK_END);
@@ -178,8 +183,10 @@ bool HoldsWholePage(const std::string& path) {
   std::fclose(file);
   const test_support::Pnm image = test_support::ParsePnm(head);
   const size_t header = head.size() - image.pixels.size();
-  return image.channels == 3 && image.maxval == 255 && image.width > 0 && image.height > 0 &&
-         size > 0 && size_t(size) >= header + size_t(image.width) * size_t(image.height) * 3;
+  const bool whole = image.channels == 3 && image.maxval == 255 && image.width > 0 &&
+                     image.height > 0 && size > 0 &&
+                     size_t(size) >= header + size_t(image.width) * size_t(image.height) * 3;
+  return whole ? PageSize{image.width, image.height} : PageSize{};
 }
 
 // Timed by the worker of that number, which writes files of its own.
@@ -189,17 +196,23 @@ PageTimes TimePage(const std::string& path, int worker) {
   auto best = [](std::vector<std::string> command) {
     return bench_support::RunBest(std::move(command), kRuns, kTimeLimitSeconds);
   };
-  // A run that exits well without a whole page (a reader that meets a page
-  // it cannot read may write an empty image) counts as failed.
-  auto rendered = [&](bench_support::Measure measure) {
-    if (measure.status == 0 && !HoldsWholePage(output)) measure.status = kNoPage;
+  // A run that exits well without a whole page of about our size (a reader
+  // that meets a page it cannot read may write an empty or a one-pixel
+  // image) counts as failed.
+  PageSize ours_size;  // of our rendering, which comes first
+  auto rendered = [&](bench_support::Measure measure, bool ours = false) {
+    const PageSize size = WholePageSize(output);
+    if (ours) ours_size = size;
+    const bool near_ours = ours_size.width == 0 || (std::abs(size.width - ours_size.width) <= 2 &&
+                                                    std::abs(size.height - ours_size.height) <= 2);
+    if (measure.status == 0 && (size.width == 0 || !near_ours)) measure.status = kNoPage;
     std::remove(output.c_str());
     return measure;
   };
   PageTimes times;
   times.path = path;
   times.name = path.substr(path.rfind('/') + 1);
-  times.ours = rendered(best({"self", "--render", path, kDpi, output}));
+  times.ours = rendered(best({"self", "--render", path, kDpi, output}), true);
   times.mutool = rendered(
       best({"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", output, path, "1"}));
   // pdftoppm names its file by the prefix: the same file as output.
