@@ -1,7 +1,6 @@
 #include "codec/basic/qz_cmyktorgb.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -12,26 +11,36 @@ const uint8_t kGrid[kPoints * kPoints * kPoints * kPoints * 3] = {
 #include "qz_cmykgrid_data.inc"
 };
 
-// Grid coordinates of one ink: the nearest index, the other bracketing index
-// and the distance to the nearest point (0 to 4096, one step being 8192).
+// Grid coordinates of one ink: the nearest index, the step to the other
+// bracketing index (+1 or -1) and the distance to the nearest point (0 to
+// 4096, one step being 8192).
 struct InkPosition {
   int nearest;
-  int other;
+  int step;
   int distance;
 };
 
-InkPosition Locate(uint8_t ink) {
+constexpr InkPosition Locate(int ink) {
   constexpr int kGridStep = 8192;
   const int v = ink * 256;
   const int nearest = (v + kGridStep / 2) / kGridStep;
   const int below = v / kGridStep;
-  const int other = below == nearest ? below + 1 : below;
-  return {nearest, other, std::abs(v - nearest * kGridStep)};
+  const int distance = v - nearest * kGridStep;
+  return {nearest, below == nearest ? 1 : -1, distance < 0 ? -distance : distance};
 }
 
-const uint8_t* Point(int c, int m, int y, int k) {
-  return kGrid + (((c * kPoints + m) * kPoints + y) * kPoints + k) * 3;
-}
+// Every ink's position, made once: each conversion looks its four inks up.
+struct InkPositions {
+  InkPosition at[256] = {};
+  constexpr InkPositions() {
+    for (int ink = 0; ink < 256; ++ink) at[ink] = Locate(ink);
+  }
+};
+constexpr InkPositions kInkPositions;
+
+// Bytes between neighbouring grid points along C, M, Y and K.
+constexpr int kInkStride[4] = {kPoints * kPoints * kPoints * 3, kPoints * kPoints * 3,
+                               kPoints * 3, 3};
 
 // The ink in 0..255, rounded half up. The float product is exact in a
 // double, and so is adding a half: truncating rounds it as lround does,
@@ -46,16 +55,17 @@ uint8_t InkByte(float ink) {
 }  // namespace
 
 void QZ_CmykToRgb(uint8_t c, uint8_t m, uint8_t y, uint8_t k, uint8_t& r, uint8_t& g, uint8_t& b) {
-  const InkPosition p[4] = {Locate(c), Locate(m), Locate(y), Locate(k)};
-  const int n[4] = {p[0].nearest, p[1].nearest, p[2].nearest, p[3].nearest};
-  const uint8_t* base = Point(n[0], n[1], n[2], n[3]);
+  const InkPosition* p[4] = {&kInkPositions.at[c], &kInkPositions.at[m], &kInkPositions.at[y],
+                             &kInkPositions.at[k]};
+  int offset = 0;
+  for (int ink = 0; ink < 4; ++ink) offset += p[ink]->nearest * kInkStride[ink];
+  const uint8_t* base = kGrid + offset;
   int sum[3] = {base[0] * 256, base[1] * 256, base[2] * 256};
   for (int ink = 0; ink < 4; ++ink) {
-    if (!p[ink].distance) continue;
-    int index[4] = {n[0], n[1], n[2], n[3]};
-    index[ink] = p[ink].other;
-    const uint8_t* step = Point(index[0], index[1], index[2], index[3]);
-    for (int ch = 0; ch < 3; ++ch) sum[ch] += p[ink].distance * (step[ch] - base[ch]) / 32;
+    const int distance = p[ink]->distance;
+    if (!distance) continue;
+    const uint8_t* step = base + p[ink]->step * kInkStride[ink];
+    for (int ch = 0; ch < 3; ++ch) sum[ch] += distance * (step[ch] - base[ch]) / 32;
   }
   r = static_cast<uint8_t>(std::clamp(sum[0], 0, 255 * 256) / 256);
   g = static_cast<uint8_t>(std::clamp(sum[1], 0, 255 * 256) / 256);

@@ -16,12 +16,17 @@ inline uint32_t RowPixel(const uint8_t* row, int32_t width, int32_t x) {
   return row && x >= 0 && x < width ? (row[x >> 3] >> (7 - (x & 7))) & 1 : 0;
 }
 
-// Three bytes of a row above, the byte of the pixels being decoded in the
-// middle: bit 15 - i is pixel i of that byte, bits 23 to 16 the byte before
-// and 7 to 0 the byte after. Pixels outside the row read 0.
+// Three bytes of a row, the byte of the pixels being decoded in the middle:
+// bit 15 - i is pixel i of that byte, bits 23 to 16 the byte before and 7 to
+// 0 the byte after. Byte j holds the row's pixels from start + 8j on, so a
+// row may lie shifted against the pixels decoded (a reference image moved
+// by its offset). Pixels outside the row read 0.
 class RowRegister {
  public:
-  RowRegister(const uint8_t* row, int32_t width) : row_(row), width_(width) { bits_ = ByteAt(0); }
+  RowRegister(const uint8_t* row, int32_t width, int64_t start = 0)
+      : row_(row), width_(width), start_(start) {
+    bits_ = ByteAt(-1) << 8 | ByteAt(0);
+  }
   // Makes the byte the middle one; called for each byte in turn from 0.
   void Feed(int64_t byte) { bits_ = (bits_ << 8 | ByteAt(byte + 1)) & 0xFFFFFF; }
   // n pixels ending at pixel i + offset of the middle byte, that one in bit 0.
@@ -32,13 +37,24 @@ class RowRegister {
 
  private:
   uint32_t ByteAt(int64_t byte) const {
-    int64_t first = byte * 8;
-    if (!row_ || first >= width_) return 0;
-    uint32_t value = row_[byte];
+    const int64_t first = start_ + byte * 8;
+    if (!row_ || first >= width_ || first + 8 <= 0) return 0;
+    uint32_t value;
+    if ((first & 7) == 0) {
+      value = row_[first >> 3];
+    } else {
+      // Across two bytes of the row; one before its start reads 0.
+      const int64_t high = first < 0 ? -1 : first >> 3;
+      const int shift = int(first - high * 8);
+      const uint32_t pair = (high >= 0 ? uint32_t(row_[high]) << 8 : 0) |
+                            ((high + 1) * 8 < width_ ? row_[high + 1] : 0);
+      value = (pair << shift >> 8) & 0xFF;
+    }
     return first + 8 > width_ ? value & (0xFF00u >> (width_ - first)) : value;
   }
   const uint8_t* row_;
   int64_t width_;
+  int64_t start_;
   uint32_t bits_;
 };
 
@@ -206,58 +222,55 @@ CQZ_Jbig2Image* CQZ_Jbig2GenericRegionProc::DecodeMmr(CQZ_Jbig2Stream* stream) {
 
 namespace {
 
-// A row of an image for sliding windows; pixels outside the image read 0.
-struct BitRow {
-  const uint8_t* data = nullptr;  // null when the row lies outside
-  int64_t width = 0;
-
-  uint32_t At(int64_t x) const {
-    return data && x >= 0 && x < width ? (data[x >> 3] >> (7 - (x & 7))) & 1 : 0;
-  }
-};
-
-BitRow RowOf(const CQZ_Jbig2Image* image, int64_t y) {
-  if (y < 0 || y >= image->height) return BitRow();
-  return BitRow{image->Row(int32_t(y)), image->width};
+// The row's bytes; null for a row outside the image, whose pixels read 0.
+const uint8_t* RowOf(const CQZ_Jbig2Image* image, int64_t y) {
+  return y < 0 || y >= image->height ? nullptr : image->Row(int32_t(y));
 }
 
 // Refinement with the nominal adaptive pixels: the reference's three rows
-// around the pixel and the row above it are three-pixel windows (bit 0 the
-// rightmost) that slide one pixel a step, and the context is put together
-// from them by the template's bit layout.
+// around the pixel and the row above it give three-pixel windows (bit 0 the
+// rightmost) read a byte at a time, the reference rows shifted by its
+// offset, and the context is put together from them by the template's bit
+// layout; each output byte is written whole.
 template <int kTemplate>
 void DecodeRefinementNominal(CQZ_Jbig2ArithDecoder* decoder, CQZ_Jbig2ArithContext* contexts,
                              const CQZ_Jbig2RefinementRegionProc& proc, CQZ_Jbig2Image* image) {
   const CQZ_Jbig2Image* ref = proc.grreference;
   const uint32_t tp_context = kTemplate ? 0x0008 : 0x0010;
   const int64_t rx0 = -int64_t(proc.grreferencedx);
+  const int32_t width = proc.grw;
   int ltp = 0;
   for (int32_t y = 0; y < proc.grh; ++y) {
     if (proc.tpgron) ltp ^= decoder->Decode(&contexts[tp_context]);
     const int64_t ry = int64_t(y) - proc.grreferencedy;
-    const BitRow rows[3] = {RowOf(ref, ry - 1), RowOf(ref, ry), RowOf(ref, ry + 1)};
-    const BitRow above = RowOf(image, int64_t(y) - 1);
+    RowRegister refs[3] = {{RowOf(ref, ry - 1), ref->width, rx0},
+                           {RowOf(ref, ry), ref->width, rx0},
+                           {RowOf(ref, ry + 1), ref->width, rx0}};
+    RowRegister above(RowOf(image, int64_t(y) - 1), width);
     uint8_t* row = image->Row(y);
-    uint32_t w[3];
-    for (int k = 0; k < 3; ++k)
-      w[k] = rows[k].At(rx0 - 1) << 2 | rows[k].At(rx0) << 1 | rows[k].At(rx0 + 1);
-    uint32_t wa = above.At(0) << 1 | above.At(1);
     uint32_t left = 0;
-    for (int32_t x = 0; x < proc.grw; ++x) {
-      uint32_t pixel;
-      if (ltp && ((w[0] | w[1] | w[2]) == 0 || (w[0] & w[1] & w[2]) == 7)) {
-        pixel = w[1] & 1;
-      } else {
-        const uint32_t context =
-            kTemplate == 0 ? w[2] | w[1] << 3 | w[0] << 6 | left << 9 | wa << 10
-                           : (w[2] & 3) | w[1] << 2 | ((w[0] >> 1) & 1) << 5 | left << 6 | wa << 7;
-        pixel = uint32_t(decoder->Decode(&contexts[context]));
+    for (int32_t byte_x = 0; byte_x < width; byte_x += 8) {
+      const int64_t byte = byte_x >> 3;
+      for (RowRegister& r : refs) r.Feed(byte);
+      above.Feed(byte);
+      const int count = std::min(8, width - byte_x);
+      uint32_t out = 0;
+      for (int i = 0; i < count; ++i) {
+        const uint32_t w0 = refs[0].Window<3, 1>(i), w1 = refs[1].Window<3, 1>(i),
+                       w2 = refs[2].Window<3, 1>(i), wa = above.Window<3, 1>(i);
+        uint32_t pixel;
+        if (ltp && ((w0 | w1 | w2) == 0 || (w0 & w1 & w2) == 7)) {
+          pixel = w1 & 1;
+        } else {
+          const uint32_t context =
+              kTemplate == 0 ? w2 | w1 << 3 | w0 << 6 | left << 9 | wa << 10
+                             : (w2 & 3) | w1 << 2 | ((w0 >> 1) & 1) << 5 | left << 6 | wa << 7;
+          pixel = uint32_t(decoder->Decode(&contexts[context]));
+        }
+        out |= pixel << (7 - i);
+        left = pixel;
       }
-      if (pixel) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
-      left = pixel;
-      const int64_t next = rx0 + x + 2;
-      for (int k = 0; k < 3; ++k) w[k] = ((w[k] << 1) | rows[k].At(next)) & 7;
-      wa = ((wa << 1) | above.At(int64_t(x) + 2)) & 7;
+      row[byte] = uint8_t(out);
     }
   }
 }

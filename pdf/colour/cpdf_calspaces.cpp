@@ -1,6 +1,7 @@
 // CalGray, CalRGB and Lab: the CIE-based spaces defined by a dictionary.
 #include <cmath>
 
+#include "base/qz_swapredblue.h"
 #include "pdf/colour/cpdf_colorspace_internal.h"
 #include "pdf/object/cpdf_array.h"
 #include "pdf/object/cpdf_dictionary.h"
@@ -98,7 +99,7 @@ bool CPDF_CalRGBCS::SetRGB(float* buffer, float r, float g, float b) const {
 // Rows are taken as device RGB, without colour correction.
 void CPDF_CalRGBCS::TranslateImageLine(uint8_t* dest, const uint8_t* src, int pixels, int,
                                        int) const {
-  PDF_SwapRB(dest, src, pixels);
+  QZ_SwapRedBlue(dest, src, pixels);
 }
 
 // Lab ------------------------------------------------------------------------------

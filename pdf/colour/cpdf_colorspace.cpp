@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/qz_swapredblue.h"
 #include "codec/basic/qz_cmyktorgb.h"
 #include "pdf/colour/cpdf_colorspace_internal.h"
 #include "pdf/cpdf_modulemanager.h"
@@ -309,21 +310,12 @@ void CPDF_DeviceCS::TranslateImageLine(uint8_t* dest, const uint8_t* src, int pi
         dest[3 * i] = dest[3 * i + 1] = dest[3 * i + 2] = src[i];
       break;
     case PDF_CS_DEVICERGB:
-      PDF_SwapRB(dest, src, pixels);
+      QZ_SwapRedBlue(dest, src, pixels);
       break;
     default:
       for (int i = 0; i < pixels; ++i, src += 4, dest += 3)
         QZ_CmykToRgb(src[0], src[1], src[2], src[3], dest[2], dest[1], dest[0]);
       break;
-  }
-}
-
-void PDF_SwapRB(uint8_t* dest, const uint8_t* src, int pixels) {
-  for (int i = 0; i < pixels; ++i, src += 3, dest += 3) {
-    uint8_t first = src[0];
-    dest[1] = src[1];
-    dest[0] = src[2];
-    dest[2] = first;
   }
 }
 

@@ -66,8 +66,6 @@ struct PDF_PatternValue {
 void PDF_RGBToCMYKSimple(float r, float g, float b, float& c, float& m, float& y, float& k);
 // CIE XYZ to sRGB through a 400-entry table of the transfer function.
 void PDF_XYZToSRGB(float x, float y, float z, float& r, float& g, float& b);
-// Three bytes per pixel reversed (R, G, B to B, G, R); src may be dest.
-void PDF_SwapRB(uint8_t* dest, const uint8_t* src, int pixels);
 // A colour channel of 0 to 1 as a byte: times 255, truncated, saturated.
 uint8_t PDF_ChannelToByte(float value);
 

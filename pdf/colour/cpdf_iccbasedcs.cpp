@@ -2,6 +2,7 @@
 // cached profile, or by the alternate space when there is no transform.
 #include <cstring>
 
+#include "base/qz_swapredblue.h"
 #include "codec/icc/cqz_iccmodule.h"
 #include "pdf/colour/cpdf_colorspace_internal.h"
 #include "pdf/colour/cpdf_iccprofile.h"
@@ -134,7 +135,7 @@ const uint8_t* CPDF_ICCBasedCS::GetRowTable() const {
 
 void CPDF_ICCBasedCS::TranslateImageLine(uint8_t* dest, const uint8_t* src, int pixels, int width,
                                          int height) const {
-  if (IsSRGB()) return PDF_SwapRB(dest, src, pixels);
+  if (IsSRGB()) return QZ_SwapRedBlue(dest, src, pixels);
   if (!HasTransform()) {
     if (alternate_) alternate_->TranslateImageLine(dest, src, pixels, width, height);
     return;

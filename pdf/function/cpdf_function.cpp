@@ -140,30 +140,38 @@ uint32_t CPDF_SampledFunc::GetSample(uint64_t bit_offset) const {
 }
 
 bool CPDF_SampledFunc::v_Call(const float* inputs, float* outputs) const {
-  float encoded[PDF_MAX_FUNCTION_INPUTS];
-  int32_t index[PDF_MAX_FUNCTION_INPUTS];
-  uint64_t stride[PDF_MAX_FUNCTION_INPUTS];
+  // Per input: the fraction past its sample and the bits to the next
+  // sample along it (0 at the last sample, which has none).
+  float fraction[PDF_MAX_FUNCTION_INPUTS];
+  uint64_t next_bits[PDF_MAX_FUNCTION_INPUTS];
   uint64_t position = 0;
   uint64_t step = 1;
+  const uint64_t width = static_cast<uint64_t>(outputs_);
   for (int i = 0; i < inputs_; ++i) {
     const InputInfo& info = input_info_[i];
-    encoded[i] = PDF_Interpolate(inputs[i], domain_[2 * i], domain_[2 * i + 1], info.encode_min,
-                                 info.encode_max);
-    int32_t k = QZ_Truncate(encoded[i]);
-    index[i] = k < 0 ? 0 : (k >= info.size ? info.size - 1 : k);
-    stride[i] = step;
-    position += static_cast<uint64_t>(index[i]) * step;
+    const float encoded = PDF_Interpolate(inputs[i], domain_[2 * i], domain_[2 * i + 1],
+                                          info.encode_min, info.encode_max);
+    int32_t k = QZ_Truncate(encoded);
+    const int32_t index = k < 0 ? 0 : (k >= info.size ? info.size - 1 : k);
+    fraction[i] = encoded - index;
+    next_bits[i] = index + 1 == info.size ? 0 : step * width * bits_per_sample_;
+    position += static_cast<uint64_t>(index) * step;
     step *= static_cast<uint64_t>(info.size);
   }
-  const uint64_t width = static_cast<uint64_t>(outputs_);
+  // Bytes are read in place, without the call that other widths take.
+  auto sample_at = [this](uint64_t bit_offset) {
+    const uint64_t byte = bit_offset >> 3;
+    return bits_per_sample_ == 8 && byte < sample_bytes_ ? uint32_t(samples_[byte])
+                                                         : GetSample(bit_offset);
+  };
   for (int j = 0; j < outputs_; ++j) {
-    uint64_t base = width * position + static_cast<uint64_t>(j);
-    double sample = GetSample(base * bits_per_sample_);
+    const uint64_t bits = (width * position + static_cast<uint64_t>(j)) * bits_per_sample_;
+    const double sample = sample_at(bits);
     double value = sample;
     for (int k = 0; k < inputs_; ++k) {
-      if (index[k] + 1 == input_info_[k].size) continue;
-      double next = GetSample((base + stride[k] * width) * bits_per_sample_);
-      value += (next - sample) * (encoded[k] - index[k]);
+      if (next_bits[k] == 0) continue;
+      const double next = sample_at(bits + next_bits[k]);
+      value += (next - sample) * fraction[k];
     }
     outputs[j] = PDF_Interpolate(static_cast<float>(value), 0, static_cast<float>(sample_max_),
                                  output_info_[j].decode_min, output_info_[j].decode_max);

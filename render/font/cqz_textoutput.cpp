@@ -98,7 +98,10 @@ void PaintLcdGlyph(const QZ_GlyphRunItem& item, const CQZ_RectI& box, uint32_t a
       // blue-green-red panels).
       const int cover[3] = {(bgr ? sub[0] : sub[2]) * alpha / 255, sub[1] * alpha / 255,
                             (bgr ? sub[2] : sub[0]) * alpha / 255};
+      // A sub-pixel the glyph does not cover keeps its byte: the way through
+      // the byte-wide linear tables and back would move dark bytes.
       for (int c = 0; c < 3; ++c) {
+        if (cover[c] == 0) continue;
         pixel[c] = encode[(cover[c] * linear[c] + decode[pixel[c]] * (255 - cover[c])) / 255];
       }
     }

@@ -5,6 +5,7 @@
 
 #include "base/qz_round.h"
 #include "base/qz_stageclock.h"
+#include "base/qz_swapredblue.h"
 #include "codec/cqz_scanlinedecoder.h"
 #include "codec/jbig2/cqz_jbig2module.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
@@ -451,11 +452,7 @@ void CPDF_ImageSource::TranslatePixels24(uint8_t* dest, const uint8_t* src, int 
       components_ == 3) {
     if (bpc_ == 8) {
       // The common case, byte for byte: R, G, B to B, G, R.
-      for (int x = first; x < end; ++x, dest += 3) {
-        dest[0] = src[x * 3 + 2];
-        dest[1] = src[x * 3 + 1];
-        dest[2] = src[x * 3];
-      }
+      QZ_SwapRedBlue(dest, src + size_t(first) * 3, count);
       return;
     }
     int max = (1 << bpc_) - 1;

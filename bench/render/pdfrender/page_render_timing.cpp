@@ -38,6 +38,7 @@
 #include "pdf/page/cpdf_page.h"
 #include "pdf/parser/cpdf_parser.h"
 #include "tests/render/pdfrender/harness/page_render.h"
+#include "tests/support/netpbm.h"
 #include "tests/support/pdf_builder.h"
 
 namespace {
@@ -50,6 +51,7 @@ constexpr int kJobs = 4;
 constexpr unsigned kTimeLimitSeconds = 120;  // a run still going is ended and left out
 constexpr const char* kDpi = "150";
 constexpr const char* kOutputPrefix = "/tmp/pw_page_render_timing";
+constexpr int kNoPage = 7;  // the status of a run that wrote no whole page
 
 // The renderings' files of this run: named by its process, so that two runs
 // at once do not write over each other's pages.
@@ -172,6 +174,30 @@ struct PageTimes {
   }
 };
 
+struct PageSize {
+  int width = 0, height = 0;
+};
+
+// The size of an 8-bit RGB image with all its rows, 0 by 0 for any other
+// file; read by its header and length alone: the pixels are not read into
+// this process, whose memory every timed process inherits until it starts
+// its program.
+PageSize WholePageSize(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {};
+  std::vector<uint8_t> head(64);
+  head.resize(std::fread(head.data(), 1, head.size(), file));
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  const test_support::Pnm image = test_support::ParsePnm(head);
+  const size_t header = head.size() - image.pixels.size();
+  const bool whole = image.channels == 3 && image.maxval == 255 && image.width > 0 &&
+                     image.height > 0 && size > 0 &&
+                     size_t(size) >= header + size_t(image.width) * size_t(image.height) * 3;
+  return whole ? PageSize{image.width, image.height} : PageSize{};
+}
+
 // Timed by the worker of that number, which writes files of its own.
 PageTimes TimePage(const std::string& path, int worker) {
   const std::string prefix = RunFile(std::to_string(worker));
@@ -179,16 +205,28 @@ PageTimes TimePage(const std::string& path, int worker) {
   auto best = [](std::vector<std::string> command) {
     return bench_support::RunBest(std::move(command), kRuns, kTimeLimitSeconds);
   };
+  // A run that exits well without a whole page of about our size (a reader
+  // that meets a page it cannot read may write an empty or a one-pixel
+  // image) counts as failed.
+  PageSize ours_size;  // of our rendering, which comes first
+  auto rendered = [&](bench_support::Measure measure, bool ours = false) {
+    const PageSize size = WholePageSize(output);
+    if (ours) ours_size = size;
+    const bool near_ours = ours_size.width == 0 || (std::abs(size.width - ours_size.width) <= 2 &&
+                                                    std::abs(size.height - ours_size.height) <= 2);
+    if (measure.status == 0 && (size.width == 0 || !near_ours)) measure.status = kNoPage;
+    std::remove(output.c_str());
+    return measure;
+  };
   PageTimes times;
   times.path = path;
   times.name = path.substr(path.rfind('/') + 1);
-  times.ours = best({"self", "--render", path, kDpi, output});
-  times.mutool =
-      best({"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", output, path, "1"});
-  times.pdftoppm = best({"pdftoppm", "-r", kDpi, "-f", "1", "-l", "1", "-singlefile",
-                         "-hide-annotations", path, prefix});
-  std::remove(output.c_str());
-  std::remove((prefix + ".ppm").c_str());
+  times.ours = rendered(best({"self", "--render", path, kDpi, output}), true);
+  times.mutool = rendered(
+      best({"mutool", "draw", "-q", "-c", "rgb", "-r", kDpi, "-F", "pnm", "-o", output, path, "1"}));
+  // pdftoppm names its file by the prefix: the same file as output.
+  times.pdftoppm = rendered(best({"pdftoppm", "-r", kDpi, "-f", "1", "-l", "1", "-singlefile",
+                                  "-hide-annotations", path, prefix}));
   return times;
 }
 
@@ -244,11 +282,11 @@ void PrintSet(const char* title, const std::vector<const PageTimes*>& set, bool 
     std::printf("%zu pages left out: a tool failed on them\n", set.size() - timed.size());
   std::printf("total of %zu pages: ours %.3f s, mutool %.3f s, pdftoppm %.3f s\n", timed.size(),
               ours, mutool, pdftoppm);
-  std::printf("geometric mean of ours / faster reader: %.3f (goal at most 0.8)\n",
+  std::printf("geometric mean of ours / faster reader: %.3f (goal at most 0.6)\n",
               std::exp(log_ratio_sum / double(timed.size())));
   std::sort(timed.begin(), timed.end(),
             [](const PageTimes* a, const PageTimes* b) { return a->Ratio() > b->Ratio(); });
-  std::printf("worst pages ours / faster reader (goal at most 2), each with its time split:\n");
+  std::printf("worst pages ours / faster reader (goal at most 1.5), each with its time split:\n");
   for (size_t i = 0; i < timed.size() && int(i) < kWorstShown; ++i) {
     std::printf("  %.2f %s (ours %.3f s, faster reader %.3f s): %s\n", timed[i]->Ratio(),
                 timed[i]->name.c_str(), timed[i]->ours.cpu_seconds,

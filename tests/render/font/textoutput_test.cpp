@@ -119,6 +119,30 @@ TEST(TextOutput, GrayGlyphRunsMatchTheirOutlines) {
   EXPECT_FALSE(bitmaps.HasColourFringes());
 }
 
+// Where an LCD glyph covers nothing the page keeps its bytes: a dark
+// background (7, which the byte-wide linear tables take to 13 and back)
+// under black text gets no pixel lighter than itself.
+TEST(TextOutput, LcdGlyphsLeaveWhatTheyDoNotCover) {
+  EmbeddedFont f;
+  CQZ_GlyphCacheMgr cache;
+  TextRun run(f, 5, 28, 24);
+  Page page(QZ_FMT_RGB);
+  page.bitmap.Clear(0xFF070707);
+  ASSERT_EQ(run.Draw(page.device, f, &cache, 24, kBlack, QZ_TEXT_LCD), 1);
+  int lighter = 0, darker = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const uint32_t p = page.bitmap.GetPixel(x, y);
+      for (const int channel : {QZ_ARGBRed(p), QZ_ARGBGreen(p), QZ_ARGBBlue(p)}) {
+        lighter += channel > 7;
+        darker += channel < 7;
+      }
+    }
+  }
+  EXPECT_EQ(lighter, 0) << "sub-pixels lighter than the background";
+  EXPECT_GT(darker, 100) << "the text was drawn";
+}
+
 TEST(TextOutput, GlyphModesByDevice) {
   EmbeddedFont f;
   CQZ_GlyphCacheMgr cache;

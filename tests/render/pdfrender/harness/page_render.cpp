@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "base/qz_swapredblue.h"
 #include "codec/cqz_codecbitmap.h"
 #include "codec/jpeg/cqz_jpegmodule.h"
 #include "pdf/cpdf_modulemanager.h"
@@ -153,21 +154,12 @@ RenderFileStatus RenderFilePage(const std::string& path, int page_index, float d
 
 namespace {
 
-// B, G, R pixels to R, G, B.
-void SwapRedBlue(const uint8_t* in, uint8_t* out, int width) {
-  for (int x = 0; x < width; ++x, in += 3, out += 3) {
-    out[0] = in[2];
-    out[1] = in[1];
-    out[2] = in[0];
-  }
-}
-
 // One bitmap row as R, G, B bytes into out (3 bytes a pixel).
 void RowToRgb(const CQZ_Bitmap& bitmap, int y, uint8_t* out) {
   const int width = bitmap.GetWidth();
   if (bitmap.GetFormat() == QZ_FMT_RGB) {
     // The rendered pages' own format: B, G, R rows, read directly.
-    SwapRedBlue(bitmap.GetScanline(y), out, width);
+    QZ_SwapRedBlue(out, bitmap.GetScanline(y), width);
     return;
   }
   for (int x = 0; x < width; ++x, out += 3) {
