@@ -118,6 +118,7 @@ BOOL CKWE_AddTextDlg::OnInitDialog() {
   m_strFontSize = DefaultFieldText(IDC_ADD_TEXT_SIZE);
   m_strHorzScale = DefaultFieldText(IDC_ADD_TEXT_SCALE);
   m_strLineGap = DefaultFieldText(IDC_ADD_TEXT_LINE_GAP);
+  if (m_pToolMgr) m_pToolMgr->ResolveDefaultTextFont();
   CPDF_Font* font = m_pToolMgr && m_pToolMgr->m_textState ? m_pToolMgr->m_textState->font : nullptr;
   const int index = m_pDocument && font ? m_pDocument->FindFontIndex(font) : 0;
   FillFontList(index < 0 ? 0 : index);

@@ -266,6 +266,7 @@ void CKWE_ObjectEditor::PasteTextLines(const CQZ_String16& text, float x, float 
                                        bool recordUndo) {
   CPDF_PageObjectHolder* holder = GetObjectHolder();
   if (!m_pMgr || !holder || !m_pDocument) return;
+  m_pMgr->ResolveDefaultTextFont();
   CPDF_TextStateData* defaults = m_pMgr->m_textState.GetWritable();
   if (!defaults) return;
   if (!defaults->font) defaults->font = m_pDocument->GetFontByDisplayName(kFallbackFont, m_pPage);

@@ -213,12 +213,19 @@ void CKWE_ToolMgr::OnObjectToolEntered(CKWE_PageCanvas* canvas) {
   IKWE_Editor* editor = EditorOf(canvas);
   if (editor && editor->GetDocument()) m_pActiveDocument = editor->GetDocument();
   if (!m_pActiveDocument) return;
-  CPDF_Font* helvetica =
-      m_pActiveDocument->AddFont(CQZ_String8("Helvetica"), false, nullptr, nullptr);
   CPDF_TextStateData* text = m_textState.GetWritable();
   if (!text) return;
   text->font_size = 10.0f;
-  text->font = helvetica;
+  text->font = nullptr;
+  m_bDefaultFontPending = true;
+}
+
+void CKWE_ToolMgr::ResolveDefaultTextFont() {
+  if (!m_bDefaultFontPending || !m_pActiveDocument) return;
+  CPDF_TextStateData* text = m_textState.GetWritable();
+  if (!text || text->font) return;  // a font set meanwhile, maybe for a while only, stands
+  text->font = m_pActiveDocument->AddFont(CQZ_String8("Helvetica"), false, nullptr, nullptr);
+  m_bDefaultFontPending = false;
 }
 
 void CKWE_ToolMgr::OnActiveViewChanged() { SwitchBookmarkPanel(); }

@@ -151,6 +151,11 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   // The editor of a canvas, null without one.
   static IKWE_Editor* EditorOf(CKWE_PageCanvas* canvas);
 
+  // Gives the default text state the active document's Helvetica when the
+  // object tool left it to be added on first use: loading the font costs the
+  // opening of a document more than anything its first paint needs.
+  void ResolveDefaultTextFont();
+
   // Default graphic state of new objects.
   CPDF_TextState m_textState;
   int32_t m_nLineGap = 2;
@@ -190,6 +195,7 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   std::vector<std::pair<CControlBar*, CRect>> m_keptBarPlaces;
   IKWE_Tool* m_tools[KWE_TOOL_COUNT] = {};
   CKWE_PDFDocument* m_pActiveDocument = nullptr;
+  bool m_bDefaultFontPending = false;  // the text state's Helvetica is not added yet
   KWE_PanelWishes m_wishes;
   CKWE_PanelCommands m_commands;
   std::vector<void*> m_panels;

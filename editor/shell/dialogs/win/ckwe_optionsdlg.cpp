@@ -100,6 +100,7 @@ void CKWE_OptionsDlg::FillPagePage() {
 
 void CKWE_OptionsDlg::FillTextPage() {
   CKWE_PDFDocument* doc = m_pToolMgr->GetActiveDocument();
+  m_pToolMgr->ResolveDefaultTextFont();
   const CPDF_TextState& text = m_pToolMgr->m_textState;
   const CPDF_TextStateData* data = text.GetObject();
   int fontIndex = doc && data && data->font ? doc->FindFontIndex(data->font) : 0;

@@ -14,6 +14,9 @@
 #include "editor/shell/app/win/ckwe_toolmgr.h"
 #include "editor/shell/dialogs/dialogs_resource.h"
 #include "editor/shell/dialogs/win/ckwe_optionsdlg.h"
+#include "editor/shell/document/ckwe_pdfdocument.h"
+#include "pdf/object/cpdf_objectstore.h"
+#include "pdf/page/cpdf_document.h"
 #include "shell_test_app.h"
 #include "support/win_gtest.h"
 #include "support/win_timer_steps.h"
@@ -201,6 +204,32 @@ TEST_F(Options, EmptyClickKeepsThePageAndTextObjectModeShowsText) {
   timer.Finish();
   EXPECT_EQ(dialog_->m_pCurPage, static_cast<CDialog*>(&dialog_->m_pageText));
   EXPECT_EQ(items, 3);
+}
+
+// Entering the object tool on a document leaves the default text font to its
+// first use: the document gains no font then, and the text page still shows
+// Helvetica, added when the page asks for it.
+TEST_F(Options, TextPageShowsTheDefaultHelveticaAddedOnFirstUse) {
+  CKWE_PDFDocument doc;
+  KWE_NewPageSettings settings;
+  settings.media_box.right = settings.crop_box.right = 612;
+  settings.media_box.top = settings.crop_box.top = 792;
+  ASSERT_TRUE(doc.CreateNew(mgr_, settings));
+  mgr_->SetActiveDocument(&doc);
+  CPDF_ObjectStore* store = doc.GetPDFDocument()->GetStore();
+  const uint32_t objects = store->GetLastObjNum();
+  // The hook the tool switch calls on every entry into the object tool (a
+  // private base of the controller, reached as the switch reaches it).
+  ((IKWE_ToolContext*)mgr_)->OnObjectToolEntered(nullptr);
+  EXPECT_EQ(store->GetLastObjNum(), objects) << "a font was added on entering the object tool";
+
+  Run({Pick(1), Press(IDCANCEL)});
+  EXPECT_EQ(dialog_->m_pageText.m_nFontIndex, 4) << "the text page does not show Helvetica";
+  EXPECT_EQ(store->GetLastObjNum(), objects + 1) << "Helvetica was not added on first use";
+  ASSERT_TRUE(mgr_->m_textState);
+  EXPECT_EQ(mgr_->m_textState->font_size, 10.0f);
+  mgr_->SetActiveDocument(nullptr);
+  mgr_->m_textState = CPDF_TextState();  // its font belonged to the document
 }
 
 // Presses OK on the message box with the caption, once it is up.
