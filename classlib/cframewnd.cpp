@@ -5,7 +5,6 @@
 #include "classlib/afx_globals.h"
 #include "classlib/ccontrolbar.h"
 #include "classlib/cdocument.h"
-#include "classlib/held_modifiers.h"
 #include "classlib/cview.h"
 #include "classlib/cwinapp.h"
 
@@ -288,10 +287,7 @@ void CFrameWnd::OnSetFocus(CWnd*) {
 
 void CFrameWnd::OnActivate(UINT nState, CWnd*, BOOL) {
   Default();
-  if (nState == WA_INACTIVE) {
-    classlib_detail::ForgetHeldModifiers();
-    return;
-  }
+  if (nState == WA_INACTIVE) return;
   // The window manager may raise the frame over the floating frames it
   // owns: they go back above it, the frame's owner and owned windows stay.
   for (CControlBar* bar : m_listControlBars) {

@@ -2,7 +2,6 @@
 
 #include "classlib/afx_globals.h"
 #include "classlib/cwnd.h"
-#include "classlib/held_modifiers.h"
 #include "classlib/thread_state.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -83,7 +82,6 @@ void CWinThread::Delete() {
 }
 
 BOOL CWinThread::PumpMessage() {
-  classlib_detail::WatchHeldModifiers();
   if (!::GetMessageW(&m_msgCur, nullptr, 0, 0)) return FALSE;
   if (m_msgCur.message != WM_KICKIDLE && !PreTranslateMessage(&m_msgCur)) {
     ::TranslateMessage(&m_msgCur);
@@ -105,9 +103,6 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
       break;
     }
   }
-  // The accelerators read the modifiers from the key state.
-  if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN)
-    classlib_detail::RestoreHeldModifiers();
   CWnd* main = GetMainWnd();
   if (CWnd::WalkPreTranslateTree(CWnd::SafeHwnd(main), pMsg)) return TRUE;
   // A message of a window outside the main window (a modeless popup) still

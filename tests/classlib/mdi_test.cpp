@@ -457,42 +457,4 @@ TEST(Mdi, NewDocumentsAreNumberedAndALastViewClosesItsDocument) {
   app.m_pDocManager = nullptr;
 }
 
-// Ctrl+F6 goes to the next document window when the Ctrl key's own
-// message was taken but the thread's key state has lost it again (as Wine
-// lets happen to a key pressed with injected input); here the keys come as
-// posted messages, which leave the key state alone.
-TEST(Mdi, CtrlF6SwitchesWindowsByTheCtrlKeyMessageTaken) {
-  TestApp& app = TheTestApp();
-  CMultiDocTemplate* tmpl = nullptr;
-  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(CMDIChildWnd), &tmpl);
-  ASSERT_NE(frame, nullptr);
-  frame->ShowWindow(SW_SHOWNORMAL);
-  ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr) && tmpl->OpenDocumentFile(nullptr));
-  CMDIChildWnd* before = frame->MDIGetActive();
-  ASSERT_NE(before, nullptr);
-  ASSERT_GE(::GetKeyState(VK_CONTROL), 0) << "the Ctrl key reads as up to begin with";
-  HWND view = before->GetActiveView()->m_hWnd;
-  ::PostMessageW(view, WM_KEYDOWN, VK_CONTROL, 1);
-  ::PostMessageW(view, WM_KEYDOWN, VK_F6, 1);
-  EXPECT_TRUE(PumpUntil([&] { return frame->MDIGetActive() != before; }, 2000))
-      << "Ctrl+F6 left the same document window active";
-  // Ctrl let go: the key-up taken, and the key state marked held cleared
-  // as a real key's key-up would.
-  ::PostMessageW(frame->MDIGetActive()->m_hWnd, WM_KEYUP, VK_CONTROL, 1);
-  auto keyUpTaken = [] {
-    MSG msg;
-    return !::PeekMessageW(&msg, nullptr, WM_KEYUP, WM_KEYUP, PM_NOREMOVE);
-  };
-  EXPECT_TRUE(PumpUntil(keyUpTaken, 2000)) << "the Ctrl key-up was not taken";
-  BYTE state[256];
-  ::GetKeyboardState(state);
-  state[VK_CONTROL] &= ~0x80;
-  ::SetKeyboardState(state);
-  while (CMDIChildWnd* child = frame->MDIGetActive()) child->DestroyWindow();
-  frame->DestroyWindow();
-  DropQuitMessage();
-  delete app.m_pDocManager;
-  app.m_pDocManager = nullptr;
-}
-
 }  // namespace
