@@ -230,7 +230,8 @@ bool CPDF_ExpIntFunc::v_Init(const CPDF_Object* object, LoadContext&) {
 }
 
 bool CPDF_ExpIntFunc::v_Call(const float* inputs, float* outputs) const {
-  float power = std::pow(inputs[0], exponent_);
+  // A linear function (the common N 1) needs no power: x to the first is x.
+  const float power = exponent_ == 1 ? inputs[0] : std::pow(inputs[0], exponent_);
   for (int j = 0; j < outputs_; ++j) outputs[j] = c0_[j] + power * (c1_[j] - c0_[j]);
   return true;
 }
