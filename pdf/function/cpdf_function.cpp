@@ -139,11 +139,42 @@ uint32_t CPDF_SampledFunc::GetSample(uint64_t bit_offset) const {
   return static_cast<uint32_t>((window >> shift) & sample_max_);
 }
 
-bool CPDF_SampledFunc::v_Call(const float* inputs, float* outputs) const {
-  // Per input: the fraction past its sample and the bits to the next
-  // sample along it (0 at the last sample, which has none).
-  float fraction[PDF_MAX_FUNCTION_INPUTS];
+namespace {
+
+// The sample cell an input falls in: the bit offset of its first corner's
+// first output, and per input that has a next sample the bits to it and the
+// fraction past the corner (inputs at their last sample have no term).
+struct SampleCell {
+  uint64_t first_bits = 0;
   uint64_t next_bits[PDF_MAX_FUNCTION_INPUTS];
+  float fraction[PDF_MAX_FUNCTION_INPUTS];
+  int terms = 0;
+  uint64_t farthest_bits = 0;  // the largest of next_bits
+};
+
+// Each output's sample plus every term's difference to the next sample
+// along its input, decoded into the output's range.
+template <typename OutputInfo, typename SampleAt>
+void InterpolateCell(const SampleCell& cell, int outputs, uint32_t bits_per_sample,
+                     uint32_t sample_max, const SampleAt& sample_at, const OutputInfo* decode,
+                     float* results) {
+  for (int j = 0; j < outputs; ++j) {
+    const uint64_t bits = cell.first_bits + static_cast<uint64_t>(j) * bits_per_sample;
+    const double sample = sample_at(bits);
+    double value = sample;
+    for (int k = 0; k < cell.terms; ++k) {
+      const double next = sample_at(bits + cell.next_bits[k]);
+      value += (next - sample) * cell.fraction[k];
+    }
+    results[j] = PDF_Interpolate(static_cast<float>(value), 0, static_cast<float>(sample_max),
+                                 decode[j].decode_min, decode[j].decode_max);
+  }
+}
+
+}  // namespace
+
+bool CPDF_SampledFunc::v_Call(const float* inputs, float* outputs) const {
+  SampleCell cell;
   uint64_t position = 0;
   uint64_t step = 1;
   const uint64_t width = static_cast<uint64_t>(outputs_);
@@ -153,28 +184,29 @@ bool CPDF_SampledFunc::v_Call(const float* inputs, float* outputs) const {
                                           info.encode_min, info.encode_max);
     int32_t k = QZ_Truncate(encoded);
     const int32_t index = k < 0 ? 0 : (k >= info.size ? info.size - 1 : k);
-    fraction[i] = encoded - index;
-    next_bits[i] = index + 1 == info.size ? 0 : step * width * bits_per_sample_;
+    if (index + 1 != info.size) {
+      const uint64_t next = step * width * bits_per_sample_;
+      cell.next_bits[cell.terms] = next;
+      cell.fraction[cell.terms++] = encoded - index;
+      if (next > cell.farthest_bits) cell.farthest_bits = next;
+    }
     position += static_cast<uint64_t>(index) * step;
     step *= static_cast<uint64_t>(info.size);
   }
-  // Bytes are read in place, without the call that other widths take.
-  auto sample_at = [this](uint64_t bit_offset) {
-    const uint64_t byte = bit_offset >> 3;
-    return bits_per_sample_ == 8 && byte < sample_bytes_ ? uint32_t(samples_[byte])
-                                                         : GetSample(bit_offset);
-  };
-  for (int j = 0; j < outputs_; ++j) {
-    const uint64_t bits = (width * position + static_cast<uint64_t>(j)) * bits_per_sample_;
-    const double sample = sample_at(bits);
-    double value = sample;
-    for (int k = 0; k < inputs_; ++k) {
-      if (next_bits[k] == 0) continue;
-      const double next = sample_at(bits + next_bits[k]);
-      value += (next - sample) * fraction[k];
-    }
-    outputs[j] = PDF_Interpolate(static_cast<float>(value), 0, static_cast<float>(sample_max_),
-                                 output_info_[j].decode_min, output_info_[j].decode_max);
+  if (outputs_ <= 0) return true;
+  cell.first_bits = width * position * bits_per_sample_;
+  // Bytes are read in place when every sample the cell reads lies in the
+  // data; other widths and cells reaching past it take the bit reader.
+  const uint64_t last_byte =
+      (cell.first_bits + (width - 1) * bits_per_sample_ + cell.farthest_bits) >> 3;
+  if (bits_per_sample_ == 8 && last_byte < sample_bytes_) {
+    const uint8_t* data = samples_;
+    InterpolateCell(cell, outputs_, bits_per_sample_, sample_max_,
+                    [data](uint64_t bits) { return uint32_t(data[bits >> 3]); }, output_info_,
+                    outputs);
+  } else {
+    InterpolateCell(cell, outputs_, bits_per_sample_, sample_max_,
+                    [this](uint64_t bits) { return GetSample(bits); }, output_info_, outputs);
   }
   return true;
 }
@@ -198,7 +230,8 @@ bool CPDF_ExpIntFunc::v_Init(const CPDF_Object* object, LoadContext&) {
 }
 
 bool CPDF_ExpIntFunc::v_Call(const float* inputs, float* outputs) const {
-  float power = std::pow(inputs[0], exponent_);
+  // A linear function (the common N 1) needs no power: x to the first is x.
+  const float power = exponent_ == 1 ? inputs[0] : std::pow(inputs[0], exponent_);
   for (int j = 0; j < outputs_; ++j) outputs[j] = c0_[j] + power * (c1_[j] - c0_[j]);
   return true;
 }

@@ -168,6 +168,8 @@ TEST(PdfFunction, SampledTables) {
        {0.5f}},
       // Data shorter than the table reads zeros past its end.
       {"/Domain [0 1] /Range [0 1] /Size [4] /BitsPerSample 8", "\xff", {1}, {0}},
+      // A cell whose first corner is in the data and whose next is past it.
+      {"/Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8", "\xff", {0.5f}, {0.5f}},
   };
   for (const Case& c : cases) {
     auto function = LoadFirst(StreamObject(1, "/FunctionType 0 " + c.dict, c.samples));
