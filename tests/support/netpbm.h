@@ -54,15 +54,18 @@ inline Pnm ParsePnm(const std::vector<uint8_t>& file) {
 }
 
 // The file read in one call of its size (a byte-by-byte read is slow under
-// the sanitizers, and the corpus suites read thousands of pages).
-inline Pnm ReadPnm(const std::string& path) {
+// the sanitizers, and the corpus suites read thousands of pages); empty
+// when it cannot be read whole.
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
   std::vector<uint8_t> bytes(size > 0 ? size_t(size) : 0);
   in.seekg(0);
   if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
-  return ParsePnm(bytes);
+  return bytes;
 }
+
+inline Pnm ReadPnm(const std::string& path) { return ParsePnm(ReadFileBytes(path)); }
 
 // Whether the image has whole 8-bit RGB rows for its size.
 inline bool IsWholeRgb(const Pnm& image) {

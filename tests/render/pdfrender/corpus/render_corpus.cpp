@@ -58,8 +58,8 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-std::string Reference(Oracle oracle, const std::string& pdf, const std::string& name,
-                      float dpi = kDpi) {
+test_support::Pnm Reference(Oracle oracle, const std::string& pdf, const std::string& name,
+                            float dpi = kDpi) {
   return render_harness::CachedReference(oracle, pdf, name, dpi, Env("PW_RENDER_REFS"),
                                          kReferenceSeconds);
 }
@@ -223,28 +223,23 @@ render_harness::RunResult RenderOursRetryingUnreportedCrash(const std::string& p
   return run;
 }
 
-double Share(const test_support::Pnm& image, const std::string& reference) {
-  return render_harness::Compare(image, test_support::ReadPnm(reference), kTolerance,
-                                 render_harness::kFidelityMeasure)
+double Share(const test_support::Pnm& image, const test_support::Pnm& reference) {
+  return render_harness::Compare(image, reference, kTolerance, render_harness::kFidelityMeasure)
       .Fraction();
 }
 
 // The second view of one page: ours at 100 dpi against both references.
 void View(const std::string& pdf, const std::string& name, Summary& s) {
-  const std::string references[] = {Reference(Oracle::kMutool, pdf, name, kViewDpi),
-                                    Reference(Oracle::kPdftoppm, pdf, name, kViewDpi)};
-  if (references[0].empty() || references[1].empty()) return;
+  const test_support::Pnm references[] = {Reference(Oracle::kMutool, pdf, name, kViewDpi),
+                                          Reference(Oracle::kPdftoppm, pdf, name, kViewDpi)};
+  if (references[0].width == 0 || references[1].width == 0) return;
   const std::string ours = Env("PW_RENDER_REFS") + "/" + name + ".ours100.ppm";
   if (RenderOurs(pdf, kViewDpi, ours).exit_code != render_harness::kRendered) return;
   const test_support::Pnm image = test_support::ReadPnm(ours);
   std::remove(ours.c_str());
   if (!test_support::IsWholeRgb(image)) return;
   const double closer = std::min(Share(image, references[0]), Share(image, references[1]));
-  const double between =
-      render_harness::Compare(test_support::ReadPnm(references[0]),
-                              test_support::ReadPnm(references[1]), kTolerance,
-                              render_harness::kFidelityMeasure)
-          .Fraction();
+  const double between = Share(references[0], references[1]);
   s.view.Add(closer, between, name);
 }
 
@@ -278,8 +273,8 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
   const std::string pdf = Env("PW_CORPUS_DIR") + "/pdf/" + name;
   Summary& s = GetSummary();
   ++s.files;
-  const std::string references[] = {Reference(Oracle::kMutool, pdf, name),
-                                    Reference(Oracle::kPdftoppm, pdf, name)};
+  const test_support::Pnm references[] = {Reference(Oracle::kMutool, pdf, name),
+                                          Reference(Oracle::kPdftoppm, pdf, name)};
   const std::string ours = Env("PW_RENDER_REFS") + "/" + name + ".ours.ppm";
   std::string errors;
   bool retried = false;
@@ -304,23 +299,18 @@ TEST_P(RenderCorpus, FirstPageMatchesAReference) {
     ++s.unopened;
     return;
   }
-  if (references[0].empty() && references[1].empty()) {
+  if (references[0].width == 0 && references[1].width == 0) {
     ++s.unreferenced;
     return;
   }
   const test_support::Pnm image = test_support::ReadPnm(ours);
+  std::remove(ours.c_str());
   ASSERT_TRUE(test_support::IsWholeRgb(image)) << name;
-  const test_support::Pnm reference_images[] = {test_support::ReadPnm(references[0]),
-                                                test_support::ReadPnm(references[1])};
   double best = 1;
-  for (int i = 0; i < 2; ++i) {
-    if (references[i].empty()) continue;
-    best = std::min(best, render_harness::Compare(image, reference_images[i], kTolerance,
-                                                  render_harness::kFidelityMeasure)
-                              .Fraction());
-  }
+  for (const test_support::Pnm& reference : references)
+    if (reference.width > 0) best = std::min(best, Share(image, reference));
   ++s.compared;
-  CheckFidelity(image, reference_images, name, s);
+  CheckFidelity(image, references, name, s);
   if (s.files % ViewStep() == 0) View(pdf, name, s);
   if (best < kMaxDifferingFraction) {
     ++s.matched;

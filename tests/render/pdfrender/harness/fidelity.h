@@ -12,11 +12,12 @@
 
 namespace render_harness {
 
-// The cached reference of page 1 of the file (named name in the cache
-// folder) by the tool at the resolution, made on first use; empty when the
-// tool fails or takes longer than the limit (remembered by a marker file).
-std::string CachedReference(Oracle oracle, const std::string& pdf, const std::string& name,
-                            float dpi, const std::string& folder, double limit_seconds);
+// The reference of page 1 of the file (named name in the cache folder) by
+// the tool at the resolution, rendered on first use and kept compressed;
+// an empty image (width 0) when the tool fails or takes longer than the
+// limit (remembered by a marker file).
+test_support::Pnm CachedReference(Oracle oracle, const std::string& pdf, const std::string& name,
+                                  float dpi, const std::string& folder, double limit_seconds);
 
 // Renderings are compared in luminance: our display's sub-pixel glyphs have
 // colour fringes that the readers' gray glyphs lack.

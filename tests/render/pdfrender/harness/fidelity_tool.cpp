@@ -48,12 +48,10 @@ void PrintRow(const std::string& name, const std::string& ours, const std::strin
 void ViewFile(const std::string& folder, const std::string& output, const std::string& render_page,
               const std::string& pdf) {
   const std::string name = BaseName(pdf);
-  const std::string mutool =
+  const test_support::Pnm mutool_image =
       render_harness::CachedReference(Oracle::kMutool, pdf, name, 72, folder, kReferenceSeconds);
-  const std::string pdftoppm =
+  const test_support::Pnm pdftoppm_image =
       render_harness::CachedReference(Oracle::kPdftoppm, pdf, name, 72, folder, kReferenceSeconds);
-  const test_support::Pnm mutool_image = test_support::ReadPnm(mutool);
-  const test_support::Pnm pdftoppm_image = test_support::ReadPnm(pdftoppm);
   if (render_harness::IsFailedRendering(mutool_image) ||
       render_harness::IsFailedRendering(pdftoppm_image)) {
     PrintRow(name, "-", "-", "not judged: a reader failed");
