@@ -642,7 +642,9 @@ int ColorPopupInput(Editor& kwe, const WString& program, const WString& file) {
   HWND edit = ::GetDlgItem(grid, kGridEdit);
   Check(WaitFor([&] { return ::IsWindowVisible(edit) && FocusedWindow(kwe) == edit; }, kWindowMs),
         "a click on the row opens its edit");
-  Check((::GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0, "the colour row's edit is read-only");
+  // The grid's paint after the click makes the opened edit read-only.
+  Check(WaitFor([&] { return (::GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0; }, kWindowMs),
+        "the colour row's edit is read-only");
   RealKey('7');
   Check(ControlText(edit) == red100, "a key typed into the colour row leaves its text");
   RealClick(::GetDlgItem(grid, kGridEditButton), POINT{8, 8});
