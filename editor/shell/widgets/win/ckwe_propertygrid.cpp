@@ -820,7 +820,10 @@ void CKWE_PropertyGrid::OnKeyDown(UINT nChar, UINT, UINT) {
 void CKWE_PropertyGrid::OnShowWindow(BOOL bShow, UINT) {
   Default();
   if (bShow) {
-    SetFocus();
+    // Only a grid that comes on screen takes the focus: one shown inside
+    // the still hidden property window (a document opening) would take
+    // the keys from the page.
+    if (::IsWindowVisible(::GetParent(m_hWnd))) SetFocus();
     return;
   }
   m_edit.ShowWindow(SW_HIDE);

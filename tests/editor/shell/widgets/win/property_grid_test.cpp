@@ -364,6 +364,28 @@ TEST_F(PropertyGrid, AWidePaneEndsAtTheGridsRightEdgeAndFollowsItsWidth) {
   grid->m_edit.SendMessage(WM_KILLFOCUS);
 }
 
+TEST_F(PropertyGrid, AGridTakesTheFocusAsItShowsOnlyWhenItComesOnScreen) {
+  HWND page = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 380, 0, 40, 20,
+                                frame->m_hWnd, nullptr, nullptr, nullptr);
+  HWND holder = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 360, 260, frame->m_hWnd,
+                                  nullptr, nullptr, nullptr);
+  ASSERT_TRUE(page && holder);
+  struct Case {
+    bool parentShown;
+    bool takesFocus;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parentShown ? "in a shown window" : "in a hidden window");
+    grid->ShowWindow(SW_HIDE);
+    ::SetParent(grid->m_hWnd, c.parentShown ? frame->m_hWnd : holder);
+    ::SetFocus(page);
+    grid->ShowWindow(SW_SHOW);
+    EXPECT_EQ(::GetFocus(), c.takesFocus ? grid->m_hWnd : page);
+  }
+  ::DestroyWindow(page);
+  ::DestroyWindow(holder);
+}
+
 TEST_F(PropertyGrid, ManyRowsScrollByLinesAndThePointsFollow) {
   for (int i = 0; i < 20; ++i) {
     std::string name = "Row " + std::to_string(i);
