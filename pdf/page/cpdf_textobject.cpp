@@ -1,6 +1,7 @@
 #include "pdf/page/cpdf_textobject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "pdf/font/cpdf_cidfont.h"
@@ -279,11 +280,16 @@ void CPDF_TextObject::CalcPositionData(float* advance_x, float* advance_y, float
   box.top = max_y;
   box.Transform(GetTextMatrix());
   if (PDF_IsStrokingTextMode(text_state->render_mode)) {
-    float half = graph_state ? graph_state->style.line_width / 2 : 0.5f;
-    box.left -= half;
-    box.right += half;
-    box.bottom -= half;
-    box.top += half;
+    // The outlines are stroked under the CTM they were shown with: half the
+    // line width reaches as far on the page as that matrix takes it.
+    const float half = graph_state ? graph_state->style.line_width / 2 : 0.5f;
+    const float* ctm = text_state->ctm;  // a, c, b, d
+    const float across_x = half * std::hypot(ctm[0], ctm[1]);
+    const float across_y = half * std::hypot(ctm[2], ctm[3]);
+    box.left -= across_x;
+    box.right += across_x;
+    box.bottom -= across_y;
+    box.top += across_y;
   }
   bbox = box;
 }

@@ -140,6 +140,7 @@ CQZ_RectI KWE_GridPaneRect(int32_t clientLeft, int32_t clientWidth, int32_t edit
   pane.left = clientLeft + kPaneLeftInset;
   pane.top = editButtonBottom + 1;
   pane.right = pane.left + (fixedWidth > 0 ? fixedWidth : clientWidth * widthPercent / 100);
+  pane.right = std::max(pane.left, std::min(pane.right, clientLeft + clientWidth));
   pane.bottom = pane.top + (fixedHeight > 0 ? fixedHeight : clientWidth * heightPercent / 100);
   return pane;
 }

@@ -73,7 +73,9 @@ KWE_EditorPlacement KWE_GridPlaceEditor(const KWE_GridMetrics& m, int32_t row,
 // The row buttons a row's flags ask for, in order Edit, Remove, Help.
 int32_t KWE_GridButtonCount(uint32_t buttonFlags);
 
-// The pane shown by a row's Edit button, inside a grid of clientWidth.
+// The pane shown by a row's Edit button, inside a grid of clientWidth: a
+// pane wider than the room right of its inset ends at the client's right
+// edge, so that its border and right part are never cut off.
 CQZ_RectI KWE_GridPaneRect(int32_t clientLeft, int32_t clientWidth, int32_t editButtonBottom,
                           int32_t fixedWidth, int32_t fixedHeight, int32_t widthPercent,
                           int32_t heightPercent);

@@ -462,6 +462,25 @@ void PrintFocus(Editor& kwe) {
               info.hwndFocus ? ::GetDlgCtrlID(info.hwndFocus) : 0, unsigned(info.flags));
 }
 
+// A file opened at start-up: its page has the keyboard focus, so the first
+// PageDown scrolls the page (not the rows of the property window).
+int StartFocus(Editor& kwe, const WString& program, const WString& file) {
+  if (!OpenForEditing(kwe, program, file)) return 1;
+  HWND canvas = FindCanvas(kwe.ChildFrames()[0]);
+  if (!Check(canvas != nullptr, "the document window has a canvas")) return 1;
+  if (!Check(FocusedWindow(kwe) == canvas, "the page has the keyboard focus after start-up"))
+    PrintFocus(kwe);
+  Check(TakeForeground(kwe), "the program has the foreground");
+  // The page is taller than the canvas; the scroll bar is the canvas's own,
+  // which another process cannot read: the canvas's pixels tell.
+  const CanvasPixels before = GrabCanvas(canvas);
+  RealKey(VK_NEXT);
+  Check(WaitFor([&] { return GrabCanvas(canvas).bgra != before.bgra; }, kWindowMs),
+        "PageDown scrolls the page");
+  Check(CloseProgram(kwe), "the program ends");
+  return 0;
+}
+
 // The main window's title names the document: "NAME - Pagewright".
 bool TitleNames(Editor& kwe, const WString& file) {
   const WString name = FileName(file);
@@ -1443,6 +1462,7 @@ int RunShellScenario(Editor& kwe, const WString& scenario, const WString& progra
                      const std::vector<WString>& a) {
   auto arg = [&](size_t i) { return i < a.size() ? a[i] : WString(); };
   if (scenario == u"open") return OpenAndClose(kwe, program, arg(0));
+  if (scenario == u"start-focus") return StartFocus(kwe, program, arg(0));
   if (scenario == u"kept-inputs") return OpenKeptInputs(kwe, program, a);
   if (scenario == u"password") return Password(kwe, program, arg(0), arg(1));
   if (scenario == u"certificate") return Certificate(kwe, program, arg(0), arg(1), arg(2));

@@ -180,6 +180,20 @@ TEST(ContentInterpreter, TextOperators) {
   ExpectObjects(cases, sizeof(cases) / sizeof(cases[0]), resources);
 }
 
+// A stroked run's box holds half the line width as far as the CTM it was
+// shown under takes the stroke: the glyph box of (a) is [0 -2 5 7] at 10.
+TEST(ContentInterpreter, StrokedTextBoxHoldsTheStrokeAsShown) {
+  const char* resources = "<< /Font << /F1 << /Type /Font >> >> >>";
+  const Case cases[] = {
+      {"BT /F1 10 Tf 1 Tr 2 w (a) Tj ET", "text 1 at 0 0 [-1 -3 6 8]"},
+      {"4 0 0 4 0 0 cm BT /F1 10 Tf 1 Tr 2 w (a) Tj ET", "text 1 at 0 0 [-4 -12 24 32]"},
+      {"4 0 0 1 0 0 cm BT /F1 10 Tf 2 Tr 2 w (a) Tj ET", "text 1 at 0 0 [-4 -3 24 8]"},
+      {"0 2 -2 0 0 0 cm BT /F1 10 Tf 1 Tr 1 w (a) Tj ET", "text 1 at 0 0 [-15 -1 5 11]"},
+      {"4 0 0 4 0 0 cm BT /F1 10 Tf 0 Tr 2 w (a) Tj ET", "text 1 at 0 0 [0 -8 20 28]"},
+  };
+  ExpectObjects(cases, sizeof(cases) / sizeof(cases[0]), resources);
+}
+
 TEST(ContentInterpreter, TextSpacingAndPositions) {
   ContentPage page("BT /F1 10 Tf 1 Tc 2 Tw (a b) Tj (c) Tj 2 1 (x) \" ET",
                    "<< /Font << /F1 << /Type /Font >> >> >>");

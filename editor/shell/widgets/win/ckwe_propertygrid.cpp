@@ -291,6 +291,7 @@ void CKWE_PropertyGrid::UpdateScrollBar(BOOL bResetPosition) {
 void CKWE_PropertyGrid::OnSize(UINT, int, int) {
   UpdateScrollBar(FALSE);
   FitColumns();
+  RefitShownPane();
 }
 
 void CKWE_PropertyGrid::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
@@ -819,7 +820,10 @@ void CKWE_PropertyGrid::OnKeyDown(UINT nChar, UINT, UINT) {
 void CKWE_PropertyGrid::OnShowWindow(BOOL bShow, UINT) {
   Default();
   if (bShow) {
-    SetFocus();
+    // Only a grid that comes on screen takes the focus: one shown inside
+    // the still hidden property window (a document opening) would take
+    // the keys from the page.
+    if (::IsWindowVisible(::GetParent(m_hWnd))) SetFocus();
     return;
   }
   m_edit.ShowWindow(SW_HIDE);
@@ -841,14 +845,27 @@ void CKWE_PropertyGrid::ShowPane(CKWE_PaneDlg* pane) {
   } else if (::GetParent(pane->m_hWnd) != m_hWnd) {
     pane->SetParent(this);
   }
-  CRect client, button;
-  GetClientRect(&client);
+  CRect button;
   m_buttons[0].GetWindowRect(&button);
   ScreenToClient(&button);
-  CQZ_RectI r = KWE_GridPaneRect(client.left, client.Width(), button.bottom, pane->m_nFixedWidth,
+  PlacePane(pane, button.bottom, SWP_SHOWWINDOW);
+}
+
+void CKWE_PropertyGrid::PlacePane(CKWE_PaneDlg* pane, int editButtonBottom, UINT flags) {
+  CRect client;
+  GetClientRect(&client);
+  CQZ_RectI r = KWE_GridPaneRect(client.left, client.Width(), editButtonBottom, pane->m_nFixedWidth,
                                  pane->m_nFixedHeight, pane->m_nWidthPercent, pane->m_nHeightPercent);
-  pane->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_SHOWWINDOW);
+  pane->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | flags);
+}
+
+// A shown pane keeps its place under its row and fits the new width.
+void CKWE_PropertyGrid::RefitShownPane() {
+  if (!m_pShownPane || !m_pShownPane->m_hWnd || !m_pShownPane->IsWindowVisible()) return;
+  CRect placed;
+  m_pShownPane->GetWindowRect(&placed);
+  ScreenToClient(&placed);
+  PlacePane(m_pShownPane, placed.top - 1, SWP_NOACTIVATE);
 }
 
 void CKWE_PropertyGrid::OnRowButton(int nIndex) {

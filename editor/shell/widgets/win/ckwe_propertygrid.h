@@ -151,6 +151,10 @@ class CKWE_PropertyGrid : public CKWE_PropertyGridBase {
   void RefreshLayers();
   void OnRowButton(int nIndex);
   void ShowPane(CKWE_PaneDlg* pane);
+  // Places the pane under the Edit button's bottom edge (SetWindowPos flags
+  // added to SWP_NOZORDER).
+  void PlacePane(CKWE_PaneDlg* pane, int editButtonBottom, UINT flags);
+  void RefitShownPane();
   void HidePane();
   void SortByName();
   void InvertColumnLine(int x);

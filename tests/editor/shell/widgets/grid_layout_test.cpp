@@ -128,6 +128,10 @@ TEST(GridLayout, EditorsSitOnTheirRowWithTheButtonsBeside) {
   CQZ_RectI fixed = KWE_GridPaneRect(0, 300, 56, 150, 70, 50, 50);
   EXPECT_EQ(fixed.right - fixed.left, 150);
   EXPECT_EQ(fixed.bottom - fixed.top, 70);
+  CQZ_RectI wide = KWE_GridPaneRect(4, 276, 56, 280, 160, 0, 0);
+  EXPECT_EQ(wide.left, 24);
+  EXPECT_EQ(wide.right, 4 + 276);  // ends at the client's right edge
+  EXPECT_EQ(wide.bottom - wide.top, 160);
 }
 
 }  // namespace

@@ -436,26 +436,53 @@ std::string TextOf(HWND control) {
   return std::to_string(::GetDlgCtrlID(control)) + " \"" + text + "\"";
 }
 
-// Adds each shown label, button (not a group box) and edit with a text
-// to the list.
-BOOL CALLBACK NoteTexted(HWND control, LPARAM list) {
+// The shown controls of a page: labels, buttons and edits with a text, and
+// the group boxes framing them.
+struct ShownControls {
+  std::vector<HWND> texted;
+  std::vector<HWND> frames;
+};
+
+BOOL CALLBACK NoteShown(HWND control, LPARAM list) {
+  auto* shown = reinterpret_cast<ShownControls*>(list);
   const bool frame = IsKind(control, L"Button") &&
                      (::GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
   const bool texted = IsKind(control, L"Static") || IsKind(control, L"Button") || IsKind(control, L"Edit");
-  if (texted && !frame && ::IsWindowVisible(control) && ::GetWindowTextLengthW(control) > 0)
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(control);
+  if (!::IsWindowVisible(control)) return TRUE;
+  if (frame) {
+    shown->frames.push_back(control);
+  } else if (texted && ::GetWindowTextLengthW(control) > 0) {
+    shown->texted.push_back(control);
+  }
   return TRUE;
 }
 
-// Every label, button and edit of the five pages shows its whole text, and
-// none lies over another (a label's background would hide the other's
-// letters).
-TEST_F(Options, EveryTextFitsItsControl) {
+// The frame's line (two pixels) and the controls it holds: one that starts
+// inside must end before the line.
+constexpr LONG kFrameLine = 2;
+
+void CheckInsideItsFrame(HWND control, const ShownControls& shown, std::vector<std::string>* faults) {
+  RECT one = {}, frame = {};
+  ::GetWindowRect(control, &one);
+  for (HWND box : shown.frames) {
+    ::GetWindowRect(box, &frame);
+    const bool starts_inside = ::GetParent(box) == ::GetParent(control) && one.top > frame.top &&
+                               one.top < frame.bottom && one.left > frame.left && one.left < frame.right;
+    if (starts_inside && (one.bottom > frame.bottom - kFrameLine || one.right > frame.right - kFrameLine))
+      faults->push_back(TextOf(control) + " lies on the frame of " + TextOf(box));
+  }
+}
+
+// Every label, button and edit of the five pages shows its whole text, none
+// lies over another (a label's background would hide the other's letters)
+// and none over the line of the frame it stands in.
+TEST_F(Options, EveryTextFitsItsControlAndItsFrame) {
   std::vector<std::string> faults;
   auto measure = [&] {
     PumpPending();
-    std::vector<HWND> texted;
-    ::EnumChildWindows(dialog_->m_hWnd, NoteTexted, reinterpret_cast<LPARAM>(&texted));
+    ShownControls shown;
+    ::EnumChildWindows(dialog_->m_hWnd, NoteShown, reinterpret_cast<LPARAM>(&shown));
+    const std::vector<HWND>& texted = shown.texted;
     for (size_t a = 0; a < texted.size(); ++a) {
       const int width = TextWidth(texted[a]), room = TextRoom(texted[a]);
       if (width > room)
@@ -468,6 +495,7 @@ TEST_F(Options, EveryTextFitsItsControl) {
         if (::GetParent(texted[a]) == ::GetParent(texted[b]) && ::IntersectRect(&common, &one, &other))
           faults.push_back(TextOf(texted[a]) + " lies over " + TextOf(texted[b]));
       }
+      CheckInsideItsFrame(texted[a], shown, &faults);
     }
   };
   ASSERT_EQ(Run({Pick(0), measure, Pick(1), measure, Pick(2), measure, Pick(3), measure, Pick(4),

@@ -330,6 +330,62 @@ TEST_F(PropertyGrid, TheEditButtonShowsTheRowsPaneAndHelpAsksTheOwner) {
   grid->m_edit.SendMessage(WM_KILLFOCUS);
 }
 
+TEST_F(PropertyGrid, AWidePaneEndsAtTheGridsRightEdgeAndFollowsItsWidth) {
+  TestPane pane;
+  CRect client;
+  grid->GetClientRect(&client);
+  pane.m_nFixedWidth = client.Width();  // wider than the room right of the inset
+  pane.m_nFixedHeight = 100;
+  ASSERT_TRUE(grid->AddEditItem(KWE_PROPERTY_TEXT, "Dash", "0", 1, nullptr, KWE_PROPERTY_BUTTON_EDIT,
+                                nullptr, &pane, TRUE));
+  ClickRow(4);
+  grid->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KWE_GRID_BUTTON_EDIT, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(grid->m_buttons[0].m_hWnd));
+  ASSERT_TRUE(pane.m_hWnd && pane.IsWindowVisible());
+  CRect placed = RectInGrid(pane);
+  EXPECT_EQ(placed.left, 20);
+  EXPECT_EQ(placed.right, client.right) << "the pane's right part is cut off";
+  const int top = placed.top;
+
+  // The property window made narrower, then wide enough again.
+  struct Case {
+    int gridWidth;
+    int expectedPaneWidth;  // 0: up to the client's right edge
+  } cases[] = {{200, 0}, {client.Width() + 100, client.Width()}};
+  for (const Case& c : cases) {
+    grid->SetWindowPos(nullptr, 0, 0, c.gridWidth, 260, SWP_NOMOVE | SWP_NOZORDER);
+    CRect now;
+    grid->GetClientRect(&now);
+    placed = RectInGrid(pane);
+    SCOPED_TRACE(c.gridWidth);
+    EXPECT_EQ(placed.top, top);
+    EXPECT_EQ(placed.Width(), c.expectedPaneWidth ? c.expectedPaneWidth : now.right - 20);
+  }
+  grid->m_edit.SendMessage(WM_KILLFOCUS);
+}
+
+TEST_F(PropertyGrid, AGridTakesTheFocusAsItShowsOnlyWhenItComesOnScreen) {
+  HWND page = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 380, 0, 40, 20,
+                                frame->m_hWnd, nullptr, nullptr, nullptr);
+  HWND holder = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 360, 260, frame->m_hWnd,
+                                  nullptr, nullptr, nullptr);
+  ASSERT_TRUE(page && holder);
+  struct Case {
+    bool parentShown;
+    bool takesFocus;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parentShown ? "in a shown window" : "in a hidden window");
+    grid->ShowWindow(SW_HIDE);
+    ::SetParent(grid->m_hWnd, c.parentShown ? frame->m_hWnd : holder);
+    ::SetFocus(page);
+    grid->ShowWindow(SW_SHOW);
+    EXPECT_EQ(::GetFocus(), c.takesFocus ? grid->m_hWnd : page);
+  }
+  ::DestroyWindow(page);
+  ::DestroyWindow(holder);
+}
+
 TEST_F(PropertyGrid, ManyRowsScrollByLinesAndThePointsFollow) {
   for (int i = 0; i < 20; ++i) {
     std::string name = "Row " + std::to_string(i);
