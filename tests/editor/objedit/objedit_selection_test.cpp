@@ -183,6 +183,29 @@ TEST(Selection, AFrameMoveIsExactlyThePointersMovementAtAnyZoom) {
   EXPECT_NEAR(f.owner.At(0)->bbox.bottom, 600.3f, 0.01);
 }
 
+// The form window's paint and the page's ants timer recalculate the
+// bounds, and a layout change places the frame again; one of them between
+// the moves of a frame drag (a busy machine takes the paint between them)
+// leaves the outline where the pointer has taken it.
+TEST(Selection, AFrameMoveKeepsItsOutlineThroughARepaintMidway) {
+  SquaresFixture f(0);
+  f.owner.Add(MakeRect(100, 100, 200, 150));
+  f.owner.Select(f.selection, 0);
+  CKWE_TransformFrame& frame = f.selection.Frame();
+  const CQZ_RectI r = frame.GetDeviceRect();
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  ASSERT_EQ(frame.OnButtonDown(cx, cy), 1);  // the centre handle
+  for (int step = 8; step <= 48; step += 8) {
+    frame.OnMouseMove(cx + step, cy);
+    if (step == 16) f.selection.RecalcBounds();
+    if (step == 32) f.selection.UpdateFrame();
+  }
+  ASSERT_EQ(frame.OnButtonUp(cx + 48, cy), KWE_FRAME_MOVED);
+  f.selection.ApplyFrameTransform(KWE_FRAME_MOVED);
+  EXPECT_NEAR(f.owner.At(0)->bbox.left, 148, 0.01);
+  EXPECT_NEAR(f.owner.At(0)->bbox.right, 248, 0.01);
+}
+
 TEST(Selection, ConsecutiveRotationsTurnAboutTheFirstCorner) {
   SquaresFixture f(1);
   f.owner.At(0)->Transform([] {
