@@ -443,6 +443,15 @@ bool TakeForeground(Editor& kwe) {
       kWindowMs);
 }
 
+bool TakeForeground(HWND dialog) {
+  return WaitFor(
+      [&] {
+        ::SetForegroundWindow(dialog);
+        return ::GetForegroundWindow() == dialog;
+      },
+      kWindowMs);
+}
+
 void Char(HWND window, WCHAR c) {
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(window, WM_CHAR, c, 1, SMTO_NORMAL, kWindowMs, &result);

@@ -160,6 +160,10 @@ void RealKeyHeld(UINT key, bool down);
 // goes (a window of a Windows-side test running beside may have taken it);
 // false when it is not there in time.
 bool TakeForeground(Editor& kwe);
+// The same for a dialog the program shows modally: the main window asked
+// for then is made active though the dialog has disabled it, and comes up
+// over the dialog, so that clicks on the dialog reach the main window.
+bool TakeForeground(HWND dialog);
 // The window that has the program's keyboard focus (another thread's).
 HWND FocusedWindow(Editor& kwe);
 void Char(HWND window, WCHAR c);
