@@ -315,7 +315,7 @@ void CKWE_Selection::UpdateFrame() {
 }
 
 void CKWE_Selection::PlaceFrame(bool reset) {
-  if (m_frame.IsDragging()) return;
+  if (!reset && m_frame.IsDragging()) return;
   const CQZ_RectI r = m_pOwner->PageRectToClientRect(m_bounds);
   m_frame.SetRect(m_pOwner->GetFrameSurface(), r.left, r.top, r.right, r.bottom, reset);
 }
