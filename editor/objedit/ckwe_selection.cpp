@@ -306,15 +306,18 @@ void CKWE_Selection::RecalcBounds() {
     m_frame.Hide();
     return;
   }
-  const CQZ_RectI r = m_pOwner->PageRectToClientRect(m_bounds);
-  m_frame.SetRect(m_pOwner->GetFrameSurface(), r.left, r.top, r.right, r.bottom,
-                  !m_frame.IsShown());
+  PlaceFrame(!m_frame.IsShown());
 }
 
 void CKWE_Selection::UpdateFrame() {
   if (GetCount() != 1 || !m_frame.IsShown() || !m_pOwner) return;
+  PlaceFrame(false);
+}
+
+void CKWE_Selection::PlaceFrame(bool reset) {
+  if (!reset && m_frame.IsDragging()) return;
   const CQZ_RectI r = m_pOwner->PageRectToClientRect(m_bounds);
-  m_frame.SetRect(m_pOwner->GetFrameSurface(), r.left, r.top, r.right, r.bottom, false);
+  m_frame.SetRect(m_pOwner->GetFrameSurface(), r.left, r.top, r.right, r.bottom, reset);
 }
 
 void CKWE_Selection::SelectAll(int mode) {

@@ -359,6 +359,11 @@ class CKWE_Selection {
   int ItemPosition(const CKWE_SelectionItem* item) const;
   bool IsLoneSpace(const CPDF_PageObject* object) const;
   void ReleaseItem(CKWE_SelectionItem* item);
+  // Places the frame around the bounds (reset: a hidden frame starts anew),
+  // except while a shown one is dragged: its outline is then the drag's
+  // own, and placed anew (a repaint recalculates the bounds) it would lose
+  // the way the pointer has moved it so far.
+  void PlaceFrame(bool reset);
 
   IKWE_SelectionOwner* m_pOwner = nullptr;
   std::vector<CKWE_SelectionItem*> m_items;

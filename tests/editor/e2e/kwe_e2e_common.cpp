@@ -375,12 +375,32 @@ void Click(HWND window, POINT p) {
   Mouse(window, WM_LBUTTONUP, 0, p);
 }
 
-void Drag(HWND window, POINT from, POINT to, int steps) {
-  Mouse(window, WM_LBUTTONDOWN, MK_LBUTTON, from);
+namespace {
+
+// A press, the steps of the move in even parts and a release, each given
+// to the deliver function.
+void DragMessages(const std::function<void(UINT, WPARAM, POINT)>& deliver, POINT from, POINT to,
+                  int steps) {
+  deliver(WM_LBUTTONDOWN, MK_LBUTTON, from);
   for (int i = 1; i <= steps; ++i)
-    Mouse(window, WM_MOUSEMOVE, MK_LBUTTON,
-          POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-  Mouse(window, WM_LBUTTONUP, 0, to);
+    deliver(WM_MOUSEMOVE, MK_LBUTTON,
+            POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  deliver(WM_LBUTTONUP, 0, to);
+}
+
+}  // namespace
+
+void Drag(HWND window, POINT from, POINT to, int steps) {
+  DragMessages([&](UINT message, WPARAM keys, POINT p) { Mouse(window, message, keys, p); }, from,
+               to, steps);
+}
+
+void PostedDrag(HWND window, POINT from, POINT to, int steps) {
+  DragMessages(
+      [&](UINT message, WPARAM keys, POINT p) {
+        ::PostMessageW(window, message, keys, MAKELPARAM(p.x, p.y));
+      },
+      from, to, steps);
 }
 
 void Key(HWND window, UINT key) {
@@ -419,6 +439,15 @@ bool TakeForeground(Editor& kwe) {
         ::SetForegroundWindow(kwe.MainWindow());
         HWND front = ::GetForegroundWindow();
         return front == kwe.MainWindow() || ::GetAncestor(front, GA_ROOTOWNER) == kwe.MainWindow();
+      },
+      kWindowMs);
+}
+
+bool TakeForeground(HWND dialog) {
+  return WaitFor(
+      [&] {
+        ::SetForegroundWindow(dialog);
+        return ::GetForegroundWindow() == dialog;
       },
       kWindowMs);
 }

@@ -144,6 +144,11 @@ void RealDoubleClick(HWND window, POINT p);
 void Click(HWND window, POINT p);
 // A press, the steps of the move in even parts, and a release at the end.
 void Drag(HWND window, POINT from, POINT to, int steps = 4);
+// The same, posted: the program takes them from its queue as it takes the
+// system's input, after what it has posted itself (activating a document
+// window posts its canvas a release, which a sent press would overtake)
+// and with its repaints coming between them as they fall due.
+void PostedDrag(HWND window, POINT from, POINT to, int steps = 4);
 void Key(HWND window, UINT key);
 // A key pressed and released on the real keyboard, through the system's
 // input queue, with the modifier keys given held down around it.
@@ -155,6 +160,10 @@ void RealKeyHeld(UINT key, bool down);
 // goes (a window of a Windows-side test running beside may have taken it);
 // false when it is not there in time.
 bool TakeForeground(Editor& kwe);
+// The same for a dialog the program shows modally: the main window asked
+// for then is made active though the dialog has disabled it, and comes up
+// over the dialog, so that clicks on the dialog reach the main window.
+bool TakeForeground(HWND dialog);
 // The window that has the program's keyboard focus (another thread's).
 HWND FocusedWindow(Editor& kwe);
 void Char(HWND window, WCHAR c);

@@ -1432,7 +1432,8 @@ int FormEdit(Editor& kwe, const WString& program, const WString& file, double x,
   TakeSystemMouseMove(kwe);  // the side panels came and went with the window
   Click(f.canvas, centre);
   const LONG distance = LONG(72 * f.dpi / 72 + 0.5);
-  Drag(f.canvas, centre, POINT{centre.x + distance, centre.y}, distance / 8);  // 8 pixels a step
+  // 8 pixels a step, posted: the window's repaints come between the steps.
+  PostedDrag(f.canvas, centre, POINT{centre.x + distance, centre.y}, distance / 8);
   const RECT oldPlace{a.x, a.y, b.x, b.y};
   auto wordAtOldPlace = [&] {
     Repaint(kwe);

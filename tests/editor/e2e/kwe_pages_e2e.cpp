@@ -241,11 +241,22 @@ int DropBookmark(Editor& kwe, const WString& program, const WString& file) {
     return 1;
   const POINT start{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
   const POINT end{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
+  // The pressed tree has the capture: a mouse move the system gives it of
+  // its own (a window appearing or going) comes from the real pointer, which
+  // waits where the drag ends so as not to take the target away.
+  POINT pointer = end;
+  ::ClientToScreen(tree, &pointer);
+  ::SetCursorPos(pointer.x, pointer.y);
+  TakeSystemMouseMove(kwe);
   Mouse(tree, WM_LBUTTONDOWN, MK_LBUTTON, start);
   for (int i = 1; i <= 8; ++i)
     Mouse(tree, WM_MOUSEMOVE, MK_LBUTTON,
           POINT{start.x + (end.x - start.x) * i / 8, start.y + (end.y - start.y) * i / 8});
   SaveScreen(file + u".drop.bmp");  // for a person to look at
+  auto dropTarget = [&] {
+    return reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
+  };
+  Check(dropTarget() == TopItem(tree, remote, u"B"), "the drag shows \"B\" as its target");
   Mouse(tree, WM_LBUTTONUP, 0, end);
   Check(WaitFor(
             [&] {

@@ -215,6 +215,9 @@ int PathNew(Editor& kwe, const WString& program, const WString& file, double x0,
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
   kwe.Command(kAddGraphics);
+  // The mode command is sent and would overtake the posted Add Graphics:
+  // it waits for the path editor, or the drag draws the editor's first mode.
+  Check(WaitFor([&] { return EditorBarShows(kwe); }, kWindowMs), "the path editor opens");
   bool zoomed = WaitFor([&] { return ShownZoom(kwe) == 100; }, kWindowMs);
   Check(zoomed, "the new path is drawn at 100%");
   RunCommand(kwe, kDrawRoundRect);  // sent: in force before the sent drag

@@ -190,10 +190,30 @@ bool ServerClick(HWND window, POINT p, const WString& request) {
   return WaitFor([&] { return FileExists(answer); }, kWindowMs);
 }
 
+// What the screen shows at the middle of the stop bar and whose window is
+// there, for a failure's report.
+void ReportStopBar(Editor& kwe, HWND dialog, const char* when) {
+  HWND strip = ::GetDlgItem(dialog, kGradientStrip);
+  RECT bar{};
+  ::GetClientRect(strip, &bar);
+  POINT middle{bar.right / 2, bar.bottom / 2};
+  const COLORREF shown = ScreenPixel(strip, middle);
+  ::ClientToScreen(strip, &middle);
+  HWND there = ::GetAncestor(::WindowFromPoint(middle), GA_ROOT);
+  const char* whose = there == ::GetAncestor(dialog, GA_ROOT) ? "the style bar's"
+                      : there == kwe.MainWindow()             ? "the main window's"
+                                                              : "another";
+  std::printf("  %s: the stop bar's middle shows %d %d %d; %s window is there\n", when,
+              GetRValue(shown), GetGValue(shown), GetBValue(shown), whose);
+}
+
 // Whether the stop bar shows the colour at every look over a second.
 bool StopBarStays(Editor& kwe, HWND dialog, COLORREF colour) {
   for (int look = 0; look < 20; ++look) {
-    if (!StopBarShows(kwe, dialog, colour)) return false;
+    if (!StopBarShows(kwe, dialog, colour)) {
+      ReportStopBar(kwe, dialog, "within the second");
+      return false;
+    }
     ::Sleep(50);
   }
   return true;
@@ -214,6 +234,7 @@ int ShadingBarInFront(Editor& kwe, const WString& program, const WString& file,
   if (!Check(dialog != nullptr, "Add Shading shows the style bar")) return 1;
   const bool shown =
       WaitFor([&] { return StopBarShows(kwe, dialog, kFirstPresetMiddle); }, kWindowMs);
+  if (!shown) ReportStopBar(kwe, dialog, "not in time");
   Check(shown && StopBarStays(kwe, dialog, kFirstPresetMiddle),
         "the style bar shows in front of the main window for a second");
   SaveScreen(file + u".started.bmp");  // for a person to look at

@@ -399,7 +399,7 @@ int NewPageKeys(Editor& kwe, const WString& program, const WString& screen) {
   kwe.Command(kFileNew);
   HWND dialog = WaitForDialogWith(kwe, kNewPageLeft);
   if (!Check(dialog != nullptr, "the New Page dialog appears")) return 1;
-  Check(TakeForeground(kwe), "the program has the foreground");
+  Check(TakeForeground(dialog), "the dialog has the foreground");
   HWND left = ::GetDlgItem(dialog, kNewPageLeft), width = ::GetDlgItem(dialog, kNewPageWidth);
   RECT box{};
   ::GetClientRect(left, &box);

@@ -165,22 +165,32 @@ TEST(Selection, AScaleDragKeepsTheCornerOppositeItsHandleExactly) {
   }
 }
 
-TEST(Selection, AFrameMoveIsExactlyThePointersMovementAtAnyZoom) {
-  SquaresFixture f(0);
-  CQZ_AffineMatrix zoomed;  // 96 pixels per inch
-  zoomed.Set(4.0f / 3, 0, 0, -4.0f / 3, 0, kPageHeight * 4 / 3);
-  f.owner.view.SetPageToDevice(zoomed);
-  f.owner.Add(MakeRect(119.25f, 600.3f, 170.8f, 616.1f));
-  f.owner.Select(f.selection, 0);
-  CKWE_TransformFrame& frame = f.selection.Frame();
-  const CQZ_RectI r = frame.GetDeviceRect();
-  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  ASSERT_EQ(frame.OnButtonDown(cx, cy), 1);  // the centre handle
-  for (int step = 8; step <= 96; step += 8) frame.OnMouseMove(cx + step, cy);
-  ASSERT_EQ(frame.OnButtonUp(cx + 96, cy), KWE_FRAME_MOVED);
-  f.selection.ApplyFrameTransform(KWE_FRAME_MOVED);
-  EXPECT_NEAR(f.owner.At(0)->bbox.left, 119.25f + 72, 0.01);
-  EXPECT_NEAR(f.owner.At(0)->bbox.bottom, 600.3f, 0.01);
+// Also when the bounds are recalculated between the moves (the form
+// window's paint and the page's ants timer do, and a layout change places
+// the frame again; a busy machine takes them between the moves): the
+// outline stays where the pointer has taken it.
+TEST(Selection, AFrameMoveIsExactlyThePointersMovementAtAnyZoomAndThroughARepaint) {
+  for (const bool repaintMidway : {false, true}) {
+    SquaresFixture f(0);
+    CQZ_AffineMatrix zoomed;  // 96 pixels per inch
+    zoomed.Set(4.0f / 3, 0, 0, -4.0f / 3, 0, kPageHeight * 4 / 3);
+    f.owner.view.SetPageToDevice(zoomed);
+    f.owner.Add(MakeRect(119.25f, 600.3f, 170.8f, 616.1f));
+    f.owner.Select(f.selection, 0);
+    CKWE_TransformFrame& frame = f.selection.Frame();
+    const CQZ_RectI r = frame.GetDeviceRect();
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    ASSERT_EQ(frame.OnButtonDown(cx, cy), 1);  // the centre handle
+    for (int step = 8; step <= 96; step += 8) {
+      frame.OnMouseMove(cx + step, cy);
+      if (repaintMidway && step == 16) f.selection.RecalcBounds();
+      if (repaintMidway && step == 40) f.selection.UpdateFrame();
+    }
+    ASSERT_EQ(frame.OnButtonUp(cx + 96, cy), KWE_FRAME_MOVED);
+    f.selection.ApplyFrameTransform(KWE_FRAME_MOVED);
+    EXPECT_NEAR(f.owner.At(0)->bbox.left, 119.25f + 72, 0.01) << "repainted: " << repaintMidway;
+    EXPECT_NEAR(f.owner.At(0)->bbox.bottom, 600.3f, 0.01) << "repainted: " << repaintMidway;
+  }
 }
 
 TEST(Selection, ConsecutiveRotationsTurnAboutTheFirstCorner) {
