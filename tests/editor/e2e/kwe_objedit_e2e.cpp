@@ -216,6 +216,9 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  HWND editBar = FindTitled(kwe.MainWindow(), u"Edit");
+  RECT editBarPlace{};
+  if (editBar) ::GetWindowRect(editBar, &editBarPlace);
   // Over the "e", away from the selection frame's centre mark.
   const POINT hello = g.ToClient(kHelloX - 8, kHelloY);
   // The word lies on a white rectangle. A click selects the word; the first
@@ -252,6 +255,20 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
                 kWindowMs),
         "the property window shows again after the edit");
+  // The text tool's bar stood in the Edit toolbar's row while it showed;
+  // the Edit toolbar is back where it was, leaving no gap in the row.
+  const bool barBack = editBar && WaitFor(
+                                      [&] {
+                                        RECT now{};
+                                        ::GetWindowRect(editBar, &now);
+                                        return ::EqualRect(&now, &editBarPlace) != FALSE;
+                                      },
+                                      kWindowMs);
+  if (!Check(barBack, "the Edit toolbar is back in its place after the edit") && editBar) {
+    RECT now{};
+    ::GetWindowRect(editBar, &now);
+    std::printf("  the Edit toolbar's left edge was %ld, is %ld\n", editBarPlace.left, now.left);
+  }
   // The page's Undo and Redo take the typed letter back from the word it
   // was typed into and give it again, though the edit had lifted the word
   // to the top of the list while the step was taken.
