@@ -269,8 +269,13 @@ bool CQZ_PosixOS::RemoveFile(const CQZ_String8& path) {
 }
 
 bool CQZ_PosixOS::RenameFile(const CQZ_String8& old_path, const CQZ_String8& new_path) {
-  return IsUsablePath(old_path) && IsUsablePath(new_path) &&
-         rename(old_path.c_str(), new_path.c_str()) == 0;
+  if (!IsUsablePath(old_path) || !IsUsablePath(new_path)) return false;
+  // A file that nobody may write is read-only: it is never replaced, though
+  // the folder would allow it.
+  struct stat target;
+  if (stat(new_path.c_str(), &target) == 0 && !(target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+    return false;
+  return rename(old_path.c_str(), new_path.c_str()) == 0;
 }
 
 IQZ_OSLock* CQZ_PosixOS::CreateLock() { return new CQZ_PosixLock; }

@@ -73,7 +73,7 @@ class IQZ_OS {
   // Null on failure; the caller deletes the file.
   virtual IQZ_OSFile* OpenFile(const CQZ_String8& path, QZ_FileMode mode) = 0;
   virtual bool RemoveFile(const CQZ_String8& path) = 0;
-  // Replaces an existing file of the new name.
+  // Replaces an existing file of the new name, unless that file is read-only.
   virtual bool RenameFile(const CQZ_String8& old_path, const CQZ_String8& new_path) = 0;
 
   // Null when it cannot be made; the caller deletes the lock.

@@ -172,6 +172,9 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (!(GetStyle() & FWS_ADDTOTITLE) || m_bTitleHeld) return;
   BOOL maximized = FALSE;
   CMDIChildWnd* active = MDIGetActive(&maximized);
+  // The last child stays the active one while it goes (the system restores
+  // a maximised one on its way out): it names nothing any more.
+  if (active && active->m_bLeaving) return OnLastChildGone();
   if (maximized) {
     // The system shows a maximised child's name in brackets after the
     // frame's own title, taken when that title is set: it is set again for
@@ -355,9 +358,10 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
   CView* view = GetActiveView();
   if (view) view->OnActivateView(bActivate, view, view);
   OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
+  m_bLeaving = !bActivate && !pActivateWnd;
   CMDIFrameWnd* frame = GetMDIFrame();
   if (!frame) return;
-  if (!bActivate && !pActivateWnd)
+  if (m_bLeaving)
     frame->OnLastChildGone();
   else
     frame->OnUpdateFrameTitle(TRUE);

@@ -114,6 +114,7 @@ class CMDIChildWnd : public CFrameWnd {
   HMENU m_hMenuShared = nullptr;    // the template's; not owned
   HACCEL m_hAccelShared = nullptr;  // the template's; not owned
   BOOL m_bLayoutWaits = FALSE;      // sized while covered, not laid out since
+  BOOL m_bLeaving = FALSE;          // deactivated with no child after it: it is going
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -184,8 +184,12 @@ bool CQZ_Win32OS::RemoveFile(const CQZ_String8& path) {
 bool CQZ_Win32OS::RenameFile(const CQZ_String8& old_path, const CQZ_String8& new_path) {
   CQZ_String16 from = WidePath(old_path);
   CQZ_String16 to = WidePath(new_path);
-  return !from.IsEmpty() && !to.IsEmpty() &&
-         MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+  if (from.IsEmpty() || to.IsEmpty()) return false;
+  // A file marked read-only is never replaced; not every Win32 layer
+  // refuses the move by itself.
+  DWORD target = GetFileAttributesW(Wide(to));
+  if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_READONLY)) return false;
+  return MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
 }
 
 IQZ_OSLock* CQZ_Win32OS::CreateLock() { return new CQZ_Win32Lock; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -55,6 +56,13 @@ TEST_F(TempFolderTest, FileRoundTrip) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->GetSize(), 10);
   delete file;
+  // A read-only file is not replaced, though its folder would allow it.
+  CQZ_String8 other = Path("other.bin");
+  delete os->OpenFile(other, QZ_FILE_CREATE);
+  ASSERT_EQ(chmod(renamed.c_str(), 0444), 0);
+  EXPECT_FALSE(os->RenameFile(other, renamed));
+  ASSERT_EQ(chmod(renamed.c_str(), 0644), 0);
+  EXPECT_TRUE(os->RemoveFile(other));
   // An exclusive create refuses a taken name and leaves the file as it was.
   EXPECT_EQ(os->OpenFile(renamed, QZ_FILE_CREATE_NEW), nullptr);
   file = os->OpenFile(renamed, QZ_FILE_READ);

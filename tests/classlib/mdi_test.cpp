@@ -430,6 +430,28 @@ TEST(Mdi, AWindowRestoredBehindANewMaximisedOneIsLaidOutWhenItShows) {
   CloseFrameAndFiles(app, frame, files);
 }
 
+// Closing maximised windows one by one: the system names the one left
+// beside the frame's own title, and with the last one gone the title names
+// no document.
+TEST(Mdi, ClosingTheLastMaximisedWindowLeavesTheFramesOwnTitle) {
+  TestApp& app = TheTestApp();
+  MainFrame* frame = LoadMdiFrame(app, RUNTIME_CLASS(MaximizedChild));
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_SHOWNORMAL);
+  const CString files[] = {TempFile(L"one.tst"), TempFile(L"two.tst")};
+  CDocument* first = app.OpenDocumentFile(files[0]);
+  CDocument* second = app.OpenDocumentFile(files[1]);
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(::IsZoomed(ChildWindow(second)));
+  EXPECT_EQ(TextOf(frame->m_hWnd), "Tests - [two.tst]");
+  second->OnCloseDocument();
+  EXPECT_EQ(TextOf(frame->m_hWnd), "Tests - [one.tst]");
+  first->OnCloseDocument();
+  EXPECT_EQ(frame->MDIGetActive(), nullptr);
+  EXPECT_EQ(TextOf(frame->m_hWnd), "Tests");
+  CloseFrameAndFiles(app, frame, files);
+}
+
 TEST(Mdi, NewDocumentsAreNumberedAndALastViewClosesItsDocument) {
   TestApp& app = TheTestApp();
   CMultiDocTemplate* tmpl = nullptr;

@@ -54,10 +54,7 @@ int CKWE_ObjectTool::Init(CKWE_ToolMgr* mgr) {
 
 int CKWE_ObjectTool::ShowToolBars(int show) {
   if (!m_pMgr) return 0;
-  m_pMgr->ShowBars({&m_pMgr->m_barEdit, &m_pMgr->m_barText, &m_pMgr->m_barPage,
-                    &m_pMgr->m_barInsertObject, &m_pMgr->m_barObject, &m_pMgr->m_barZoom,
-                    m_pMgr->m_pFindBar},
-                   show);
+  m_pMgr->ShowBars(m_pMgr->GetPageBars(), show);
   return 1;
 }
 

@@ -68,6 +68,10 @@ void CKWE_TextTool::Exit() {
 
 int CKWE_TextTool::ShowToolBars(int show) {
   if (!m_pMgr) return 0;
+  // The tool's bar takes a place in a row of the page's bars and pushes
+  // those after it along; the object tool gives them their places back when
+  // it returns.
+  if (show) m_pMgr->KeepBarPlaces(m_pMgr->GetPageBars());
   if (m_bBarMade && m_bar.m_hWnd) m_pMgr->ShowBar(&m_bar, show);
   if (m_pMgr->m_barEdit.m_hWnd) m_pMgr->ShowBar(&m_pMgr->m_barEdit, show);
   return 1;

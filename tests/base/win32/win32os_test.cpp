@@ -49,6 +49,13 @@ TEST(Win32OS, HebrewFileNameRoundTrip) {
   renamed += "\xD7\xA9.bin";
   EXPECT_TRUE(os.RenameFile(path, renamed));
   EXPECT_EQ(os.OpenFile(path, QZ_FILE_READ), nullptr);
+  // A file marked read-only is not replaced.
+  delete os.OpenFile(path, QZ_FILE_CREATE);
+  std::u16string renamed_wide = Units(wide_folder) + u"\u05E9.bin";
+  ASSERT_TRUE(SetFileAttributesW(Wide(renamed_wide), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(os.RenameFile(path, renamed));
+  ASSERT_TRUE(SetFileAttributesW(Wide(renamed_wide), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(os.RemoveFile(path));
   EXPECT_TRUE(os.RemoveFile(renamed));
   EXPECT_FALSE(os.RemoveFile(renamed));
 }

@@ -216,6 +216,14 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   if (!OpenForEditing(kwe, program, file)) return 1;
   PageGeometry g = Geometry(kwe, 612, 792);
   if (!Check(g.canvas != nullptr, "the document window has a canvas")) return 1;
+  // The page's toolbars of the top rows and where they stand.
+  struct BarPlace {
+    const char16_t* title;
+    HWND bar;
+    RECT place;
+  } bars[] = {{u"Edit"}, {u"Zoom"}, {u"Page"}, {u"Text"}};
+  for (BarPlace& b : bars)
+    if ((b.bar = FindTitled(kwe.MainWindow(), b.title))) ::GetWindowRect(b.bar, &b.place);
   // Over the "e", away from the selection frame's centre mark.
   const POINT hello = g.ToClient(kHelloX - 8, kHelloY);
   // The word lies on a white rectangle. A click selects the word; the first
@@ -252,6 +260,19 @@ int EditText(Editor& kwe, const WString& program, const WString& file, const WSt
   Check(WaitFor([&] { return FindVisibleChild(kwe.MainWindow(), u"SysTabControl32") != nullptr; },
                 kWindowMs),
         "the property window shows again after the edit");
+  // The text tool's bar stood in a row of these bars while it showed and
+  // pushed them along; they are back where they were, leaving no gap.
+  for (const BarPlace& b : bars) {
+    auto back = [&] {
+      RECT now{};
+      return b.bar && ::GetWindowRect(b.bar, &now) && ::EqualRect(&now, &b.place);
+    };
+    if (Check(WaitFor(back, kWindowMs), "a toolbar is back in its place after the edit")) continue;
+    RECT now{};
+    if (b.bar) ::GetWindowRect(b.bar, &now);
+    std::printf("  the %s toolbar's left edge was %ld, is %ld\n", Narrow(WString(b.title)).c_str(),
+                b.place.left, now.left);
+  }
   // The page's Undo and Redo take the typed letter back from the word it
   // was typed into and give it again, though the edit had lifted the word
   // to the top of the list while the step was taken.

@@ -5,7 +5,6 @@
 // PDF engine. One exists, created by the application.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,14 +104,16 @@ class CKWE_ToolMgr : public KWE_Settings, public IKWE_DocumentHost, private IKWE
   // it is active: their places are kept before the first such docking and
   // given back once the page's bars show again, so that the rows stand as
   // they stood (a bar goes back among the shown bars of its row).
-  void KeepBarPlaces(std::initializer_list<CControlBar*> bars);
+  void KeepBarPlaces(const std::vector<CControlBar*>& bars);
   void GiveBackBarPlaces();
   CControlBar* GetMainToolBar();
+  // The bars the object tool shows over a page.
+  std::vector<CControlBar*> GetPageBars();
   void ShowControlBar(CControlBar* bar, BOOL show);
   int ShowBar(CControlBar* bar, BOOL show);
   // ShowBar for each bar that has a window, with one layout of the frame
   // for all of them.
-  void ShowBars(std::initializer_list<CControlBar*> bars, BOOL show);
+  void ShowBars(const std::vector<CControlBar*>& bars, BOOL show);
   void ShowPropertyWnd(BOOL show);
   void TogglePropertyWnd(BOOL show);
   BOOL IsPropertyWndWanted();

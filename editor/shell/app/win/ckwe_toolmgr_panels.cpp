@@ -78,7 +78,7 @@ void CKWE_ToolMgr::DockBarBeside(CControlBar* bar, CControlBar* other) {
   m_pMainFrame->DockControlBar(bar, DockSideOf(other), &rect);
 }
 
-void CKWE_ToolMgr::KeepBarPlaces(std::initializer_list<CControlBar*> bars) {
+void CKWE_ToolMgr::KeepBarPlaces(const std::vector<CControlBar*>& bars) {
   if (!m_pMainFrame || !m_keptBarPlaces.empty()) return;
   m_pMainFrame->RecalcLayout(TRUE);
   for (CControlBar* bar : bars) {
@@ -110,6 +110,11 @@ CControlBar* CKWE_ToolMgr::GetMainToolBar() {
   return m_pMainFrame ? m_pMainFrame->GetMainToolBar() : nullptr;
 }
 
+std::vector<CControlBar*> CKWE_ToolMgr::GetPageBars() {
+  return {&m_barEdit,   &m_barText, &m_barPage, &m_barInsertObject,
+          &m_barObject, &m_barZoom, m_pFindBar};
+}
+
 void CKWE_ToolMgr::ShowControlBar(CControlBar* bar, BOOL show) {
   if (m_pMainFrame) m_pMainFrame->ShowControlBar(bar, show, show);
 }
@@ -125,7 +130,7 @@ int CKWE_ToolMgr::ShowBar(CControlBar* bar, BOOL show) {
 // windows; a tool's bars change together, the last one laying the frame
 // out (or, while the layout is held, having it laid out if a bar is left
 // to show or hide).
-void CKWE_ToolMgr::ShowBars(std::initializer_list<CControlBar*> bars, BOOL show) {
+void CKWE_ToolMgr::ShowBars(const std::vector<CControlBar*>& bars, BOOL show) {
   CFrameWnd* active = m_pMainFrame ? m_pMainFrame->GetActiveFrame() : nullptr;
   if (!active) return;
   std::vector<CControlBar*> made;

@@ -477,15 +477,13 @@ void CMenuEx::RefreshItems() {
       continue;
     }
     if (item->bPopup || item->nID == KWE_MENU_SEPARATOR_ID || IsWindowListItem(nID)) continue;
-    if (nState & MF_OWNERDRAW) {
-      // The owner may have given the item a new text.
-      if (text != item->strText) {
-        item->strText = text;
-        item->nWidth = KWE_MenuRecordSize(item->nID, TextWidth(text)).width;
-      }
-      continue;
+    // The owner may have given the item a new text, or put a new item of
+    // the same id in its place (the recent-file list does).
+    if (text != item->strText) {
+      item->strText = text;
+      item->nWidth = KWE_MenuRecordSize(item->nID, TextWidth(text)).width;
     }
-    item->strText = text;
+    if (nState & MF_OWNERDRAW) continue;
     ::ModifyMenuW(m_hMenu, nPos, MF_BYPOSITION | MF_OWNERDRAW | (nState & kKeptStates), nID,
                   reinterpret_cast<const WCHAR*>(item));
     KeepText(m_hMenu, nPos, text);

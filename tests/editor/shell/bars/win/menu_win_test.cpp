@@ -172,6 +172,21 @@ TEST_F(MenuTest, TrackedPopupIsMeasuredAndDrawnAndRefreshed) {
   owner.DestroyWindow();
 }
 
+// The recent-file list takes its first item out and puts a longer text in
+// its place under the same id: the item is as wide as its new text.
+TEST_F(MenuTest, AnItemPutBackWithALongerTextIsMeasuredAnew) {
+  popup->RefreshItems();
+  const WCHAR* longer = L"&1 Z:\\tmp\\a folder of documents\\report.pdf";
+  ASSERT_TRUE(popup->DeleteMenu(ID_TEST_PASTE, MF_BYCOMMAND));
+  ASSERT_TRUE(popup->InsertMenu(3, MF_BYPOSITION | MF_STRING, ID_TEST_PASTE, longer));
+  popup->AppendMenu(MF_STRING, ID_TEST_INNER, longer);  // a new item of the same text
+  popup->RefreshItems();
+  ASSERT_EQ(popup->Items().size(), 6u);
+  EXPECT_EQ(popup->Items()[3]->nID, static_cast<int>(ID_TEST_PASTE));
+  EXPECT_EQ(popup->Items()[3]->strText, CString(longer));
+  EXPECT_EQ(popup->Items()[3]->nWidth, popup->Items()[5]->nWidth);
+}
+
 TEST(MenuRefresh, APlainMenuIsLeftAlone) {
   CMenu plain;
   ASSERT_TRUE(plain.CreatePopupMenu());

@@ -2,6 +2,7 @@
 // working copy beside the file, names compared as the file system compares
 // them, the saved file read back, the working copy gone after closing.
 #include <string>
+#include <vector>
 
 #include "base/win32/cqz_win32os.h"
 #include "classlib/cstring.h"
@@ -9,6 +10,7 @@
 #include "editor/shell/document/ckwe_page.h"
 #include "editor/shell/document/ckwe_pdfdocument.h"
 #include "editor/shell/document/ckwe_undoitem.h"
+#include "editor/shell/document/document_resource.h"
 #include "editor/shell/document/win/ckwe_win32documentui.h"
 #include "editor/shell/document/win/ckwe_win32filesystem.h"
 #include "../pdf_fixtures.h"
@@ -29,6 +31,16 @@ class EngineEnvironment : public ::testing::Environment {
 const ::testing::Environment* const kEngine =
     ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
+// The real dialogs, except that a message box is only noted and answered OK.
+class NotingUI : public CKWE_Win32DocumentUI {
+ public:
+  int ShowMessage(uint32_t text_id, uint32_t, uint32_t, bool) override {
+    shown.push_back(text_id);
+    return KWE_IDOK;
+  }
+  std::vector<uint32_t> shown;
+};
+
 class Host : public IKWE_DocumentHost {
  public:
   IKWE_DocumentUI* GetUI() override { return &ui; }
@@ -44,7 +56,7 @@ class Host : public IKWE_DocumentHost {
   void RebindDocumentPath(const CQZ_String8&, CKWE_PDFDocument*) override {}
   void AddToRecentFiles(const CQZ_String8&) override {}
   int OptimizeDocument(CKWE_PDFDocument*) override { return 0; }
-  CKWE_Win32DocumentUI ui;
+  NotingUI ui;
 };
 
 bool WriteWholeFile(const CString& path, const std::string& bytes) {
@@ -71,6 +83,7 @@ class WinSave : public ::testing::Test {
     ASSERT_TRUE(WriteWholeFile(path, doctest::ThreePagePdf()));
   }
   void TearDown() override {
+    ::SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(path);
     ::RemoveDirectoryW(folder);
   }
@@ -103,6 +116,29 @@ TEST_F(WinSave, SavesThroughTheWorkingCopyBesideTheFile) {
   CKWE_PDFDocument reread;
   ASSERT_TRUE(reread.OpenFile(Utf8FromCString(path), &host));
   EXPECT_EQ(reread.GetPage(0)->GetCount(), 3);
+}
+
+// Windows refuses to replace a read-only file; the save says it failed,
+// keeps the document modified and leaves the file as it was.
+TEST_F(WinSave, ReadOnlyFileIsNotReplaced) {
+  ASSERT_TRUE(::SetFileAttributesW(path, FILE_ATTRIBUTE_READONLY));
+  {
+    CKWE_PDFDocument doc;
+    ASSERT_TRUE(doc.OpenFile(Utf8FromCString(path), &host));
+    CKWE_Page* page = doc.GetPage(0);
+    ASSERT_NE(page, nullptr);
+    page->RemoveObject(page->GetHeadPosition());
+    page->AddObjectUndo(host.GetUndoLimit(), new CKWE_UndoItem);
+    doc.SetModified(true);
+    doc.Save();
+    EXPECT_EQ(host.ui.shown, std::vector<uint32_t>{IDS_KWE_SAVE_FAILED});
+    EXPECT_TRUE(doc.IsModified());
+  }
+  EXPECT_NE(::GetFileAttributesW(path) & FILE_ATTRIBUTE_READONLY, 0u);
+  ::SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+  CKWE_PDFDocument reread;
+  ASSERT_TRUE(reread.OpenFile(Utf8FromCString(path), &host));
+  EXPECT_EQ(reread.GetPage(0)->GetCount(), 4) << "the read-only file was replaced";
 }
 
 }  // namespace
