@@ -297,9 +297,13 @@ int CKWE_PageCanvas::OnCreate(LPCREATESTRUCT) {
   return 0;
 }
 
+// A key's handling may close the document window (a message box it shows
+// runs the messages that close it), which deletes this canvas: the default
+// handling then has no window, and this no object, to run on.
 void CKWE_PageCanvas::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  const HWND window = m_hWnd;
   if (m_pEditor) m_pEditor->OnChar(nChar, nRepCnt, nFlags);
-  Default();
+  if (::IsWindow(window)) Default();
 }
 
 void CKWE_PageCanvas::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
@@ -308,13 +312,15 @@ void CKWE_PageCanvas::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     DeleteSelectedGuide();
     return;
   }
+  const HWND window = m_hWnd;
   if (m_pEditor) m_pEditor->OnKeyDown(nChar, nRepCnt, nFlags);
-  Default();
+  if (::IsWindow(window)) Default();
 }
 
 void CKWE_PageCanvas::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  const HWND window = m_hWnd;
   if (m_pEditor) m_pEditor->OnKeyUp(nChar, nRepCnt, nFlags);
-  Default();
+  if (::IsWindow(window)) Default();
 }
 
 void CKWE_PageCanvas::OnKillFocus(CWnd* pNewWnd) {
