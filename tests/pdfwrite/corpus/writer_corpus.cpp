@@ -134,8 +134,10 @@ TEST(WriterCorpus, SavedCopiesReadLikeTheirSources) {
 TEST(WriterCorpus, SavingOverTheOpenSourceKeepsItReadable) {
   if (CorpusDir().empty() || !writer_test::HaveTool("qpdf")) GTEST_SKIP();
   std::string copy = writer_test::ScratchPath("in_place.pdf");
+  // The corpus is read-only and a copy keeps its mode: a read-only file is
+  // never replaced, so the copy is made writable, as a user's document is.
   ASSERT_EQ(writer_test::Run("cp " + Quote(CorpusDir() + "/pdf/qpdf_qtest_qpdf_V4.pdf") + " " +
-                             Quote(copy)),
+                             Quote(copy) + " && chmod u+w " + Quote(copy)),
             0);
   for (uint32_t flags : {static_cast<uint32_t>(PDF_WRITE_INCREMENTAL), 0u}) {
     CPDF_Parser parser;
